@@ -1,0 +1,40 @@
+#include "platform/base/Random.h"
+
+#include <random>
+
+#include "platform/base/TickCount.h"
+
+namespace zelk {
+namespace {
+
+std::mt19937_64& Engine() {
+  static std::mt19937_64 engine(0x5A454C4BULL);
+  return engine;
+}
+bool g_fixed = false;
+
+}  // namespace
+
+void RandSeed(uint64_t seed) { Engine().seed(seed); }
+
+void Randomize() {
+  if (!g_fixed) RandSeed(GetTickCount64() ^ 0x9E3779B97F4A7C15ULL);
+}
+
+void FixRandomSeed(uint64_t seed) {
+  g_fixed = true;
+  RandSeed(seed);
+}
+
+void ReleaseRandomSeed() { g_fixed = false; }
+
+int32_t Random(int32_t range) {
+  if (range <= 0) return 0;
+  // Multiply-shift keeps the draw unbiased enough and cheap.
+  uint64_t r = Engine()() >> 32;
+  return static_cast<int32_t>((r * static_cast<uint64_t>(range)) >> 32);
+}
+
+double RandomFloat() { return static_cast<double>(Engine()() >> 11) * 0x1.0p-53; }
+
+}  // namespace zelk
