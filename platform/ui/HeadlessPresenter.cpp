@@ -1,0 +1,582 @@
+#include "platform/ui/HeadlessPresenter.h"
+
+#include <algorithm>
+#include <limits>
+#include <ostream>
+
+#include "platform/base/NumberFormat.h"
+#include "platform/base/TextUtil.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Menus.h"
+
+namespace zelk {
+namespace {
+
+using Kind = ScriptAction::Kind;
+
+// Idle timer firings a modal form may take without any other progress
+// before it is closed with its default button.
+constexpr int kIdleTimerLimit = 10000;
+
+std::vector<std::string> Words(std::string_view s, size_t maxWords) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < s.size() && out.size() + 1 < maxWords) {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    if (i >= s.size()) break;
+    size_t j = i;
+    while (j < s.size() && s[j] != ' ' && s[j] != '\t') ++j;
+    out.emplace_back(s.substr(i, j - i));
+    i = j;
+  }
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  if (i < s.size()) out.push_back(TrimRight(s.substr(i)));
+  return out;
+}
+
+std::string Unquote(std::string s) {
+  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return s.substr(1, s.size() - 2);
+  return s;
+}
+
+int ResultByName(std::string_view n) {
+  static const std::pair<const char*, int> names[] = {{"ok", mrOk},       {"cancel", mrCancel}, {"abort", mrAbort},
+                                                      {"retry", mrRetry}, {"ignore", mrIgnore}, {"yes", mrYes},
+                                                      {"no", mrNo}};
+  for (auto& [name, r] : names)
+    if (SameText(n, name)) return r;
+  return -1;
+}
+
+struct KeyName {
+  const char* name;
+  uint16_t vk;
+  char32_t ch;
+};
+const KeyName kKeys[] = {{"enter", VK_RETURN, 13},  {"esc", VK_ESCAPE, 27},    {"escape", VK_ESCAPE, 27},
+                         {"tab", VK_TAB, 9},        {"backspace", VK_BACK, 8}, {"delete", VK_DELETE, 0},
+                         {"up", VK_UP, 0},          {"down", VK_DOWN, 0},      {"left", VK_LEFT, 0},
+                         {"right", VK_RIGHT, 0},    {"home", VK_HOME, 0},      {"end", VK_END, 0},
+                         {"pageup", VK_PRIOR, 0},   {"pagedown", VK_NEXT, 0},  {"space", VK_SPACE, ' '}};
+
+}  // namespace
+
+HeadlessPresenter::HeadlessPresenter() = default;
+HeadlessPresenter::~HeadlessPresenter() = default;
+
+void HeadlessPresenter::LoadScript(std::string_view text) {
+  int lineNo = 0;
+  for (const std::string& raw : SplitLines(text)) {
+    ++lineNo;
+    std::string line = Trim(raw);
+    if (line.empty() || line[0] == '#') continue;
+    auto fail = [&](const std::string& why) {
+      throw ScriptError("script line " + std::to_string(lineNo) + ": " + why + ": " + line);
+    };
+    std::vector<std::string> w = Words(line, 2);
+    std::string verb = FoldCase(w[0]);
+    std::string rest = w.size() > 1 ? w[1] : "";
+    ScriptAction a{};
+    a.line = lineNo;
+    a.source = line;
+    auto numbers = [&](size_t from, std::vector<std::string> parts, size_t count) {
+      if (parts.size() < from + count) fail("expected " + std::to_string(count) + " numbers");
+      for (size_t k = from; k < from + count; ++k) {
+        auto v = TryStrToFloat(parts[k], '.');
+        if (!v) fail("not a number '" + parts[k] + "'");
+        a.numbers.push_back(*v);
+      }
+    };
+    auto targetAndValue = [&](bool valueNeeded) {
+      std::vector<std::string> p = Words(rest, 2);
+      if (p.empty()) fail("a control name is missing");
+      a.target = p[0];
+      if (p.size() > 1) a.value = Unquote(p[1]);
+      else if (valueNeeded) fail("a value is missing");
+    };
+    if (verb == "set") {
+      a.kind = Kind::Set;
+      targetAndValue(false);
+    } else if (verb == "click") {
+      a.kind = Kind::Click;
+      targetAndValue(false);
+    } else if (verb == "arrow") {
+      a.kind = Kind::Arrow;
+      targetAndValue(false);
+    } else if (verb == "type") {
+      a.kind = Kind::Type;
+      targetAndValue(true);
+    } else if (verb == "key") {
+      a.kind = Kind::Key;
+      targetAndValue(true);
+      bool known = a.value.size() == 1;
+      for (const KeyName& k : kKeys) known = known || SameText(a.value, k.name);
+      if (!known) fail("unknown key '" + a.value + "'");
+    } else if (verb == "mouse") {
+      a.kind = Kind::Mouse;
+      std::vector<std::string> p = Words(rest, 100);
+      if (p.size() < 4) fail("expected: mouse NAME down|move|up X Y");
+      a.target = p[0];
+      a.value = FoldCase(p[1]);
+      if (a.value != "down" && a.value != "move" && a.value != "up") fail("expected down, move or up");
+      numbers(2, p, 2);
+      for (size_t k = 4; k < p.size(); ++k) a.value += " " + FoldCase(p[k]);
+    } else if (verb == "wheel") {
+      a.kind = Kind::Wheel;
+      std::vector<std::string> p = Words(rest, 100);
+      if (p.size() < 4) fail("expected: wheel NAME DELTA X Y");
+      a.target = p[0];
+      numbers(1, p, 3);
+    } else if (verb == "close") {
+      a.kind = Kind::Close;
+      a.value = rest.empty() ? "cancel" : rest;
+      if (ResultByName(a.value) < 0) fail("unknown result '" + a.value + "'");
+    } else if (verb == "wait") {
+      a.kind = Kind::Wait;
+      numbers(0, Words(rest, 100), 1);
+    } else if (verb == "answer") {
+      a.kind = Kind::Answer;
+      a.value = rest;
+      if (ResultByName(rest) < 0) fail("unknown answer '" + rest + "'");
+    } else if (verb == "input" || verb == "input-cancel") {
+      a.kind = Kind::Input;
+      a.cancel = verb == "input-cancel";
+      a.value = Unquote(rest);
+    } else if (verb == "file" || verb == "file-cancel") {
+      a.kind = Kind::File;
+      a.cancel = verb == "file-cancel";
+      a.value = Unquote(rest);
+      if (!a.cancel && a.value.empty()) fail("a file name is missing");
+    } else if (verb == "color" || verb == "color-cancel") {
+      a.kind = Kind::Color;
+      a.cancel = verb == "color-cancel";
+      if (!a.cancel) numbers(0, Words(rest, 100), 3);
+    } else if (verb == "point") {
+      a.kind = Kind::Point;
+      numbers(0, Words(rest, 100), 2);
+    } else if (verb == "drag") {
+      a.kind = Kind::Drag;
+      numbers(0, Words(rest, 100), 4);
+    } else if (verb == "esc") {
+      a.kind = Kind::Esc;
+    } else {
+      fail("unknown action '" + w[0] + "'");
+    }
+    actions_.push_back(std::move(a));
+  }
+}
+
+void HeadlessPresenter::LoadScriptFile(const std::string& nativePath) {
+  auto text = ReadTextFile(nativePath);
+  if (!text) throw ScriptError("cannot read the script " + nativePath);
+  LoadScript(*text);
+}
+
+std::vector<std::string> HeadlessPresenter::UnusedActions() const {
+  std::vector<std::string> out;
+  for (const ScriptAction& a : actions_) out.push_back("line " + std::to_string(a.line) + ": " + a.source);
+  return out;
+}
+
+bool HeadlessPresenter::IsUiAction(const ScriptAction& a) const {
+  switch (a.kind) {
+    case Kind::Answer: case Kind::Input: case Kind::File: case Kind::Color:
+    case Kind::Point: case Kind::Drag: case Kind::Esc:
+      return false;
+    default:
+      return true;
+  }
+}
+
+TComponent* HeadlessPresenter::Resolve(const std::string& name, TForm* only) const {
+  std::string formName, control = name;
+  if (auto dot = name.find('.'); dot != std::string::npos) {
+    formName = name.substr(0, dot);
+    control = name.substr(dot + 1);
+  }
+  auto search = [&](TForm* f) -> TComponent* {
+    if (!formName.empty() && !SameText(f->Name(), formName) && !SameText(f->ClassName(), formName)) return nullptr;
+    if (SameText(f->Name(), control) && formName.empty()) return f;
+    return f->FindComponentDeep(control);
+  };
+  if (only) return search(only);
+  for (TForm* f : open_)
+    if (TComponent* c = search(f)) return c;
+  return nullptr;
+}
+
+void HeadlessPresenter::ShowError(const std::exception& e) {
+  MessageBox(e.what(), "Error", MB_OK | MB_ICONERROR);
+}
+
+void HeadlessPresenter::Execute(const ScriptAction& a, TForm* scope) {
+  try {
+    Perform(a, scope);
+  } catch (const ScriptError&) {
+    throw;
+  } catch (const std::exception& e) {
+    ShowError(e);
+  }
+}
+
+void HeadlessPresenter::Perform(const ScriptAction& a, TForm* scope) {
+  auto fail = [&](const std::string& why) {
+    throw ScriptError("script line " + std::to_string(a.line) + ": " + why + ": " + a.source);
+  };
+  if (a.kind == Kind::Wait) {
+    uint64_t until = GetTickCount64() + static_cast<uint64_t>(std::max(0.0, a.numbers[0]));
+    if (Clock) {
+      while (true) {
+        uint64_t next = std::numeric_limits<uint64_t>::max();
+        for (TTimer* t : LiveTimers())
+          if (t->Enabled() && t->OnTimer) next = std::min(next, t->DueAt());
+        if (next > until) break;
+        Clock->Set(std::max(next, Clock->Now()));
+        RunDueTimers();
+      }
+      Clock->Set(until);
+    }
+    RunDueTimers();
+    return;
+  }
+  if (a.kind == Kind::Close) {
+    TForm* f = scope ? scope : ActiveForm();
+    if (!f) fail("no window is open");
+    if (f->Modal()) f->SetModalResult(ResultByName(a.value));
+    else f->Close();
+    return;
+  }
+  TComponent* c = Resolve(a.target, scope);
+  if (!c) fail("no control named '" + a.target + "' on the open windows");
+  auto* ctl = As<TControl>(c);
+  auto* win = As<TWinControl>(c);
+  switch (a.kind) {
+    case Kind::Set:
+      if (!ctl || !ctl->Enabled() || !ctl->UserSetValue(a.value)) fail("cannot set '" + a.target + "'");
+      break;
+    case Kind::Click:
+      if (auto* item = As<TMenuItem>(c)) {
+        item->Click();
+      } else if (ctl) {
+        if (!ctl->Enabled()) fail("'" + a.target + "' is disabled");
+        if (win && win->TabStop && win->CanFocus()) win->SetFocus();
+        ctl->Click();
+      } else {
+        fail("'" + a.target + "' cannot be clicked");
+      }
+      break;
+    case Kind::Arrow:
+      if (auto* tb = As<TToolButton>(c)) tb->ClickArrow();
+      else fail("'" + a.target + "' is not a tool button");
+      break;
+    case Kind::Type:
+      if (!win) fail("'" + a.target + "' takes no keys");
+      if (win->CanFocus()) win->SetFocus();
+      for (char32_t ch : Utf8ToUtf32(a.value)) win->PressKey(0, ch);
+      break;
+    case Kind::Key: {
+      if (!win) fail("'" + a.target + "' takes no keys");
+      if (win->CanFocus()) win->SetFocus();
+      uint16_t vk = 0;
+      char32_t ch = 0;
+      for (const KeyName& k : kKeys)
+        if (SameText(a.value, k.name)) vk = k.vk, ch = k.ch;
+      if (vk == 0) {
+        ch = static_cast<unsigned char>(a.value[0]);
+        vk = static_cast<uint16_t>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
+      }
+      win->PressKey(vk, ch);
+      break;
+    }
+    case Kind::Mouse: {
+      if (!ctl) fail("'" + a.target + "' takes no mouse");
+      std::vector<std::string> p = Words(a.value, 100);
+      TMouseButton b = TMouseButton::mbLeft;
+      TShiftState s = 0;
+      for (size_t k = 1; k < p.size(); ++k) {
+        if (p[k] == "right") b = TMouseButton::mbRight;
+        if (p[k] == "middle") b = TMouseButton::mbMiddle;
+        if (p[k] == "shift") s |= ssShift;
+        if (p[k] == "ctrl") s |= ssCtrl;
+      }
+      const int x = static_cast<int>(a.numbers[0]), y = static_cast<int>(a.numbers[1]);
+      if (p[0] == "down") {
+        s |= b == TMouseButton::mbLeft ? ssLeft : b == TMouseButton::mbRight ? ssRight : ssMiddle;
+        ctl->MouseDown(b, s, x, y);
+      } else if (p[0] == "move") {
+        ctl->MouseMove(s, x, y);
+      } else {
+        ctl->MouseUp(b, s, x, y);
+      }
+      break;
+    }
+    case Kind::Wheel:
+      if (!ctl) fail("'" + a.target + "' takes no mouse");
+      ctl->MouseWheel(0, static_cast<int>(a.numbers[0]), static_cast<int>(a.numbers[1]),
+                      static_cast<int>(a.numbers[2]));
+      break;
+    default:
+      break;
+  }
+}
+
+bool HeadlessPresenter::RunDueTimers() {
+  bool fired = false;
+  const uint64_t now = GetTickCount64();
+  for (TTimer* t : std::vector<TTimer*>(LiveTimers())) {
+    auto& live = LiveTimers();
+    if (std::find(live.begin(), live.end(), t) == live.end()) continue;  // freed by an earlier timer
+    if (t->Enabled() && t->OnTimer && t->DueAt() <= now) {
+      fired = true;
+      try {
+        t->Fire();
+      } catch (const std::exception& e) {
+        ShowError(e);
+      }
+    }
+  }
+  FreeReleased();
+  return fired;
+}
+
+bool HeadlessPresenter::AdvanceToNextTimer() {
+  TTimer* next = nullptr;
+  for (TTimer* t : LiveTimers())
+    if (t->Enabled() && t->OnTimer && (!next || t->DueAt() < next->DueAt())) next = t;
+  if (!next) return false;
+  if (Clock) {
+    if (next->DueAt() > Clock->Now()) Clock->Set(next->DueAt());
+    RunDueTimers();
+  } else {
+    try {
+      next->Fire();
+    } catch (const std::exception& e) {
+      ShowError(e);
+    }
+    FreeReleased();
+  }
+  return true;
+}
+
+int HeadlessPresenter::RunModal(TForm& form) {
+  TForm* previous = ActiveForm();
+  if (previous) previous->Deactivate();
+  form.SetModal(true);
+  form.SetModalResult(mrNone);
+  modalStack_.push_back(&form);
+  std::erase(open_, &form);
+  open_.insert(open_.begin(), &form);
+  form.SetVisible(true);
+  try {
+    if (form.OnShow) form.OnShow(&form);
+    form.Activate();
+  } catch (const std::exception& e) {
+    ShowError(e);
+  }
+  int idleTimers = 0, defaultTries = 0, refusals = 0;
+  while (true) {
+    if (form.ModalResult() != mrNone) {
+      bool closed = false;
+      try {
+        closed = form.CloseRequested();
+      } catch (const std::exception& e) {
+        ShowError(e);
+      }
+      if (closed || ++refusals > 3) break;
+      form.SetModalResult(mrNone);
+      continue;
+    }
+    if (!form.Visible()) {
+      form.SetModalResult(mrCancel);
+      break;
+    }
+    if (RunDueTimers()) continue;
+    if (!actions_.empty() && IsUiAction(actions_.front()) &&
+        (actions_.front().kind == Kind::Wait || actions_.front().kind == Kind::Close ||
+         Resolve(actions_.front().target, &form))) {
+      ScriptAction a = actions_.front();
+      actions_.pop_front();
+      Execute(a, &form);
+      idleTimers = 0;
+      continue;
+    }
+    if (idleTimers < kIdleTimerLimit && AdvanceToNextTimer()) {
+      ++idleTimers;
+      continue;
+    }
+    // Nothing left for this form: its default button answers, else Cancel.
+    if (defaultTries++ == 0) {
+      if (TButton* b = form.DefaultButton(); b && b->Showing() && b->Enabled()) {
+        try {
+          b->Click();
+        } catch (const std::exception& e) {
+          ShowError(e);
+        }
+        if (form.ModalResult() != mrNone) continue;
+      }
+    }
+    form.SetModalResult(mrCancel);
+  }
+  const int result = form.ModalResult();
+  form.Deactivate();
+  form.SetVisible(false);
+  if (form.OnHide) form.OnHide(&form);
+  form.SetModal(false);
+  std::erase(modalStack_, &form);
+  std::erase(open_, &form);
+  if (previous && std::find(open_.begin(), open_.end(), previous) != open_.end()) previous->Activate();
+  FreeReleased();
+  return result;
+}
+
+void HeadlessPresenter::ShowForm(TForm& form) {
+  TForm* previous = ActiveForm();
+  const bool wasOpen = std::find(open_.begin(), open_.end(), &form) != open_.end();
+  std::erase(open_, &form);
+  open_.insert(open_.begin(), &form);
+  if (!wasOpen || !form.Visible()) {
+    form.SetVisible(true);
+    if (form.OnShow) form.OnShow(&form);
+  }
+  if (previous && previous != &form) previous->Deactivate();
+  form.Activate();
+}
+
+void HeadlessPresenter::HideForm(TForm& form) {
+  form.Deactivate();
+  form.SetVisible(false);
+  std::erase(open_, &form);
+  if (form.OnHide) form.OnHide(&form);
+  if (TForm* next = ActiveForm()) next->Activate();
+}
+
+void HeadlessPresenter::ReleaseForm(TForm& form) {
+  if (std::find(released_.begin(), released_.end(), &form) == released_.end()) released_.push_back(&form);
+}
+
+void HeadlessPresenter::FreeReleased() {
+  while (!released_.empty()) {
+    TForm* f = released_.back();
+    released_.pop_back();
+    if (f->Modal()) continue;  // freed once its modal run is over
+    if (f->Visible()) HideForm(*f);
+    // Only an owner can free a form; a form held by its creator just hides.
+    if (TComponent* owner = f->Owner()) owner->FreeComponent(f);
+  }
+}
+
+void HeadlessPresenter::ComponentDestroyed(TComponent& c) {
+  if (auto* f = As<TForm>(&c)) {
+    std::erase(open_, f);
+    std::erase(modalStack_, f);
+    std::erase(released_, f);
+  }
+}
+
+TForm* HeadlessPresenter::ActiveForm() const {
+  if (!modalStack_.empty()) return modalStack_.back();
+  return open_.empty() ? nullptr : open_.front();
+}
+
+int HeadlessPresenter::MessageBox(std::string_view text, std::string_view caption, unsigned flags) {
+  int answer = MessageBoxDefault(flags);
+  if (!actions_.empty() && actions_.front().kind == Kind::Answer) {
+    const int want = ResultByName(actions_.front().value);
+    std::vector<int> buttons = MessageBoxButtons(flags);
+    if (std::find(buttons.begin(), buttons.end(), want) != buttons.end()) answer = want;
+    actions_.pop_front();
+  }
+  Boxes.push_back({std::string(caption), std::string(text), flags, answer});
+  if (Echo) {
+    std::string line(text);
+    for (char& ch : line)
+      if (ch == '\r' || ch == '\n') ch = ' ';
+    *Echo << caption << ": " << line << std::endl;
+  }
+  return answer;
+}
+
+bool HeadlessPresenter::InputQuery(std::string_view caption, std::string_view prompt, std::string& value) {
+  DialogLog.push_back("input: " + std::string(caption) + ": " + std::string(prompt));
+  if (!actions_.empty() && actions_.front().kind == Kind::Input) {
+    ScriptAction a = actions_.front();
+    actions_.pop_front();
+    if (a.cancel) return false;
+    value = a.value;
+    return true;
+  }
+  return true;  // the default button keeps the proposed value
+}
+
+bool HeadlessPresenter::ExecuteFileDialog(TOpenDialog& dialog, bool save) {
+  DialogLog.push_back(std::string(save ? "save: " : "open: ") + dialog.Title);
+  if (!actions_.empty() && actions_.front().kind == Kind::File) {
+    ScriptAction a = actions_.front();
+    actions_.pop_front();
+    if (a.cancel) return false;
+    dialog.FileName = a.value;
+    dialog.Files = {a.value};
+    return true;
+  }
+  return false;  // nobody chose a file
+}
+
+bool HeadlessPresenter::ExecuteColorDialog(TColorDialog& dialog) {
+  DialogLog.push_back("color: " + dialog.Title);
+  if (!actions_.empty() && actions_.front().kind == Kind::Color) {
+    ScriptAction a = actions_.front();
+    actions_.pop_front();
+    if (a.cancel) return false;
+    auto comp = [&](size_t i) { return std::clamp(static_cast<int>(a.numbers[i]), 0, 255); };
+    dialog.Color = comp(0) | (comp(1) << 8) | (comp(2) << 16);
+    return true;
+  }
+  return false;
+}
+
+void HeadlessPresenter::PopupMenu(TPopupMenu& menu, int, int) { PopupLog.push_back(menu.Name()); }
+
+void HeadlessPresenter::ProcessMessages() { RunDueTimers(); }
+
+void HeadlessPresenter::RunScript() {
+  RunDueTimers();
+  while (!actions_.empty() && IsUiAction(actions_.front())) {
+    ScriptAction a = actions_.front();
+    actions_.pop_front();
+    Execute(a, nullptr);
+    RunDueTimers();
+  }
+}
+
+DocumentPick HeadlessPresenter::NextDocumentPick() {
+  DocumentPick pick;
+  pick.cancelled = true;
+  if (actions_.empty()) return pick;
+  const ScriptAction& a = actions_.front();
+  if (a.kind == Kind::Point) {
+    pick = {false, false, a.numbers[0], a.numbers[1], a.numbers[0], a.numbers[1]};
+  } else if (a.kind == Kind::Drag) {
+    pick = {false, true, a.numbers[0], a.numbers[1], a.numbers[2], a.numbers[3]};
+  } else if (a.kind != Kind::Esc) {
+    return pick;
+  }
+  actions_.pop_front();
+  return pick;
+}
+
+// --- the current presenter ---
+
+namespace {
+Presenter* g_presenter = nullptr;
+}
+
+Presenter& CurrentPresenter() {
+  if (g_presenter) return *g_presenter;
+  // Never destroyed: components freed during shutdown still report to it.
+  static HeadlessPresenter& fallback = *new HeadlessPresenter;
+  return fallback;
+}
+
+void SetPresenter(Presenter* presenter) { g_presenter = presenter; }
+
+}  // namespace zelk

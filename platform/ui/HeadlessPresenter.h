@@ -1,0 +1,137 @@
+#pragma once
+// A presenter without windows. It runs forms deterministically: it fires
+// the events in the order a real presenter would, runs timers, records
+// every message box and takes the user's actions from a script.
+//
+// Script: one action per line, "#" starts a comment. Controls are named
+// NAME or FORM.NAME; a name is looked up in the modal form on top, or in
+// the open windows, newest first.
+//   set NAME VALUE        type into an edit, pick a list item (text or #index),
+//                         check a box (1/0), move a track bar, choose a page
+//   click NAME            click a button, box, menu item or tool button
+//   arrow NAME            open a tool button's drop-down menu
+//   type NAME TEXT        type text at the caret
+//   key NAME KEY          press Enter, Esc, Tab, Up, Down, Left, Right, Home,
+//                         End, Delete, Backspace, PageUp, PageDown or a letter
+//   mouse NAME down|move|up X Y [left|right|middle] [shift] [ctrl]
+//   wheel NAME DELTA X Y
+//   close [ok|cancel|yes|no]   close the active window (modal: with that result)
+//   wait MS               let MS milliseconds of timers pass
+//   answer ok|cancel|yes|no|abort|retry|ignore   the next message box
+//   input TEXT | input-cancel                    the next input box
+//   file PATH | file-cancel                      the next file dialog
+//   color R G B | color-cancel                   the next colour dialog
+//   point X Y             the next click in the document (document units)
+//   drag X1 Y1 X2 Y2      the next drag in the document
+//   esc                   the next request for a document click is cancelled
+// A modal form with no action of its own left is closed with its default
+// button, or cancelled when it has none.
+
+#include <deque>
+#include <iosfwd>
+#include <stdexcept>
+
+#include "platform/base/TickCount.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Presenter.h"
+
+namespace zelk {
+
+class ScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct ScriptAction {
+  enum class Kind {
+    Set, Click, Arrow, Type, Key, Mouse, Wheel, Close, Wait, Answer, Input, File, Color, Point, Drag, Esc
+  };
+  Kind kind;
+  std::string target;         // control name, or empty
+  std::string value;          // text argument
+  std::vector<double> numbers;
+  bool cancel = false;        // input-cancel, file-cancel, color-cancel
+  int line = 0;
+  std::string source;         // the script line, for messages
+};
+
+struct DocumentPick {
+  bool cancelled = false;
+  bool drag = false;
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+class HeadlessPresenter : public Presenter {
+ public:
+  HeadlessPresenter();
+  ~HeadlessPresenter() override;
+
+  // Parses a script and appends its actions; a bad line raises ScriptError.
+  void LoadScript(std::string_view text);
+  void LoadScriptFile(const std::string& nativePath);
+  void AddAction(ScriptAction a) { actions_.push_back(std::move(a)); }
+  size_t PendingActions() const { return actions_.size(); }
+  // The script lines not used so far.
+  std::vector<std::string> UnusedActions() const;
+
+  // Runs the actions that apply to the open non-modal windows, until the
+  // script ends or its next action waits for a box or dialog.
+  void RunScript();
+
+  // A tool asks for a click or a drag in the document.
+  DocumentPick NextDocumentPick();
+
+  struct BoxRecord {
+    std::string caption, text;
+    unsigned flags = 0;
+    int answer = 0;
+  };
+  std::vector<BoxRecord> Boxes;
+  // Also writes every box as "caption: text" on one line to this stream.
+  std::ostream* Echo = nullptr;
+  // Input, file and colour dialogs shown, as "kind: title" lines.
+  std::vector<std::string> DialogLog;
+  std::vector<std::string> PopupLog;  // names of the menus popped up
+
+  // Timers advance this clock when it is set (tests); otherwise a due timer
+  // fires as soon as the loop is idle.
+  ManualClock* Clock = nullptr;
+  int Width = 1920, Height = 1080;
+
+  // Presenter
+  int RunModal(TForm& form) override;
+  void ShowForm(TForm& form) override;
+  void HideForm(TForm& form) override;
+  void ReleaseForm(TForm& form) override;
+  int MessageBox(std::string_view text, std::string_view caption, unsigned flags) override;
+  bool InputQuery(std::string_view caption, std::string_view prompt, std::string& value) override;
+  bool ExecuteFileDialog(TOpenDialog& dialog, bool save) override;
+  bool ExecuteColorDialog(TColorDialog& dialog) override;
+  void PopupMenu(TPopupMenu& menu, int x, int y) override;
+  void ProcessMessages() override;
+  int ScreenWidth() const override { return Width; }
+  int ScreenHeight() const override { return Height; }
+  TForm* ActiveForm() const override;
+  void ComponentDestroyed(TComponent& c) override;
+
+  // The forms shown now, newest first.
+  const std::vector<TForm*>& OpenForms() const { return open_; }
+
+ private:
+  bool IsUiAction(const ScriptAction& a) const;
+  TComponent* Resolve(const std::string& name, TForm* only) const;
+  // Runs one action; exceptions of event handlers are shown as error boxes,
+  // as the window system's message loop does.
+  void Execute(const ScriptAction& a, TForm* scope);
+  void Perform(const ScriptAction& a, TForm* scope);
+  bool RunDueTimers();
+  bool AdvanceToNextTimer();
+  void FreeReleased();
+  void ShowError(const std::exception& e);
+  std::deque<ScriptAction> actions_;
+  std::vector<TForm*> open_;        // newest first
+  std::vector<TForm*> modalStack_;
+  std::vector<TForm*> released_;
+};
+
+}  // namespace zelk

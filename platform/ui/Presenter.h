@@ -1,0 +1,63 @@
+#pragma once
+// A presenter shows the component model's forms: headless (scripted, for
+// tests and the runner) or as real windows. Forms and dialogs call it only
+// through the component model.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/Component.h"
+
+namespace zelk {
+
+class TForm;
+class TControl;
+class TWinControl;
+class TTimer;
+class TOpenDialog;
+class TColorDialog;
+class TPopupMenu;
+class TMenuItem;
+
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+
+  // Runs a form modally: returns its modal result once it has closed.
+  virtual int RunModal(TForm& form) = 0;
+  virtual void ShowForm(TForm& form) = 0;
+  virtual void HideForm(TForm& form) = 0;
+  // Frees a released form once control is back in the message loop.
+  virtual void ReleaseForm(TForm& form) = 0;
+
+  virtual int MessageBox(std::string_view text, std::string_view caption, unsigned flags) = 0;
+  virtual bool InputQuery(std::string_view caption, std::string_view prompt, std::string& value) = 0;
+  virtual bool ExecuteFileDialog(TOpenDialog& dialog, bool save) = 0;
+  virtual bool ExecuteColorDialog(TColorDialog& dialog) = 0;
+  virtual void PopupMenu(TPopupMenu& menu, int x, int y) = 0;
+  virtual void ProcessMessages() = 0;
+
+  virtual int ScreenWidth() const { return 1920; }
+  virtual int ScreenHeight() const { return 1080; }
+  virtual TForm* ActiveForm() const = 0;
+
+  // Notifications from the model, so that real windows follow it.
+  virtual void PropertyChanged(TComponent&, Prop) {}
+  virtual void ComponentDestroyed(TComponent&) {}
+  virtual void Invalidate(TControl&) {}
+  virtual void FocusChanged(TForm&, TWinControl*) {}
+  virtual void TimerChanged(TTimer&) {}
+  virtual void FormStyleChanged(TForm&) {}
+};
+
+// The presenter in use. Without one set, a headless presenter that answers
+// every box with its default button is used.
+Presenter& CurrentPresenter();
+// Sets the presenter (not owned); null restores the default one.
+void SetPresenter(Presenter* presenter);
+
+// Every live timer, in order of creation; presenters run the due ones.
+const std::vector<TTimer*>& LiveTimers();
+
+}  // namespace zelk

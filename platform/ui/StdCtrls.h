@@ -1,0 +1,396 @@
+#pragma once
+// The standard controls of the plug-in's dialogs.
+
+#include "platform/ui/Controls.h"
+
+namespace zelk {
+
+enum TModalResult : int {
+  mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7,
+  mrAll = 8, mrNoToAll = 9, mrYesToAll = 10, mrClose = 11
+};
+
+class TLabel : public TGraphicControl {
+  ZELK_COMPONENT(TLabel, TGraphicControl)
+ public:
+  explicit TLabel(TComponent* owner);
+  bool AutoSize = true, WordWrap = false, Transparent = false;
+  TWinControl* FocusControl = nullptr;
+};
+
+class TButton : public TWinControl {
+  ZELK_COMPONENT(TButton, TWinControl)
+ public:
+  explicit TButton(TComponent* owner);
+  // A button with a modal result closes its modal form with it when clicked.
+  int ModalResult = mrNone;
+  bool Default = false;  // answers Enter
+  bool Cancel = false;   // answers Esc
+  void Click() override;
+};
+
+class TBitBtn : public TButton {
+  ZELK_COMPONENT(TBitBtn, TButton)
+ public:
+  explicit TBitBtn(TComponent* owner) : TButton(owner) {}
+};
+
+// A flat button that can stay down and that does not take the focus.
+class TSpeedButton : public TGraphicControl {
+  ZELK_COMPONENT(TSpeedButton, TGraphicControl)
+ public:
+  explicit TSpeedButton(TComponent* owner);
+  int GroupIndex = 0;
+  bool AllowAllUp = false, Flat = false;
+  bool Down() const { return down_; }
+  void SetDown(bool d);
+  void Click() override;
+
+ private:
+  bool down_ = false;
+};
+
+class TCustomEdit : public TWinControl {
+  ZELK_COMPONENT(TCustomEdit, TWinControl)
+ public:
+  explicit TCustomEdit(TComponent* owner);
+  bool UserSetValue(std::string_view value) override;
+  void SetText(std::string_view s) override;
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool r);
+  int MaxLength = 0;
+  bool AutoSelect = true;
+  // Caret and selection in characters (not bytes).
+  int SelStart() const { return selStart_; }
+  int SelLength() const { return selLength_; }
+  void SetSelStart(int s);
+  void SetSelLength(int l);
+  void SelectAll();
+  std::string SelText() const;
+  void SetSelText(std::string_view s);  // replaces the selection, as typing or pasting does
+  void Clear() { SetText(""); }
+
+  TNotifyEvent OnChange;
+
+ protected:
+  // Called after the text changed; fires OnChange. Derived controls hook here.
+  virtual void Change();
+  void DefaultKeyPress(char32_t& key) override;
+  void DefaultKeyDown(uint16_t& key, TShiftState shift) override;
+  void DoEnter() override;
+
+ private:
+  bool readOnly_ = false;
+  int selStart_ = 0, selLength_ = 0;
+};
+
+class TEdit : public TCustomEdit {
+  ZELK_COMPONENT(TEdit, TCustomEdit)
+ public:
+  explicit TEdit(TComponent* owner);
+  std::string TextHint;
+  void VisitTexts(TextVisitor& v) override;
+};
+
+class TMemo : public TCustomEdit {
+  ZELK_COMPONENT(TMemo, TCustomEdit)
+ public:
+  explicit TMemo(TComponent* owner);
+  TStrings& Lines() { return lines_; }
+  const TStrings& Lines() const { return lines_; }
+  void SetText(std::string_view s) override;
+  bool WordWrap = true, WantReturns = true;
+  int ScrollBars = 0;
+  void VisitTexts(TextVisitor& v) override;
+
+ protected:
+  void Change() override;
+  bool WantsReturn() const override { return WantReturns; }
+  void DefaultKeyPress(char32_t& key) override;
+
+ private:
+  TStrings lines_;
+  bool syncing_ = false;
+};
+
+class TButtonControl : public TWinControl {
+  ZELK_COMPONENT(TButtonControl, TWinControl)
+ public:
+  explicit TButtonControl(TComponent* owner) : TWinControl(owner) { TabStop = true; }
+  bool UserSetValue(std::string_view value) override;
+  bool Checked() const { return checked_; }
+  // Setting the state fires OnClick when it changes, as the window system does.
+  virtual void SetChecked(bool c);
+
+ protected:
+  bool checked_ = false;
+};
+
+class TCheckBox : public TButtonControl {
+  ZELK_COMPONENT(TCheckBox, TButtonControl)
+ public:
+  explicit TCheckBox(TComponent* owner);
+  void Click() override;  // a user's click toggles the box
+};
+
+class TRadioButton : public TButtonControl {
+  ZELK_COMPONENT(TRadioButton, TButtonControl)
+ public:
+  explicit TRadioButton(TComponent* owner);
+  void SetChecked(bool c) override;  // checking one clears its siblings
+  void Click() override;
+};
+
+enum class TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+
+class TComboBox : public TWinControl {
+  ZELK_COMPONENT(TComboBox, TWinControl)
+ public:
+  explicit TComboBox(TComponent* owner);
+  bool UserSetValue(std::string_view value) override;
+  TStrings& Items() { return items_; }
+  const TStrings& Items() const { return items_; }
+  int ItemIndex() const { return itemIndex_; }
+  // Setting the index by code fires no event; the text follows the item.
+  void SetItemIndex(int i);
+  void SetText(std::string_view s) override;
+  TComboBoxStyle Style = TComboBoxStyle::csDropDown;
+  bool OwnerDrawn() const {
+    return Style == TComboBoxStyle::csOwnerDrawFixed || Style == TComboBoxStyle::csOwnerDrawVariable;
+  }
+  int ItemHeight = 16;
+  int DropDownCount = 8;
+  TImageList* Images = nullptr;
+  // An owner-drawn combo box's height follows its item height, not the scale.
+  void ChangeScale(int m, int d) override;
+  // A user picks an item: the index changes, then OnChange, OnSelect and OnClick.
+  void UserSelect(int index);
+
+  TNotifyEvent OnChange, OnSelect;
+  void VisitTexts(TextVisitor& v) override;
+
+ private:
+  TStrings items_;
+  int itemIndex_ = -1;
+};
+
+enum class TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable, lbVirtual, lbVirtualOwnerDraw };
+
+class TListBox : public TWinControl {
+  ZELK_COMPONENT(TListBox, TWinControl)
+ public:
+  explicit TListBox(TComponent* owner);
+  bool UserSetValue(std::string_view value) override;
+  TStrings& Items() { return items_; }
+  const TStrings& Items() const { return items_; }
+  int ItemIndex() const { return itemIndex_; }
+  void SetItemIndex(int i);
+  bool MultiSelect = false;
+  bool Selected(int i) const;
+  void SetSelected(int i, bool s);
+  int SelCount() const;
+  TListBoxStyle Style = TListBoxStyle::lbStandard;
+  int ItemHeight = 13;
+  void UserSelect(int index);  // a user clicks an item
+  void VisitTexts(TextVisitor& v) override;
+
+ private:
+  TStrings items_;
+  int itemIndex_ = -1;
+  std::vector<bool> selected_;
+};
+
+class TCustomPanel : public TCustomControl {
+  ZELK_COMPONENT(TCustomPanel, TCustomControl)
+ public:
+  explicit TCustomPanel(TComponent* owner) : TCustomControl(owner) {}
+};
+
+class TPanel : public TCustomPanel {
+  ZELK_COMPONENT(TPanel, TCustomPanel)
+ public:
+  explicit TPanel(TComponent* owner);
+  int BevelOuter = 1, BevelInner = 0, BorderWidth = 0;
+};
+
+class TGroupBox : public TWinControl {
+  ZELK_COMPONENT(TGroupBox, TWinControl)
+ public:
+  explicit TGroupBox(TComponent* owner);
+};
+
+class TRadioGroup : public TWinControl {
+  ZELK_COMPONENT(TRadioGroup, TWinControl)
+ public:
+  explicit TRadioGroup(TComponent* owner);
+  bool UserSetValue(std::string_view value) override;
+  TStrings& Items() { return items_; }
+  int ItemIndex() const { return itemIndex_; }
+  void SetItemIndex(int i);  // fires OnClick when it changes
+  int Columns = 1;
+  void VisitTexts(TextVisitor& v) override;
+
+ private:
+  TStrings items_;
+  int itemIndex_ = -1;
+};
+
+class TScrollBox : public TWinControl {
+  ZELK_COMPONENT(TScrollBox, TWinControl)
+ public:
+  explicit TScrollBox(TComponent* owner) : TWinControl(owner) {}
+  int HorzPosition = 0, VertPosition = 0;
+};
+
+class TBevel : public TGraphicControl {
+  ZELK_COMPONENT(TBevel, TGraphicControl)
+ public:
+  explicit TBevel(TComponent* owner) : TGraphicControl(owner) {}
+};
+
+class TTimer : public TComponent {
+  ZELK_COMPONENT(TTimer, TComponent)
+ public:
+  explicit TTimer(TComponent* owner);
+  ~TTimer() override;
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool e);
+  uint32_t Interval() const { return interval_; }
+  void SetInterval(uint32_t ms);
+  TNotifyEvent OnTimer;
+  // Tick time at which the timer is due next (presenters run due timers).
+  uint64_t DueAt() const { return dueAt_; }
+  void Fire();  // runs OnTimer and schedules the next tick
+
+ private:
+  void Restart();
+  bool enabled_ = true;
+  uint32_t interval_ = 1000;
+  uint64_t dueAt_ = 0;
+};
+
+class TTrackBar : public TWinControl {
+  ZELK_COMPONENT(TTrackBar, TWinControl)
+ public:
+  explicit TTrackBar(TComponent* owner);
+  bool UserSetValue(std::string_view value) override;
+  int Min() const { return min_; }
+  int Max() const { return max_; }
+  int Position() const { return position_; }
+  void SetMin(int v);
+  void SetMax(int v);
+  void SetPosition(int v);  // clamped; fires OnChange when it changes
+  int Frequency = 1;
+  TNotifyEvent OnChange;
+
+ private:
+  int min_ = 0, max_ = 10, position_ = 0;
+};
+
+class TProgressBar : public TWinControl {
+  ZELK_COMPONENT(TProgressBar, TWinControl)
+ public:
+  explicit TProgressBar(TComponent* owner) : TWinControl(owner) {}
+  int Min = 0, Max = 100;
+  int Position() const { return position_; }
+  void SetPosition(int v);
+
+ private:
+  int position_ = 0;
+};
+
+class TTabSheet;
+
+class TPageControl : public TWinControl {
+  ZELK_COMPONENT(TPageControl, TWinControl)
+ public:
+  explicit TPageControl(TComponent* owner);
+  bool UserSetValue(std::string_view value) override;
+  int PageCount() const;
+  TTabSheet* Pages(int i) const;
+  TTabSheet* ActivePage() const { return active_; }
+  void SetActivePage(TTabSheet* p);
+  int ActivePageIndex() const;
+  void SetActivePageIndex(int i);
+  // A user clicks a tab: OnChanging may refuse, then the page changes and OnChange fires.
+  void UserSelectPage(int i);
+  std::function<void(TObject*, bool& allow)> OnChanging;
+  TNotifyEvent OnChange;
+
+ private:
+  friend class TTabSheet;
+  TTabSheet* active_ = nullptr;
+};
+
+class TTabSheet : public TWinControl {
+  ZELK_COMPONENT(TTabSheet, TWinControl)
+ public:
+  explicit TTabSheet(TComponent* owner);
+  ~TTabSheet() override;
+  TPageControl* PageControl() const { return pageControl_; }
+  void SetPageControl(TPageControl* pc);
+  int PageIndex() const;
+  bool TabVisible = true;
+
+ private:
+  TPageControl* pageControl_ = nullptr;
+};
+
+class TImage : public TGraphicControl {
+  ZELK_COMPONENT(TImage, TGraphicControl)
+ public:
+  explicit TImage(TComponent* owner) : TGraphicControl(owner) {}
+  bool Stretch = false, Proportional = false, Center = false, Transparent = false;
+  // The picture shown; the canvas layer's bitmap.
+  std::shared_ptr<Bitmap> Picture;
+  void PictureChanged() { Changed(Prop::Picture); }
+};
+
+class TPaintBox : public TGraphicControl {
+  ZELK_COMPONENT(TPaintBox, TGraphicControl)
+ public:
+  explicit TPaintBox(TComponent* owner) : TGraphicControl(owner) {}
+  TNotifyEvent OnPaint;
+};
+
+class TImageList : public TComponent {
+  ZELK_COMPONENT(TImageList, TComponent)
+ public:
+  explicit TImageList(TComponent* owner) : TComponent(owner) {}
+  int Width = 16, Height = 16;
+  std::vector<std::shared_ptr<Bitmap>> Images;
+  int Count() const { return static_cast<int>(Images.size()); }
+};
+
+class TToolButton;
+
+class TToolBar : public TWinControl {
+  ZELK_COMPONENT(TToolBar, TWinControl)
+ public:
+  explicit TToolBar(TComponent* owner);
+  int ButtonWidth = 23, ButtonHeight = 22;
+  bool Wrapable = true, ShowCaptions = false;
+  TImageList* Images = nullptr;
+  int ButtonCount() const;
+  TToolButton* Buttons(int i) const;
+};
+
+enum class TToolButtonStyle { tbsButton, tbsCheck, tbsDropDown, tbsSeparator, tbsDivider };
+
+class TToolButton : public TGraphicControl {
+  ZELK_COMPONENT(TToolButton, TGraphicControl)
+ public:
+  explicit TToolButton(TComponent* owner);
+  TToolButtonStyle Style = TToolButtonStyle::tbsButton;
+  int ImageIndex() const { return imageIndex_; }
+  void SetImageIndex(int i);
+  TPopupMenu* DropdownMenu = nullptr;
+  bool Down = false;
+  // A user clicks the arrow of a drop-down button: its menu pops up.
+  void ClickArrow();
+
+ private:
+  int imageIndex_ = -1;
+};
+
+}  // namespace zelk

@@ -1,0 +1,117 @@
+#include "plugin/core/Options.h"
+
+#include "platform/base/IniFile.h"
+#include "platform/base/ZelkPaths.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/StdCtrls.h"
+#include "plugin/core/ZelkNumericEditSpin.h"
+
+namespace zelk {
+namespace {
+
+void StoreOneControl(TComponent* c, int mode, IniFile& ini, const std::string& section);
+
+void StoreOwnedComponents(TComponent* c, int mode, IniFile& ini, const std::string& section) {
+  StoreOneControl(c, mode, ini, section);
+  for (TComponent* owned : std::vector<TComponent*>(c->ComponentList()))
+    StoreOwnedComponents(owned, mode, ini, section);
+}
+
+void StoreOneControl(TComponent* c, int mode, IniFile& ini, const std::string& section) {
+  const std::string_view cls = c->ClassName();
+  const bool write = mode & sfWrite;
+  if (cls == "TPanel" || cls == "TGroupBox" || cls == "TPageControl" || cls == "TTabSheet") {
+    auto* w = static_cast<TWinControl*>(c);
+    for (TControl* child : std::vector<TControl*>(w->ControlList())) StoreOneControl(child, mode, ini, section);
+  }
+  const std::string& key = c->Name();
+  if (cls == "TZelkSpinEdit") {
+    auto* e = static_cast<TZelkSpinEdit*>(c);
+    if (write) ini.WriteFloat(section, key, e->Value());
+    else e->SetValue(ini.ReadFloat(section, key, e->Value()));
+  } else if (cls == "TEdit") {
+    auto* e = static_cast<TEdit*>(c);
+    if (write) ini.WriteString(section, key, e->Text());
+    else e->SetText(ini.ReadString(section, key, e->Text()));
+  } else if (cls == "TCheckBox" || cls == "TRadioButton") {
+    auto* b = static_cast<TButtonControl*>(c);
+    if (write) ini.WriteBool(section, key, b->Checked());
+    else b->SetChecked(ini.ReadBool(section, key, b->Checked()));
+  } else if (cls == "TComboBox") {
+    if (mode & sfNoComboBoxes) return;
+    auto* cb = static_cast<TComboBox*>(c);
+    if (write) {
+      ini.WriteInteger(section, key, cb->ItemIndex());
+    } else {
+      int n = ini.ReadInteger(section, key, cb->ItemIndex());
+      if (n > cb->Items().Count() - 1) n = cb->Items().Count() - 1;
+      if (n < -1) n = -1;
+      cb->SetItemIndex(n);
+    }
+  } else if (cls == "TSaveDialog" || cls == "TOpenDialog") {
+    auto* d = static_cast<TOpenDialog*>(c);
+    if (write) {
+      if (!d->FileName.empty()) ini.WriteString(section, key, ExtractFileDir(d->FileName));
+    } else if (mode & sfDialogFolders) {
+      d->InitialDir = ini.ReadString(section, key, d->InitialDir);
+    }
+  }
+}
+
+// Loads an ini file, lets change run on it and writes it back; errors are swallowed.
+template <class F>
+void UpdateIni(std::string_view file, F change) {
+  try {
+    ForceDirectories(ExtractFileDir(file));
+    IniFile ini = IniFile::Load(file);
+    // A file that exists but cannot be read is left alone rather than
+    // replaced by one holding only the new value.
+    if (!ini.Loaded() && FileExists(file)) return;
+    change(ini);
+    ini.Save(file);
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+std::string FormSettingsFile(std::string_view className) {
+  return "C:\\Zelk\\Zelk6\\ini\\" + std::string(className) + "\\config.ini";
+}
+
+void StoreFormControls(TWinControl* control, int mode, std::string_view file, std::string_view section) {
+  if (!control) return;
+  try {
+    const std::string path = file.empty() ? FormSettingsFile(control->ClassName()) : std::string(file);
+    const std::string sect = section.empty() ? std::string("Form") : std::string(section);
+    ForceDirectories(ExtractFileDir(path));
+    IniFile ini = IniFile::Load(path);
+    if ((mode & sfWrite) && !ini.Loaded() && FileExists(path)) return;  // unreadable: keep it
+    StoreOwnedComponents(control, mode, ini, sect);
+    if (mode & sfWrite) ini.Save(path);
+  } catch (...) {
+    // A dialog keeps the values it has when its settings cannot be stored.
+  }
+}
+
+void IniWriteInteger(std::string_view file, std::string_view section, std::string_view key, int32_t value) {
+  UpdateIni(file, [&](IniFile& ini) { ini.WriteInteger(section, key, value); });
+}
+
+void IniWriteString(std::string_view file, std::string_view section, std::string_view key, std::string_view value) {
+  UpdateIni(file, [&](IniFile& ini) { ini.WriteString(section, key, value); });
+}
+
+int32_t IniReadInteger(std::string_view file, std::string_view section, std::string_view key, int32_t def) {
+  return IniFile::Load(file).ReadInteger(section, key, def);
+}
+
+double IniReadFloat(std::string_view file, std::string_view section, std::string_view key, double def) {
+  return IniFile::Load(file).ReadFloat(section, key, def);
+}
+
+std::string IniReadString(std::string_view file, std::string_view section, std::string_view key, std::string_view def) {
+  return IniFile::Load(file).ReadString(section, key, def);
+}
+
+}  // namespace zelk

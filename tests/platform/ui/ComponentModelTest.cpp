@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
+
+namespace zelk {
+namespace {
+
+TEST(ComponentModel, OwnershipParentsAndClassNames) {
+  TForm form;
+  form.SetName("DemoFm");
+  auto* panel = form.Make<TPanel>();
+  panel->SetName("Panel1");
+  panel->SetParent(&form);
+  auto* edit = form.Make<TEdit>();
+  edit->SetName("Edit1");
+  edit->SetParent(panel);
+  auto* timer = form.Make<TTimer>();
+
+  EXPECT_EQ(form.ComponentCount(), 3);
+  EXPECT_EQ(form.Components(1), edit);
+  EXPECT_EQ(edit->Owner(), &form);
+  EXPECT_EQ(edit->Parent(), panel);
+  EXPECT_EQ(edit->ParentForm(), &form);
+  EXPECT_EQ(form.FindComponent("edit1"), edit);
+  EXPECT_EQ(edit->ClassName(), "TEdit");
+  EXPECT_TRUE(edit->InheritsFrom("TCustomEdit"));
+  EXPECT_TRUE(edit->InheritsFrom("TWinControl"));
+  EXPECT_FALSE(edit->InheritsFrom("TPanel"));
+  EXPECT_EQ(As<TControl>(timer), nullptr);
+
+  // A freed container leaves its children without a parent, still owned by the form.
+  form.FreeComponent(panel);
+  EXPECT_EQ(form.ComponentCount(), 2);
+  EXPECT_EQ(edit->Parent(), nullptr);
+  form.FreeComponent(edit);
+  EXPECT_EQ(form.FindComponent("Edit1"), nullptr);
+}
+
+TEST(ComponentModel, ControlsFireTheirEventsAsTheWindowSystemDoes) {
+  TForm form;
+  std::vector<std::string> log;
+  auto* edit = form.Make<TEdit>();
+  edit->SetParent(&form);
+  edit->OnChange = [&](TObject*) { log.push_back("change:" + edit->Text()); };
+  edit->SetText("12");
+  edit->SetText("12");  // the same text: no event
+
+  auto* a = form.Make<TRadioButton>();
+  auto* b = form.Make<TRadioButton>();
+  a->SetParent(&form);
+  b->SetParent(&form);
+  a->OnClick = [&](TObject*) { log.push_back("a"); };
+  b->OnClick = [&](TObject*) { log.push_back("b"); };
+  a->SetChecked(true);
+  b->Click();
+  EXPECT_FALSE(a->Checked());
+  EXPECT_TRUE(b->Checked());
+
+  auto* combo = form.Make<TComboBox>();
+  combo->SetParent(&form);
+  combo->OnChange = [&](TObject*) { log.push_back("combo"); };
+  combo->Items().Assign({"one", "two"});
+  combo->SetItemIndex(1);  // by code: no event
+  EXPECT_EQ(combo->Text(), "two");
+  combo->UserSelect(0);
+  EXPECT_EQ(log, (std::vector<std::string>{"change:12", "a", "b", "combo"}));
+}
+
+TEST(ComponentModel, FocusMovesWithExitBeforeEnter) {
+  TForm form;
+  std::vector<std::string> log;
+  auto* e1 = form.Make<TEdit>();
+  auto* e2 = form.Make<TEdit>();
+  for (auto* e : {e1, e2}) e->SetParent(&form);
+  e1->OnExit = [&](TObject*) { log.push_back("exit1"); };
+  e2->OnEnter = [&](TObject*) { log.push_back("enter2"); };
+  e1->SetFocus();
+  e2->SetFocus();
+  EXPECT_EQ(log, (std::vector<std::string>{"exit1", "enter2"}));
+  EXPECT_TRUE(e2->Focused());
+}
+
+TEST(ComponentModel, TypingGoesThroughKeyPreviewAndTheEdit) {
+  TForm form;
+  form.KeyPreview = true;
+  auto* edit = form.Make<TEdit>();
+  edit->SetParent(&form);
+  // The form drops every "x" before the edit sees it.
+  form.OnKeyPress = [](TObject*, char32_t& k) {
+    if (k == 'x') k = 0;
+  };
+  edit->SetFocus();
+  for (char32_t c : std::u32string(U"1x2ä")) edit->PressKey(0, c);
+  EXPECT_EQ(edit->Text(), "12ä");
+  char32_t bs = 8;
+  edit->KeyPress(bs);
+  EXPECT_EQ(edit->Text(), "12");
+}
+
+TEST(ComponentModel, MenusKnowTheirMenu) {
+  TForm form;
+  auto* menu = form.Make<TPopupMenu>();
+  menu->SetName("PopupMenu5");
+  auto* sub = form.Make<TMenuItem>();
+  auto* item = form.Make<TMenuItem>();
+  menu->Items().Add(sub);
+  sub->Add(item);
+  EXPECT_EQ(item->GetParentMenu(), menu);
+  int clicks = 0;
+  item->OnClick = [&](TObject*) { ++clicks; };
+  item->Click();
+  item->Enabled = false;
+  item->Click();
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST(ComponentModel, ScalingFollowsMulDiv) {
+  TForm form;
+  form.SetClientWidth(400);
+  form.SetClientHeight(300);
+  auto* b = form.Make<TButton>();
+  b->SetParent(&form);
+  b->SetBounds(10, 21, 75, 25);
+  form.ChangeScale(125, 100);
+  EXPECT_EQ(form.ClientWidth(), 500);
+  EXPECT_EQ(form.ClientHeight(), 375);
+  EXPECT_EQ(b->Top(), 26);   // 26.25
+  EXPECT_EQ(b->Width(), 94); // 93.75
+  EXPECT_EQ(b->Font().Height, -14);  // -13.75
+}
+
+}  // namespace
+}  // namespace zelk

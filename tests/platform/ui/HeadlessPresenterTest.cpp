@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/HeadlessPresenter.h"
+
+namespace zelk {
+namespace {
+
+class HeadlessTest : public ::testing::Test {
+ protected:
+  HeadlessTest() {
+    ui.Clock = &clock.Clock();
+    SetPresenter(&ui);
+  }
+  ~HeadlessTest() override { SetPresenter(nullptr); }
+  ScopedManualClock clock;
+  HeadlessPresenter ui;
+};
+
+// A small dialog: an edit, a check box, OK and Cancel.
+struct Dialog {
+  TForm form;
+  TEdit* edit;
+  TCheckBox* check;
+  TButton* ok;
+  TButton* cancel;
+  Dialog() {
+    form.SetName("DemoFm");
+    edit = form.Make<TEdit>();
+    edit->SetName("Edit1");
+    check = form.Make<TCheckBox>();
+    check->SetName("Check1");
+    ok = form.Make<TButton>();
+    ok->SetName("OkBtn");
+    ok->ModalResult = mrOk;
+    ok->Default = true;
+    cancel = form.Make<TButton>();
+    cancel->SetName("CancelBtn");
+    cancel->ModalResult = mrCancel;
+    cancel->Cancel = true;
+    for (TControl* c : std::initializer_list<TControl*>{edit, check, ok, cancel}) c->SetParent(&form);
+  }
+};
+
+TEST_F(HeadlessTest, ScriptDrivesAModalDialog) {
+  Dialog d;
+  std::vector<std::string> log;
+  d.form.OnShow = [&](TObject*) { log.push_back("show"); };
+  d.form.OnActivate = [&](TObject*) { log.push_back("activate"); };
+  d.edit->OnExit = [&](TObject*) { log.push_back("exit:" + d.edit->Text()); };
+  d.form.OnClose = [&](TObject*, TCloseAction&) { log.push_back("close"); };
+  ui.LoadScript("# answer the dialog\nset Edit1 25.5\nset DemoFm.Check1 1\nclick OkBtn\n");
+  EXPECT_EQ(d.form.ShowModal(), mrOk);
+  EXPECT_EQ(d.edit->Text(), "25.5");
+  EXPECT_TRUE(d.check->Checked());
+  EXPECT_FALSE(d.form.Visible());
+  // Clicking the check box moves the focus, so the edit's exit comes first.
+  EXPECT_EQ(log, (std::vector<std::string>{"show", "activate", "exit:25.5", "close"}));
+  EXPECT_EQ(ui.PendingActions(), 0u);
+}
+
+TEST_F(HeadlessTest, WithoutScriptTheDefaultButtonAnswers) {
+  Dialog d;
+  EXPECT_EQ(d.form.ShowModal(), mrOk);
+  d.ok->Default = false;
+  EXPECT_EQ(d.form.ShowModal(), mrCancel);
+  // Enter and Esc press the default and cancel buttons.
+  d.ok->Default = true;
+  ui.LoadScript("key Edit1 esc\n");
+  EXPECT_EQ(d.form.ShowModal(), mrCancel);
+}
+
+TEST_F(HeadlessTest, MessageBoxesAreRecordedAndAnswered) {
+  std::ostringstream echo;
+  ui.Echo = &echo;
+  ui.LoadScript("answer no\n");
+  EXPECT_EQ(MessageBox("Delete?", "Zelk 6", MB_YESNO | MB_ICONQUESTION), IDNO);
+  EXPECT_EQ(MessageBox("Select shapes.", "Zelk 6", MB_OK | MB_ICONERROR), IDOK);
+  EXPECT_EQ(MessageBox("Go on?\nReally?", "Zelk 6", MB_YESNOCANCEL | MB_DEFBUTTON2), IDNO);
+  ASSERT_EQ(ui.Boxes.size(), 3u);
+  EXPECT_EQ(ui.Boxes[1].text, "Select shapes.");
+  EXPECT_EQ(echo.str(), "Zelk 6: Delete?\nZelk 6: Select shapes.\nZelk 6: Go on? Really?\n");
+}
+
+TEST_F(HeadlessTest, AWaitFormRunsItsWorkOnActivationAndClosesByTimer) {
+  TForm wait;
+  auto* timer = wait.Make<TTimer>();
+  timer->SetEnabled(false);
+  timer->SetInterval(10);
+  int work = 0;
+  wait.OnActivate = [&](TObject*) {
+    for (int i = 0; i < 3; ++i) {
+      ++work;
+      ProcessMessages();
+    }
+    timer->SetEnabled(true);
+  };
+  timer->OnTimer = [&](TObject*) {
+    timer->SetEnabled(false);
+    wait.SetModalResult(mrOk);
+  };
+  const uint64_t start = clock.Clock().Now();
+  EXPECT_EQ(wait.ShowModal(), mrOk);
+  EXPECT_EQ(work, 3);
+  EXPECT_EQ(clock.Clock().Now(), start + 10);
+}
+
+TEST_F(HeadlessTest, AHandlerErrorIsShownAndTheDialogStaysUsable) {
+  Dialog d;
+  auto* boom = d.form.Make<TButton>();
+  boom->SetName("Boom");
+  boom->SetParent(&d.form);
+  boom->OnClick = [](TObject*) { throw std::runtime_error("Bad parameters."); };
+  ui.LoadScript("click Boom\nclick CancelBtn\n");
+  EXPECT_EQ(d.form.ShowModal(), mrCancel);
+  ASSERT_EQ(ui.Boxes.size(), 1u);
+  EXPECT_EQ(ui.Boxes[0].text, "Bad parameters.");
+}
+
+TEST_F(HeadlessTest, NonModalWindowsAndDialogRequests) {
+  TForm bar;
+  bar.SetName("Bar");
+  auto* b = bar.Make<TButton>();
+  b->SetName("Go");
+  b->SetParent(&bar);
+  TSaveDialog save(nullptr);
+  std::string picked;
+  b->OnClick = [&](TObject*) {
+    if (save.Execute()) picked = save.FileName;
+    std::string v = "1";
+    if (InputQuery("Zelk 6", "Copies", v)) picked += "|" + v;
+  };
+  bar.Show();
+  ui.LoadScript("click Go\nfile /tmp/job.plt\ninput 3\npoint 10 20.5\n");
+  ui.RunScript();
+  EXPECT_EQ(picked, "/tmp/job.plt|3");
+  DocumentPick p = ui.NextDocumentPick();
+  EXPECT_FALSE(p.cancelled);
+  EXPECT_DOUBLE_EQ(p.y1, 20.5);
+  EXPECT_TRUE(ui.NextDocumentPick().cancelled);  // nothing left: as if Esc
+  bar.Close();
+  EXPECT_TRUE(ui.OpenForms().empty());
+}
+
+TEST_F(HeadlessTest, ScriptMistakesAreReportedWithTheirLine) {
+  EXPECT_THROW(ui.LoadScript("set\n"), ScriptError);
+  EXPECT_THROW(ui.LoadScript("frobnicate X\n"), ScriptError);
+  EXPECT_THROW(ui.LoadScript("point 1 x\n"), ScriptError);
+  TForm f;
+  f.Show();
+  ui.LoadScript("click Nothing\n");
+  try {
+    ui.RunScript();
+    FAIL();
+  } catch (const ScriptError& e) {
+    EXPECT_NE(std::string(e.what()).find("line 1"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace zelk
