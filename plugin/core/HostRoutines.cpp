@@ -1,0 +1,7 @@
+#include "plugin/core/HostRoutines.h"
+
+namespace zelk {
+
+void CheckDocumentScale() {}
+
+}  // namespace zelk

@@ -1,0 +1,343 @@
+#include "plugin/core/ZelkMainForm.h"
+
+#include <exception>
+#include <memory>
+
+#include "platform/base/ZelkPaths.h"
+#include "plugin/core/HostRoutines.h"
+#include "plugin/core/Launchers.h"
+#include "plugin/core/Options.h"
+#include "plugin/core/Translate.h"
+#include "plugin/core/ZelkAboutForm.h"
+
+namespace zelk {
+namespace {
+
+std::unique_ptr<TZelkMainFm>& ToolBarForm() {
+  static std::unique_ptr<TZelkMainFm> form;
+  return form;
+}
+
+// Tools 0-7, 9-14, 16, 18, 19, 22-27, 29-34 and 36-50.
+constexpr uint64_t WarnSet() {
+  uint64_t set = 0;
+  constexpr int ranges[][2] = {{0, 7}, {9, 14}, {16, 16}, {18, 19}, {22, 27}, {29, 34}, {36, 50}};
+  for (const auto& r : ranges)
+    for (int t = r[0]; t <= r[1]; ++t) set |= uint64_t{1} << t;
+  return set;
+}
+
+struct ToolEntry {
+  bool takesArg;
+  void (*launch)(int32_t arg);
+};
+
+// The tool table: tool number -> launcher, and whether the argument is passed on.
+constexpr ToolEntry kTools[57] = {
+    /* 0 */ {true, [](int32_t a) { RunNesting(a); }},
+    /* 1 */ {false, [](int32_t) { RunCutPlot(); }},
+    /* 2 */ {false, [](int32_t) { RunPerimeter(); }},
+    /* 3 */ {false, [](int32_t) { RunArea(); }},
+    /* 4 */ {false, [](int32_t) { RunCostCalculator(false, nullptr); }},
+    /* 5 */ {false, [](int32_t) { RunTimeCalculator(); }},
+    /* 6 */ {false, [](int32_t) { RunWeedingLines(); }},
+    /* 7 */ {false, [](int32_t) { RunMultiply(); }},
+    /* 8 */ {false, [](int32_t) { RunAbout(); }},
+    /* 9 */ {false, [](int32_t) { RunCostCalculator(false, nullptr); }},
+    /* 10 */ {true, [](int32_t a) { RunRectNesting(a); }},
+    /* 11 */ {false, [](int32_t) { RunLED(); }},
+    /* 12 */ {false, [](int32_t) { RunNeon(); }},
+    /* 13 */ {false, [](int32_t) { RunCreateDraft(); }},
+    /* 14 */ {false, [](int32_t) { RunMakeCenterLine(); }},
+    /* 15 */ {false, [](int32_t) { RunSmartDivider(); }},
+    /* 16 */ {true, [](int32_t a) { RunCADTools(a); }},
+    /* 17 */ {false, [](int32_t) { RunConnectOpenPaths(); }},
+    /* 18 */ {false, [](int32_t) { RunFilletCurve(); }},
+    /* 19 */ {true, [](int32_t a) { RunCADTools(a); }},
+    /* 20 */ {false, [](int32_t) { RunShowIntersection(); }},
+    /* 21 */ {false, [](int32_t) { RunFindDuplicates(); }},
+    /* 22 */ {true, [](int32_t a) { RunSearch(a); }},
+    /* 23 */ {true, [](int32_t a) { RunSearch(a); }},
+    /* 24 */ {false, [](int32_t) { RunCreateCassette(); }},
+    /* 25 */ {false, [](int32_t) { RunCreateLines(); }},
+    /* 26 */ {false, [](int32_t) { RunCreateGrid(); }},
+    /* 27 */ {false, [](int32_t) { RunCreateSimpleCropmarks(); }},
+    /* 28 */ {false, [](int32_t) { RunReduceNodes(); }},
+    /* 29 */ {true, [](int32_t a) { RunCADTools(a); }},
+    /* 30 */ {true, [](int32_t a) { RunSearch(a); }},
+    /* 31 */ {true, [](int32_t a) { RunEffects(a); }},
+    /* 32 */ {false, [](int32_t) { RunEdgeRoll(); }},
+    /* 33 */ {false, [](int32_t) { RunCreateContourCutting(); }},
+    /* 34 */ {false, [](int32_t) { RunSeparateCurve(); }},
+    /* 35 */ {false, [](int32_t) { RunRemoveDuplicateEdges(); }},
+    /* 36 */ {false, [](int32_t) { RunSliceShape(); }},
+    /* 37 */ {false, [](int32_t) { RunEyelets(); }},
+    /* 38 */ {false, [](int32_t) { RunCreateCarrier(); }},
+    /* 39 */ {false, [](int32_t) { RunAlign(); }},
+    /* 40 */ {true, [](int32_t a) { RunSearch(a); }},
+    /* 41 */ {false, [](int32_t) { RunSetSize(); }},
+    /* 42 */ {true, [](int32_t a) { RunCADTools(a); }},
+    /* 43 */ {true, [](int32_t a) { RunCADTools(a); }},
+    /* 44 */ {true, [](int32_t a) { RunCADTools(a); }},
+    /* 45 */ {true, [](int32_t a) { RunCADTools(a); }},
+    /* 46 */ {false, [](int32_t) { RunDXFExport(); }},
+    /* 47 */ {false, [](int32_t) { RunReplace(); }},
+    /* 48 */ {false, [](int32_t) { RunReferenceScale(); }},
+    /* 49 */ {false, [](int32_t) { RunCreateLinks(); }},
+    /* 50 */ {false, [](int32_t) { RunVariables(); }},
+    /* 51 */ {false, [](int32_t) { RunFoamCutting(); }},
+    /* 52 */ {false, [](int32_t) { RunRouteOptimizer(); }},
+    /* 53 */ {false, [](int32_t) { RunFingerJointBox(); }},
+    /* 54 */ {false, [](int32_t) { RunFingerJointShape(); }},
+    /* 55 */ {false, [](int32_t) { RunVolumeCalculator(); }},
+    /* 56 */ {false, [](int32_t) { RunDoorPanels(); }},
+};
+
+std::string MainSettings() { return FormSettingsFile("TZelkMainFm"); }
+
+// Shows what went wrong when a tool failed without handling it itself, so
+// that no error ever reaches the host.
+void ReportUnhandled(const char* what) {
+  try {
+    std::string text = TranslateText("Unable to proceed.");
+    if (what && *what) text += "\n" + std::string(what);
+    MessageBox(text, "Zelk 6", MB_OK | MB_ICONERROR | MB_TOPMOST | MB_TASKMODAL);
+  } catch (...) {
+  }
+}
+
+template <class F>
+void Guarded(F f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    ReportUnhandled(e.what());
+  } catch (...) {
+    ReportUnhandled(nullptr);
+  }
+}
+
+}  // namespace
+
+bool ToolWarnsOnScale(int32_t tool) { return tool >= 0 && tool <= 55 && ((WarnSet() >> tool) & 1); }
+
+ToolCall DispatchOf(int32_t tool, int32_t arg) {
+  ToolCall call;
+  call.tool = static_cast<int32_t>(static_cast<uint32_t>(tool) & 0xFF);
+  call.warn = arg == -1 && ToolWarnsOnScale(call.tool);
+  call.runs = call.tool <= 56;
+  call.passesArg = call.runs && kTools[call.tool].takesArg;
+  return call;
+}
+
+void RunTool(int32_t tool, int32_t arg) {
+  const ToolCall call = DispatchOf(tool, arg);
+  if (call.warn) CheckDocumentScale();
+  if (call.runs) kTools[call.tool].launch(arg);
+}
+
+void PluginEntry(int32_t tool, int32_t arg) {
+  CheckForUpdates(false);
+  for (const char* dir : {"c:\\Zelk\\ini", "c:\\Zelk\\Zelk6\\ini", "c:\\Zelk\\temp"})
+    if (!DirectoryExists(dir)) CreateDir(dir);
+  if (tool >= 0) {
+    RunTool(tool, arg);
+    return;
+  }
+  auto& form = ToolBarForm();
+  if (!form) form = std::make_unique<TZelkMainFm>();
+  form->Show();
+}
+
+TZelkMainFm* MainToolBar() { return ToolBarForm().get(); }
+void FinalizeMainForm() { ToolBarForm().reset(); }
+
+// --- the tool bar ---
+
+namespace {
+
+struct MenuEntry {
+  const char* caption;
+  int tag;
+  bool newColumn = false;
+};
+
+}  // namespace
+
+TZelkMainFm::TZelkMainFm() {
+  SetName("ZelkMainFm");
+  SetCaption("Zelk 6");
+  SetFormStyle(TFormStyle::fsStayOnTop);
+  BorderIcons = biSystemMenu;
+  BorderStyle = TBorderStyle::bsSingle;
+  TFont font;
+  font.Name = "Tahoma";
+  font.Height = -11;
+  SetFont(font);
+
+  ImageList1 = Make<TImageList>();
+  ImageList1->SetName("ImageList1");
+  ImageList1->Images.resize(57);
+
+  ToolBar1 = Make<TToolBar>();
+  ToolBar1->SetName("ToolBar1");
+  ToolBar1->SetParent(this);
+  ToolBar1->ButtonWidth = 32;
+  ToolBar1->ButtonHeight = 32;
+  ToolBar1->SetHeight(34);
+  ToolBar1->Wrapable = false;
+  ToolBar1->Images = ImageList1;
+
+  auto click = [this](TObject* s) { PopUpClick(s); };
+  auto addItems = [&](TPopupMenu* menu, TMenuItem* parent, std::initializer_list<MenuEntry> entries) {
+    for (const MenuEntry& e : entries) {
+      auto* item = Make<TMenuItem>();
+      item->SetCaption(e.caption);
+      item->SetTag(e.tag);
+      item->Break = e.newColumn;
+      if (!item->IsLine()) {
+        item->ImageIndex = e.tag % 256;
+        item->OnClick = click;
+      }
+      (parent ? parent : &menu->Items())->Add(item);
+    }
+  };
+
+  for (int i = 0; i < 8; ++i) {
+    PopupMenus[i] = Make<TPopupMenu>();
+    PopupMenus[i]->SetName("PopupMenu" + std::to_string(i + 1));
+    if (i < 7) PopupMenus[i]->Images = ImageList1;
+  }
+  addItems(PopupMenus[0], nullptr, {{"Nesting", 0}, {"Rectangle nesting", 10}, {"Multiply", 7}});
+  addItems(PopupMenus[1], nullptr,
+           {{"Cut/plot", 1}, {"Weeding lines", 6}, {"Separate curve", 34}, {"Show intersection", 20},
+            {"Find duplicates", 21}, {"Remove duplicate edges", 35}, {"Create contour cutting", 33, true},
+            {"Create simple cropmarks", 27}});
+  addItems(PopupMenus[2], nullptr,
+           {{"Perimeter", 2}, {"Area", 3}, {"Cost calculator", 4}, {"Time calculator", 5}, {"Volume calculator", 55}});
+  addItems(PopupMenus[3], nullptr, {{"LED", 11}, {"Neon", 12}, {"Variables", 50}, {"Edge roll", 32}, {"Eyelets", 37}});
+  {
+    auto* effects = Make<TMenuItem>();
+    effects->SetCaption("Effects");
+    effects->SetTag(31);
+    effects->ImageIndex = 31;
+    PopupMenus[4]->Items().Add(effects);
+    addItems(PopupMenus[4], effects,
+             {{"All effects", 31}, {"-", 0}, {"Fill with circles", 2335}, {"Create puzzle", 2591},
+              {"Shadow wall", 287}, {"Shadow floor", 543}, {"Extrude", 799}, {"Contour", 1055},
+              {"Magic trim", 1311}, {"Slice", 1567}, {"Process corners", 1823}, {"Random copy", 2079}});
+    for (int i = 0; i < effects->Count(); ++i)
+      if (!effects->Items(i)->IsLine()) effects->Items(i)->ImageIndex = 31;
+    addItems(PopupMenus[4], nullptr, {{"Create lines", 25}, {"Create grid", 26}, {"Create draft", 13}});
+  }
+  addItems(PopupMenus[5], nullptr,
+           {{"Create cassette", 24}, {"Smart divider", 15}, {"Create carrier", 38}, {"Slice shape", 36},
+            {"Make center line", 14}, {"Connect open paths", 17}, {"Reduce nodes", 28}, {"Fillet curve", 18},
+            {"CAD tools", 43, true}, {"DXF export", 46}, {"Create links", 49}, {"Reference scale", 48},
+            {"Hotwire cutting", 51}, {"Route optimizer", 52}, {"Finger joint box", 53},
+            {"Finger joint shape", 54}, {"Door panels", 56}});
+  addItems(PopupMenus[6], nullptr, {{"Align", 39}, {"Search", 30}, {"Set size", 41}, {"Replace", 47}});
+  {
+    auto* scale = Make<TMenuItem>();
+    scale->SetCaption("Form scale");
+    PopupMenus[7]->Items().Add(scale);
+    TMenuItem** items[] = {&FormScale100, &FormScale125, &FormScale150, &FormScale200};
+    const char* names[] = {"FormScale100", "FormScale125", "FormScale150", "FormScale200"};
+    const char* captions[] = {"100%", "125%", "150%", "200%"};
+    for (int i = 0; i < 4; ++i) {
+      auto* item = Make<TMenuItem>();
+      item->SetName(names[i]);
+      item->SetCaption(captions[i]);
+      item->SetTag(i);
+      item->OnClick = [this](TObject* s) { FormScale100Click(s); };
+      scale->Add(item);
+      *items[i] = item;
+    }
+    PopupMenus[7]->OnPopup = [this](TObject* s) { PopupMenu8Popup(s); };
+  }
+
+  const int initial[8] = {0, 1, 2, 11, 31, 24, 39, 8};
+  for (int i = 0; i < 8; ++i) {
+    auto* b = Make<TToolButton>();
+    b->SetName("ToolButton" + std::to_string(i + 1));
+    b->SetParent(ToolBar1);
+    b->Style = TToolButtonStyle::tbsDropDown;
+    b->SetBounds(i * 45, 0, 45, 32);
+    b->SetTag(initial[i]);
+    b->SetImageIndex(initial[i]);
+    b->DropdownMenu = PopupMenus[i];
+    b->OnClick = [this](TObject* s) { ToolButton8Click(s); };
+    ToolButtons[i] = b;
+  }
+
+  OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
+  OnKeyPress = [this](TObject* s, char32_t& k) { FormKeyPress(s, k); };
+  OnCreate = [this](TObject* s) { FormCreate(s); };
+  DoCreate();
+}
+
+void TZelkMainFm::FormCreate(TObject*) {
+  ToolWindowStyle = true;
+  KeyPreview = true;
+  TranslateForm(this, "", false);
+  SetClientHeight(ToolBar1->Height());
+  SetClientWidth(400);
+  const int left = IniReadInteger(MainSettings(), "Position", "Left", -1);
+  const int top = IniReadInteger(MainSettings(), "Position", "Top", -1);
+  SetBounds(left, top, Width(), Height());
+  if (left < 0 || left + Width() > TScreen::Width() || top < 0 || top + Height() > TScreen::Height())
+    CenterOnScreen();
+}
+
+void TZelkMainFm::FormClose(TObject*, TCloseAction&) {
+  IniWriteInteger(MainSettings(), "Position", "Left", Left());
+  IniWriteInteger(MainSettings(), "Position", "Top", Top());
+}
+
+void TZelkMainFm::FormKeyPress(TObject*, char32_t& key) {
+  if (key == 27) Close();
+}
+
+void TZelkMainFm::ToolButton8Click(TObject* sender) {
+  if (auto* b = As<TControl>(sender)) Guarded([&] { RunTool(static_cast<int32_t>(b->Tag()), -1); });
+}
+
+void TZelkMainFm::PopUpClick(TObject* sender) {
+  if (!sender || sender->ClassName() != "TMenuItem") return;
+  auto* item = static_cast<TMenuItem*>(sender);
+  const intptr_t tag = item->Tag();
+  TMenu* menu = item->GetParentMenu();
+  for (TToolButton* b : ToolButtons)
+    if (menu && b->DropdownMenu && b->DropdownMenu->Name() == menu->Name()) {
+      b->SetTag(tag);
+      b->SetImageIndex(static_cast<int>(tag % 256));
+      break;
+    }
+  const int32_t arg = tag > 255 ? static_cast<int32_t>((tag / 256) % 256) : -1;
+  Guarded([&] { RunTool(static_cast<int32_t>(tag % 256), arg); });
+}
+
+void TZelkMainFm::PopupMenu8Popup(TObject*) {
+  const int32_t factor = GetFormScaleFactor();
+  TMenuItem* items[] = {FormScale100, FormScale125, FormScale150, FormScale200};
+  for (int i = 0; i < 3; ++i) items[i]->Checked = factor == 100 + 25 * i;
+  items[3]->Checked = factor == 200;
+}
+
+void TZelkMainFm::FormScale100Click(TObject* sender) {
+  auto* item = As<TMenuItem>(sender);
+  if (!item) return;
+  constexpr int32_t factors[] = {100, 125, 150, 200};
+  if (item->Tag() >= 0 && item->Tag() <= 3) SetFormScaleFactor(factors[item->Tag()]);
+}
+
+}  // namespace zelk
+
+extern "C" {
+
+ZELK_EXPORT void ZELK_STDCALL ZelkR6(int32_t tool) { zelk::Guarded([&] { zelk::PluginEntry(tool, -1); }); }
+
+ZELK_EXPORT void ZELK_STDCALL ZelkR6Pro(int32_t tool, int32_t arg) {
+  zelk::Guarded([&] { zelk::PluginEntry(tool, arg); });
+}
+}

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/HeadlessPresenter.h"
+#include "plugin/core/Options.h"
+#include "plugin/core/Translate.h"
+#include "plugin/core/ZelkMainForm.h"
+#include "support/TempRoot.h"
+
+namespace zelk {
+namespace {
+
+TEST(Dispatcher, ToolNumbersAndArguments) {
+  struct Case { int32_t tool, arg; int32_t runs; bool passesArg, warn; };
+  const Case cases[] = {
+      {0, -1, 0, true, true},     {0, -2, 0, true, false},   {1, -1, 1, false, true},
+      {1, 5, 1, false, false},    {8, -1, 8, false, false},  {9, -1, 9, false, true},
+      {15, -1, 15, false, false}, {16, 3, 16, true, false},  {300, 2, 44, true, false},
+      {300, -1, 44, true, true},  {31, 2, 31, true, false},  {543, -1, 31, true, true},
+      {51, -1, 51, false, false}, {54, -1, 54, false, false}, {55, -1, 55, false, false},
+      {56, -1, 56, false, false}, {50, -1, 50, false, true},  {57, -1, -1, false, false},
+      {255, -1, -1, false, false}, {256 + 7, -1, 7, false, true},
+  };
+  for (const Case& c : cases) {
+    ToolCall call = DispatchOf(c.tool, c.arg);
+    EXPECT_EQ(call.runs, c.runs >= 0) << c.tool;
+    if (c.runs >= 0) {
+      EXPECT_EQ(call.tool, c.runs) << c.tool;
+    }
+    EXPECT_EQ(call.passesArg, c.passesArg) << c.tool;
+    EXPECT_EQ(call.warn, c.warn) << c.tool << "," << c.arg;
+  }
+  // The warning set as a whole: 0-7, 9-14, 16, 18, 19, 22-27, 29-34, 36-50.
+  std::string set;
+  for (int t = 0; t < 57; ++t) set += ToolWarnsOnScale(t) ? '1' : '0';
+  EXPECT_EQ(set, "111111110111111010110011111101111110111111111111111000000");
+}
+
+class ToolBarTest : public ::testing::Test {
+ protected:
+  ToolBarTest() {
+    SetPresenter(&ui);
+    InitializeTranslate();
+  }
+  ~ToolBarTest() override {
+    FinalizeMainForm();
+    FinalizeTranslate();
+    SetPresenter(nullptr);
+  }
+  test::TempRoot root;
+  HeadlessPresenter ui;
+};
+
+TEST_F(ToolBarTest, EntryCreatesFoldersAndOneToolBar) {
+  ZelkR6(-1);
+  TZelkMainFm* bar = MainToolBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->Visible());
+  bar->Close();
+  ZelkR6(-7);
+  EXPECT_EQ(MainToolBar(), bar);
+  EXPECT_TRUE(bar->Visible());
+  for (const char* d : {"ini", "Zelk6/ini", "temp"}) EXPECT_TRUE(std::filesystem::is_directory(root / d)) << d;
+  // Numbers without a tool do nothing at all.
+  ZelkR6(57);
+  ZelkR6(255);
+  EXPECT_TRUE(ui.Boxes.empty());
+}
+
+TEST_F(ToolBarTest, MenuItemsRetargetTheirButton) {
+  ZelkR6(-1);
+  TZelkMainFm* bar = MainToolBar();
+  ui.LoadScript("click ZelkMainFm.ToolButton5\n");
+  auto* shadowFloor = [&] {
+    TMenuItem* effects = bar->PopupMenus[4]->Items().Items(0);
+    for (int i = 0; i < effects->Count(); ++i)
+      if (effects->Items(i)->Caption() == "Shadow floor") return effects->Items(i);
+    return static_cast<TMenuItem*>(nullptr);
+  }();
+  ASSERT_NE(shadowFloor, nullptr);
+  EXPECT_EQ(shadowFloor->Tag(), 543);
+  shadowFloor->Click();
+  EXPECT_EQ(bar->ToolButtons[4]->Tag(), 543);
+  EXPECT_EQ(bar->ToolButtons[4]->ImageIndex(), 31);
+  // The contour-cutting item makes the second button run tool 33.
+  TMenuItem* contour = bar->PopupMenus[1]->Items().Items(6);
+  EXPECT_TRUE(contour->Break);
+  contour->Click();
+  EXPECT_EQ(bar->ToolButtons[1]->Tag(), 33);
+  EXPECT_EQ(bar->ToolButtons[1]->ImageIndex(), 33);
+  ui.RunScript();  // the face of button 5 now runs tool 31 with -1
+  ASSERT_EQ(ui.Boxes.size(), 3u);
+  EXPECT_EQ(ui.Boxes[0].text, "Effects: not available in this build.");
+  EXPECT_EQ(ui.Boxes[1].text, "Create contour cutting: not available in this build.");
+}
+
+TEST_F(ToolBarTest, FormScaleMenu) {
+  ZelkR6(-1);
+  TZelkMainFm* bar = MainToolBar();
+  bar->FormScale150->Click();
+  EXPECT_EQ(GetFormScaleFactor(), 150);
+  bar->PopupMenus[7]->Popup(0, 0);
+  EXPECT_TRUE(bar->FormScale150->Checked);
+  EXPECT_FALSE(bar->FormScale100->Checked);
+  EXPECT_EQ(IniReadInteger(FormSettingsFile("TZelkMainFm"), "Position", "FormScaleFactor", 0), 150);
+}
+
+TEST_F(ToolBarTest, PlaceIsRememberedUnlessOffScreen) {
+  struct Case { const char* stored; int left, top; };
+  // The window is 406 wide: client 400 plus its frame. 1920 x 1080 screen.
+  const Case cases[] = {
+      {"Left=100\nTop=50\n", 100, 50},
+      {"Left=1900\nTop=50\n", (1920 - 406) / 2, -1},
+      {"Left=100\nTop=-3\n", (1920 - 406) / 2, -1},
+      {"", (1920 - 406) / 2, -1},
+  };
+  for (const Case& c : cases) {
+    test::TempRoot::WriteFile(root / "Zelk6/ini/TZelkMainFm/config.ini", std::string("[Position]\n") + c.stored);
+    TZelkMainFm bar;
+    EXPECT_EQ(bar.Width(), 406);
+    EXPECT_EQ(bar.ClientHeight(), 34);
+    EXPECT_EQ(bar.Left(), c.left) << c.stored;
+    EXPECT_EQ(bar.Top(), c.top >= 0 ? c.top : (1080 - bar.Height()) / 2);
+  }
+  TZelkMainFm bar;
+  bar.SetBounds(300, 200, bar.Width(), bar.Height());
+  bar.Show();
+  bar.Close();
+  EXPECT_EQ(IniReadInteger(FormSettingsFile("TZelkMainFm"), "Position", "Left", 0), 300);
+}
+
+TEST_F(ToolBarTest, EscClosesTheToolBar) {
+  ZelkR6(-1);
+  ui.LoadScript("key ZelkMainFm.ToolBar1 esc\n");
+  ui.RunScript();
+  EXPECT_FALSE(MainToolBar()->Visible());
+}
+
+}  // namespace
+}  // namespace zelk
