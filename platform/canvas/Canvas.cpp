@@ -259,7 +259,44 @@ void Canvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     const double grow = Pen.Style == PenStyle::Clear ? 0.5 : 0;
     Fill(EllipsePath(cx + 0.5, cy + 0.5, rx + grow, ry + grow), FillRule::Alternate, Brush.Color);
   }
-  Outline(EllipsePath(cx, cy, rx, ry), false);
+  if (Pen.Style == PenStyle::Solid && Pen.Width <= 1)
+    ThinEllipse(cx, cy, rx, ry);
+  else
+    Outline(EllipsePath(cx, cy, rx, ry), false);
+}
+
+void Canvas::ThinEllipse(double cx, double cy, double rx, double ry) {
+  // Mirror-symmetric points on the ellipse: one pair per column and one per
+  // row, which together leave no gaps. Only columns and rows inside the
+  // clip rectangle are visited.
+  const PixelRect clip = ClipRect();
+  if (clip.IsEmpty()) return;
+  PixelWriter out(*bitmap_, clip, OpaquePixel(Pen.Color));
+  // Offsets from a centre on a whole or half pixel, rounded so that both
+  // sides land on pixels the same distance away.
+  auto offset = [](double centre, double d) {
+    const double frac = centre - std::floor(centre);
+    return std::floor(d - frac + 0.5) + frac;
+  };
+  auto pass = [&](double c0, double r0, double c1, double r1, int64_t lo, int64_t hi, bool columns) {
+    const int64_t from = std::max<int64_t>(lo, static_cast<int64_t>(std::ceil(c0 - r0)));
+    const int64_t to = std::min<int64_t>(hi, static_cast<int64_t>(std::floor(c0 + r0)));
+    for (int64_t i = from; i <= to; ++i) {
+      const double t = r0 > 0 ? (static_cast<double>(i) - c0) / r0 : 0;
+      const double d = offset(c1, r1 * std::sqrt(std::max(0.0, 1 - t * t)));
+      const auto a = static_cast<int64_t>(c1 - d);
+      const auto b = static_cast<int64_t>(c1 + d);
+      if (columns) {
+        out.Put(i, a);
+        out.Put(i, b);
+      } else {
+        out.Put(a, i);
+        out.Put(b, i);
+      }
+    }
+  };
+  pass(cx, rx, cy, ry, clip.Left, clip.Right - 1, true);
+  pass(cy, ry, cx, rx, clip.Top, clip.Bottom - 1, false);
 }
 
 void Canvas::Polygon(std::span<const PixelPoint> points) {

@@ -116,6 +116,7 @@ class Canvas {
   // Fills a path whose coordinates are pixel edges (pixel i spans i..i+1).
   void Fill(std::span<const PathElement> path, FillRule rule, ColorValue color);
   void Blit(const PixelRect& dest, const Bitmap& source);
+  void ThinEllipse(double cx, double cy, double rx, double ry);
 
   Bitmap* bitmap_;
   PixelRect clip_;

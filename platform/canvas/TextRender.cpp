@@ -69,7 +69,8 @@ FontMetrics MeasureFont(const TextFont& font) {
   FontMetrics m;
   m.Ascent = fe.ascent;
   m.Descent = fe.descent;
-  m.CellHeight = static_cast<int32_t>(std::ceil(fe.ascent + fe.descent - 1e-9));
+  // A font asked for by its cell height has exactly that height.
+  m.CellHeight = font.Height > 0 ? font.Height : static_cast<int32_t>(std::ceil(fe.ascent + fe.descent - 1e-9));
   return m;
 }
 
