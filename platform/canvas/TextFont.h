@@ -28,4 +28,9 @@ struct TextFont {
   friend bool operator==(const TextFont&, const TextFont&) = default;
 };
 
+// Frees the font caches that the drawing library and the font lookup keep
+// for the whole run. Call it at the very end of a program that is checked
+// for leaks (the test programs); nothing may draw text afterwards.
+void ReleaseFontCaches();
+
 }  // namespace zelk

@@ -1,5 +1,7 @@
 #include "platform/canvas/TextRender.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <cmath>
 #include <memory>
 
@@ -111,3 +113,12 @@ void DrawTextLine(cairo_t* cr, const TextFont& font, double x, double top, std::
 }
 
 }  // namespace zelk::canvas_detail
+
+namespace zelk {
+
+void ReleaseFontCaches() {
+  cairo_debug_reset_static_data();
+  FcFini();
+}
+
+}  // namespace zelk

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,15 @@
 
 namespace zelk {
 namespace {
+
+// The font caches live for the whole run; freeing them at the end keeps
+// the leak checker of sanitizer builds quiet.
+class FontCacheRelease : public testing::Environment {
+ public:
+  void TearDown() override { ReleaseFontCaches(); }
+};
+testing::Environment* const fontCacheRelease =
+    testing::AddGlobalTestEnvironment(std::make_unique<FontCacheRelease>().release());
 
 // The bitmap as text: '.' white, '#' black, 'r' red, 'b' blue, 'y' yellow,
 // '?' anything else.
