@@ -55,10 +55,13 @@ Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
     height_ = other.height_;
     format_ = other.format_;
     pixels_ = std::move(other.pixels_);
-    canvas_ = std::move(other.canvas_);
     other.width_ = other.height_ = 0;
     other.pixels_.clear();
-    if (canvas_) canvas_->Rebind(*this);
+    // A canvas already bound here stays; otherwise the other one moves along.
+    if (!canvas_ && other.canvas_) {
+      canvas_ = std::move(other.canvas_);
+      canvas_->Rebind(*this);
+    }
   }
   return *this;
 }

@@ -40,6 +40,8 @@ class Bitmap {
   Bitmap(int32_t width, int32_t height);
   Bitmap(const Bitmap& other);  // copies the pixels, not the canvas's state
   Bitmap& operator=(const Bitmap& other);
+  // Moving takes the pixels; a canvas moves along unless the target
+  // already has one of its own, which stays bound to it.
   Bitmap(Bitmap&& other) noexcept;
   Bitmap& operator=(Bitmap&& other) noexcept;
   ~Bitmap();
@@ -79,15 +81,15 @@ class Bitmap {
   // Files; a path may be a plug-in path (C:\Zelk\...) or a native one.
   // LoadFromFile reads BMP or PNG (told apart by their content); on failure
   // it throws BitmapError naming the file and leaves the bitmap unchanged.
-  // A loaded BMP keeps 32-bit format when it had 32 bits per pixel.
+  // The format becomes 32-bit for a BMP of 32 bits per pixel and for a PNG
+  // with transparent pixels, 24-bit otherwise.
   void LoadFromFile(std::string_view path);
   // Writes a BMP file in Format(). Throws BitmapError on failure.
   void SaveToFile(std::string_view path) const;
   // Writes a PNG file (with alpha only when some pixel is not opaque).
   void SavePng(std::string_view path) const;
 
-  // The canvas bound to this bitmap, made on first use; it follows the
-  // bitmap when the bitmap is moved.
+  // The canvas bound to this bitmap, made on first use.
   Canvas& GetCanvas();
 
   // Premultiplied pixel from straight ARGB and back.

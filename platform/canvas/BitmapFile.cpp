@@ -325,6 +325,11 @@ Bitmap DecodePng(std::string_view data) {
   cairo_paint(cr);
   cairo_destroy(cr);
   cairo_surface_flush(target.get());
+  for (int32_t y = 0; y < bmp.Height() && bmp.Format() == PixelFormat::Bit24; ++y) {
+    const uint32_t* row = bmp.Row(y);
+    if (!std::all_of(row, row + bmp.Width(), [](uint32_t p) { return (p >> 24) == 0xFF; }))
+      bmp.SetFormat(PixelFormat::Bit32);
+  }
   return bmp;
 }
 

@@ -48,7 +48,8 @@ struct GraphicsPen {
 class Graphics {
  public:
   explicit Graphics(Bitmap& target);
-  // Draws on the canvas's bitmap within the canvas's clip rectangle.
+  // Draws on the canvas's bitmap within the canvas's clip rectangle as it
+  // is when the Graphics is made.
   explicit Graphics(Canvas& canvas);
 
   bool AntiAlias() const { return antialias_; }

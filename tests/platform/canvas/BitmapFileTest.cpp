@@ -23,7 +23,7 @@ void Put32(std::string& s, uint32_t v) {
 }
 
 // Builds a BMP file the way other programs write them.
-struct BmpSpec {
+struct BmpLayout {
   uint32_t header = 40;  // 12, 40, 108 or 124
   uint32_t bpp = 24;
   uint32_t compression = 0;
@@ -34,7 +34,7 @@ struct BmpSpec {
   std::vector<std::vector<uint32_t>> rows;  // top row first: indexes or raw pixel values
 };
 
-std::string BuildBmp(const BmpSpec& s) {
+std::string BuildBmp(const BmpLayout& s) {
   const auto w = static_cast<uint32_t>(s.rows[0].size());
   const auto h = static_cast<uint32_t>(s.rows.size());
   const uint32_t stride = ((w * s.bpp + 31) / 32) * 4;
@@ -107,7 +107,7 @@ const std::vector<uint32_t> Palette = {0x0A141E, 0xC86432, 0x0080FF};  // A, B, 
 
 struct Variant {
   const char* name;
-  BmpSpec spec;
+  BmpLayout layout;
   std::vector<std::vector<Argb>> expected;
   PixelFormat format = PixelFormat::Bit24;
 };
@@ -118,10 +118,10 @@ std::vector<Variant> Variants() {
   const std::vector<std::vector<Argb>> abc = {{C, B, A}, {A, B, C}};
   v.push_back({"1-bit", {40, 1, 0, {}, {0x0A141E, 0xC86432}, 0, false, {{0, 1, 1}, {1, 0, 0}}},
                {{A, B, B}, {B, A, A}}});
-  BmpSpec four{40, 4, 0, {}, Palette, 3, false, idx};
+  BmpLayout four{40, 4, 0, {}, Palette, 3, false, idx};
   v.push_back({"4-bit with 3 colours", four, abc});
   {
-    BmpSpec core{12, 8, 0, {}, Palette, 0, false, idx};
+    BmpLayout core{12, 8, 0, {}, Palette, 0, false, idx};
     core.palette.resize(256, 0);
     v.push_back({"8-bit, oldest header, colours", core, abc});
   }
@@ -151,7 +151,7 @@ std::vector<Variant> Variants() {
 TEST(BmpFile, ReadsEveryCommonVariant) {
   for (const Variant& v : Variants()) {
     SCOPED_TRACE(v.name);
-    Bitmap b = DecodeBmp(BuildBmp(v.spec));
+    Bitmap b = DecodeBmp(BuildBmp(v.layout));
     EXPECT_EQ(PixelsOf(b), v.expected);
     EXPECT_EQ(b.Format(), v.format);
   }
@@ -181,7 +181,7 @@ TEST(BmpFile, RoundTripsThroughFilesIn24And32Bits) {
 }
 
 TEST(BmpFile, TruncatedFilesAreRefused) {
-  BmpSpec s{40, 8, 0, {}, Palette, 3, false, {{2, 1, 0}, {0, 1, 2}}};
+  BmpLayout s{40, 8, 0, {}, Palette, 3, false, {{2, 1, 0}, {0, 1, 2}}};
   const std::string full = BuildBmp(s);
   const size_t needed = full.size() - 1;  // the last row's padding may be missing
   for (size_t n = 0; n < needed; ++n) {
@@ -226,9 +226,9 @@ TEST(BmpFile, DamagedHeadersGiveClearErrors) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
   }
-  BmpSpec masks{40, 32, 3, {0x00FF00FF, 0x0000FF00, 0x000000FF}, {}, 0, false, {{1}}};
+  BmpLayout masks{40, 32, 3, {0x00FF00FF, 0x0000FF00, 0x000000FF}, {}, 0, false, {{1}}};
   EXPECT_THROW(DecodeBmp(BuildBmp(masks)), BitmapError);  // a red mask with a gap
-  BmpSpec palette{40, 8, 0, {}, Palette, 0xFFFFFFFF, false, {{0}}};
+  BmpLayout palette{40, 8, 0, {}, Palette, 0xFFFFFFFF, false, {{0}}};
   EXPECT_THROW(DecodeBmp(BuildBmp(palette)), BitmapError);  // 256 entries claimed, 3 present
 }
 
@@ -263,6 +263,7 @@ TEST(PngFile, RoundTripKeepsColoursAndAlpha) {
   Bitmap back;
   back.LoadFromFile((root.Path() / "shot.png").string());
   EXPECT_EQ(PixelsOf(back), PixelsOf(b));
+  EXPECT_EQ(back.Format(), PixelFormat::Bit32);  // keeps its alpha in a BMP too
 }
 
 TEST(PngFile, DamagedFilesAreRefusedAndTheBitmapIsKept) {

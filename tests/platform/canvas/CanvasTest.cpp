@@ -302,6 +302,11 @@ TEST(Canvas, FollowsItsBitmapWhenMoved) {
   c->MoveTo(0, 1);
   c->LineTo(3, 1);
   EXPECT_EQ(moved.Pixel(2, 1), ColorRed);
+  Bitmap loaded(1, 1);
+  Canvas& own = loaded.GetCanvas();
+  loaded = Bitmap(5, 5);  // replacing the pixels keeps the canvas
+  EXPECT_EQ(&loaded.GetCanvas(), &own);
+  EXPECT_EQ(own.ClipRect(), (PixelRect{0, 0, 5, 5}));
   Bitmap copy = moved;  // pixels only; a fresh canvas
   EXPECT_EQ(copy.GetCanvas().Pen.Color, ColorBlack);
   EXPECT_EQ(copy.Pixel(2, 1), ColorRed);
