@@ -1,6 +1,7 @@
 #include "platform/canvas/Bitmap.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/base/TextUtil.h"
 #include "platform/base/ZelkPaths.h"
@@ -71,7 +72,13 @@ Bitmap::~Bitmap() = default;
 void Bitmap::SetSize(int32_t width, int32_t height) {
   CheckSize(width, height);
   if (width == width_ && height == height_) return;
-  std::vector<uint32_t> next(static_cast<size_t>(width) * static_cast<size_t>(height), OpaqueWhite);
+  std::vector<uint32_t> next;
+  try {
+    next.assign(static_cast<size_t>(width) * static_cast<size_t>(height), OpaqueWhite);
+  } catch (const std::bad_alloc&) {
+    throw BitmapError("Not enough memory for a bitmap of " + std::to_string(width) + " x " +
+                      std::to_string(height) + " pixels");
+  }
   const int32_t keepW = std::min(width, width_);
   const int32_t keepH = std::min(height, height_);
   for (int32_t y = 0; y < keepH; ++y)
