@@ -32,6 +32,9 @@ struct TFont {
   bool operator==(const TFont&) const = default;
 };
 
+// Mouse cursors of controls.
+enum : int { crDefault = 0, crHandPoint = -21 };
+
 enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 enum TShiftFlag : uint8_t { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64 };
 using TShiftState = uint8_t;
@@ -102,7 +105,7 @@ class TControl : public TComponent {
   void SetAlign(TAlign a);
   bool ParentFont = true;
   TPopupMenu* PopupMenu = nullptr;
-  int Cursor = 0;
+  int Cursor = crDefault;
 
   // Asks the presenter to repaint the control.
   void Invalidate();
