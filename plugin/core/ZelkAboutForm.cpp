@@ -1,12 +1,352 @@
 #include "plugin/core/ZelkAboutForm.h"
 
-#include "plugin/core/Launchers.h"
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <memory>
+
+#include "platform/base/DateTime.h"
+#include "platform/base/FileVersion.h"
+#include "platform/base/OpenDocument.h"
+#include "platform/base/TextUtil.h"
+#include "platform/base/ZelkPaths.h"
+#include "platform/net/HttpClient.h"
+#include "plugin/core/Options.h"
+#include "plugin/core/Translate.h"
+
+// The file name of this build of the library in C:\Zelk\Zelk6\DLL\ (one per
+// host version and processor).
+#ifndef ZELK_LIBRARY_FILE
+#define ZELK_LIBRARY_FILE "Zelk18r6.dll"
+#endif
 
 namespace zelk {
+namespace {
 
-// No update server is known to this build yet: nothing is checked.
-void CheckForUpdates(bool) {}
+constexpr std::array<int32_t, 4> kFormScales = {100, 125, 150, 200};
 
-void RunAbout() { ToolNotAvailable("About"); }
+struct LanguageEntry {
+  const char* name;
+  const char* file;
+};
+// The languages after "Select to set.", in the order of the combo box.
+constexpr LanguageEntry kLanguages[] = {
+    {"Русский", "LanguageRUS.ini"}, {"English", "LanguageENG.ini"}, {"German", "LanguageDEU.ini"},
+    {"Italian", "LanguageITA.ini"}, {"Chinese", "LanguageCN.ini"},  {"French", "LanguageFRA.ini"},
+    {"Turkish", "LanguageTUR.ini"}, {"Spanish", "LanguageSPA.ini"}, {"Custom", "LanguageOWN.ini"},
+};
+
+// The maker's contact address and web sites behind the two links.
+constexpr const char* kContactMail = "support@zelk.example";
+constexpr const char* kMainSite = "https://zelk.example/";
+constexpr const char* kEnglishSite = "https://zelk.example/en/";
+
+constexpr const char* kSoftware = "ZL6";
+constexpr const char* kUpdatePage = "/zelk/updates.php";
+constexpr const char* kFirstCheckDay = "01.01.2014";
+// At most this much of a reply is read from the server.
+constexpr size_t kMaxReplyBytes = 16 * 1024;
+
+constexpr unsigned kBoxFlags = MB_OK | MB_TOPMOST | MB_TASKMODAL;
+
+std::string MainSettings() { return FormSettingsFile("TZelkMainFm"); }
+std::string AboutSettings() { return FormSettingsFile("TZelkAboutFm"); }
+
+void Inform(const std::string& text, unsigned icon) { MessageBox(text, "Zelk 6", kBoxFlags | icon); }
+
+struct UpdateServer {
+  std::string host;
+  int32_t port = 80;
+  int32_t probeTimeoutMs = 500;
+  int32_t requestTimeoutMs = 10000;
+};
+
+UpdateServer ReadUpdateServer() {
+  const std::string file = AboutSettings();
+  UpdateServer s;
+  s.host = Trim(IniReadString(file, "Updates", "Server", ""));
+  s.port = IniReadInteger(file, "Updates", "Port", 80);
+  s.probeTimeoutMs = std::clamp(IniReadInteger(file, "Updates", "ProbeTimeout", 500), 1, 60000);
+  s.requestTimeoutMs = std::clamp(IniReadInteger(file, "Updates", "RequestTimeout", 10000), 1, 600000);
+  return s;
+}
+
+// The update request; none when it failed, an empty text when the server
+// has nothing to say.
+std::optional<std::string> QueryUpdateServer(const UpdateServer& server, std::string_view software,
+                                             std::string_view version) {
+  if (server.host.empty()) return std::nullopt;
+  HttpFormPost post;
+  post.host = server.host;
+  post.port = server.port;
+  post.path = kUpdatePage;
+  post.fields = {{"sft", std::string(software)}, {"ver", std::string(version)}};
+  post.connectTimeoutMs = server.probeTimeoutMs;
+  post.timeoutMs = server.requestTimeoutMs;
+  post.maxBody = kMaxReplyBytes;
+  auto reply = HttpPostForm(post);
+  if (!reply) return std::nullopt;
+  return PlainReplyText(reply->body);
+}
+
+std::string LanguageFolder() { return "C:\\Zelk\\Zelk6\\ini\\Lang\\"; }
+
+// Makes the language file of combo index `choice` the active one.
+void ApplyLanguageChoice(int choice) {
+  if (choice < 1 || choice > static_cast<int>(std::size(kLanguages))) return;
+  const std::string source = LanguageFolder() + kLanguages[choice - 1].file;
+  if (!FileExists(source)) return;
+  // Read whole and written beside the target, then renamed over it: a failed
+  // copy leaves the current language file as it was.
+  auto bytes = ReadBinaryFile(MapPath(source).string());
+  if (bytes && WriteFileAtomic(MapPath(LanguageFileName()).string(), *bytes)) {
+    Inform(TranslateText("Restart CorelDRAW to set language."), MB_ICONINFORMATION);
+  } else {
+    Inform(TranslateText("Unable to proceed."), MB_ICONERROR);
+  }
+}
+
+}  // namespace
+
+// --- the form ---
+
+TZelkAboutFm::TZelkAboutFm() {
+  SetName("ZelkAboutFm");
+  SetCaption("Zelk 6");
+  BorderStyle = TBorderStyle::bsSingle;
+  BorderIcons = biSystemMenu;
+  SetFormStyle(TFormStyle::fsStayOnTop);
+  Position = TPosition::poScreenCenter;
+  Scaled = false;
+  TFont font;
+  font.Name = "Tahoma";
+  font.Height = -11;
+  SetFont(font);
+  SetClientWidth(500);
+  SetClientHeight(285);
+
+  Image1 = Make<TImage>();
+  Image1->SetName("Image1");
+  Image1->SetParent(this);
+  Image1->SetBounds(0, 0, 500, 150);
+  Image1->SetAlign(TAlign::alTop);
+  Image1->Proportional = true;
+  Image1->Stretch = true;
+
+  VersionLabel = Make<TLabel>();
+  VersionLabel->SetName("VersionLabel");
+  VersionLabel->SetParent(this);
+  VersionLabel->SetBounds(8, 156, 200, 13);
+  VersionLabel->SetCaption("Version:");
+
+  GroupBox1 = Make<TGroupBox>();
+  GroupBox1->SetName("GroupBox1");
+  GroupBox1->SetParent(this);
+  GroupBox1->SetBounds(8, 174, 484, 72);
+  GroupBox1->SetCaption("Common plugin settings");
+
+  auto rowLabel = [&](const char* name, const char* caption, int top) {
+    auto* l = Make<TLabel>();
+    l->SetName(name);
+    l->SetParent(GroupBox1);
+    l->SetBounds(12, top + 4, 180, 13);
+    l->SetCaption(caption);
+    return l;
+  };
+  auto rowCombo = [&](const char* name, int top) {
+    auto* cb = Make<TComboBox>();
+    cb->SetName(name);
+    cb->SetParent(GroupBox1);
+    cb->Style = TComboBoxStyle::csOwnerDrawFixed;
+    cb->ItemHeight = 16;
+    cb->SetBounds(200, top, 180, 22);
+    cb->TabStop = true;
+    return cb;
+  };
+  Label1 = rowLabel("Label1", "Form scale", 16);
+  FormScaleFactorCB = rowCombo("FormScaleFactorCB", 16);
+  for (const char* s : {"100%", "125%", "150%", "200%"}) FormScaleFactorCB->Items().Add(s);
+  FormScaleFactorCB->SetItemIndex(0);
+  Label2 = rowLabel("Label2", "User interface language", 42);
+  LanguageNamesCB = rowCombo("LanguageNamesCB", 42);
+  LanguageNamesCB->Items().Add("Select to set.");
+  LanguageNamesCB->SetItemIndex(0);
+
+  UpdatesButton = Make<TButton>();
+  UpdatesButton->SetName("UpdatesButton");
+  UpdatesButton->SetParent(this);
+  UpdatesButton->SetBounds(8, 254, 121, 25);
+  UpdatesButton->SetCaption("Check for updates");
+  UpdatesButton->TabStop = true;
+  UpdatesButton->OnClick = [this](TObject* s) { UpdatesButtonClick(s); };
+
+  auto link = [&](const char* name, const std::string& caption, int left) {
+    auto* l = Make<TLabel>();
+    l->SetName(name);
+    l->SetParent(this);
+    l->SetBounds(left, 260, 130, 13);
+    l->SetCaption(caption);
+    l->ParentFont = false;
+    TFont f = Font();
+    f.Color = clBlue;
+    f.Style = fsUnderline;
+    l->SetFont(f);
+    l->Cursor = crHandPoint;
+    return l;
+  };
+  Label4 = link("Label4", kContactMail, 144);
+  Label4->OnClick = [this](TObject* s) { Label4Click(s); };
+  Label5 = link("Label5", "zelk.example", 290);
+  Label5->OnClick = [this](TObject* s) { Label5Click(s); };
+
+  Button1 = Make<TButton>();
+  Button1->SetName("Button1");
+  Button1->SetParent(this);
+  Button1->SetBounds(417, 254, 75, 25);
+  Button1->SetCaption("OK");
+  Button1->ModalResult = mrOk;
+  Button1->TabStop = true;
+
+  OnActivate = [this](TObject* s) { FormActivate(s); };
+  OnKeyPress = [this](TObject* s, char32_t& k) { FormKeyPress(s, k); };
+  OnCreate = [this](TObject* s) { FormCreate(s); };
+  DoCreate();
+}
+
+void TZelkAboutFm::FormCreate(TObject*) {
+  ToolWindowStyle = true;
+  SetClientHeight(ClientHeight() + 1);
+  KeyPreview = true;
+  TranslateForm(this, "About", false);
+}
+
+void TZelkAboutFm::FormActivate(TObject*) {
+  VersionLabel->SetCaption(TranslateText("Version:") + " " + PluginVersionString());
+}
+
+void TZelkAboutFm::FormKeyPress(TObject*, char32_t& key) {
+  if (key == 27) Close();
+}
+
+void TZelkAboutFm::Label4Click(TObject*) { OpenDocument(std::string("mailto:") + kContactMail); }
+
+void TZelkAboutFm::Label5Click(TObject*) {
+  // A translated interface gets the main site, an English one the English site.
+  OpenDocument(TranslateText("Nesting") != "Nesting" ? kMainSite : kEnglishSite);
+}
+
+void TZelkAboutFm::UpdatesButtonClick(TObject*) { CheckForUpdates(true); }
+
+std::unique_ptr<TZelkAboutFm> CreateAboutForm() {
+  auto form = std::make_unique<TZelkAboutFm>();
+  ScaleFormToFactor(form.get());
+  SetScaledHeight(form.get(), 285);
+  form->CenterOnScreen();
+  const int32_t stored = IniReadInteger(MainSettings(), "Position", "FormScaleFactor", 100);
+  for (size_t i = 0; i < kFormScales.size(); ++i)
+    if (kFormScales[i] == stored) {
+      form->FormScaleFactorCB->SetItemIndex(static_cast<int>(i));
+      break;
+    }
+  for (const LanguageEntry& l : kLanguages) form->LanguageNamesCB->Items().Add(l.name);
+  return form;
+}
+
+void ApplyAboutSettings(const TZelkAboutFm& form) {
+  // The new factor applies from the next start of the plug-in; dialogs of
+  // this session keep the current one.
+  const int scale = form.FormScaleFactorCB->ItemIndex();
+  if (scale >= 0 && scale < static_cast<int>(kFormScales.size()))
+    IniWriteInteger(MainSettings(), "Position", "FormScaleFactor", kFormScales[static_cast<size_t>(scale)]);
+  ApplyLanguageChoice(form.LanguageNamesCB->ItemIndex());
+}
+
+void RunAbout() {
+  std::unique_ptr<TZelkAboutFm> form = CreateAboutForm();
+  form->ShowModal();
+  ApplyAboutSettings(*form);  // however the box was closed
+}
+
+// --- the update check ---
+
+std::string PluginVersionString() {
+  std::string path;
+  try {
+    path = MapPath(std::string("C:\\Zelk\\Zelk6\\DLL\\") + ZELK_LIBRARY_FILE).string();
+  } catch (const std::exception&) {
+  }
+  const auto v = path.empty() ? std::nullopt : ReadFileVersion(path);
+  std::string out;
+  for (size_t i = 0; i < 4; ++i) {
+    if (i) out += '.';
+    out += v ? std::to_string((*v)[i]) : "-1";
+  }
+  return out;
+}
+
+std::string PlainReplyText(std::string_view reply) {
+  std::u32string text;
+  size_t count = 0;
+  const std::u32string chars = Utf8ToUtf32(reply);
+  for (size_t i = 0; i < chars.size() && count < kMaxReplyChars; ++i) {
+    char32_t c = chars[i];
+    if (c == '\r') {
+      if (i + 1 < chars.size() && chars[i + 1] == '\n') continue;
+      c = '\n';
+    }
+    const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029 ||
+                         (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+    if (control && c != '\n' && c != '\t') continue;
+    text += c;
+    ++count;
+  }
+  return Trim(Utf32ToUtf8(text));
+}
+
+std::string RequestUpdateInfo(std::string_view software, std::string_view version) {
+  try {
+    return QueryUpdateServer(ReadUpdateServer(), software, version).value_or("");
+  } catch (...) {
+    return {};
+  }
+}
+
+void CheckForUpdates(bool force) {
+  // An unreadable or missing day counts as the earliest date.
+  TDateTime last = 0;
+  try {
+    const std::string file = AboutSettings();
+    std::string stored = IniReadString(file, "Updates", "CheckDay", "");
+    if (stored.empty()) stored = kFirstCheckDay;
+    last = TryStrToDate(stored).value_or(0);
+    // The day is stored before the check, so the automatic check runs once
+    // in six days whatever its outcome.
+    if (DaysBetween(Now(), last) > 5) IniWriteString(file, "Updates", "CheckDay", DateToStr(Today()));
+  } catch (...) {
+  }
+  const int64_t days = DaysBetween(Now(), last);
+  if (!force && days < 6) return;
+
+  try {
+    const UpdateServer server = ReadUpdateServer();
+    const bool connected = !server.host.empty() && TcpProbe(server.host, server.port, server.probeTimeoutMs);
+    if (!connected) {
+      if (force) Inform(TranslateText("Bad internet connection. Can not connect to server."), MB_ICONERROR);
+      return;
+    }
+    const std::optional<std::string> reply = QueryUpdateServer(server, kSoftware, PluginVersionString());
+    if (!reply) {
+      // The server took the connection but gave no answer.
+      if (force) Inform(TranslateText("Bad internet connection. Can not connect to server."), MB_ICONERROR);
+    } else if (!reply->empty()) {
+      Inform(TranslateText("New version is available!") + "\n" + *reply + "\n" +
+                 TranslateText("To update Zelk, download latest version from site and install."),
+             MB_ICONINFORMATION);
+    } else if (force) {
+      Inform(TranslateText("No updates."), MB_ICONINFORMATION);
+    }
+  } catch (...) {
+  }
+}
 
 }  // namespace zelk
