@@ -1,0 +1,69 @@
+#include "platform/host/HostApplication.h"
+
+#include <utility>
+
+#include "platform/host/HostColor.h"
+
+namespace zelk {
+
+namespace {
+
+HostApplicationFactory& Factory() {
+  static HostApplicationFactory factory;
+  return factory;
+}
+
+}  // namespace
+
+HostDocumentRef HostActiveDocument(const HostApplicationRef& app) {
+  return HostNeed(app, "host application").ActiveDocument();
+}
+
+HostLayerRef HostActiveLayer(const HostApplicationRef& app) {
+  return HostNeed(app, "host application").ActiveLayer();
+}
+
+HostViewRef HostActiveView(const HostApplicationRef& app) {
+  return HostNeed(app, "host application").ActiveView();
+}
+
+HostShapeRef HostSelectionShape(const HostApplicationRef& app) {
+  return HostNeed(app, "host application").SelectionShape();
+}
+
+int HostGetOptimization(const HostApplicationRef& app) {
+  return HostBool(HostNeed(app, "host application").Optimization());
+}
+
+void HostSetOptimization(const HostApplicationRef& app, int value) {
+  HostNeed(app, "host application").SetOptimization(value != 0);
+}
+
+HostShapeRangeRef HostCreateShapeRange(const HostApplicationRef& app) {
+  return HostNeed(app, "host application").CreateShapeRange();
+}
+
+HostCurveRef HostCreateCurve(const HostApplicationRef& app, const HostDocumentRef& document) {
+  HostNeed(document, "document");
+  return HostNeed(app, "host application").CreateCurve(document);
+}
+
+HostColorRef HostCreateRGBColor(const HostApplicationRef& app, int red, int green, int blue) {
+  HostCheckColorComponent(red);
+  HostCheckColorComponent(green);
+  HostCheckColorComponent(blue);
+  return HostNeed(app, "host application").CreateRGBColor(red, green, blue);
+}
+
+void RegisterHostApplicationFactory(HostApplicationFactory factory) {
+  Factory() = std::move(factory);
+}
+
+HostApplicationRef CreateHostApplication() {
+  if (!Factory()) throw HostError("No host application is available.");
+  HostApplicationRef app = Factory()();
+  if (!app) throw HostError("The host application could not be created.");
+  return app;
+}
+
+}  // namespace zelk

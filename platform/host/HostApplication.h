@@ -1,0 +1,53 @@
+#pragma once
+// The host application: the entry to everything else.
+
+#include <functional>
+
+#include "platform/host/HostTypes.h"
+
+namespace zelk {
+
+class IHostApplication {
+ public:
+  virtual ~IHostApplication() = default;
+
+  // The active document, empty when none is open.
+  virtual HostDocumentRef ActiveDocument() = 0;
+  // The active layer of the active document: new shapes are made on it.
+  virtual HostLayerRef ActiveLayer() = 0;
+  virtual HostViewRef ActiveView() = 0;
+  // The selection of the active document as one shape; its shapes
+  // (HostShapeShapes) are the selected shapes.
+  virtual HostShapeRef SelectionShape() = 0;
+  // The optimisation switch: while on, the host may defer redrawing.
+  virtual bool Optimization() = 0;
+  virtual void SetOptimization(bool on) = 0;
+  virtual HostShapeRangeRef CreateShapeRange() = 0;
+  // An empty curve for the given document, to be filled and then turned
+  // into a shape with HostCreateCurveShape.
+  virtual HostCurveRef CreateCurve(const HostDocumentRef& document) = 0;
+  virtual HostColorRef CreateRGBColor(int red, int green, int blue) = 0;
+};
+
+HostDocumentRef HostActiveDocument(const HostApplicationRef& app);
+HostLayerRef HostActiveLayer(const HostApplicationRef& app);
+HostViewRef HostActiveView(const HostApplicationRef& app);
+HostShapeRef HostSelectionShape(const HostApplicationRef& app);
+// -1 when optimisation is on, 0 when off.
+int HostGetOptimization(const HostApplicationRef& app);
+// value: -1 on, 0 off.
+void HostSetOptimization(const HostApplicationRef& app, int value);
+HostShapeRangeRef HostCreateShapeRange(const HostApplicationRef& app);
+HostCurveRef HostCreateCurve(const HostApplicationRef& app, const HostDocumentRef& document);
+// Components 0..255; anything else throws.
+HostColorRef HostCreateRGBColor(const HostApplicationRef& app, int red, int green, int blue);
+
+// How the plug-in reaches the host application: whoever plays the host
+// (the runner installs the stand-in, a test its own) registers a factory;
+// CreateHostApplication calls it. Without a factory, or when the factory
+// fails or gives nothing, creation throws HostError.
+using HostApplicationFactory = std::function<HostApplicationRef()>;
+void RegisterHostApplicationFactory(HostApplicationFactory factory);  // empty: none
+HostApplicationRef CreateHostApplication();
+
+}  // namespace zelk

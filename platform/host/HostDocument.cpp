@@ -1,0 +1,66 @@
+#include "platform/host/HostDocument.h"
+
+#include <string>
+
+#include "platform/host/HostShapes.h"
+
+namespace zelk {
+
+double HostUnitInMM(int unit) {
+  switch (unit) {
+    case HostUnit::Inch: return 25.4;
+    case HostUnit::Foot: return 304.8;
+    case HostUnit::Millimeter: return 1.0;
+    case HostUnit::Centimeter: return 10.0;
+    case HostUnit::Meter: return 1000.0;
+    case HostUnit::Yard: return 914.4;
+    case HostUnit::Point: return 25.4 / 72.0;
+    default: throw HostError("Unknown document unit " + std::to_string(unit) + ".");
+  }
+}
+
+int HostGetDocumentUnit(const HostDocumentRef& document) {
+  return HostNeed(document, "document").Unit();
+}
+
+void HostSetDocumentUnit(const HostDocumentRef& document, int unit) {
+  HostNeed(document, "document").SetUnit(unit);
+}
+
+int HostGetReferencePoint(const HostDocumentRef& document) {
+  return HostNeed(document, "document").ReferencePoint();
+}
+
+void HostSetReferencePoint(const HostDocumentRef& document, int code) {
+  HostNeed(document, "document").SetReferencePoint(code);
+}
+
+void HostBeginCommandGroup(const HostDocumentRef& document, const std::string& name) {
+  HostNeed(document, "document").BeginCommandGroup(name);
+}
+
+void HostEndCommandGroup(const HostDocumentRef& document) {
+  HostNeed(document, "document").EndCommandGroup();
+}
+
+void HostUndo(const HostDocumentRef& document, int count) {
+  HostNeed(document, "document").Undo(count);
+}
+
+void HostClearSelection(const HostDocumentRef& document) {
+  HostNeed(document, "document").ClearSelection();
+}
+
+double HostDocumentScale(const HostDocumentRef& document) {
+  return HostNeed(document, "document").Scale();
+}
+
+HostShapesRef HostDocumentShapes(const HostDocumentRef& document) {
+  return HostNeed(document, "document").Shapes();
+}
+
+int HostDocumentShapesCount(const HostShapesRef& documentShapes) {
+  return HostNeed(documentShapes, "shapes collection").Count();
+}
+
+}  // namespace zelk

@@ -1,0 +1,83 @@
+#pragma once
+// A document: its unit and reference point, command groups and undo, its
+// selection and its shapes.
+
+#include <string>
+
+#include "platform/host/HostTypes.h"
+
+namespace zelk {
+
+// Unit codes of HostGetDocumentUnit and HostSetDocumentUnit. Every
+// coordinate and size exchanged with the document is in its current unit.
+namespace HostUnit {
+constexpr int Inch = 1;
+constexpr int Foot = 2;
+constexpr int Millimeter = 3;
+constexpr int Centimeter = 4;
+constexpr int Meter = 7;
+constexpr int Yard = 11;
+constexpr int Point = 14;  // 1/72 inch
+}  // namespace HostUnit
+
+// Millimetres in one unit of the given code; throws HostError for a code
+// that is not one of the above.
+double HostUnitInMM(int unit);
+
+// Reference-point codes: the point of a shape's box that positions refer
+// to. They run round the box counter-clockwise from the top right corner,
+// with the centre last:
+//   3 2 1
+//   4 9 8
+//   5 6 7
+namespace HostRefPoint {
+constexpr int TopRight = 1;
+constexpr int TopMiddle = 2;
+constexpr int TopLeft = 3;
+constexpr int MiddleLeft = 4;
+constexpr int BottomLeft = 5;
+constexpr int BottomMiddle = 6;
+constexpr int BottomRight = 7;
+constexpr int MiddleRight = 8;
+constexpr int Center = 9;
+}  // namespace HostRefPoint
+
+class IHostDocument {
+ public:
+  virtual ~IHostDocument() = default;
+
+  virtual int Unit() = 0;
+  virtual void SetUnit(int unit) = 0;  // throws for an unknown code
+  virtual int ReferencePoint() = 0;
+  virtual void SetReferencePoint(int code) = 0;  // throws outside 1..9
+
+  // Every change between BeginCommandGroup and EndCommandGroup is one undo
+  // step named by the group. Groups nest: only the outermost one makes a
+  // step. A group without changes is still a step.
+  virtual void BeginCommandGroup(const std::string& name) = 0;
+  virtual void EndCommandGroup() = 0;
+  // Takes back the last count steps; throws when fewer exist or a command
+  // group is open, and then changes nothing.
+  virtual void Undo(int count) = 0;
+
+  virtual void ClearSelection() = 0;
+  // The document's drawing scale: 1 for 1:1.
+  virtual double Scale() = 0;
+  // The top-level shapes of the document's active page, all layers.
+  virtual HostShapesRef Shapes() = 0;
+};
+
+int HostGetDocumentUnit(const HostDocumentRef& document);
+void HostSetDocumentUnit(const HostDocumentRef& document, int unit);
+int HostGetReferencePoint(const HostDocumentRef& document);
+void HostSetReferencePoint(const HostDocumentRef& document, int code);
+void HostBeginCommandGroup(const HostDocumentRef& document, const std::string& name);
+void HostEndCommandGroup(const HostDocumentRef& document);
+void HostUndo(const HostDocumentRef& document, int count);
+void HostClearSelection(const HostDocumentRef& document);
+double HostDocumentScale(const HostDocumentRef& document);
+HostShapesRef HostDocumentShapes(const HostDocumentRef& document);
+// Number of shapes in the collection HostDocumentShapes gave.
+int HostDocumentShapesCount(const HostShapesRef& documentShapes);
+
+}  // namespace zelk

@@ -1,0 +1,9 @@
+#include "platform/host/HostNode.h"
+
+namespace zelk {
+
+double HostNodeX(const HostNodeRef& node) { return HostNeed(node, "node").Position().X; }
+double HostNodeY(const HostNodeRef& node) { return HostNeed(node, "node").Position().Y; }
+int HostNodeType(const HostNodeRef& node) { return HostNeed(node, "node").Type(); }
+
+}  // namespace zelk

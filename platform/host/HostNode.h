@@ -1,0 +1,27 @@
+#pragma once
+// A node of a sub-path.
+
+#include "platform/host/HostCurve.h"
+#include "platform/host/HostTypes.h"
+
+namespace zelk {
+
+// Codes of HostNodeType: how the curve passes through the node.
+namespace HostNodeKind {
+constexpr int Cusp = 0;
+constexpr int Smooth = 1;
+constexpr int Symmetrical = 2;
+}  // namespace HostNodeKind
+
+class IHostNode {
+ public:
+  virtual ~IHostNode() = default;
+  virtual HostPoint Position() = 0;
+  virtual int Type() = 0;
+};
+
+double HostNodeX(const HostNodeRef& node);
+double HostNodeY(const HostNodeRef& node);
+int HostNodeType(const HostNodeRef& node);
+
+}  // namespace zelk

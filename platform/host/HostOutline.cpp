@@ -1,0 +1,16 @@
+#include "platform/host/HostOutline.h"
+
+namespace zelk {
+
+void HostSetOutlineWidth(const HostOutlineRef& outline, double width) {
+  HostNeed(outline, "outline").SetWidth(width);
+}
+
+void HostSetOutlineColor(const HostOutlineRef& outline, const HostColorRef& color) {
+  HostNeed(color, "colour");
+  HostNeed(outline, "outline").SetColor(color);
+}
+
+void HostSetNoOutline(const HostOutlineRef& outline) { HostNeed(outline, "outline").SetNone(); }
+
+}  // namespace zelk

@@ -1,0 +1,34 @@
+#pragma once
+// A segment of a sub-path: a straight line or a cubic Bezier curve.
+
+#include "platform/host/HostCurve.h"
+#include "platform/host/HostTypes.h"
+
+namespace zelk {
+
+// Codes of HostSegmentType.
+namespace HostSegmentKind {
+constexpr int Line = 0;
+constexpr int Curve = 1;
+}  // namespace HostSegmentKind
+
+class IHostSegment {
+ public:
+  virtual ~IHostSegment() = default;
+  virtual int Type() = 0;
+  virtual HostNodeRef StartNode() = 0;
+  virtual HostNodeRef EndNode() = 0;
+  // The Bezier control points; a straight segment gives its own end nodes.
+  virtual HostPoint StartControl() = 0;
+  virtual HostPoint EndControl() = 0;
+};
+
+int HostSegmentType(const HostSegmentRef& segment);
+HostNodeRef HostSegmentStartNode(const HostSegmentRef& segment);
+HostNodeRef HostSegmentEndNode(const HostSegmentRef& segment);
+double HostSegmentStartControlX(const HostSegmentRef& segment);
+double HostSegmentStartControlY(const HostSegmentRef& segment);
+double HostSegmentEndControlX(const HostSegmentRef& segment);
+double HostSegmentEndControlY(const HostSegmentRef& segment);
+
+}  // namespace zelk

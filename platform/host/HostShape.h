@@ -1,0 +1,85 @@
+#pragma once
+// A shape: a curve, rectangle, ellipse, text, bitmap, a group of shapes, or
+// the selection seen as one shape.
+
+#include <string>
+
+#include "platform/host/HostTypes.h"
+
+namespace zelk {
+
+// Codes of HostShapeType.
+namespace HostShapeKind {
+constexpr int None = 0;
+constexpr int Rectangle = 1;
+constexpr int Ellipse = 2;
+constexpr int Curve = 3;
+constexpr int Polygon = 4;
+constexpr int Bitmap = 5;
+constexpr int Text = 6;
+constexpr int Group = 7;
+constexpr int Selection = 8;
+constexpr int Guideline = 9;
+}  // namespace HostShapeKind
+
+// A shape's box in the document unit; Top is the larger Y.
+struct HostBox {
+  double Left = 0, Bottom = 0, Right = 0, Top = 0;
+};
+
+class IHostShape {
+ public:
+  virtual ~IHostShape() = default;
+
+  virtual int Type() = 0;
+  // The members of a group or of the selection shape; empty for others.
+  virtual HostShapesRef Shapes() = 0;
+  // The geometry of a curve shape (live: changes go to the shape); throws
+  // for any other kind.
+  virtual HostCurveRef Curve() = 0;
+  // Turns a rectangle, ellipse or text into a curve shape in place (the
+  // handle stays valid); group members are converted one by one. Throws for
+  // shapes that have no outline to convert (bitmaps).
+  virtual void ConvertToCurves() = 0;
+
+  // The box edges (geometry only, the outline's width not included).
+  virtual HostBox Box() = 0;
+  // Moves the shape so that its reference point (the document's current
+  // code) lands on (x, y).
+  virtual void SetPosition(double x, double y) = 0;
+
+  // A copy moved by (dx, dy), placed just above the shape.
+  virtual HostShapeRef Duplicate(double dx, double dy) = 0;
+  virtual void Delete() = 0;
+  // Adds the shape to the document's selection.
+  virtual void AddToSelection() = 0;
+
+  virtual HostFillRef Fill() = 0;
+  virtual HostOutlineRef Outline() = 0;
+  virtual std::string Name() = 0;
+  virtual void SetName(const std::string& name) = 0;
+  // The text of a text shape; throws for any other kind.
+  virtual HostTextRangeRef TextStory() = 0;
+};
+
+int HostShapeType(const HostShapeRef& shape);
+HostShapesRef HostShapeShapes(const HostShapeRef& shape);
+HostCurveRef HostShapeCurve(const HostShapeRef& shape);
+void HostConvertToCurves(const HostShapeRef& shape);
+void HostSetPosition(const HostShapeRef& shape, double x, double y);
+double HostGetSizeWidth(const HostShapeRef& shape);
+double HostGetSizeHeight(const HostShapeRef& shape);
+double HostBoxLeft(const HostShapeRef& shape);
+double HostBoxRight(const HostShapeRef& shape);
+double HostBoxTop(const HostShapeRef& shape);     // the larger Y
+double HostBoxBottom(const HostShapeRef& shape);  // the smaller Y
+HostShapeRef HostDuplicateShape(const HostShapeRef& shape, double dx = 0, double dy = 0);
+void HostDeleteShape(const HostShapeRef& shape);
+void HostSelectShape(const HostShapeRef& shape);
+HostFillRef HostShapeFill(const HostShapeRef& shape);
+HostOutlineRef HostShapeOutline(const HostShapeRef& shape);
+std::string HostGetShapeName(const HostShapeRef& shape);
+void HostSetShapeName(const HostShapeRef& shape, const std::string& name);
+HostTextRangeRef HostTextStory(const HostShapeRef& shape);
+
+}  // namespace zelk

@@ -1,0 +1,16 @@
+#include "platform/host/HostShapeRange.h"
+
+namespace zelk {
+
+int HostRangeCount(const HostShapeRangeRef& range) { return HostNeed(range, "shape range").Count(); }
+
+HostShapeRef HostRangeItem(const HostShapeRangeRef& range, int index) {
+  return HostNeed(range, "shape range").Item(index);
+}
+
+void HostRangeAdd(const HostShapeRangeRef& range, const HostShapeRef& shape) {
+  HostNeed(shape, "shape");
+  HostNeed(range, "shape range").Add(shape);
+}
+
+}  // namespace zelk

@@ -1,0 +1,37 @@
+#include "platform/host/HostSubPath.h"
+
+namespace zelk {
+
+HostSegmentsRef HostSubPathSegments(const HostSubPathRef& subPath) {
+  return HostNeed(subPath, "sub-path").Segments();
+}
+
+int HostSegmentsCount(const HostSegmentsRef& segments) {
+  return HostNeed(segments, "segments collection").Count();
+}
+
+HostSegmentRef HostSegmentsItem(const HostSegmentsRef& segments, int index) {
+  return HostNeed(segments, "segments collection").Item(index);
+}
+
+bool HostSubPathClosed(const HostSubPathRef& subPath) {
+  return HostNeed(subPath, "sub-path").Closed();
+}
+
+void HostSetSubPathClosed(const HostSubPathRef& subPath, int closed) {
+  HostNeed(subPath, "sub-path").SetClosed(closed != 0);
+}
+
+void HostAppendLineSegment(const HostSubPathRef& subPath, double x, double y) {
+  HostNeed(subPath, "sub-path").AppendLineSegment(x, y);
+}
+
+void HostAppendCurveSegment(const HostSubPathRef& subPath, double x, double y,
+                            double startControlX, double startControlY, double endControlX,
+                            double endControlY, int appendAtStart) {
+  if (appendAtStart != 0) throw HostError("Appending at the start of a sub-path is not supported.");
+  HostNeed(subPath, "sub-path")
+      .AppendCurveSegment(x, y, startControlX, startControlY, endControlX, endControlY);
+}
+
+}  // namespace zelk

@@ -1,0 +1,45 @@
+#pragma once
+// A sub-path: a chain of segments. An open sub-path of n segments has n + 1
+// nodes; a closed one has as many nodes as segments, its last segment
+// ending on its first node.
+
+#include "platform/host/HostTypes.h"
+
+namespace zelk {
+
+class IHostSubPath {
+ public:
+  virtual ~IHostSubPath() = default;
+  virtual HostSegmentsRef Segments() = 0;
+  virtual bool Closed() = 0;
+  // Closing joins the last node to the first: the two merge when they
+  // coincide, otherwise a straight segment is added. Opening splits the
+  // first node into a start and an end node. A sub-path without segments
+  // cannot be closed.
+  virtual void SetClosed(bool closed) = 0;
+  // Appends a segment from the last node of an open sub-path to (x, y).
+  virtual void AppendLineSegment(double x, double y) = 0;
+  virtual void AppendCurveSegment(double x, double y, double startControlX, double startControlY,
+                                  double endControlX, double endControlY) = 0;
+};
+
+class IHostSegments {
+ public:
+  virtual ~IHostSegments() = default;
+  virtual int Count() = 0;
+  virtual HostSegmentRef Item(int index) = 0;  // 1-based; throws out of range
+};
+
+HostSegmentsRef HostSubPathSegments(const HostSubPathRef& subPath);
+int HostSegmentsCount(const HostSegmentsRef& segments);
+HostSegmentRef HostSegmentsItem(const HostSegmentsRef& segments, int index);
+bool HostSubPathClosed(const HostSubPathRef& subPath);
+// closed: -1 closes, 0 opens.
+void HostSetSubPathClosed(const HostSubPathRef& subPath, int closed);
+void HostAppendLineSegment(const HostSubPathRef& subPath, double x, double y);
+// Appending at the start is not supported: appendAtStart must be 0.
+void HostAppendCurveSegment(const HostSubPathRef& subPath, double x, double y,
+                            double startControlX, double startControlY, double endControlX,
+                            double endControlY, int appendAtStart = 0);
+
+}  // namespace zelk

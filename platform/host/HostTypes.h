@@ -1,0 +1,101 @@
+#pragma once
+// The drawing host as the plug-in sees it: an object model of abstract
+// classes (application, document, layer, view, shape, shape collections and
+// ranges, curve, sub-path, segment, node, colour, fill, outline, text range)
+// reached through thin free functions named Host<Object><Operation>. Tools
+// call only those functions, so they never know which host implements the
+// classes: the stand-in of platform/standin here, the real host's
+// automation interface in a Windows build.
+//
+// Conventions shared by every operation:
+// - A failing operation throws HostError; the calling tool catches it.
+// - Coordinates and sizes are doubles in the document's current unit
+//   (HostGetDocumentUnit; tools switch to millimetres while they work),
+//   Y grows upwards; angles are degrees; colour components 0..255.
+// - Collections count from 1.
+// - Flags that callers pass as integers use -1 for true and 0 for false;
+//   any non-zero value counts as true.
+// - Host objects are reference counted: every handle is a std::shared_ptr,
+//   and an empty handle stands for "nothing" (no active document, ...).
+//   Passing an empty handle to an operation throws HostError.
+//
+// Each object kind has its own header with its class and its operations:
+//   HostApplication.h  application: active document, layer, view, the
+//                      selection, optimisation, creating ranges, curves and
+//                      colours, and the factory that creates the application
+//   HostDocument.h     document: unit, reference point, command groups and
+//                      undo, selection, scale, the document's shapes
+//   HostLayer.h        layer: creating shapes
+//   HostView.h         view: refreshing
+//   HostShape.h        shape: type, geometry, position and size, box edges,
+//                      duplicate, delete, select, conversion, fill, outline
+//   HostShapes.h       the shapes collection of a document, group or selection
+//   HostShapeRange.h   shape range: a free list of shapes
+//   HostCurve.h        curve and its sub-paths collection
+//   HostSubPath.h      sub-path and its segments collection
+//   HostSegment.h      segment: type, end nodes, control points
+//   HostNode.h         node: position and type
+//   HostColor.h, HostFill.h, HostOutline.h, HostTextRange.h
+// Pages, node ranges, cross points, arrow heads and import or export options
+// join as classes of their own when the first tool needs them.
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace zelk {
+
+// A failed host operation.
+class HostError : public std::runtime_error {
+ public:
+  explicit HostError(const std::string& what) : std::runtime_error(what) {}
+};
+
+class IHostApplication;
+class IHostDocument;
+class IHostLayer;
+class IHostView;
+class IHostShape;
+class IHostShapes;
+class IHostShapeRange;
+class IHostCurve;
+class IHostSubPaths;
+class IHostSubPath;
+class IHostSegments;
+class IHostSegment;
+class IHostNode;
+class IHostColor;
+class IHostFill;
+class IHostOutline;
+class IHostTextRange;
+
+using HostApplicationRef = std::shared_ptr<IHostApplication>;
+using HostDocumentRef = std::shared_ptr<IHostDocument>;
+using HostLayerRef = std::shared_ptr<IHostLayer>;
+using HostViewRef = std::shared_ptr<IHostView>;
+using HostShapeRef = std::shared_ptr<IHostShape>;
+using HostShapesRef = std::shared_ptr<IHostShapes>;
+using HostShapeRangeRef = std::shared_ptr<IHostShapeRange>;
+using HostCurveRef = std::shared_ptr<IHostCurve>;
+using HostSubPathsRef = std::shared_ptr<IHostSubPaths>;
+using HostSubPathRef = std::shared_ptr<IHostSubPath>;
+using HostSegmentsRef = std::shared_ptr<IHostSegments>;
+using HostSegmentRef = std::shared_ptr<IHostSegment>;
+using HostNodeRef = std::shared_ptr<IHostNode>;
+using HostColorRef = std::shared_ptr<IHostColor>;
+using HostFillRef = std::shared_ptr<IHostFill>;
+using HostOutlineRef = std::shared_ptr<IHostOutline>;
+using HostTextRangeRef = std::shared_ptr<IHostTextRange>;
+
+// The object behind a handle; throws HostError naming what is missing when
+// the handle is empty.
+template <class T>
+T& HostNeed(const std::shared_ptr<T>& handle, const char* what) {
+  if (!handle) throw HostError(std::string("No ") + what + ".");
+  return *handle;
+}
+
+// -1 for true and 0 for false, as the host passes flags.
+inline int HostBool(bool b) { return b ? -1 : 0; }
+
+}  // namespace zelk

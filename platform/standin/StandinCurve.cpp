@@ -1,0 +1,175 @@
+#include "platform/standin/StandinCurve.h"
+
+#include <string>
+#include <utility>
+
+#include "platform/standin/StandinDocument.h"
+#include "platform/standin/StandinShape.h"
+
+namespace zelk {
+
+using standin::CurveData;
+using standin::SubPathData;
+
+namespace {
+
+void CheckIndex(int index, size_t count, const char* what) {
+  if (index < 1 || static_cast<size_t>(index) > count)
+    throw HostError(std::string(what) + " index " + std::to_string(index) + " is out of range.");
+}
+
+}  // namespace
+
+// ---- Curve -----------------------------------------------------------------
+
+StandinCurve::StandinCurve(std::shared_ptr<StandinShape> owner) : owner_(std::move(owner)) {}
+
+StandinCurve::StandinCurve(std::weak_ptr<StandinDocument> document, CurveData data)
+    : document_(std::move(document)), own_(std::move(data)) {}
+
+std::shared_ptr<StandinDocument> StandinCurve::Document() const {
+  if (owner_) return owner_->LiveDocument();
+  auto d = document_.lock();
+  if (!d) throw HostError("The document of the curve has been closed.");
+  return d;
+}
+
+const CurveData& StandinCurve::Read() const {
+  if (!owner_) return own_;
+  owner_->LiveDocument();
+  if (owner_->State().Type != HostShapeKind::Curve) throw HostError("The shape is no longer a curve.");
+  return owner_->State().Curve;
+}
+
+template <class F>
+void StandinCurve::Change(F change) {
+  if (!owner_) {
+    change(own_);
+    return;
+  }
+  auto d = owner_->LiveDocument();
+  StandinDocument::Edit edit(*d);
+  if (owner_->State().Type != HostShapeKind::Curve) throw HostError("The shape is no longer a curve.");
+  change(owner_->Change().Curve);
+}
+
+double StandinCurve::ToMM(double v) const { return Document()->ToMM(v); }
+double StandinCurve::FromMM(double v) const { return Document()->FromMM(v); }
+
+HostSubPathsRef StandinCurve::SubPaths() {
+  Read();
+  return std::make_shared<StandinSubPaths>(shared_from_this());
+}
+
+HostSubPathRef StandinCurve::CreateSubPath(double x, double y) {
+  const double mx = ToMM(x), my = ToMM(y);
+  size_t index = 0;
+  Change([&](CurveData& c) {
+    SubPathData sp;
+    sp.Nodes.push_back({mx, my, standin::kCuspNode});
+    c.SubPaths.push_back(std::move(sp));
+    index = c.SubPaths.size() - 1;
+  });
+  return std::make_shared<StandinSubPath>(shared_from_this(), index);
+}
+
+int StandinSubPaths::Count() { return static_cast<int>(curve_->Read().SubPaths.size()); }
+
+HostSubPathRef StandinSubPaths::Item(int index) {
+  CheckIndex(index, curve_->Read().SubPaths.size(), "Sub-path");
+  return std::make_shared<StandinSubPath>(curve_, static_cast<size_t>(index - 1));
+}
+
+// ---- Sub-path --------------------------------------------------------------
+
+const SubPathData& StandinSubPath::Read() const {
+  const CurveData& c = curve_->Read();
+  if (index_ >= c.SubPaths.size()) throw HostError("The sub-path no longer exists.");
+  return c.SubPaths[index_];
+}
+
+template <class F>
+void StandinSubPath::Change(F change) {
+  Read();
+  curve_->Change([&](CurveData& c) { change(c.SubPaths[index_]); });
+}
+
+HostSegmentsRef StandinSubPath::Segments() {
+  Read();
+  return std::make_shared<StandinSegments>(shared_from_this());
+}
+
+bool StandinSubPath::Closed() { return Read().Closed; }
+
+void StandinSubPath::SetClosed(bool closed) {
+  const SubPathData& now = Read();
+  if (now.Closed == closed) return;
+  if (closed && now.Segments.empty()) throw HostError("A sub-path without segments cannot be closed.");
+  Change([closed](SubPathData& sp) { sp.SetClosed(closed); });
+}
+
+void StandinSubPath::AppendLineSegment(double x, double y) {
+  if (Read().Closed) throw HostError("Cannot append a segment to a closed sub-path.");
+  const double mx = curve_->ToMM(x), my = curve_->ToMM(y);
+  Change([&](SubPathData& sp) { sp.AppendLine(mx, my); });
+}
+
+void StandinSubPath::AppendCurveSegment(double x, double y, double startControlX,
+                                        double startControlY, double endControlX,
+                                        double endControlY) {
+  if (Read().Closed) throw HostError("Cannot append a segment to a closed sub-path.");
+  const StandinCurve& c = *curve_;
+  const double v[6] = {c.ToMM(x),           c.ToMM(y),           c.ToMM(startControlX),
+                       c.ToMM(startControlY), c.ToMM(endControlX), c.ToMM(endControlY)};
+  Change([&](SubPathData& sp) { sp.AppendCurve(v[0], v[1], v[2], v[3], v[4], v[5]); });
+}
+
+int StandinSegments::Count() { return static_cast<int>(subPath_->Read().Segments.size()); }
+
+HostSegmentRef StandinSegments::Item(int index) {
+  CheckIndex(index, subPath_->Read().Segments.size(), "Segment");
+  return std::make_shared<StandinSegment>(subPath_, static_cast<size_t>(index - 1));
+}
+
+// ---- Segment and node ------------------------------------------------------
+
+const SubPathData& StandinSegment::Read() const {
+  const SubPathData& sp = subPath_->Read();
+  if (index_ >= sp.Segments.size()) throw HostError("The segment no longer exists.");
+  return sp;
+}
+
+HostPoint StandinSegment::Out(standin::Pt p) const {
+  const StandinCurve& c = *subPath_->Curve();
+  return {c.FromMM(p.X), c.FromMM(p.Y)};
+}
+
+int StandinSegment::Type() { return Read().Segments[index_].Type; }
+
+HostNodeRef StandinSegment::StartNode() {
+  Read();
+  return std::make_shared<StandinNode>(subPath_, index_);
+}
+
+HostNodeRef StandinSegment::EndNode() {
+  return std::make_shared<StandinNode>(subPath_, Read().EndIndex(index_));
+}
+
+HostPoint StandinSegment::StartControl() { return Out(Read().StartControl(index_)); }
+HostPoint StandinSegment::EndControl() { return Out(Read().EndControl(index_)); }
+
+const standin::NodeData& StandinNode::Read() const {
+  const SubPathData& sp = subPath_->Read();
+  if (index_ >= sp.Nodes.size()) throw HostError("The node no longer exists.");
+  return sp.Nodes[index_];
+}
+
+HostPoint StandinNode::Position() {
+  const standin::NodeData& n = Read();
+  const StandinCurve& c = *subPath_->Curve();
+  return {c.FromMM(n.X), c.FromMM(n.Y)};
+}
+
+int StandinNode::Type() { return Read().Type; }
+
+}  // namespace zelk

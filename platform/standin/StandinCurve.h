@@ -1,0 +1,125 @@
+#pragma once
+// Curves of the stand-in host: the curve of a curve shape (a live view:
+// reading follows the shape, changes go to it and into the undo history)
+// or a free curve that a tool fills before it makes a shape of it.
+// Sub-paths, segments and nodes are views by index into their curve.
+
+#include <memory>
+
+#include "platform/host/HostCurve.h"
+#include "platform/host/HostNode.h"
+#include "platform/host/HostSegment.h"
+#include "platform/host/HostSubPath.h"
+#include "platform/standin/StandinGeometry.h"
+
+namespace zelk {
+
+class StandinShape;
+class StandinDocument;
+
+class StandinCurve : public IHostCurve, public std::enable_shared_from_this<StandinCurve> {
+ public:
+  // The curve of a curve shape.
+  explicit StandinCurve(std::shared_ptr<StandinShape> owner);
+  // A free curve of a document.
+  StandinCurve(std::weak_ptr<StandinDocument> document, standin::CurveData data);
+
+  HostSubPathsRef SubPaths() override;
+  HostSubPathRef CreateSubPath(double x, double y) override;
+
+  // The geometry in millimetres; throws HostError when the owner is gone
+  // or no longer a curve.
+  const standin::CurveData& Read() const;
+  // Runs change on the geometry, recorded for undo when a shape owns it.
+  template <class F>
+  void Change(F change);
+  // Document units to and from millimetres.
+  double ToMM(double v) const;
+  double FromMM(double v) const;
+
+ private:
+  standin::CurveData& Writable();  // inside an Edit
+  std::shared_ptr<StandinDocument> Document() const;
+
+  std::shared_ptr<StandinShape> owner_;
+  std::weak_ptr<StandinDocument> document_;
+  standin::CurveData own_;
+};
+
+class StandinSubPaths : public IHostSubPaths {
+ public:
+  explicit StandinSubPaths(std::shared_ptr<StandinCurve> curve) : curve_(std::move(curve)) {}
+  int Count() override;
+  HostSubPathRef Item(int index) override;
+
+ private:
+  std::shared_ptr<StandinCurve> curve_;
+};
+
+class StandinSubPath : public IHostSubPath, public std::enable_shared_from_this<StandinSubPath> {
+ public:
+  StandinSubPath(std::shared_ptr<StandinCurve> curve, size_t index)
+      : curve_(std::move(curve)), index_(index) {}
+
+  HostSegmentsRef Segments() override;
+  bool Closed() override;
+  void SetClosed(bool closed) override;
+  void AppendLineSegment(double x, double y) override;
+  void AppendCurveSegment(double x, double y, double startControlX, double startControlY,
+                          double endControlX, double endControlY) override;
+
+  // The sub-path's data; throws HostError when it no longer exists.
+  const standin::SubPathData& Read() const;
+  const std::shared_ptr<StandinCurve>& Curve() const { return curve_; }
+
+ private:
+  template <class F>
+  void Change(F change);
+
+  std::shared_ptr<StandinCurve> curve_;
+  size_t index_;
+};
+
+class StandinSegments : public IHostSegments {
+ public:
+  explicit StandinSegments(std::shared_ptr<StandinSubPath> subPath) : subPath_(std::move(subPath)) {}
+  int Count() override;
+  HostSegmentRef Item(int index) override;
+
+ private:
+  std::shared_ptr<StandinSubPath> subPath_;
+};
+
+class StandinSegment : public IHostSegment {
+ public:
+  StandinSegment(std::shared_ptr<StandinSubPath> subPath, size_t index)
+      : subPath_(std::move(subPath)), index_(index) {}
+  int Type() override;
+  HostNodeRef StartNode() override;
+  HostNodeRef EndNode() override;
+  HostPoint StartControl() override;
+  HostPoint EndControl() override;
+
+ private:
+  const standin::SubPathData& Read() const;
+  HostPoint Out(standin::Pt p) const;
+
+  std::shared_ptr<StandinSubPath> subPath_;
+  size_t index_;
+};
+
+class StandinNode : public IHostNode {
+ public:
+  StandinNode(std::shared_ptr<StandinSubPath> subPath, size_t index)
+      : subPath_(std::move(subPath)), index_(index) {}
+  HostPoint Position() override;
+  int Type() override;
+
+ private:
+  const standin::NodeData& Read() const;
+
+  std::shared_ptr<StandinSubPath> subPath_;
+  size_t index_;
+};
+
+}  // namespace zelk

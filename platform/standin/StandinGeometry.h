@@ -1,0 +1,105 @@
+#pragma once
+// Plane geometry of the stand-in host: points, affine maps, boxes and the
+// in-memory curve (sub-paths of line and cubic Bezier segments). Everything
+// here is in millimetres with Y upwards.
+
+#include <cstddef>
+#include <limits>
+#include <vector>
+
+namespace zelk::standin {
+
+using std::size_t;
+
+struct Pt {
+  double X = 0, Y = 0;
+};
+
+// x' = A x + C y + E, y' = B x + D y + F (the order of an SVG matrix()).
+struct Affine {
+  double A = 1, B = 0, C = 0, D = 1, E = 0, F = 0;
+
+  static Affine Translate(double dx, double dy) { return {1, 0, 0, 1, dx, dy}; }
+  static Affine Scale(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }
+
+  Pt Apply(Pt p) const { return {A * p.X + C * p.Y + E, B * p.X + D * p.Y + F}; }
+  // The linear part alone (for directions).
+  Pt ApplyLinear(Pt p) const { return {A * p.X + C * p.Y, B * p.X + D * p.Y}; }
+  // This map followed by next.
+  Affine Then(const Affine& next) const;
+  bool IsTranslation() const { return A == 1 && B == 0 && C == 0 && D == 1; }
+  double Det() const { return A * D - B * C; }
+  bool operator==(const Affine&) const = default;
+};
+
+struct Box {
+  double Left = std::numeric_limits<double>::infinity();
+  double Bottom = std::numeric_limits<double>::infinity();
+  double Right = -std::numeric_limits<double>::infinity();
+  double Top = -std::numeric_limits<double>::infinity();
+
+  bool Empty() const { return Left > Right; }
+  void Add(Pt p);
+  void Add(const Box& b);
+};
+
+// Node and segment kinds as the host reports them.
+constexpr int kLineSegment = 0;
+constexpr int kCurveSegment = 1;
+constexpr int kCuspNode = 0;
+constexpr int kSmoothNode = 1;
+constexpr int kSymmetricalNode = 2;
+
+struct NodeData {
+  double X = 0, Y = 0;
+  int Type = kCuspNode;
+  bool operator==(const NodeData&) const = default;
+};
+
+// Control points of a curve segment; a line segment ignores them.
+struct SegmentData {
+  int Type = kLineSegment;
+  double SX = 0, SY = 0, EX = 0, EY = 0;
+  bool operator==(const SegmentData&) const = default;
+};
+
+// Segment i runs from node i to node i + 1; in a closed sub-path the last
+// segment ends on node 0, so nodes and segments are as many.
+struct SubPathData {
+  std::vector<NodeData> Nodes;
+  std::vector<SegmentData> Segments;
+  bool Closed = false;
+
+  size_t EndIndex(size_t segment) const { return segment + 1 < Nodes.size() ? segment + 1 : 0; }
+  Pt StartControl(size_t segment) const;
+  Pt EndControl(size_t segment) const;
+  // Appending needs an open sub-path (throws HostError otherwise).
+  void AppendLine(double x, double y);
+  void AppendCurve(double x, double y, double sx, double sy, double ex, double ey);
+  // Closing merges a last node that lies on the first one, or adds a line
+  // back to it; opening splits the first node. Throws HostError when a
+  // sub-path without segments is closed.
+  void SetClosed(bool closed);
+  bool operator==(const SubPathData&) const = default;
+};
+
+struct CurveData {
+  std::vector<SubPathData> SubPaths;
+
+  void Transform(const Affine& m);
+  Box Bounds() const;
+  bool operator==(const CurveData&) const = default;
+};
+
+// Exact box of a cubic Bezier segment (end points and extremes).
+void AddCubicBounds(Box& box, Pt p0, Pt p1, Pt p2, Pt p3);
+
+// Outlines of the simple shapes in their own frame, mapped by m: a box
+// from (0, 0) to (w, h) clockwise from its top left corner, and the ellipse
+// inscribed in it as four quarter arcs counter-clockwise from its right end.
+CurveData RectangleCurve(double w, double h, const Affine& m);
+CurveData EllipseCurve(double w, double h, const Affine& m);
+// Box of the ellipse inscribed in (0, 0)-(w, h), mapped by m.
+Box EllipseBounds(double w, double h, const Affine& m);
+
+}  // namespace zelk::standin

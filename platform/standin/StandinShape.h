@@ -1,0 +1,160 @@
+#pragma once
+// Shapes of the stand-in host, the shape collections and ranges.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host/HostShape.h"
+#include "platform/host/HostShapeRange.h"
+#include "platform/host/HostShapes.h"
+#include "platform/host/HostTextRange.h"
+#include "platform/standin/StandinDocument.h"
+#include "platform/standin/StandinGeometry.h"
+#include "platform/standin/StandinPaint.h"
+
+namespace zelk {
+
+// Everything a shape is, in millimetres on its page, Y upwards. Rectangles,
+// ellipses and bitmaps are the box (0, 0)-(Width, Height) of their own
+// frame (an ellipse is inscribed in it) and texts start their first
+// baseline at the frame's origin; Matrix maps the frame onto the page.
+// Curves hold their geometry on the page directly; groups hold members.
+struct StandinShapeState {
+  int Type = HostShapeKind::None;
+  bool Alive = false;  // false once deleted (or before creation, for undo)
+  std::string Name;
+  StandinFillValue Fill;
+  StandinOutlineValue Outline;
+  standin::Affine Matrix;
+  double Width = 0, Height = 0;
+  standin::CurveData Curve;
+  std::string Text, FontName;
+  double FontSizePt = 0;
+  std::string Href;  // a bitmap's image: a data: URI or a file path
+  std::vector<StandinShapePtr> Members;
+  std::weak_ptr<StandinShape> Group;  // the group holding this shape
+  std::weak_ptr<StandinLayer> Layer;
+};
+
+class StandinShape : public IHostShape, public std::enable_shared_from_this<StandinShape> {
+ public:
+  StandinShape(std::weak_ptr<StandinDocument> document, StandinShapeState state);
+
+  // IHostShape
+  int Type() override;
+  HostShapesRef Shapes() override;
+  HostCurveRef Curve() override;
+  void ConvertToCurves() override;
+  HostBox Box() override;
+  void SetPosition(double x, double y) override;
+  HostShapeRef Duplicate(double dx, double dy) override;
+  void Delete() override;
+  void AddToSelection() override;
+  HostFillRef Fill() override;
+  HostOutlineRef Outline() override;
+  std::string Name() override;
+  void SetName(const std::string& name) override;
+  HostTextRangeRef TextStory() override;
+
+  // Stand-in access.
+  const StandinShapeState& State() const { return state_; }
+  // Alive, and so is every group above it and its document.
+  bool IsLive() const;
+  // The document; throws HostError when the shape is deleted or its
+  // document closed.
+  std::shared_ptr<StandinDocument> LiveDocument() const;
+  // The state for a change: records it for undo first. The caller holds a
+  // StandinDocument::Edit.
+  StandinShapeState& Change();
+  // The state for a reader that builds a new document: not recorded, no
+  // checks. Nothing else may use it.
+  StandinShapeState& BuildState() { return state_; }
+  // Box in millimetres (empty for an empty group or curve).
+  standin::Box BoundsMM() const;
+  // Outline geometry in millimetres on the page: the curve a conversion
+  // would give (texts, rectangles, ellipses, curves; empty otherwise).
+  standin::CurveData OutlineCurveMM() const;
+  void MoveMM(double dx, double dy);
+  // A new shape (not yet in any container) with a deep copy of this one.
+  StandinShapePtr CloneDetached() const;
+  // Puts a new shape into a layer (group empty) or a group, just above
+  // `after` when given, else on top, and makes it alive; recorded for undo.
+  void InsertInto(const std::shared_ptr<StandinLayer>& layer, const StandinShapePtr& group,
+                  const StandinShape* after);
+
+ private:
+  void RecordState();
+  void RemoveFromContainer();
+  // Moves a shape that is in no container yet (nothing to record).
+  void TranslateUnrecorded(double dx, double dy);
+
+  std::weak_ptr<StandinDocument> document_;
+  StandinShapeState state_;
+};
+
+// The selection of a document seen as one shape.
+class StandinSelectionShape : public IHostShape {
+ public:
+  explicit StandinSelectionShape(std::weak_ptr<StandinDocument> document)
+      : document_(std::move(document)) {}
+
+  int Type() override { return HostShapeKind::Selection; }
+  HostShapesRef Shapes() override;
+  HostCurveRef Curve() override;
+  void ConvertToCurves() override;
+  HostBox Box() override;
+  void SetPosition(double x, double y) override;
+  HostShapeRef Duplicate(double dx, double dy) override;
+  void Delete() override;
+  void AddToSelection() override {}
+  HostFillRef Fill() override;
+  HostOutlineRef Outline() override;
+  std::string Name() override { return ""; }
+  void SetName(const std::string& name) override;
+  HostTextRangeRef TextStory() override;
+
+ private:
+  std::shared_ptr<StandinDocument> Document() const;
+  std::weak_ptr<StandinDocument> document_;
+};
+
+// A live collection: its provider gives the shapes each time it is read.
+class StandinShapes : public IHostShapes {
+ public:
+  explicit StandinShapes(std::function<std::vector<StandinShapePtr>()> provider)
+      : provider_(std::move(provider)) {}
+  int Count() override;
+  HostShapeRef Item(int index) override;
+  HostShapeRangeRef FindAll(const std::string& name, int type, bool recursive) override;
+
+ private:
+  std::function<std::vector<StandinShapePtr>()> provider_;
+};
+
+class StandinShapeRange : public IHostShapeRange {
+ public:
+  int Count() override { return static_cast<int>(shapes_.size()); }
+  HostShapeRef Item(int index) override;
+  void Add(const HostShapeRef& shape) override;
+
+ private:
+  std::vector<HostShapeRef> shapes_;
+};
+
+// The whole text of a text shape.
+class StandinTextRange : public IHostTextRange {
+ public:
+  explicit StandinTextRange(StandinShapePtr shape) : shape_(std::move(shape)) {}
+  std::string Text() override;
+  void SetText(const std::string& text) override;
+
+ private:
+  StandinShapePtr shape_;
+};
+
+// The stand-in shape behind a handle; throws HostError for a foreign one.
+StandinShapePtr StandinShapeOf(const HostShapeRef& shape);
+
+}  // namespace zelk

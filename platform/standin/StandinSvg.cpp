@@ -1,0 +1,1091 @@
+#include "platform/standin/StandinSvg.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <numbers>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/standin/StandinShape.h"
+#include "platform/standin/StandinText.h"
+
+namespace zelk {
+
+using standin::Affine;
+using standin::CurveData;
+using standin::NodeData;
+using standin::Pt;
+using standin::SegmentData;
+using standin::SubPathData;
+
+namespace {
+
+constexpr const char* kSvgNamespace = "http://www.w3.org/2000/svg";
+constexpr const char* kXlinkNamespace = "http://www.w3.org/1999/xlink";
+constexpr double kMMPerPoint = 25.4 / 72.0;
+constexpr double kMMPerPixel = 25.4 / 96.0;
+
+// A reason why a file cannot be read; the caller adds the file name.
+struct BadFile {
+  std::string Reason;
+};
+
+[[noreturn]] void Bad(const std::string& reason) { throw BadFile{reason}; }
+
+// ---- Writing numbers ------------------------------------------------------
+
+// Fixed notation with at most `decimals` decimals, trailing zeros dropped.
+std::string Num(double v, int decimals = 6) {
+  if (!std::isfinite(v)) v = 0;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  std::string s = buf;
+  if (s.find('.') != std::string::npos) {
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+  }
+  if (s == "-0") s = "0";
+  return s;
+}
+
+std::string MatrixText(const Affine& m) {
+  return "matrix(" + Num(m.A, 10) + " " + Num(m.B, 10) + " " + Num(m.C, 10) + " " +
+         Num(m.D, 10) + " " + Num(m.E) + " " + Num(m.F) + ")";
+}
+
+std::string Hex(int r, int g, int b) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", r, g, b);
+  return buf;
+}
+
+// ---- Writer ----------------------------------------------------------------
+
+// Mirrors the Y axis of a page of height h: the document's Y-up page to the
+// SVG canvas and back.
+Affine Flip(double h) { return {1, 0, 0, -1, 0, h}; }
+const Affine kFlipY{1, 0, 0, -1, 0, 0};
+
+class Writer {
+ public:
+  explicit Writer(std::string zelk) : z_(std::move(zelk)) {}
+
+  void Document(pugi::xml_node svg, StandinDocument& d) {
+    const auto& pages = d.Pages();
+    const double w = pages.empty() ? 210 : pages.front()->WidthMM;
+    const double h = pages.empty() ? 297 : pages.front()->HeightMM;
+    svg.append_attribute("xmlns") = kSvgNamespace;
+    svg.append_attribute("xmlns:xlink") = kXlinkNamespace;
+    svg.append_attribute(("xmlns:" + z_).c_str()) = kZelkSvgNamespace;
+    svg.append_attribute("width") = (Num(w) + "mm").c_str();
+    svg.append_attribute("height") = (Num(h) + "mm").c_str();
+    svg.append_attribute("viewBox") = ("0 0 " + Num(w) + " " + Num(h)).c_str();
+    Z(svg, "unit", std::to_string(d.Unit()));
+    Z(svg, "referencePoint", std::to_string(d.ReferencePoint()));
+    Z(svg, "scale", Num(d.Scale(), 10));
+    std::shared_ptr<StandinLayer> active;
+    try {
+      active = d.ActiveLayer();
+    } catch (const HostError&) {
+    }
+    int index = 0;
+    for (const auto& page : pages) {
+      pugi::xml_node g = svg.append_child("g");
+      Z(g, "page", std::to_string(++index));
+      Z(g, "name", page->Name);
+      Z(g, "width", Num(page->WidthMM));
+      Z(g, "height", Num(page->HeightMM));
+      // Other programs show the first page only.
+      if (index > 1) g.append_attribute("style") = "display:none";
+      for (const auto& layer : page->Layers) {
+        pugi::xml_node lg = g.append_child("g");
+        Z(lg, "layer", layer->Name());
+        if (layer == active) Z(lg, "active", "1");
+        for (const auto& s : layer->Shapes())
+          if (s->State().Alive) Shape(lg, *s, page->HeightMM);
+      }
+    }
+  }
+
+ private:
+  void Z(pugi::xml_node n, const char* name, const std::string& value) {
+    n.append_attribute((z_ + ":" + name).c_str()) = value.c_str();
+  }
+
+  void Color(pugi::xml_node n, const char* attr, const char* prefix, const StandinColorValue& c) {
+    int r, g, b;
+    c.ToRGB(r, g, b);
+    n.append_attribute(attr) = Hex(r, g, b).c_str();
+    if (c.Kind == StandinColorValue::Model::CMYK)
+      Z(n, (std::string(prefix) + "-cmyk").c_str(),
+        std::to_string(c.C) + " " + std::to_string(c.M) + " " + std::to_string(c.Y) + " " +
+            std::to_string(c.K));
+    if (!c.Name.empty()) Z(n, (std::string(prefix) + "-name").c_str(), c.Name);
+  }
+
+  void Paint(pugi::xml_node n, const StandinShapeState& s) {
+    if (s.Fill.Uniform)
+      Color(n, "fill", "fill", s.Fill.Color);
+    else
+      n.append_attribute("fill") = "none";
+    if (s.Outline.Visible) {
+      Color(n, "stroke", "stroke", s.Outline.Color);
+      n.append_attribute("stroke-width") = Num(s.Outline.WidthMM).c_str();
+    } else {
+      n.append_attribute("stroke") = "none";
+    }
+  }
+
+  static std::string PathData(const CurveData& c, double h) {
+    std::string d;
+    const auto pt = [&](double x, double y) { return Num(x) + " " + Num(h - y); };
+    for (const SubPathData& sp : c.SubPaths) {
+      if (sp.Nodes.empty()) continue;
+      if (!d.empty()) d += ' ';
+      d += "M " + pt(sp.Nodes[0].X, sp.Nodes[0].Y);
+      for (size_t i = 0; i < sp.Segments.size(); ++i) {
+        const NodeData& e = sp.Nodes[sp.EndIndex(i)];
+        if (sp.Segments[i].Type == standin::kCurveSegment) {
+          const SegmentData& s = sp.Segments[i];
+          d += " C " + pt(s.SX, s.SY) + " " + pt(s.EX, s.EY) + " " + pt(e.X, e.Y);
+        } else {
+          d += " L " + pt(e.X, e.Y);
+        }
+      }
+      if (sp.Closed) d += " Z";
+    }
+    return d;
+  }
+
+  static std::string NodeTypes(const CurveData& c) {
+    std::string t;
+    for (const SubPathData& sp : c.SubPaths) {
+      if (sp.Nodes.empty()) continue;
+      if (!t.empty()) t += ' ';
+      for (const NodeData& n : sp.Nodes) t += static_cast<char>('0' + n.Type);
+    }
+    return t;
+  }
+
+  void Shape(pugi::xml_node parent, const StandinShape& shape, double h) {
+    const StandinShapeState& s = shape.State();
+    const Affine& m = s.Matrix;
+    pugi::xml_node n;
+    switch (s.Type) {
+      case HostShapeKind::Curve:
+        n = parent.append_child("path");
+        n.append_attribute("d") = PathData(s.Curve, h).c_str();
+        Z(n, "nodes", NodeTypes(s.Curve));
+        break;
+      case HostShapeKind::Rectangle:
+      case HostShapeKind::Bitmap:
+        n = parent.append_child(s.Type == HostShapeKind::Rectangle ? "rect" : "image");
+        if (m.IsTranslation()) {
+          n.append_attribute("x") = Num(m.E).c_str();
+          n.append_attribute("y") = Num(h - m.F - s.Height).c_str();
+        } else {
+          n.append_attribute("x") = "0";
+          n.append_attribute("y") = Num(-s.Height).c_str();
+          n.append_attribute("transform") = MatrixText(kFlipY.Then(m).Then(Flip(h))).c_str();
+        }
+        n.append_attribute("width") = Num(s.Width).c_str();
+        n.append_attribute("height") = Num(s.Height).c_str();
+        if (s.Type == HostShapeKind::Bitmap) {
+          n.append_attribute("preserveAspectRatio") = "none";
+          n.append_attribute("xlink:href") = s.Href.c_str();
+        }
+        break;
+      case HostShapeKind::Ellipse:
+        n = parent.append_child("ellipse");
+        if (m.IsTranslation()) {
+          n.append_attribute("cx") = Num(m.E + s.Width / 2).c_str();
+          n.append_attribute("cy") = Num(h - m.F - s.Height / 2).c_str();
+        } else {
+          n.append_attribute("cx") = "0";
+          n.append_attribute("cy") = "0";
+          const Affine t =
+              kFlipY.Then(Affine::Translate(s.Width / 2, s.Height / 2)).Then(m).Then(Flip(h));
+          n.append_attribute("transform") = MatrixText(t).c_str();
+        }
+        n.append_attribute("rx") = Num(s.Width / 2).c_str();
+        n.append_attribute("ry") = Num(s.Height / 2).c_str();
+        break;
+      case HostShapeKind::Text:
+        n = parent.append_child("text");
+        n.append_attribute("xml:space") = "preserve";
+        if (m.IsTranslation()) {
+          n.append_attribute("x") = Num(m.E).c_str();
+          n.append_attribute("y") = Num(h - m.F).c_str();
+        } else {
+          n.append_attribute("x") = "0";
+          n.append_attribute("y") = "0";
+          n.append_attribute("transform") = MatrixText(kFlipY.Then(m).Then(Flip(h))).c_str();
+        }
+        n.append_attribute("font-family") = s.FontName.c_str();
+        n.append_attribute("font-size") = Num(s.FontSizePt * kMMPerPoint).c_str();
+        Z(n, "font-size", Num(s.FontSizePt));
+        n.append_child(pugi::node_pcdata).set_value(s.Text.c_str());
+        break;
+      case HostShapeKind::Group:
+        n = parent.append_child("g");
+        if (!s.Name.empty()) Z(n, "name", s.Name);
+        for (const auto& member : s.Members)
+          if (member->State().Alive) Shape(n, *member, h);
+        return;
+      default: return;
+    }
+    if (!s.Name.empty()) Z(n, "name", s.Name);
+    Paint(n, s);
+  }
+
+  std::string z_;
+};
+
+// ---- Reading numbers and lists ---------------------------------------------
+
+// Reads SVG numbers separated by blanks and commas.
+class NumberReader {
+ public:
+  explicit NumberReader(std::string_view s) : s_(s) {}
+
+  void SkipSeparators() {
+    while (i_ < s_.size() && (std::isspace(static_cast<unsigned char>(s_[i_])) || s_[i_] == ','))
+      ++i_;
+  }
+  bool AtEnd() {
+    SkipSeparators();
+    return i_ >= s_.size();
+  }
+  bool AtNumber() {
+    SkipSeparators();
+    if (i_ >= s_.size()) return false;
+    const char c = s_[i_];
+    return std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.';
+  }
+  char PeekChar() {
+    SkipSeparators();
+    return i_ < s_.size() ? s_[i_] : '\0';
+  }
+  char NextChar() {
+    SkipSeparators();
+    return i_ < s_.size() ? s_[i_++] : '\0';
+  }
+  double Number() {
+    SkipSeparators();
+    const size_t start = i_;
+    if (i_ < s_.size() && (s_[i_] == '+' || s_[i_] == '-')) ++i_;
+    bool digits = false, dot = false;
+    while (i_ < s_.size()) {
+      const char c = s_[i_];
+      if (std::isdigit(static_cast<unsigned char>(c))) {
+        digits = true;
+      } else if (c == '.' && !dot) {
+        dot = true;
+      } else {
+        break;
+      }
+      ++i_;
+    }
+    if (digits && i_ < s_.size() && (s_[i_] == 'e' || s_[i_] == 'E')) {
+      size_t j = i_ + 1;
+      if (j < s_.size() && (s_[j] == '+' || s_[j] == '-')) ++j;
+      if (j < s_.size() && std::isdigit(static_cast<unsigned char>(s_[j]))) {
+        while (j < s_.size() && std::isdigit(static_cast<unsigned char>(s_[j]))) ++j;
+        i_ = j;
+      }
+    }
+    if (!digits) Bad("a number is expected in \"" + std::string(s_) + "\"");
+    const double v = std::strtod(std::string(s_.substr(start, i_ - start)).c_str(), nullptr);
+    if (!std::isfinite(v)) Bad("a number is out of range in \"" + std::string(s_) + "\"");
+    return v;
+  }
+  // An arc flag: a single 0 or 1, which may touch the next number.
+  bool Flag() {
+    SkipSeparators();
+    if (i_ < s_.size() && (s_[i_] == '0' || s_[i_] == '1')) return s_[i_++] == '1';
+    Bad("an arc flag is expected in the path data");
+  }
+
+ private:
+  std::string_view s_;
+  size_t i_ = 0;
+};
+
+double ParseNumber(std::string_view s, const char* what) {
+  NumberReader r(s);
+  const double v = r.Number();
+  if (!r.AtEnd()) Bad(std::string("the ") + what + " \"" + std::string(s) + "\" is not a number");
+  return v;
+}
+
+// A length with an optional unit, in millimetres; no value for "%" or an
+// unknown unit.
+std::optional<double> LengthMM(std::string_view s) {
+  std::string t(s);
+  while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.pop_back();
+  std::string unit;
+  while (!t.empty() && std::isalpha(static_cast<unsigned char>(t.back()))) {
+    unit.insert(unit.begin(), t.back());
+    t.pop_back();
+  }
+  if (!t.empty() && t.back() == '%') return std::nullopt;
+  const double v = ParseNumber(t, "length");
+  if (unit == "mm") return v;
+  if (unit == "cm") return v * 10;
+  if (unit == "in") return v * 25.4;
+  if (unit == "pt") return v * kMMPerPoint;
+  if (unit == "pc") return v * 12 * kMMPerPoint;
+  if (unit.empty() || unit == "px") return v * kMMPerPixel;
+  return std::nullopt;
+}
+
+// A plain number, allowing a "px" suffix (user units).
+double UserNumber(std::string_view s, const char* what) {
+  std::string t(s);
+  if (t.size() > 2 && t.compare(t.size() - 2, 2, "px") == 0) t.resize(t.size() - 2);
+  return ParseNumber(t, what);
+}
+
+Affine ParseTransform(std::string_view text) {
+  Affine total;
+  size_t i = 0;
+  // Each function applies before the ones to its left.
+  std::vector<Affine> parts;
+  while (i < text.size()) {
+    while (i < text.size() && (std::isspace(static_cast<unsigned char>(text[i])) || text[i] == ',')) ++i;
+    if (i >= text.size()) break;
+    size_t j = i;
+    while (j < text.size() && std::isalpha(static_cast<unsigned char>(text[j]))) ++j;
+    const std::string name(text.substr(i, j - i));
+    const size_t open = text.find('(', j);
+    const size_t close = text.find(')', j);
+    if (name.empty() || open == std::string_view::npos || close == std::string_view::npos || close < open)
+      Bad("the transform \"" + std::string(text) + "\" cannot be read");
+    NumberReader r(text.substr(open + 1, close - open - 1));
+    std::vector<double> a;
+    while (!r.AtEnd()) a.push_back(r.Number());
+    const auto need = [&](size_t lo, size_t hi) {
+      if (a.size() < lo || a.size() > hi)
+        Bad("the transform \"" + std::string(text) + "\" has a wrong number of values");
+    };
+    Affine m;
+    const double rad = std::numbers::pi / 180;
+    if (name == "matrix") {
+      need(6, 6);
+      m = {a[0], a[1], a[2], a[3], a[4], a[5]};
+    } else if (name == "translate") {
+      need(1, 2);
+      m = Affine::Translate(a[0], a.size() > 1 ? a[1] : 0);
+    } else if (name == "scale") {
+      need(1, 2);
+      m = Affine::Scale(a[0], a.size() > 1 ? a[1] : a[0]);
+    } else if (name == "rotate") {
+      need(1, 3);
+      if (a.size() == 2) Bad("the transform \"" + std::string(text) + "\" has a wrong number of values");
+      const double c = std::cos(a[0] * rad), s = std::sin(a[0] * rad);
+      m = {c, s, -s, c, 0, 0};
+      if (a.size() == 3)
+        m = Affine::Translate(-a[1], -a[2]).Then(m).Then(Affine::Translate(a[1], a[2]));
+    } else if (name == "skewX") {
+      need(1, 1);
+      m = {1, 0, std::tan(a[0] * rad), 1, 0, 0};
+    } else if (name == "skewY") {
+      need(1, 1);
+      m = {1, std::tan(a[0] * rad), 0, 1, 0, 0};
+    } else {
+      Bad("the transform function \"" + name + "\" is unknown");
+    }
+    parts.push_back(m);
+    i = close + 1;
+  }
+  for (auto it = parts.rbegin(); it != parts.rend(); ++it) total = total.Then(*it);
+  return total;
+}
+
+// ---- Colours ----------------------------------------------------------------
+
+std::optional<StandinColorValue> NamedColor(const std::string& name) {
+  struct Named {
+    const char* Name;
+    int R, G, B;
+  };
+  static const Named kNames[] = {
+      {"black", 0, 0, 0},       {"white", 255, 255, 255}, {"red", 255, 0, 0},
+      {"lime", 0, 255, 0},      {"green", 0, 128, 0},     {"blue", 0, 0, 255},
+      {"yellow", 255, 255, 0},  {"cyan", 0, 255, 255},    {"aqua", 0, 255, 255},
+      {"magenta", 255, 0, 255}, {"fuchsia", 255, 0, 255}, {"gray", 128, 128, 128},
+      {"grey", 128, 128, 128},  {"silver", 192, 192, 192}, {"maroon", 128, 0, 0},
+      {"olive", 128, 128, 0},   {"navy", 0, 0, 128},      {"purple", 128, 0, 128},
+      {"teal", 0, 128, 128},    {"orange", 255, 165, 0},
+  };
+  std::string lower = name;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const Named& n : kNames)
+    if (lower == n.Name) return StandinColorValue::Rgb(n.R, n.G, n.B);
+  return std::nullopt;
+}
+
+// A paint: no value for "none".
+std::optional<StandinColorValue> ParsePaint(std::string value) {
+  while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back()))) value.pop_back();
+  while (!value.empty() && std::isspace(static_cast<unsigned char>(value.front()))) value.erase(0, 1);
+  if (value == "none") return std::nullopt;
+  if (value == "currentColor") return StandinColorValue::Rgb(0, 0, 0);
+  const auto hex = [&](size_t pos, size_t len) {
+    const std::string part = value.substr(pos, len);
+    for (char c : part)
+      if (!std::isxdigit(static_cast<unsigned char>(c))) Bad("the colour \"" + value + "\" cannot be read");
+    const int v = std::stoi(part, nullptr, 16);
+    return len == 1 ? v * 17 : v;
+  };
+  if (!value.empty() && value[0] == '#') {
+    if (value.size() == 7) return StandinColorValue::Rgb(hex(1, 2), hex(3, 2), hex(5, 2));
+    if (value.size() == 4) return StandinColorValue::Rgb(hex(1, 1), hex(2, 1), hex(3, 1));
+    Bad("the colour \"" + value + "\" cannot be read");
+  }
+  if (value.rfind("rgb(", 0) == 0 && value.back() == ')') {
+    NumberReader r(std::string_view(value).substr(4, value.size() - 5));
+    int c[3];
+    for (int& v : c) {
+      v = static_cast<int>(std::lround(r.Number()));
+      if (r.PeekChar() == '%') {
+        r.NextChar();
+        v = static_cast<int>(std::lround(v * 2.55));
+      }
+      v = std::clamp(v, 0, 255);
+    }
+    if (!r.AtEnd()) Bad("the colour \"" + value + "\" cannot be read");
+    return StandinColorValue::Rgb(c[0], c[1], c[2]);
+  }
+  if (auto named = NamedColor(value)) return named;
+  Bad("the paint \"" + value + "\" is not supported");
+}
+
+// ---- Path data ---------------------------------------------------------------
+
+// Appends the elliptical arc from p0 to p as cubic segments.
+void AppendArc(SubPathData& sp, Pt p0, double rx, double ry, double angleDeg, bool large,
+               bool sweep, Pt p) {
+  if (p0.X == p.X && p0.Y == p.Y) return;
+  rx = std::abs(rx);
+  ry = std::abs(ry);
+  if (rx == 0 || ry == 0) {
+    sp.AppendLine(p.X, p.Y);
+    return;
+  }
+  const double phi = angleDeg * std::numbers::pi / 180;
+  const double cp = std::cos(phi), sn = std::sin(phi);
+  const double dx = (p0.X - p.X) / 2, dy = (p0.Y - p.Y) / 2;
+  const double x1 = cp * dx + sn * dy, y1 = -sn * dx + cp * dy;
+  const double lambda = x1 * x1 / (rx * rx) + y1 * y1 / (ry * ry);
+  if (lambda > 1) {
+    rx *= std::sqrt(lambda);
+    ry *= std::sqrt(lambda);
+  }
+  const double num = rx * rx * ry * ry - rx * rx * y1 * y1 - ry * ry * x1 * x1;
+  const double den = rx * rx * y1 * y1 + ry * ry * x1 * x1;
+  double k = den == 0 ? 0 : std::sqrt(std::max(0.0, num / den));
+  if (large == sweep) k = -k;
+  const double cx1 = k * rx * y1 / ry, cy1 = -k * ry * x1 / rx;
+  const double cx = cp * cx1 - sn * cy1 + (p0.X + p.X) / 2;
+  const double cy = sn * cx1 + cp * cy1 + (p0.Y + p.Y) / 2;
+  const auto angle = [](double ux, double uy, double vx, double vy) {
+    return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
+  };
+  const double t1 = angle(1, 0, (x1 - cx1) / rx, (y1 - cy1) / ry);
+  double dt = angle((x1 - cx1) / rx, (y1 - cy1) / ry, (-x1 - cx1) / rx, (-y1 - cy1) / ry);
+  if (!sweep && dt > 0) dt -= 2 * std::numbers::pi;
+  if (sweep && dt < 0) dt += 2 * std::numbers::pi;
+  const int n = std::max(1, static_cast<int>(std::ceil(std::abs(dt) / (std::numbers::pi / 2) - 1e-9)));
+  const double step = dt / n;
+  const double alpha = 4.0 / 3 * std::tan(step / 4);
+  const auto on = [&](double t) {
+    const double ex = rx * std::cos(t), ey = ry * std::sin(t);
+    return Pt{cp * ex - sn * ey + cx, sn * ex + cp * ey + cy};
+  };
+  const auto deriv = [&](double t) {
+    const double ex = -rx * std::sin(t), ey = ry * std::cos(t);
+    return Pt{cp * ex - sn * ey, sn * ex + cp * ey};
+  };
+  for (int i = 0; i < n; ++i) {
+    const double a = t1 + i * step, b = a + step;
+    const Pt pa = on(a), pb = i == n - 1 ? p : on(b);
+    const Pt da = deriv(a), db = deriv(b);
+    sp.AppendCurve(pb.X, pb.Y, pa.X + alpha * da.X, pa.Y + alpha * da.Y, pb.X - alpha * db.X,
+                   pb.Y - alpha * db.Y);
+  }
+}
+
+CurveData ParsePathData(std::string_view d) {
+  CurveData c;
+  NumberReader r(d);
+  Pt cur, start, lastControl;
+  char lastCmd = 0;
+  char cmd = 0;
+  bool haveSub = false;
+  const auto sub = [&]() -> SubPathData& {
+    if (!haveSub) {
+      // A drawing command after "Z" starts again at the sub-path's start.
+      c.SubPaths.push_back({});
+      c.SubPaths.back().Nodes.push_back({start.X, start.Y, standin::kCuspNode});
+      haveSub = true;
+    }
+    return c.SubPaths.back();
+  };
+  while (!r.AtEnd()) {
+    if (std::isalpha(static_cast<unsigned char>(r.PeekChar()))) {
+      cmd = r.NextChar();
+    } else if (cmd == 0) {
+      Bad("the path data does not start with a command");
+    } else if (cmd == 'M') {
+      cmd = 'L';
+    } else if (cmd == 'm') {
+      cmd = 'l';
+    } else if (cmd == 'Z' || cmd == 'z') {
+      Bad("numbers follow a close command in the path data");
+    }
+    const bool rel = std::islower(static_cast<unsigned char>(cmd));
+    const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(cmd)));
+    const auto point = [&]() {
+      const double x = r.Number(), y = r.Number();
+      return rel ? Pt{cur.X + x, cur.Y + y} : Pt{x, y};
+    };
+    Pt ctrl1, ctrl2, p;
+    switch (up) {
+      case 'M':
+        cur = start = point();
+        c.SubPaths.push_back({});
+        c.SubPaths.back().Nodes.push_back({cur.X, cur.Y, standin::kCuspNode});
+        haveSub = true;
+        break;
+      case 'Z':
+        if (haveSub && !c.SubPaths.back().Segments.empty()) c.SubPaths.back().SetClosed(true);
+        cur = start;
+        haveSub = false;
+        break;
+      case 'L':
+        p = point();
+        sub().AppendLine(p.X, p.Y);
+        cur = p;
+        break;
+      case 'H':
+        p = {r.Number() + (rel ? cur.X : 0), cur.Y};
+        sub().AppendLine(p.X, p.Y);
+        cur = p;
+        break;
+      case 'V':
+        p = {cur.X, r.Number() + (rel ? cur.Y : 0)};
+        sub().AppendLine(p.X, p.Y);
+        cur = p;
+        break;
+      case 'C':
+      case 'S':
+        if (up == 'C') {
+          ctrl1 = point();
+        } else {
+          const char lu = static_cast<char>(std::toupper(static_cast<unsigned char>(lastCmd)));
+          ctrl1 = (lu == 'C' || lu == 'S') ? Pt{2 * cur.X - lastControl.X, 2 * cur.Y - lastControl.Y} : cur;
+        }
+        ctrl2 = point();
+        p = point();
+        sub().AppendCurve(p.X, p.Y, ctrl1.X, ctrl1.Y, ctrl2.X, ctrl2.Y);
+        lastControl = ctrl2;
+        cur = p;
+        break;
+      case 'Q':
+      case 'T': {
+        Pt q;
+        if (up == 'Q') {
+          q = point();
+        } else {
+          const char lu = static_cast<char>(std::toupper(static_cast<unsigned char>(lastCmd)));
+          q = (lu == 'Q' || lu == 'T') ? Pt{2 * cur.X - lastControl.X, 2 * cur.Y - lastControl.Y} : cur;
+        }
+        p = point();
+        sub().AppendCurve(p.X, p.Y, cur.X + 2.0 / 3 * (q.X - cur.X), cur.Y + 2.0 / 3 * (q.Y - cur.Y),
+                          p.X + 2.0 / 3 * (q.X - p.X), p.Y + 2.0 / 3 * (q.Y - p.Y));
+        lastControl = q;
+        cur = p;
+        break;
+      }
+      case 'A': {
+        const double rx = r.Number(), ry = r.Number(), angle = r.Number();
+        const bool large = r.Flag(), sweep = r.Flag();
+        p = point();
+        AppendArc(sub(), cur, rx, ry, angle, large, sweep, p);
+        cur = p;
+        break;
+      }
+      default: Bad(std::string("the path command \"") + cmd + "\" is unknown");
+    }
+    lastCmd = cmd;
+  }
+  return c;
+}
+
+// ---- Reader ------------------------------------------------------------------
+
+struct Style {
+  std::optional<StandinColorValue> Fill = StandinColorValue::Rgb(0, 0, 0);
+  std::optional<StandinColorValue> Stroke;
+  double StrokeWidth = 1;  // user units
+  std::string FontFamily = "";
+  double FontSize = 16;  // user units
+};
+
+class Reader {
+ public:
+  std::shared_ptr<StandinDocument> Document(const pugi::xml_document& xml) {
+    const pugi::xml_node root = xml.document_element();
+    const std::string rootName = root.name();
+    const size_t colon = rootName.find(':');
+    svgPrefix_ = colon == std::string::npos ? "" : rootName.substr(0, colon);
+    if (Local(root) != "svg") Bad("the file is not an SVG drawing");
+    for (pugi::xml_attribute a : root.attributes()) {
+      const std::string n = a.name();
+      if (n.rfind("xmlns:", 0) == 0 && std::string(a.value()) == kZelkSvgNamespace) z_ = n.substr(6);
+    }
+
+    // The canvas: user units to millimetres.
+    double w = 210, h = 297, sx = kMMPerPixel, sy = kMMPerPixel, minX = 0, minY = 0;
+    const std::optional<double> wmm =
+        root.attribute("width") ? LengthMM(root.attribute("width").value()) : std::nullopt;
+    const std::optional<double> hmm =
+        root.attribute("height") ? LengthMM(root.attribute("height").value()) : std::nullopt;
+    if (pugi::xml_attribute vb = root.attribute("viewBox")) {
+      NumberReader r(vb.value());
+      minX = r.Number();
+      minY = r.Number();
+      const double vw = r.Number(), vh = r.Number();
+      if (!r.AtEnd() || !(vw > 0) || !(vh > 0)) Bad("the viewBox cannot be read");
+      if (wmm) sx = *wmm / vw;
+      if (hmm) sy = *hmm / vh;
+      if (wmm && !hmm) sy = sx;
+      if (hmm && !wmm) sx = sy;
+      w = vw * sx;
+      h = vh * sy;
+    } else {
+      if (wmm) w = *wmm;
+      if (hmm) h = *hmm;
+    }
+    if (!(w > 0) || !(h > 0)) Bad("the page size cannot be read");
+    canvas_ = {sx, 0, 0, sy, -minX * sx, -minY * sy};
+
+    doc_ = StandinDocument::CreateEmpty();
+    if (!z_.empty()) {
+      if (auto a = Z(root, "unit")) {
+        try {
+          doc_->SetUnit(static_cast<int>(ParseNumber(a, "unit")));
+        } catch (const HostError& e) {
+          Bad(e.what());
+        }
+      }
+      if (auto a = Z(root, "referencePoint")) {
+        try {
+          doc_->SetReferencePoint(static_cast<int>(ParseNumber(a, "reference point")));
+        } catch (const HostError& e) {
+          Bad(e.what());
+        }
+      }
+      if (auto a = Z(root, "scale")) {
+        const double scale = ParseNumber(a, "scale");
+        if (!(scale > 0)) Bad("the document scale must be above 0");
+        doc_->SetScale(scale);
+      }
+    }
+
+    const Style style = StyleOf(root, Style{});
+    for (pugi::xml_node child : root.children()) {
+      if (child.type() != pugi::node_element) continue;
+      if (Local(child) == "g" && Z(child, "page")) {
+        double pw = w, ph = h;
+        if (auto a = Z(child, "width")) pw = ParseNumber(a, "page width");
+        if (auto a = Z(child, "height")) ph = ParseNumber(a, "page height");
+        if (!(pw > 0) || !(ph > 0)) Bad("a page size must be above 0");
+        auto page = doc_->AddPage(pw, ph, Z(child, "name") ? Z(child, "name") : "");
+        const Affine toPage = canvas_.Then(Flip(ph));
+        const Style pageStyle = StyleOf(child, style);
+        for (pugi::xml_node n : child.children()) PageContent(n, page, toPage, pageStyle);
+      } else {
+        PageContent(child, FirstPage(w, h), canvas_.Then(Flip(FirstPage(w, h)->HeightMM)), style);
+      }
+    }
+    FirstPage(w, h);
+    auto firstPage = doc_->Pages().front();
+    if (firstPage->Layers.empty()) doc_->AddLayer(firstPage, "Layer 1");
+    for (const auto& page : doc_->Pages())
+      if (page->Layers.empty()) doc_->AddLayer(page, "Layer 1");
+    doc_->SetActiveLayer(active_ ? active_ : firstPage->Layers.front());
+    return doc_;
+  }
+
+ private:
+  std::shared_ptr<StandinPage> FirstPage(double w, double h) {
+    if (doc_->Pages().empty()) doc_->AddPage(w, h);
+    return doc_->Pages().front();
+  }
+
+  // The element's name without the SVG prefix; empty for elements of other
+  // namespaces.
+  std::string Local(pugi::xml_node n) const {
+    const std::string name = n.name();
+    const size_t colon = name.find(':');
+    if (colon == std::string::npos) return svgPrefix_.empty() ? name : "";
+    return name.substr(0, colon) == svgPrefix_ ? name.substr(colon + 1) : "";
+  }
+
+  const char* Z(pugi::xml_node n, const char* name) const {
+    if (z_.empty()) return nullptr;
+    pugi::xml_attribute a = n.attribute((z_ + ":" + name).c_str());
+    return a ? a.value() : nullptr;
+  }
+
+  // Presentation attributes and the style attribute (which wins).
+  Style StyleOf(pugi::xml_node n, Style s) const {
+    std::vector<std::pair<std::string, std::string>> props;
+    for (const char* name : {"fill", "stroke", "stroke-width", "font-family", "font-size"})
+      if (pugi::xml_attribute a = n.attribute(name)) props.emplace_back(name, a.value());
+    if (pugi::xml_attribute a = n.attribute("style")) {
+      std::stringstream ss(a.value());
+      std::string item;
+      while (std::getline(ss, item, ';')) {
+        const size_t colon = item.find(':');
+        if (colon == std::string::npos) continue;
+        std::string key = item.substr(0, colon), value = item.substr(colon + 1);
+        key.erase(std::remove_if(key.begin(), key.end(), [](unsigned char c) { return std::isspace(c); }), key.end());
+        props.emplace_back(key, value);
+      }
+    }
+    for (const auto& [key, value] : props) {
+      if (key == "fill") {
+        s.Fill = ParsePaint(value);
+      } else if (key == "stroke") {
+        s.Stroke = ParsePaint(value);
+      } else if (key == "stroke-width") {
+        s.StrokeWidth = UserNumber(value, "stroke width");
+        if (s.StrokeWidth < 0) Bad("a stroke width is negative");
+      } else if (key == "font-family") {
+        std::string f = value.substr(0, value.find(','));
+        f.erase(std::remove_if(f.begin(), f.end(), [](char c) { return c == '\'' || c == '"'; }), f.end());
+        while (!f.empty() && std::isspace(static_cast<unsigned char>(f.front()))) f.erase(0, 1);
+        while (!f.empty() && std::isspace(static_cast<unsigned char>(f.back()))) f.pop_back();
+        s.FontFamily = f;
+      } else if (key == "font-size") {
+        s.FontSize = UserNumber(value, "font size");
+        if (!(s.FontSize > 0)) Bad("a font size must be above 0");
+      }
+    }
+    return s;
+  }
+
+  static Affine TransformOf(pugi::xml_node n, const Affine& parent) {
+    pugi::xml_attribute t = n.attribute("transform");
+    return t ? ParseTransform(t.value()).Then(parent) : parent;
+  }
+
+  void PageContent(pugi::xml_node n, const std::shared_ptr<StandinPage>& page,
+                   const Affine& toPage, const Style& style) {
+    if (n.type() != pugi::node_element) return;
+    if (Local(n) == "g" && Z(n, "layer")) {
+      auto layer = doc_->AddLayer(page, Z(n, "layer"));
+      if (Z(n, "active") && std::string(Z(n, "active")) == "1") active_ = layer;
+      const Affine t = TransformOf(n, toPage);
+      const Style ls = StyleOf(n, style);
+      for (pugi::xml_node c : n.children()) Shape(c, layer, nullptr, t, ls);
+      return;
+    }
+    auto& loose = looseLayers_[page.get()];
+    if (!loose) loose = doc_->AddLayer(page, "Layer " + std::to_string(page->Layers.size() + 1));
+    Shape(n, loose, nullptr, toPage, style);
+  }
+
+  static bool Ignored(const std::string& name) {
+    static const char* const kIgnored[] = {
+        "defs",         "title",          "desc",    "metadata", "style",  "symbol",
+        "clipPath",     "mask",           "linearGradient", "radialGradient", "pattern",
+        "marker",       "filter",         "script",  "view",     "cursor", "font",
+        "font-face",    "color-profile"};
+    return std::find_if(std::begin(kIgnored), std::end(kIgnored),
+                        [&](const char* k) { return name == k; }) != std::end(kIgnored);
+  }
+
+  double Attr(pugi::xml_node n, const char* name, double def = 0) const {
+    pugi::xml_attribute a = n.attribute(name);
+    if (!a) return def;
+    return UserNumber(a.value(), name);
+  }
+
+  void Paint(StandinShapeState& s, pugi::xml_node n, const Style& st, const Affine& toPage) {
+    s.Fill.Uniform = st.Fill.has_value();
+    if (st.Fill) s.Fill.Color = *st.Fill;
+    s.Outline.Visible = st.Stroke.has_value() && st.StrokeWidth > 0;
+    if (st.Stroke) s.Outline.Color = *st.Stroke;
+    s.Outline.WidthMM = st.StrokeWidth * std::sqrt(std::abs(toPage.Det()));
+    if (s.Outline.WidthMM == 0) s.Outline.WidthMM = kDefaultOutlineWidthMM;
+    ColorExtras(s.Fill.Color, n, "fill");
+    ColorExtras(s.Outline.Color, n, "stroke");
+    if (auto name = Z(n, "name")) s.Name = name;
+  }
+
+  void ColorExtras(StandinColorValue& c, pugi::xml_node n, const std::string& prefix) {
+    if (auto cmyk = Z(n, (prefix + "-cmyk").c_str())) {
+      NumberReader r(cmyk);
+      int v[4];
+      for (int& x : v) x = static_cast<int>(r.Number());
+      if (!r.AtEnd()) Bad("a CMYK colour cannot be read");
+      try {
+        c = StandinColorValue::Cmyk(v[0], v[1], v[2], v[3]);
+      } catch (const HostError& e) {
+        Bad(e.what());
+      }
+    }
+    if (auto name = Z(n, (prefix + "-name").c_str())) c.Name = name;
+  }
+
+  StandinShapePtr Make(StandinShapeState s, const std::shared_ptr<StandinLayer>& layer,
+                       const StandinShapePtr& group) {
+    s.Alive = true;
+    s.Layer = layer;
+    s.Group = group;
+    auto shape = std::make_shared<StandinShape>(doc_, std::move(s));
+    if (group)
+      group->BuildState().Members.push_back(shape);
+    else
+      layer->MutableShapes().push_back(shape);
+    return shape;
+  }
+
+  static void ApplyNodeTypes(CurveData& c, const char* types) {
+    if (!types) return;
+    std::stringstream ss(types);
+    std::string word;
+    for (SubPathData& sp : c.SubPaths) {
+      if (sp.Nodes.empty()) continue;
+      if (!(ss >> word) || word.size() != sp.Nodes.size())
+        Bad("the node types do not match the path");
+      for (size_t k = 0; k < word.size(); ++k) {
+        if (word[k] < '0' || word[k] > '2') Bad("a node type is unknown");
+        sp.Nodes[k].Type = word[k] - '0';
+      }
+    }
+    if (ss >> word) Bad("the node types do not match the path");
+  }
+
+  void Shape(pugi::xml_node n, const std::shared_ptr<StandinLayer>& layer,
+             const StandinShapePtr& group, const Affine& parent, const Style& parentStyle) {
+    if (n.type() != pugi::node_element) return;
+    const std::string name = Local(n);
+    if (name.empty() || Ignored(name)) return;
+    const Affine toPage = TransformOf(n, parent);
+    const Style st = StyleOf(n, parentStyle);
+    StandinShapeState s;
+    if (name == "g" || name == "a") {
+      s.Type = HostShapeKind::Group;
+      if (auto gname = Z(n, "name")) s.Name = gname;
+      auto g = Make(std::move(s), layer, group);
+      for (pugi::xml_node c : n.children()) Shape(c, layer, g, toPage, st);
+      return;
+    }
+    if (name == "rect" || name == "image") {
+      const double x = Attr(n, "x"), y = Attr(n, "y"), w = Attr(n, "width"), h = Attr(n, "height");
+      if (w < 0 || h < 0) Bad("a " + name + " has a negative size");
+      const double rx = Attr(n, "rx", -1), ry = Attr(n, "ry", -1);
+      if (name == "rect" && (rx > 0 || ry > 0)) {
+        RoundedRect(n, layer, group, toPage, st, x, y, w, h, rx, ry);
+        return;
+      }
+      s.Type = name == "rect" ? HostShapeKind::Rectangle : HostShapeKind::Bitmap;
+      s.Width = w;
+      s.Height = h;
+      s.Matrix = Affine{1, 0, 0, -1, x, y + h}.Then(toPage);
+      if (name == "image") {
+        pugi::xml_attribute href = n.attribute("xlink:href");
+        if (!href) href = n.attribute("href");
+        s.Href = href.value();
+      }
+    } else if (name == "circle" || name == "ellipse") {
+      const double cx = Attr(n, "cx"), cy = Attr(n, "cy");
+      double rx, ry;
+      if (name == "circle") {
+        rx = ry = Attr(n, "r");
+      } else {
+        rx = Attr(n, "rx", -1);
+        ry = Attr(n, "ry", -1);
+        if (rx < 0) rx = ry;
+        if (ry < 0) ry = rx;
+      }
+      if (!(rx > 0) || !(ry > 0)) Bad("an " + name + " needs radii above 0");
+      s.Type = HostShapeKind::Ellipse;
+      s.Width = 2 * rx;
+      s.Height = 2 * ry;
+      s.Matrix = Affine{1, 0, 0, -1, cx - rx, cy + ry}.Then(toPage);
+    } else if (name == "line" || name == "polyline" || name == "polygon" || name == "path") {
+      s.Type = HostShapeKind::Curve;
+      if (name == "path") {
+        s.Curve = ParsePathData(n.attribute("d").value());
+      } else {
+        SubPathData sp;
+        if (name == "line") {
+          sp.Nodes.push_back({Attr(n, "x1"), Attr(n, "y1"), standin::kCuspNode});
+          sp.AppendLine(Attr(n, "x2"), Attr(n, "y2"));
+        } else {
+          NumberReader r(n.attribute("points").value());
+          std::vector<Pt> pts;
+          while (!r.AtEnd()) {
+            const double px = r.Number(), py = r.Number();
+            pts.push_back({px, py});
+          }
+          if (pts.empty()) Bad("a " + name + " has no points");
+          sp.Nodes.push_back({pts[0].X, pts[0].Y, standin::kCuspNode});
+          for (size_t i = 1; i < pts.size(); ++i) sp.AppendLine(pts[i].X, pts[i].Y);
+          if (name == "polygon" && !sp.Segments.empty()) sp.SetClosed(true);
+        }
+        s.Curve.SubPaths.push_back(std::move(sp));
+      }
+      s.Curve.Transform(toPage);
+      ApplyNodeTypes(s.Curve, Z(n, "nodes"));
+    } else if (name == "text") {
+      s.Type = HostShapeKind::Text;
+      s.Matrix = Affine{1, 0, 0, -1, Attr(n, "x"), Attr(n, "y")}.Then(toPage);
+      s.FontName = st.FontFamily.empty() ? standin::kDefaultFontName : st.FontFamily;
+      s.FontSizePt = st.FontSize / kMMPerPoint;
+      if (auto pt = Z(n, "font-size")) s.FontSizePt = ParseNumber(pt, "font size");
+      if (!(s.FontSizePt > 0)) Bad("a font size must be above 0");
+      for (pugi::xpath_node t : n.select_nodes(".//text()")) s.Text += t.node().value();
+    } else {
+      Bad("the element <" + name + "> is not supported");
+    }
+    Paint(s, n, st, toPage);
+    Make(std::move(s), layer, group);
+  }
+
+  void RoundedRect(pugi::xml_node n, const std::shared_ptr<StandinLayer>& layer,
+                   const StandinShapePtr& group, const Affine& toPage, const Style& st, double x,
+                   double y, double w, double h, double rx, double ry) {
+    if (rx < 0) rx = ry;
+    if (ry < 0) ry = rx;
+    rx = std::min(rx, w / 2);
+    ry = std::min(ry, h / 2);
+    SubPathData sp;
+    sp.Nodes.push_back({x + rx, y, standin::kCuspNode});
+    const auto corner = [&](Pt from, Pt to) { AppendArc(sp, from, rx, ry, 0, false, true, to); };
+    sp.AppendLine(x + w - rx, y);
+    corner({x + w - rx, y}, {x + w, y + ry});
+    sp.AppendLine(x + w, y + h - ry);
+    corner({x + w, y + h - ry}, {x + w - rx, y + h});
+    sp.AppendLine(x + rx, y + h);
+    corner({x + rx, y + h}, {x, y + h - ry});
+    sp.AppendLine(x, y + ry);
+    corner({x, y + ry}, {x + rx, y});
+    sp.SetClosed(true);
+    StandinShapeState s;
+    s.Type = HostShapeKind::Curve;
+    s.Curve.SubPaths.push_back(std::move(sp));
+    s.Curve.Transform(toPage);
+    Paint(s, n, st, toPage);
+    Make(std::move(s), layer, group);
+  }
+
+  std::string svgPrefix_;
+  std::string z_;
+  Affine canvas_;
+  std::shared_ptr<StandinDocument> doc_;
+  std::shared_ptr<StandinLayer> active_;
+  std::map<const StandinPage*, std::shared_ptr<StandinLayer>> looseLayers_;
+};
+
+std::string ReadWholeFile(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) Bad("the file does not exist");
+  if (std::filesystem::is_directory(path, ec)) Bad("it is a folder");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Bad("the file cannot be opened");
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) Bad("the file cannot be read");
+  return ss.str();
+}
+
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+}  // namespace
+
+std::shared_ptr<StandinDocument> ParseSvgDocument(std::string_view text, const std::string& fileName) {
+  try {
+    pugi::xml_document xml;
+    const pugi::xml_parse_result result = xml.load_buffer(
+        text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+    if (!result) {
+      const size_t offset = std::min(static_cast<size_t>(std::max<ptrdiff_t>(result.offset, 0)), text.size());
+      const long line = 1 + std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(offset), '\n');
+      Bad("line " + std::to_string(line) + ": " + result.description());
+    }
+    Reader reader;
+    auto d = reader.Document(xml);
+    d->SetFileName(fileName);
+    d->MarkSaved();
+    return d;
+  } catch (const BadFile& e) {
+    throw StandinFileError("Cannot read the drawing " + Quoted(fileName) + ": " + e.Reason + ".");
+  } catch (const std::exception& e) {
+    throw StandinFileError("Cannot read the drawing " + Quoted(fileName) + ": " + e.what());
+  }
+}
+
+std::shared_ptr<StandinDocument> ReadSvgDocument(const std::string& path) {
+  std::string text;
+  try {
+    text = ReadWholeFile(path);
+  } catch (const BadFile& e) {
+    throw StandinFileError("Cannot read the drawing " + Quoted(path) + ": " + e.Reason + ".");
+  }
+  return ParseSvgDocument(text, path);
+}
+
+std::string SvgDocumentText(StandinDocument& document) {
+  pugi::xml_document xml;
+  pugi::xml_node decl = xml.append_child(pugi::node_declaration);
+  decl.append_attribute("version") = "1.0";
+  decl.append_attribute("encoding") = "UTF-8";
+  Writer writer("zelk");
+  writer.Document(xml.append_child("svg"), document);
+  std::ostringstream out;
+  xml.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+  return out.str();
+}
+
+void WriteSvgDocument(StandinDocument& document, const std::string& path) {
+  const std::string text = SvgDocumentText(document);
+  namespace fs = std::filesystem;
+  const fs::path target(path);
+  fs::path temp = target;
+  temp += ".zelk-tmp";
+  std::error_code ec;
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+      fs::remove(temp, ec);
+      throw StandinFileError("Cannot write the drawing " + Quoted(path) + ": the file cannot be written.");
+    }
+  }
+  fs::rename(temp, target, ec);
+  if (ec) {
+    fs::remove(temp, ec);
+    throw StandinFileError("Cannot write the drawing " + Quoted(path) + ": " + ec.message() + ".");
+  }
+  document.SetFileName(path);
+  document.MarkSaved();
+}
+
+}  // namespace zelk

@@ -1,0 +1,43 @@
+#pragma once
+// Storage of stand-in documents as SVG files that other programs can show.
+//
+// The page is the SVG canvas in millimetre user units (viewBox 0 0 W H)
+// with Y downwards; the document's Y runs upwards from the page's bottom
+// edge. Layers are groups marked zelk:layer, further pages hidden groups
+// marked zelk:page. Attributes in the zelk namespace keep what SVG cannot
+// say: shape names, CMYK colours and colour names, node types, the
+// document unit, reference point and scale, the active layer. The
+// selection is not stored. Numbers are written with at most six decimals
+// (a nanometre), so that writing what was read gives the same file.
+//
+// Reading also takes SVG files of other programs: rect, circle, ellipse,
+// line, polyline, polygon, path (every command, arcs become Beziers), text,
+// image and groups, with transforms, fill and stroke from attributes or
+// the style attribute, inherited through groups. Elements that draw
+// something this host cannot hold are refused rather than dropped.
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/standin/StandinDocument.h"
+
+namespace zelk {
+
+// A drawing file that cannot be read or written; the message names the
+// file and the reason.
+class StandinFileError : public std::runtime_error {
+ public:
+  explicit StandinFileError(const std::string& what) : std::runtime_error(what) {}
+};
+
+inline constexpr const char* kZelkSvgNamespace = "urn:zelk:standin:1";
+
+std::shared_ptr<StandinDocument> ReadSvgDocument(const std::string& path);
+// fileName only names the source in messages.
+std::shared_ptr<StandinDocument> ParseSvgDocument(std::string_view text, const std::string& fileName);
+void WriteSvgDocument(StandinDocument& document, const std::string& path);
+std::string SvgDocumentText(StandinDocument& document);
+
+}  // namespace zelk

@@ -1,0 +1,171 @@
+#include "platform/standin/StandinText.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <map>
+#include <memory>
+#include <string_view>
+
+#include "platform/host/HostTypes.h"
+
+namespace zelk::standin {
+
+namespace {
+
+const char* const kFontFolder = "/usr/share/fonts/truetype/dejavu/";
+
+// One FreeType library and one face per font file for the process; the
+// stand-in runs on one thread.
+class Fonts {
+ public:
+  ~Fonts() {
+    for (auto& [file, face] : faces_) FT_Done_Face(face);
+    if (lib_) FT_Done_FreeType(lib_);
+  }
+
+  FT_Face Face(const std::string& file) {
+    if (!lib_ && FT_Init_FreeType(&lib_) != 0) {
+      lib_ = nullptr;
+      throw HostError("The font engine could not be started.");
+    }
+    auto it = faces_.find(file);
+    if (it != faces_.end()) return it->second;
+    FT_Face face = nullptr;
+    if (FT_New_Face(lib_, (std::string(kFontFolder) + file).c_str(), 0, &face) != 0)
+      throw HostError("The font file " + file + " could not be loaded.");
+    faces_[file] = face;
+    return face;
+  }
+
+ private:
+  FT_Library lib_ = nullptr;
+  std::map<std::string, FT_Face> faces_;
+};
+
+Fonts& TheFonts() {
+  static Fonts fonts;
+  return fonts;
+}
+
+std::string FontFile(const std::string& name) {
+  const bool mono = name.find("Mono") != std::string::npos;
+  const bool serif = !mono && name.find("Serif") != std::string::npos;
+  const bool bold = name.find("Bold") != std::string::npos;
+  std::string file = mono ? "DejaVuSansMono" : serif ? "DejaVuSerif" : "DejaVuSans";
+  if (bold) file += "-Bold";
+  return file + ".ttf";
+}
+
+// Decodes UTF-8; throws on malformed input.
+std::u32string DecodeUtf8(std::string_view s) {
+  std::u32string out;
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + len > s.size()) throw HostError("The text is not valid UTF-8.");
+    char32_t cp = len == 1 ? c : c & (0x7F >> len);
+    for (int k = 1; k < len; ++k) {
+      const unsigned char cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc >> 6) != 2) throw HostError("The text is not valid UTF-8.");
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    out.push_back(cp);
+    i += len;
+  }
+  return out;
+}
+
+// Collects one glyph's contours in font units, shifted by the pen position.
+struct OutlineSink {
+  CurveData* curve;
+  double dx, dy;
+  SubPathData current;
+  bool open = false;
+  Pt last;
+
+  void Flush() {
+    if (open && !current.Segments.empty()) {
+      current.SetClosed(true);
+      curve->SubPaths.push_back(std::move(current));
+    }
+    current = SubPathData{};
+    open = false;
+  }
+  Pt At(const FT_Vector* v) const { return {v->x + dx, v->y + dy}; }
+};
+
+int MoveTo(const FT_Vector* to, void* user) {
+  auto* s = static_cast<OutlineSink*>(user);
+  s->Flush();
+  s->last = s->At(to);
+  s->current.Nodes.push_back({s->last.X, s->last.Y, kCuspNode});
+  s->open = true;
+  return 0;
+}
+
+int LineTo(const FT_Vector* to, void* user) {
+  auto* s = static_cast<OutlineSink*>(user);
+  s->last = s->At(to);
+  s->current.AppendLine(s->last.X, s->last.Y);
+  return 0;
+}
+
+int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
+  auto* s = static_cast<OutlineSink*>(user);
+  const Pt q = s->At(control);
+  const Pt p = s->At(to);
+  const Pt p0 = s->last;
+  s->current.AppendCurve(p.X, p.Y, p0.X + 2.0 / 3 * (q.X - p0.X), p0.Y + 2.0 / 3 * (q.Y - p0.Y),
+                         p.X + 2.0 / 3 * (q.X - p.X), p.Y + 2.0 / 3 * (q.Y - p.Y));
+  s->last = p;
+  return 0;
+}
+
+int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
+  auto* s = static_cast<OutlineSink*>(user);
+  const Pt a = s->At(c1), b = s->At(c2), p = s->At(to);
+  s->current.AppendCurve(p.X, p.Y, a.X, a.Y, b.X, b.Y);
+  s->last = p;
+  return 0;
+}
+
+}  // namespace
+
+CurveData TextOutline(const std::string& text, const std::string& fontName, double sizePoints) {
+  const std::u32string chars = DecodeUtf8(text);
+  FT_Face face = TheFonts().Face(FontFile(fontName));
+  CurveData curve;
+  const double unitsPerEm = face->units_per_EM > 0 ? face->units_per_EM : 2048;
+  const double lineHeight = face->height > 0 ? face->height : unitsPerEm * 1.2;
+  OutlineSink sink{&curve, 0, 0, {}, false, {}};
+  FT_Outline_Funcs funcs{};
+  funcs.move_to = MoveTo;
+  funcs.line_to = LineTo;
+  funcs.conic_to = ConicTo;
+  funcs.cubic_to = CubicTo;
+  double penX = 0, penY = 0;
+  for (char32_t ch : chars) {
+    if (ch == U'\n') {
+      penX = 0;
+      penY -= lineHeight;
+      continue;
+    }
+    const FT_UInt glyph = FT_Get_Char_Index(face, ch);
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) != 0)
+      throw HostError("A glyph of the text could not be loaded.");
+    if (face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+      sink.dx = penX;
+      sink.dy = penY;
+      FT_Outline_Decompose(&face->glyph->outline, &funcs, &sink);
+      sink.Flush();
+    }
+    penX += face->glyph->advance.x;
+  }
+  const double mmPerUnit = sizePoints * 25.4 / 72.0 / unitsPerEm;
+  curve.Transform(Affine::Scale(mmPerUnit, mmPerUnit));
+  return curve;
+}
+
+}  // namespace zelk::standin

@@ -1,0 +1,79 @@
+#pragma once
+// The plug-in's connection to the host: the one cached application object,
+// the snapshot of the host's state that every launcher reads first, and
+// the edit protocol that every tool follows when it changes the document.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/host/HostApplication.h"
+#include "platform/host/HostDocument.h"
+
+namespace zelk {
+
+struct THostState {
+  bool AppConnected = false;  // the host application object exists
+  bool HasDocument = false;   // the host has an active document
+  bool HasSelection = false;  // SelectionCount is not 0
+  // Shapes in the current selection; a selection of more than 65535
+  // shapes reads as 65535.
+  uint16_t SelectionCount = 0;
+  int32_t DocumentCount = 0;  // shapes of the active document (HostDocumentShapes)
+};
+
+// The host application: empty until the first GetHostState that can create
+// it, then kept until FinalizeHostConnection.
+extern HostApplicationRef HostApp;
+
+// The document unit and reference point found when the last edit protocol
+// began (EditProtocol writes them; tools that bracket their work by hand
+// use them the same way).
+extern int SavedDocumentUnit;
+extern int SavedReferencePoint;
+
+// Fills state afresh. Creates HostApp on first use; when that fails every
+// field stays false or 0, nothing is raised and the next call tries again.
+// A host error while the document, the selection or the document's shapes
+// are read propagates to the caller.
+void GetHostState(THostState& state);
+
+// Releases HostApp (at library unload); the next GetHostState creates it
+// again.
+void FinalizeHostConnection();
+
+// The edit protocol of a tool run, as one object: construction saves the
+// active document's unit and reference point, switches the document to
+// millimetres and the tool's reference point, opens the named command group
+// (one undo step for the run) and switches optimisation on when asked.
+// Close (or the destructor, when the work throws) puts everything back:
+// unit, reference point, closes the group, optimisation off (when it was
+// switched on) and refreshes the active view. Every restoring step is
+// attempted even when an earlier one fails.
+class EditProtocol {
+ public:
+  // Needs HostApp and an active document (GetHostState first); throws
+  // HostError otherwise, or when a step of the start fails (then whatever
+  // was already changed is put back).
+  EditProtocol(const std::string& group, int referencePoint = HostRefPoint::BottomLeft,
+               bool optimize = true);
+  ~EditProtocol();
+  EditProtocol(const EditProtocol&) = delete;
+  EditProtocol& operator=(const EditProtocol&) = delete;
+
+  // Restores now; the first host error is rethrown after all steps ran.
+  // Further calls do nothing.
+  void Close();
+
+  const HostDocumentRef& Document() const { return document_; }
+
+ private:
+  void Restore(bool groupOpen);
+
+  HostDocumentRef document_;
+  int savedUnit_ = HostUnit::Millimeter;
+  int savedReferencePoint_ = HostRefPoint::BottomLeft;
+  bool optimize_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace zelk
