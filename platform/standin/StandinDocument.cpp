@@ -29,7 +29,9 @@ std::shared_ptr<StandinDocument> Lock(const std::weak_ptr<StandinDocument>& docu
 
 void StandinLayer::Record() {
   auto d = Lock(document_);
-  d->Record(this, [self = shared_from_this(), saved = shapes_] { self->shapes_ = saved; });
+  d->Record(this, [this] {
+    return [self = shared_from_this(), saved = shapes_] { self->shapes_ = saved; };
+  });
 }
 
 void StandinLayer::AddShape(const StandinShapePtr& shape) {
@@ -164,6 +166,7 @@ void StandinDocument::Undo(int count) {
     Step step = std::move(steps_.back());
     steps_.pop_back();
     for (auto it = step.Restores.rbegin(); it != step.Restores.rend(); ++it) (*it)();
+    ++changeStamp_;
   }
   Selection();  // drops shapes that the undo took away
 }
@@ -173,9 +176,10 @@ const std::string& StandinDocument::UndoStepName(int fromTop) const {
   return steps_[steps_.size() - 1 - fromTop].Name;
 }
 
-void StandinDocument::Record(const void* key, std::function<void()> restore) {
+bool StandinDocument::FirstTouch(const void* key) {
   if (!open_) throw HostError("A change outside an edit.");
-  if (open_->Keys.insert(key).second) open_->Restores.push_back(std::move(restore));
+  ++changeStamp_;
+  return open_->Keys.insert(key).second;
 }
 
 StandinDocument::Edit::Edit(StandinDocument& document)
@@ -193,22 +197,32 @@ StandinDocument::Edit::~Edit() {
   }
 }
 
-void StandinDocument::ClearSelection() { selection_.clear(); }
+void StandinDocument::ClearSelection() {
+  ++changeStamp_;
+  selection_.clear();
+  selected_.clear();
+}
 
 std::vector<StandinShapePtr> StandinDocument::Selection() {
-  std::erase_if(selection_, [](const StandinShapePtr& s) { return !s->IsLive(); });
+  std::erase_if(selection_, [this](const StandinShapePtr& s) {
+    if (s->IsLive()) return false;
+    selected_.erase(s.get());
+    return true;
+  });
   return selection_;
 }
 
 void StandinDocument::Select(const StandinShapePtr& shape) {
   if (!shape->IsLive()) throw HostError("The shape has been deleted.");
-  if (std::find(selection_.begin(), selection_.end(), shape) == selection_.end())
+  if (selected_.insert(shape.get()).second) {
     selection_.push_back(shape);
+    ++changeStamp_;
+  }
 }
 
 HostShapesRef StandinDocument::Shapes() {
   std::weak_ptr<StandinDocument> self = shared_from_this();
-  return std::make_shared<StandinShapes>([self] {
+  return std::make_shared<StandinShapes>(self, [self] {
     auto d = self.lock();
     return d ? d->TopLevelShapes() : std::vector<StandinShapePtr>{};
   });
@@ -216,6 +230,7 @@ HostShapesRef StandinDocument::Shapes() {
 
 std::shared_ptr<StandinPage> StandinDocument::AddPage(double widthMM, double heightMM,
                                                       const std::string& name) {
+  ++changeStamp_;
   auto page = std::make_shared<StandinPage>();
   page->WidthMM = widthMM;
   page->HeightMM = heightMM;
@@ -228,6 +243,7 @@ std::shared_ptr<StandinLayer> StandinDocument::AddLayer(const std::shared_ptr<St
                                                         const std::string& name) {
   auto layer = std::make_shared<StandinLayer>(weak_from_this(), name);
   page->Layers.push_back(layer);
+  ++changeStamp_;
   if (!activeLayer_.lock()) activeLayer_ = layer;
   return layer;
 }
@@ -247,6 +263,7 @@ std::shared_ptr<StandinLayer> StandinDocument::ActiveLayer() const {
 }
 
 void StandinDocument::SetActiveLayer(const std::shared_ptr<StandinLayer>& layer) {
+  ++changeStamp_;
   activeLayer_ = layer;
 }
 

@@ -103,10 +103,14 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   void Select(const StandinShapePtr& shape);
 
   // Undo history.
-  // An object's change is about to happen: keeps restore (a closure that
-  // puts the object's present state back) in the open step, once per key.
-  // Throws HostError when no step is open (see Edit).
-  void Record(const void* key, std::function<void()> restore);
+  // An object's change is about to happen: when the open step has not seen
+  // key yet, keeps the closure that makeRestore gives (one that puts the
+  // object's present state back). Throws HostError when no step is open
+  // (see Edit).
+  template <class MakeRestore>
+  void Record(const void* key, MakeRestore makeRestore) {
+    if (FirstTouch(key)) open_->Restores.push_back(makeRestore());
+  }
   // Opens a step of its own for a change made outside a command group;
   // every host operation that changes the document holds one.
   class Edit {
@@ -120,6 +124,9 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
     StandinDocument& document_;
     bool implicit_;
   };
+  // Grows with every change of content, selection or history: a reader
+  // may keep what it derived while the stamp stays.
+  long ChangeStamp() const { return changeStamp_; }
   int UndoSteps() const { return static_cast<int>(steps_.size()); }
   const std::string& UndoStepName(int fromTop) const;  // 0: the last step
   int CommandGroupDepth() const { return groupDepth_; }
@@ -142,6 +149,7 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
     long Revision = 0;
   };
   void PushStep(Step step);
+  bool FirstTouch(const void* key);
   long CurrentRevision() const { return steps_.empty() ? 0 : steps_.back().Revision; }
 
   int unit_ = HostUnit::Millimeter;
@@ -151,6 +159,7 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   std::vector<std::shared_ptr<StandinPage>> pages_;
   std::weak_ptr<StandinLayer> activeLayer_;
   std::vector<StandinShapePtr> selection_;
+  std::unordered_set<const StandinShape*> selected_;  // the members of selection_
   std::string fileName_;
 
   std::vector<Step> steps_;
@@ -158,6 +167,7 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   int groupDepth_ = 0;
   int editDepth_ = 0;
   long lastRevision_ = 0;
+  long changeStamp_ = 0;
   long savedRevision_ = 0;
 };
 

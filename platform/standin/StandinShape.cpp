@@ -69,7 +69,9 @@ std::shared_ptr<StandinDocument> StandinShape::LiveDocument() const {
 void StandinShape::RecordState() {
   auto d = document_.lock();
   if (!d) throw HostError("The document of the shape has been closed.");
-  d->Record(this, [self = shared_from_this(), saved = state_] { self->state_ = saved; });
+  d->Record(this, [this] {
+    return [self = shared_from_this(), saved = state_] { self->state_ = saved; };
+  });
 }
 
 StandinShapeState& StandinShape::Change() {
@@ -165,6 +167,10 @@ void StandinShape::InsertInto(const std::shared_ptr<StandinLayer>& layer,
   if (!d) throw HostError("The document of the shape has been closed.");
   StandinDocument::Edit edit(*d);
   const auto place = [&](std::vector<StandinShapePtr>& list) {
+    if (!after) {
+      list.push_back(shared_from_this());
+      return;
+    }
     auto it = std::find_if(list.begin(), list.end(),
                            [after](const StandinShapePtr& p) { return p.get() == after; });
     list.insert(it == list.end() ? list.end() : it + 1, shared_from_this());
@@ -203,7 +209,7 @@ int StandinShape::Type() {
 HostShapesRef StandinShape::Shapes() {
   LiveDocument();
   std::weak_ptr<StandinShape> self = weak_from_this();
-  return std::make_shared<StandinShapes>([self] {
+  return std::make_shared<StandinShapes>(document_, [self] {
     auto s = self.lock();
     if (!s || !s->IsLive() || s->state_.Type != HostShapeKind::Group)
       return std::vector<StandinShapePtr>{};
@@ -320,7 +326,7 @@ std::shared_ptr<StandinDocument> StandinSelectionShape::Document() const {
 
 HostShapesRef StandinSelectionShape::Shapes() {
   std::weak_ptr<StandinDocument> doc = Document();
-  return std::make_shared<StandinShapes>([doc] {
+  return std::make_shared<StandinShapes>(doc, [doc] {
     auto d = doc.lock();
     return d ? d->Selection() : std::vector<StandinShapePtr>{};
   });
@@ -367,10 +373,20 @@ HostTextRangeRef StandinSelectionShape::TextStory() { NotOnSelection(); }
 
 // ---- Collections -----------------------------------------------------------
 
-int StandinShapes::Count() { return static_cast<int>(provider_().size()); }
+const std::vector<StandinShapePtr>& StandinShapes::Current() {
+  auto d = document_.lock();
+  if (!d) throw HostError("The document of the collection has been closed.");
+  if (stamp_ != d->ChangeStamp()) {
+    cache_ = provider_();
+    stamp_ = d->ChangeStamp();
+  }
+  return cache_;
+}
+
+int StandinShapes::Count() { return static_cast<int>(Current().size()); }
 
 HostShapeRef StandinShapes::Item(int index) {
-  const auto shapes = provider_();
+  const auto& shapes = Current();
   if (index < 1 || index > static_cast<int>(shapes.size()))
     throw HostError("Shape index " + std::to_string(index) + " is out of range.");
   return shapes[static_cast<size_t>(index - 1)];
@@ -392,7 +408,7 @@ void Find(const std::vector<StandinShapePtr>& shapes, const std::string& name, i
 
 HostShapeRangeRef StandinShapes::FindAll(const std::string& name, int type, bool recursive) {
   auto range = std::make_shared<StandinShapeRange>();
-  Find(provider_(), name, type, recursive, *range);
+  Find(Current(), name, type, recursive, *range);
   return range;
 }
 

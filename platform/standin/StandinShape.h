@@ -120,17 +120,24 @@ class StandinSelectionShape : public IHostShape {
   std::weak_ptr<StandinDocument> document_;
 };
 
-// A live collection: its provider gives the shapes each time it is read.
+// A live collection: its provider gives the shapes, asked again whenever
+// the document has changed since the last read.
 class StandinShapes : public IHostShapes {
  public:
-  explicit StandinShapes(std::function<std::vector<StandinShapePtr>()> provider)
-      : provider_(std::move(provider)) {}
+  StandinShapes(std::weak_ptr<StandinDocument> document,
+                std::function<std::vector<StandinShapePtr>()> provider)
+      : document_(std::move(document)), provider_(std::move(provider)) {}
   int Count() override;
   HostShapeRef Item(int index) override;
   HostShapeRangeRef FindAll(const std::string& name, int type, bool recursive) override;
 
  private:
+  const std::vector<StandinShapePtr>& Current();
+
+  std::weak_ptr<StandinDocument> document_;
   std::function<std::vector<StandinShapePtr>()> provider_;
+  std::vector<StandinShapePtr> cache_;
+  long stamp_ = -1;
 };
 
 class StandinShapeRange : public IHostShapeRange {

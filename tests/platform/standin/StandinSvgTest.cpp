@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/host/HostApplication.h"
+#include "platform/host/HostCurve.h"
+#include "platform/host/HostDocument.h"
+#include "platform/host/HostFill.h"
+#include "platform/host/HostLayer.h"
+#include "platform/host/HostNode.h"
+#include "platform/host/HostSegment.h"
+#include "platform/host/HostShape.h"
+#include "platform/host/HostShapes.h"
+#include "platform/host/HostSubPath.h"
+#include "platform/host/HostTextRange.h"
+#include "platform/standin/StandinHost.h"
+#include "platform/standin/StandinShape.h"
+#include "platform/standin/StandinSvg.h"
+#include "support/TempRoot.h"
+
+namespace zelk {
+namespace {
+
+std::string Fixture(const std::string& name) {
+  const char* dir = std::getenv("ZELK_TEST_DATA");
+  return (std::filesystem::path(dir ? dir : ".") / "fixtures" / name).string();
+}
+
+// The shape of the active document's page with that name, anywhere.
+HostShapeRef Named(const HostDocumentRef& doc, const std::string& name) {
+  const HostShapeRangeRef found = HostShapesFindAll(HostDocumentShapes(doc), name);
+  if (HostRangeCount(found) != 1) throw HostError("no single shape named " + name);
+  return HostRangeItem(found, 1);
+}
+
+void ExpectBox(const HostShapeRef& s, double l, double b, double r, double t, double tol = 1e-6) {
+  EXPECT_NEAR(HostBoxLeft(s), l, tol);
+  EXPECT_NEAR(HostBoxBottom(s), b, tol);
+  EXPECT_NEAR(HostBoxRight(s), r, tol);
+  EXPECT_NEAR(HostBoxTop(s), t, tol);
+}
+
+HostSegmentsRef Segments(const HostShapeRef& s, int subPath = 1) {
+  return HostSubPathSegments(HostSubPathsItem(HostCurveSubPaths(HostShapeCurve(s)), subPath));
+}
+
+TEST(StandinSvg, EveryShapeKindSurvivesARoundTrip) {
+  test::TempRoot root;
+  auto app = StandinApplication::Create();
+  HostApplicationRef host = app;
+  auto doc = app->OpenDocument(Fixture("kinds.svg"));
+  const HostDocumentRef d = doc;
+
+  // Document state from the file.
+  EXPECT_EQ(HostGetDocumentUnit(d), HostUnit::Inch);
+  EXPECT_EQ(HostGetReferencePoint(d), HostRefPoint::Center);
+  EXPECT_EQ(HostDocumentScale(d), 2);
+  ASSERT_EQ(doc->Pages().size(), 2u);
+  EXPECT_EQ(doc->Pages()[1]->HeightMM, 50);
+  EXPECT_EQ(doc->ActiveLayer()->Name(), "Print");
+  EXPECT_FALSE(doc->Modified());
+
+  // Geometry in millimetres, Y upwards from the page's bottom edge.
+  HostSetDocumentUnit(d, HostUnit::Millimeter);
+  ExpectBox(Named(d, "rect"), 10, 40, 40, 80);
+  ExpectBox(Named(d, "turned"), 90, 10, 100, 30);
+  ExpectBox(Named(d, "ellipse"), 50, 45, 70, 55);
+  ExpectBox(Named(d, "bitmap"), 170, 10, 190, 30);
+  ExpectBox(Named(d, "group"), 100, 85, 125, 95);
+  EXPECT_EQ(HostShapesCount(HostShapeShapes(Named(d, "group"))), 2);
+
+  const HostShapeRef curve = Named(d, "curve");
+  EXPECT_EQ(HostShapeType(curve), HostShapeKind::Curve);
+  ExpectBox(curve, 120, 10, 157.5, 40);
+  const HostSegmentsRef segs = Segments(curve);
+  ASSERT_EQ(HostSegmentsCount(segs), 4);
+  const int segTypes[] = {0, 1, 0, 0}, nodeTypes[] = {0, 1, 2, 0};
+  for (int i = 1; i <= 4; ++i) {
+    EXPECT_EQ(HostSegmentType(HostSegmentsItem(segs, i)), segTypes[i - 1]) << i;
+    EXPECT_EQ(HostNodeType(HostSegmentStartNode(HostSegmentsItem(segs, i))), nodeTypes[i - 1]) << i;
+  }
+  EXPECT_NEAR(HostSegmentStartControlX(HostSegmentsItem(segs, 2)), 160, 1e-9);
+  EXPECT_NEAR(HostSegmentStartControlY(HostSegmentsItem(segs, 2)), 10, 1e-9);
+
+  const HostShapeRef text = Named(d, "text");
+  EXPECT_EQ(HostTextRangeText(HostTextStory(text)), "Zelk");
+  EXPECT_NEAR(HostBoxLeft(text), 20.5, 0.5);
+  EXPECT_NEAR(HostBoxBottom(text), 5, 0.1);
+  EXPECT_NEAR(HostBoxTop(text), 8.8, 0.3);
+
+  const StandinShapeState& ellipse = StandinShapeOf(Named(d, "ellipse"))->State();
+  EXPECT_EQ(ellipse.Fill.Color.Kind, StandinColorValue::Model::CMYK);
+  EXPECT_EQ(ellipse.Fill.Color.C, 100);
+  EXPECT_EQ(ellipse.Fill.Color.Name, "Green");
+  EXPECT_FALSE(ellipse.Outline.Visible);
+
+  // New shapes made through the host join the file's.
+  const HostLayerRef layer = HostActiveLayer(host);
+  HostCreateRectangle(layer, 1, 2, 3, 1);
+  HostCreateEllipse2(layer, 30, 30, 4, 2);
+  const HostShapeRef line = HostCreateLineSegment(layer, 0, 0, 5, 5);
+  HostSetShapeName(line, "a \"quoted\" <name>");
+  HostSetUniformFill(HostShapeFill(line), HostCreateRGBColor(host, 1, 2, 3));
+  HostSelectShape(text);
+
+  const std::string first = (root / "first.svg").string();
+  const std::string second = (root / "second.svg").string();
+  app->SaveDocument(doc, first);
+  EXPECT_FALSE(doc->Modified());
+  auto again = app->OpenDocument(first);
+  EXPECT_EQ(HostShapesCount(HostShapeShapes(HostSelectionShape(host))), 0);  // not stored
+  app->SaveDocument(again, second);
+  const std::string a = test::TempRoot::ReadFile(first);
+  EXPECT_EQ(a, test::TempRoot::ReadFile(second));
+
+  // Other programs see the page the way the document does.
+  EXPECT_NE(a.find("viewBox=\"0 0 200 100\""), std::string::npos);
+  EXPECT_NE(a.find("<rect x=\"10\" y=\"20\" width=\"30\" height=\"40\""), std::string::npos);
+  EXPECT_NE(a.find("zelk:name=\"a &quot;quoted&quot; &lt;name>\""), std::string::npos);
+  HostSetDocumentUnit(again, HostUnit::Millimeter);
+  ExpectBox(Named(again, "turned"), 90, 10, 100, 30);
+  EXPECT_EQ(HostGetShapeName(Named(again, "a \"quoted\" <name>")), "a \"quoted\" <name>");
+}
+
+TEST(StandinSvg, DrawingsOfOtherProgramsAreRead) {
+  auto app = StandinApplication::Create();
+  auto doc = app->OpenDocument(Fixture("foreign.svg"));
+  const double px = 25.4 / 96;  // millimetres per user unit
+  ASSERT_EQ(doc->Pages().size(), 1u);
+  EXPECT_NEAR(doc->Pages()[0]->WidthMM, 100 * px, 1e-9);
+  const double h = 50 * px;
+
+  const auto shapes = doc->TopLevelShapes();
+  ASSERT_EQ(shapes.size(), 3u);  // the group, the circle, the polygon
+  const HostShapeRef group = shapes[0];
+  const HostShapesRef members = HostShapeShapes(group);
+  ASSERT_EQ(HostShapesCount(members), 2);
+  const HostShapeRef rect = HostShapesItem(members, 1);
+  EXPECT_EQ(HostShapeType(rect), HostShapeKind::Rectangle);
+  ExpectBox(rect, 10 * px, h - 20 * px, 30 * px, h - 10 * px);
+  const StandinShapeState& rs = StandinShapeOf(rect)->State();
+  EXPECT_EQ(rs.Fill.Color.B, 255);  // from the group's style
+  EXPECT_TRUE(rs.Outline.Visible);
+  EXPECT_NEAR(rs.Outline.WidthMM, 2 * px, 1e-9);
+
+  // Relative commands, a close, and an arc after the close that starts
+  // again at the sub-path's start.
+  const HostShapeRef path = HostShapesItem(members, 2);
+  ASSERT_EQ(HostSubPathsCount(HostCurveSubPaths(HostShapeCurve(path))), 2);
+  EXPECT_TRUE(HostSubPathClosed(HostSubPathsItem(HostCurveSubPaths(HostShapeCurve(path)), 1)));
+  EXPECT_EQ(HostSegmentsCount(Segments(path, 1)), 3);
+  const HostSegmentsRef arc = Segments(path, 2);
+  ASSERT_EQ(HostSegmentsCount(arc), 2);
+  EXPECT_NEAR(HostNodeX(HostSegmentEndNode(HostSegmentsItem(arc, 2))), 20 * px, 1e-9);
+  // The half circle bulges 5 units up the SVG canvas, so up the page too.
+  EXPECT_NEAR(HostBoxTop(path), h - 5 * px, 1e-6);
+  EXPECT_NEAR(HostBoxBottom(path), h - 20 * px, 1e-6);
+
+  const HostShapeRef circle = shapes[1];
+  EXPECT_EQ(HostShapeType(circle), HostShapeKind::Ellipse);
+  ExpectBox(circle, 40 * px, h - 35 * px, 60 * px, h - 15 * px);
+  EXPECT_FALSE(StandinShapeOf(circle)->State().Outline.Visible);
+  const StandinShapeState& poly = StandinShapeOf(shapes[2])->State();
+  EXPECT_FALSE(poly.Fill.Uniform);
+  EXPECT_EQ(poly.Outline.Color.G, 0x22);
+}
+
+TEST(StandinSvg, AnUnreadableFileGivesAClearErrorAndChangesNothing) {
+  test::TempRoot root;
+  struct Case {
+    const char* name;
+    const char* content;  // nullptr: no such file
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"missing.svg", nullptr, "the file does not exist"},
+      {"broken.svg", "<svg xmlns='http://www.w3.org/2000/svg'>\n<rect", "line 2"},
+      {"html.svg", "<html/>", "not an SVG drawing"},
+      {"use.svg", "<svg xmlns='http://www.w3.org/2000/svg'><use href='#a'/></svg>", "<use>"},
+      {"number.svg", "<svg xmlns='http://www.w3.org/2000/svg'><rect width='wide'/></svg>", "\"wide\""},
+      {"path.svg", "<svg xmlns='http://www.w3.org/2000/svg'><path d='M 0 0 X 5'/></svg>", "\"X\""},
+      {"nodes.svg",
+       "<svg xmlns='http://www.w3.org/2000/svg' xmlns:z='urn:zelk:standin:1'>"
+       "<path d='M 0 0 L 1 1 L 2 0' z:nodes='01'/></svg>",
+       "node types"},
+      {"unit.svg", "<svg xmlns='http://www.w3.org/2000/svg' xmlns:z='urn:zelk:standin:1' z:unit='42'/>",
+       "unit 42"},
+      {"gradient.svg", "<svg xmlns='http://www.w3.org/2000/svg'><rect fill='url(#g)'/></svg>",
+       "url(#g)"},
+  };
+  auto app = StandinApplication::Create();
+  auto doc = app->NewDocument();
+  HostCreateRectangle(doc->ActiveLayer(), 0, 10, 10, 0);
+  doc->MarkSaved();
+  for (const Case& c : cases) {
+    const std::string path = (root / c.name).string();
+    if (c.content) test::TempRoot::WriteFile(path, c.content);
+    try {
+      app->OpenDocument(path);
+      ADD_FAILURE() << c.name << " was read";
+    } catch (const StandinFileError& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find(path), std::string::npos) << what;
+      EXPECT_NE(what.find(c.reason), std::string::npos) << what;
+    }
+    EXPECT_EQ(app->ActiveStandinDocument(), doc) << c.name;
+    EXPECT_EQ(app->Documents().size(), 1u);
+    EXPECT_EQ(doc->TopLevelShapes().size(), 1u);
+    EXPECT_FALSE(doc->Modified());
+  }
+  // A file that cannot be written leaves nothing behind and says why.
+  EXPECT_THROW(app->SaveDocument(doc, (root / "no/such/folder/x.svg").string()), StandinFileError);
+}
+
+}  // namespace
+}  // namespace zelk

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "platform/host/HostApplication.h"
+#include "platform/host/HostDocument.h"
+#include "platform/host/HostLayer.h"
+#include "platform/host/HostShape.h"
+#include "platform/host/HostShapes.h"
+#include "platform/standin/StandinHost.h"
+#include "plugin/core/HostConnection.h"
+
+namespace zelk {
+namespace {
+
+class HostConnectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Reset(); }
+  void TearDown() override { Reset(); }
+  static void Reset() {
+    FinalizeHostConnection();
+    RegisterHostApplicationFactory({});
+  }
+};
+
+void ExpectState(const THostState& s, bool app, bool doc, int selected, int count) {
+  EXPECT_EQ(s.AppConnected, app);
+  EXPECT_EQ(s.HasDocument, doc);
+  EXPECT_EQ(s.SelectionCount, selected);
+  EXPECT_EQ(s.HasSelection, selected > 0);
+  EXPECT_EQ(s.DocumentCount, count);
+}
+
+TEST_F(HostConnectionTest, WithoutAHostEverythingStaysClearAndTheNextCallTriesAgain) {
+  THostState s;
+  s.HasDocument = true;  // stale values are cleared
+  s.DocumentCount = 7;
+  GetHostState(s);
+  ExpectState(s, false, false, 0, 0);
+  EXPECT_FALSE(HostApp);
+
+  // A host that comes up later is found; without a document nothing else
+  // is read.
+  auto app = StandinApplication::Create();
+  InstallStandinHost(app);
+  GetHostState(s);
+  ExpectState(s, true, false, 0, 0);
+  EXPECT_EQ(HostApp, app);
+
+  // Once created, the application is kept even when the factory goes.
+  RegisterHostApplicationFactory({});
+  GetHostState(s);
+  EXPECT_TRUE(s.AppConnected);
+}
+
+TEST_F(HostConnectionTest, DocumentAndSelection) {
+  auto app = StandinApplication::Create();
+  auto doc = app->NewDocument();
+  InstallStandinHost(app);
+  const HostShapeRef a = HostCreateRectangle(doc->ActiveLayer(), 0, 10, 10, 0);
+  HostCreateRectangle(doc->ActiveLayer(), 20, 10, 30, 0);
+  HostCreateEllipse2(doc->ActiveLayer(), 50, 5, 5);
+
+  THostState s;
+  GetHostState(s);
+  ExpectState(s, true, true, 0, 3);
+
+  HostSelectShape(a);
+  GetHostState(s);
+  ExpectState(s, true, true, 1, 3);
+}
+
+// A host whose selection holds a given number of shapes, to test counts
+// that a real drawing would take long to build.
+class StubShape : public IHostShape {
+ public:
+  int Type() override { return HostShapeKind::Selection; }
+  HostShapesRef Shapes() override { throw HostError("stub"); }
+  HostCurveRef Curve() override { throw HostError("stub"); }
+  void ConvertToCurves() override { throw HostError("stub"); }
+  HostBox Box() override { throw HostError("stub"); }
+  void SetPosition(double, double) override { throw HostError("stub"); }
+  HostShapeRef Duplicate(double, double) override { throw HostError("stub"); }
+  void Delete() override { throw HostError("stub"); }
+  void AddToSelection() override { throw HostError("stub"); }
+  HostFillRef Fill() override { throw HostError("stub"); }
+  HostOutlineRef Outline() override { throw HostError("stub"); }
+  std::string Name() override { return ""; }
+  void SetName(const std::string&) override { throw HostError("stub"); }
+  HostTextRangeRef TextStory() override { throw HostError("stub"); }
+};
+
+class CountedShapes : public IHostShapes {
+ public:
+  explicit CountedShapes(int n) : n_(n) {}
+  int Count() override { return n_; }
+  HostShapeRef Item(int) override { throw HostError("stub"); }
+  HostShapeRangeRef FindAll(const std::string&, int, bool) override { throw HostError("stub"); }
+
+ private:
+  int n_;
+};
+
+class CountedSelection : public StubShape {
+ public:
+  explicit CountedSelection(int n) : n_(n) {}
+  HostShapesRef Shapes() override { return std::make_shared<CountedShapes>(n_); }
+
+ private:
+  int n_;
+};
+
+class CountingHost : public IHostApplication {
+ public:
+  explicit CountingHost(int selected)
+      : inner_(StandinApplication::Create()), selected_(selected) {
+    inner_->NewDocument();
+  }
+  HostDocumentRef ActiveDocument() override { return inner_->ActiveDocument(); }
+  HostLayerRef ActiveLayer() override { return inner_->ActiveLayer(); }
+  HostViewRef ActiveView() override { return inner_->ActiveView(); }
+  HostShapeRef SelectionShape() override { return std::make_shared<CountedSelection>(selected_); }
+  bool Optimization() override { return false; }
+  void SetOptimization(bool) override {}
+  HostShapeRangeRef CreateShapeRange() override { return inner_->CreateShapeRange(); }
+  HostCurveRef CreateCurve(const HostDocumentRef& d) override { return inner_->CreateCurve(d); }
+  HostColorRef CreateRGBColor(int r, int g, int b) override { return inner_->CreateRGBColor(r, g, b); }
+
+ private:
+  std::shared_ptr<StandinApplication> inner_;
+  int selected_;
+};
+
+TEST_F(HostConnectionTest, AHugeSelectionNeverReadsAsEmpty) {
+  struct Case {
+    int selected, count;
+  };
+  const Case cases[] = {{1, 1}, {65535, 65535}, {65536, 65535}, {65537, 65535}, {131072, 65535}};
+  for (const Case& c : cases) {
+    FinalizeHostConnection();
+    RegisterHostApplicationFactory([&c] { return std::make_shared<CountingHost>(c.selected); });
+    THostState s;
+    GetHostState(s);
+    EXPECT_EQ(s.SelectionCount, c.count) << c.selected;
+    EXPECT_TRUE(s.HasSelection) << c.selected;
+  }
+}
+
+class EditProtocolTest : public HostConnectionTest {
+ protected:
+  void SetUp() override {
+    HostConnectionTest::SetUp();
+    app_ = StandinApplication::Create();
+    doc_ = app_->NewDocument();
+    InstallStandinHost(app_);
+    THostState s;
+    GetHostState(s);
+    HostSetDocumentUnit(doc_, HostUnit::Inch);
+    HostSetReferencePoint(doc_, HostRefPoint::Center);
+  }
+
+  std::shared_ptr<StandinApplication> app_;
+  std::shared_ptr<StandinDocument> doc_;
+};
+
+TEST_F(EditProtocolTest, WorkThatThrowsStillRestoresEverything) {
+  try {
+    EditProtocol edit("Lines", HostRefPoint::BottomLeft);
+    EXPECT_EQ(HostGetDocumentUnit(doc_), HostUnit::Millimeter);
+    EXPECT_EQ(HostGetReferencePoint(doc_), HostRefPoint::BottomLeft);
+    EXPECT_EQ(HostGetOptimization(HostApp), -1);
+    EXPECT_EQ(doc_->CommandGroupDepth(), 1);
+    EXPECT_EQ(SavedDocumentUnit, HostUnit::Inch);
+    EXPECT_EQ(SavedReferencePoint, HostRefPoint::Center);
+    HostCreateRectangle(HostActiveLayer(HostApp), 0, 10, 10, 0);  // millimetres
+    throw std::runtime_error("the tool failed");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(HostGetDocumentUnit(doc_), HostUnit::Inch);
+  EXPECT_EQ(HostGetReferencePoint(doc_), HostRefPoint::Center);
+  EXPECT_EQ(HostGetOptimization(HostApp), 0);
+  EXPECT_EQ(doc_->CommandGroupDepth(), 0);
+  EXPECT_EQ(app_->RefreshCount(), 1);
+  ASSERT_EQ(doc_->UndoSteps(), 1);
+  EXPECT_EQ(doc_->UndoStepName(0), "Lines");
+  const HostShapeRef r = HostShapesItem(HostDocumentShapes(doc_), 1);
+  EXPECT_DOUBLE_EQ(HostGetSizeWidth(r), 10 / 25.4);
+
+  // The user takes the whole run back in one step.
+  HostUndo(doc_, 1);
+  EXPECT_EQ(HostShapesCount(HostDocumentShapes(doc_)), 0);
+}
+
+TEST_F(EditProtocolTest, NestedRunsRestoreTheirOwnSavedValues) {
+  {
+    EditProtocol outer("Outer", HostRefPoint::TopLeft, false);
+    {
+      EditProtocol inner("Inner", HostRefPoint::Center);
+      EXPECT_EQ(SavedDocumentUnit, HostUnit::Millimeter);  // the shared values moved on
+    }
+    EXPECT_EQ(HostGetDocumentUnit(doc_), HostUnit::Millimeter);
+    EXPECT_EQ(HostGetReferencePoint(doc_), HostRefPoint::TopLeft);
+    EXPECT_EQ(HostGetOptimization(HostApp), 0);
+    outer.Close();
+    outer.Close();  // once only
+  }
+  EXPECT_EQ(HostGetDocumentUnit(doc_), HostUnit::Inch);
+  EXPECT_EQ(HostGetReferencePoint(doc_), HostRefPoint::Center);
+  EXPECT_EQ(doc_->UndoSteps(), 1);
+  EXPECT_EQ(app_->RefreshCount(), 2);
+}
+
+TEST_F(EditProtocolTest, ABadStartChangesNothingAndNeedsADocument) {
+  EXPECT_THROW(EditProtocol("Bad", 12), HostError);  // no such reference point
+  EXPECT_EQ(HostGetDocumentUnit(doc_), HostUnit::Inch);
+  EXPECT_EQ(HostGetReferencePoint(doc_), HostRefPoint::Center);
+  EXPECT_EQ(doc_->CommandGroupDepth(), 0);
+  EXPECT_EQ(doc_->UndoSteps(), 0);
+
+  app_->CloseDocument(doc_);
+  EXPECT_THROW(EditProtocol("Lines"), HostError);
+}
+
+}  // namespace
+}  // namespace zelk
