@@ -33,6 +33,8 @@ constexpr const char* kSvgNamespace = "http://www.w3.org/2000/svg";
 constexpr const char* kXlinkNamespace = "http://www.w3.org/1999/xlink";
 constexpr double kMMPerPoint = 25.4 / 72.0;
 constexpr double kMMPerPixel = 25.4 / 96.0;
+// Deeper nesting of groups than this is taken for a damaged file.
+constexpr int kMaxGroupDepth = 200;
 
 // A reason why a file cannot be read; the caller adds the file name.
 struct BadFile {
@@ -800,12 +802,12 @@ class Reader {
       if (Z(n, "active") && std::string(Z(n, "active")) == "1") active_ = layer;
       const Affine t = TransformOf(n, toPage);
       const Style ls = StyleOf(n, style);
-      for (pugi::xml_node c : n.children()) Shape(c, layer, nullptr, t, ls);
+      for (pugi::xml_node c : n.children()) Shape(c, layer, nullptr, t, ls, 1);
       return;
     }
     auto& loose = looseLayers_[page.get()];
     if (!loose) loose = doc_->AddLayer(page, "Layer " + std::to_string(page->Layers.size() + 1));
-    Shape(n, loose, nullptr, toPage, style);
+    Shape(n, loose, nullptr, toPage, style, 1);
   }
 
   static bool Ignored(const std::string& name) {
@@ -881,8 +883,10 @@ class Reader {
   }
 
   void Shape(pugi::xml_node n, const std::shared_ptr<StandinLayer>& layer,
-             const StandinShapePtr& group, const Affine& parent, const Style& parentStyle) {
+             const StandinShapePtr& group, const Affine& parent, const Style& parentStyle,
+             int depth) {
     if (n.type() != pugi::node_element) return;
+    if (depth > kMaxGroupDepth) Bad("groups are nested too deeply");
     const std::string name = Local(n);
     if (name.empty() || Ignored(name)) return;
     const Affine toPage = TransformOf(n, parent);
@@ -892,7 +896,7 @@ class Reader {
       s.Type = HostShapeKind::Group;
       if (auto gname = Z(n, "name")) s.Name = gname;
       auto g = Make(std::move(s), layer, group);
-      for (pugi::xml_node c : n.children()) Shape(c, layer, g, toPage, st);
+      for (pugi::xml_node c : n.children()) Shape(c, layer, g, toPage, st, depth + 1);
       return;
     }
     if (name == "rect" || name == "image") {
@@ -961,6 +965,7 @@ class Reader {
       if (auto pt = Z(n, "font-size")) s.FontSizePt = ParseNumber(pt, "font size");
       if (!(s.FontSizePt > 0)) Bad("a font size must be above 0");
       for (pugi::xpath_node t : n.select_nodes(".//text()")) s.Text += t.node().value();
+      if (!standin::IsValidUtf8(s.Text)) Bad("a text is not valid UTF-8");
     } else {
       Bad("the element <" + name + "> is not supported");
     }

@@ -133,6 +133,15 @@ int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void*
 
 }  // namespace
 
+bool IsValidUtf8(const std::string& text) {
+  try {
+    DecodeUtf8(text);
+    return true;
+  } catch (const HostError&) {
+    return false;
+  }
+}
+
 CurveData TextOutline(const std::string& text, const std::string& fontName, double sizePoints) {
   const std::u32string chars = DecodeUtf8(text);
   FT_Face face = TheFonts().Face(FontFile(fontName));

@@ -17,6 +17,8 @@ inline constexpr const char* kDefaultFontName = "DejaVu Sans";
 // Lines break at "\n" and step down by the font's line height. Unknown
 // font names fall back to DejaVu Sans; throws HostError when no font file
 // can be loaded or the text is not valid UTF-8.
+bool IsValidUtf8(const std::string& text);
+
 CurveData TextOutline(const std::string& text, const std::string& fontName, double sizePoints);
 
 }  // namespace zelk::standin

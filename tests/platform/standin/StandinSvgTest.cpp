@@ -171,11 +171,15 @@ TEST(StandinSvg, AnUnreadableFileGivesAClearErrorAndChangesNothing) {
   test::TempRoot root;
   struct Case {
     const char* name;
-    const char* content;  // nullptr: no such file
+    std::string content;  // empty: no such file
     const char* reason;
   };
+  std::string deep = "<svg xmlns='http://www.w3.org/2000/svg'>";
+  for (int i = 0; i < 300; ++i) deep += "<g>";
+  for (int i = 0; i < 300; ++i) deep += "</g>";
+  deep += "</svg>";
   const Case cases[] = {
-      {"missing.svg", nullptr, "the file does not exist"},
+      {"missing.svg", "", "the file does not exist"},
       {"broken.svg", "<svg xmlns='http://www.w3.org/2000/svg'>\n<rect", "line 2"},
       {"html.svg", "<html/>", "not an SVG drawing"},
       {"use.svg", "<svg xmlns='http://www.w3.org/2000/svg'><use href='#a'/></svg>", "<use>"},
@@ -189,6 +193,8 @@ TEST(StandinSvg, AnUnreadableFileGivesAClearErrorAndChangesNothing) {
        "unit 42"},
       {"gradient.svg", "<svg xmlns='http://www.w3.org/2000/svg'><rect fill='url(#g)'/></svg>",
        "url(#g)"},
+      {"deep.svg", deep, "nested too deeply"},
+      {"utf8.svg", "<svg xmlns='http://www.w3.org/2000/svg'><text>\xff\xfe</text></svg>", "UTF-8"},
   };
   auto app = StandinApplication::Create();
   auto doc = app->NewDocument();
@@ -196,7 +202,7 @@ TEST(StandinSvg, AnUnreadableFileGivesAClearErrorAndChangesNothing) {
   doc->MarkSaved();
   for (const Case& c : cases) {
     const std::string path = (root / c.name).string();
-    if (c.content) test::TempRoot::WriteFile(path, c.content);
+    if (!c.content.empty()) test::TempRoot::WriteFile(path, c.content);
     try {
       app->OpenDocument(path);
       ADD_FAILURE() << c.name << " was read";
