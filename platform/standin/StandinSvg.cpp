@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <optional>
@@ -659,25 +660,29 @@ class Reader {
 
     // The canvas: user units to millimetres.
     double w = 210, h = 297, sx = kMMPerPixel, sy = kMMPerPixel, minX = 0, minY = 0;
-    const std::optional<double> wmm =
-        root.attribute("width") ? LengthMM(root.attribute("width").value()) : std::nullopt;
-    const std::optional<double> hmm =
-        root.attribute("height") ? LengthMM(root.attribute("height").value()) : std::nullopt;
+    // Width and height in millimetres; NaN when not given (or in percent).
+    const auto sizeMM = [&root](const char* name) {
+      pugi::xml_attribute a = root.attribute(name);
+      const std::optional<double> v = a ? LengthMM(a.value()) : std::nullopt;
+      return v.value_or(std::numeric_limits<double>::quiet_NaN());
+    };
+    const double wmm = sizeMM("width"), hmm = sizeMM("height");
+    const bool hasW = !std::isnan(wmm), hasH = !std::isnan(hmm);
     if (pugi::xml_attribute vb = root.attribute("viewBox")) {
       NumberReader r(vb.value());
       minX = r.Number();
       minY = r.Number();
       const double vw = r.Number(), vh = r.Number();
       if (!r.AtEnd() || !(vw > 0) || !(vh > 0)) Bad("the viewBox cannot be read");
-      if (wmm) sx = *wmm / vw;
-      if (hmm) sy = *hmm / vh;
-      if (wmm && !hmm) sy = sx;
-      if (hmm && !wmm) sx = sy;
+      if (hasW) sx = wmm / vw;
+      if (hasH) sy = hmm / vh;
+      if (hasW && !hasH) sy = sx;
+      if (hasH && !hasW) sx = sy;
       w = vw * sx;
       h = vh * sy;
     } else {
-      if (wmm) w = *wmm;
-      if (hmm) h = *hmm;
+      if (hasW) w = wmm;
+      if (hasH) h = hmm;
     }
     if (!(w > 0) || !(h > 0)) Bad("the page size cannot be read");
     canvas_ = {sx, 0, 0, sy, -minX * sx, -minY * sy};
