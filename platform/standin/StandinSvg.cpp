@@ -841,6 +841,7 @@ class Reader {
     ColorExtras(s.Fill.Color, n, "fill");
     ColorExtras(s.Outline.Color, n, "stroke");
     if (auto name = Z(n, "name")) s.Name = name;
+    else if (auto id = n.attribute("id")) s.Name = id.value();  // drawings from other programs
   }
 
   void ColorExtras(StandinColorValue& c, pugi::xml_node n, const std::string& prefix) {
@@ -900,6 +901,7 @@ class Reader {
     if (name == "g" || name == "a") {
       s.Type = HostShapeKind::Group;
       if (auto gname = Z(n, "name")) s.Name = gname;
+      else if (auto id = n.attribute("id")) s.Name = id.value();
       auto g = Make(std::move(s), layer, group);
       for (pugi::xml_node c : n.children()) Shape(c, layer, g, toPage, st, depth + 1);
       return;

@@ -540,7 +540,9 @@ void HeadlessPresenter::ProcessMessages() { RunDueTimers(); }
 
 void HeadlessPresenter::RunScript() {
   RunDueTimers();
-  while (!actions_.empty() && IsUiAction(actions_.front())) {
+  // Actions for windows run while windows are open; the rest stay unused.
+  while (!actions_.empty() && IsUiAction(actions_.front()) &&
+         (!open_.empty() || actions_.front().kind == Kind::Wait)) {
     ScriptAction a = actions_.front();
     actions_.pop_front();
     Execute(a, nullptr);

@@ -1,0 +1,187 @@
+#include "apps/zelk/Runner.h"
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+
+#include "platform/base/NumberFormat.h"
+#include "platform/base/TextUtil.h"
+#include "platform/base/ZelkPaths.h"
+#include "platform/standin/StandinHost.h"
+#include "platform/standin/StandinShape.h"
+#include "platform/ui/HeadlessPresenter.h"
+#include "plugin/core/HostConnection.h"
+#include "plugin/core/Translate.h"
+#include "plugin/core/ZelkMainForm.h"
+
+namespace zelk {
+
+const char* const kZelkUsage =
+    "usage: zelk [--root DIR] [--headless] [--script FILE] [--select all|none|NAME,...] [--out FILE.svg]\n"
+    "            DOCUMENT.svg TOOL [ARG]\n";
+
+namespace {
+
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct Options {
+  std::string root, script, select = "none", out, document;
+  bool headless = false;
+  int32_t tool = 0, arg = -1;
+  bool hasArg = false;
+};
+
+Options Parse(const std::vector<std::string>& args) {
+  Options o;
+  std::vector<std::string> positional;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
+      return args[++i];
+    };
+    if (a == "--root") o.root = value();
+    else if (a == "--script") o.script = value();
+    else if (a == "--select") o.select = value();
+    else if (a == "--out") o.out = value();
+    else if (a == "--headless") o.headless = true;
+    else if (a.size() > 2 && a.rfind("--", 0) == 0) throw UsageError("unknown option " + a);
+    else positional.push_back(a);
+  }
+  if (positional.size() < 2 || positional.size() > 3) throw UsageError("expected DOCUMENT.svg TOOL [ARG]");
+  o.document = positional[0];
+  auto tool = TryStrToInt(positional[1]);
+  if (!tool) throw UsageError("TOOL must be an integer, not '" + positional[1] + "'");
+  o.tool = *tool;
+  if (positional.size() == 3) {
+    auto arg = TryStrToInt(positional[2]);
+    if (!arg) throw UsageError("ARG must be an integer, not '" + positional[2] + "'");
+    o.arg = *arg;
+    o.hasArg = true;
+  }
+  return o;
+}
+
+void PrintMenu(std::ostream& out, TMenuItem& item, int depth) {
+  for (int i = 0; i < item.Count(); ++i) {
+    TMenuItem* m = item.Items(i);
+    out << std::string(static_cast<size_t>(depth) * 2, ' ') << m->Caption();
+    if (!m->IsLine() && m->OnClick) out << "  [" << m->Tag() << "]";
+    out << "\n";
+    PrintMenu(out, *m, depth + 1);
+  }
+}
+
+void PrintToolBar(std::ostream& out, TZelkMainFm& bar) {
+  out << bar.Caption() << "\n";
+  for (TToolButton* b : bar.ToolButtons) {
+    out << "  " << b->Name() << "  [" << b->Tag() << "]\n";
+    if (b->DropdownMenu) PrintMenu(out, b->DropdownMenu->Items(), 2);
+  }
+}
+
+// Shapes with this name on the active page, members of groups included.
+void FindByName(const std::vector<StandinShapePtr>& shapes, const std::string& name,
+                std::vector<StandinShapePtr>& found) {
+  for (const StandinShapePtr& s : shapes) {
+    if (s->Name() == name) found.push_back(s);
+    FindByName(s->State().Members, name, found);
+  }
+}
+
+void Select(StandinDocument& doc, const std::string& spec) {
+  doc.ClearSelection();
+  if (SameText(spec, "none")) return;
+  if (SameText(spec, "all")) {
+    for (const StandinShapePtr& s : doc.TopLevelShapes()) doc.Select(s);
+    return;
+  }
+  size_t start = 0;
+  while (start <= spec.size()) {
+    size_t comma = spec.find(',', start);
+    std::string name = Trim(spec.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (!name.empty()) {
+      std::vector<StandinShapePtr> shapes;
+      FindByName(doc.TopLevelShapes(), name, shapes);
+      if (shapes.empty()) throw UsageError("no shape named '" + name + "' in the document");
+      for (auto& s : shapes) doc.Select(s);
+    }
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+}
+
+}  // namespace
+
+int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  Options o;
+  try {
+    o = Parse(args);
+  } catch (const UsageError& e) {
+    err << "zelk: " << e.what() << "\n" << kZelkUsage;
+    return 2;
+  }
+  if (!o.root.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(o.root, ec);
+    SetZelkRoot(std::filesystem::absolute(o.root));
+  }
+  if (!o.headless) err << "zelk: real windows are not part of this build; running headless\n";
+
+  HeadlessPresenter ui;
+  ui.Echo = &err;
+  try {
+    if (!o.script.empty()) ui.LoadScriptFile(o.script);
+  } catch (const ScriptError& e) {
+    err << "zelk: " << e.what() << "\n";
+    return 2;
+  }
+
+  auto app = StandinApplication::Create();
+  std::shared_ptr<StandinDocument> doc;
+  try {
+    doc = app->OpenDocument(o.document);
+    Select(*doc, o.select);
+  } catch (const UsageError& e) {
+    err << "zelk: " << e.what() << "\n";
+    return 2;
+  } catch (const std::exception& e) {
+    err << "zelk: " << e.what() << "\n";
+    return 1;
+  }
+
+  SetPresenter(&ui);
+  InstallStandinHost(app);
+  InitializeTranslate();
+  int status = 0;
+  try {
+    if (o.hasArg) ZelkR6Pro(o.tool, o.arg);
+    else ZelkR6(o.tool);
+    ui.RunScript();
+    if (o.tool < 0)
+      if (TZelkMainFm* bar = MainToolBar()) PrintToolBar(out, *bar);
+    for (const std::string& line : ui.UnusedActions()) err << "zelk: script action not used: " << line << "\n";
+  } catch (const ScriptError& e) {
+    err << "zelk: " << e.what() << "\n";
+    status = 2;
+  }
+  FinalizeMainForm();
+  FinalizeTranslate();
+  FinalizeHostConnection();
+  InstallStandinHost(nullptr);
+  SetPresenter(nullptr);
+
+  try {
+    if (!o.out.empty()) app->SaveDocument(doc, o.out);
+    else if (doc->Modified()) app->SaveDocument(doc, o.document);
+  } catch (const std::exception& e) {
+    err << "zelk: " << e.what() << "\n";
+    return 1;
+  }
+  return status;
+}
+
+}  // namespace zelk

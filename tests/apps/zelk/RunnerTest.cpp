@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "apps/zelk/Runner.h"
+#include "support/TempRoot.h"
+
+namespace zelk {
+namespace {
+
+class RunnerTest : public ::testing::Test {
+ protected:
+  RunnerTest() {
+    drawing = (root / "in.svg").string();
+    test::TempRoot::WriteFile(root / "in.svg",
+                              "<svg xmlns='http://www.w3.org/2000/svg' width='100mm' height='50mm' viewBox='0 0 100 50'>"
+                              "<rect id='Plate' x='10' y='10' width='40' height='20' fill='#000000'/>"
+                              "<rect id='Tag' x='60' y='10' width='20' height='20' fill='#FF0000'/></svg>");
+  }
+  int Run(std::vector<std::string> args) {
+    out.str("");
+    err.str("");
+    args.insert(args.begin(), {"--root", root.Path().string(), "--headless"});
+    return RunZelk(args, out, err);
+  }
+  test::TempRoot root;
+  std::string drawing;
+  std::ostringstream out, err;
+};
+
+TEST_F(RunnerTest, ToolBarPrintsItsMenuTree) {
+  ASSERT_EQ(Run({drawing, "-1"}), 0) << err.str();
+  EXPECT_NE(out.str().find("  ToolButton2  [1]\n    Cut/plot  [1]\n"), std::string::npos);
+  EXPECT_NE(out.str().find("      Shadow floor  [543]\n"), std::string::npos);
+  // The plug-in's folders exist under the chosen root.
+  EXPECT_TRUE(std::filesystem::is_directory(root / "Zelk6/ini"));
+}
+
+TEST_F(RunnerTest, ToolRunsWithSelectionScriptAndOutput) {
+  test::TempRoot::WriteFile(root / "s.txt", "answer ok\nclick Nothing\n");
+  const std::string outFile = (root / "out.svg").string();
+  ASSERT_EQ(Run({"--select", "Plate,Tag", "--script", (root / "s.txt").string(), "--out", outFile, drawing, "300", "2"}), 0);
+  // Message boxes go to standard error as one line each.
+  EXPECT_NE(err.str().find("Zelk 6: CAD tools: not available in this build.\n"), std::string::npos);
+  EXPECT_NE(err.str().find("script action not used: line 2: click Nothing"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(outFile));
+}
+
+TEST_F(RunnerTest, BadInputGivesAClearMessageAndStatus) {
+  struct Case { std::vector<std::string> args; int status; const char* message; };
+  test::TempRoot::WriteFile(root / "bad.svg", "<svg><path d='M 0 0 L'");
+  test::TempRoot::WriteFile(root / "bad-script.txt", "frobnicate\n");
+  const Case cases[] = {
+      {{(root / "none.svg").string(), "1"}, 1, "does not exist"},
+      {{(root / "bad.svg").string(), "1"}, 1, "bad.svg"},
+      {{drawing}, 2, "expected DOCUMENT.svg TOOL [ARG]"},
+      {{drawing, "x"}, 2, "TOOL must be an integer"},
+      {{"--select", "Nope", drawing, "1"}, 2, "no shape named 'Nope'"},
+      {{"--script", (root / "bad-script.txt").string(), drawing, "1"}, 2, "script line 1"},
+      {{"--frob", drawing, "1"}, 2, "unknown option --frob"},
+  };
+  const std::string before = test::TempRoot::ReadFile(root / "bad.svg");
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.args), c.status) << c.message;
+    EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+  }
+  EXPECT_EQ(test::TempRoot::ReadFile(root / "bad.svg"), before);
+}
+
+}  // namespace
+}  // namespace zelk
