@@ -62,6 +62,21 @@ TEST(SegmentFlattening, NodeCountsOfTheSubdivision) {
   }
 }
 
+// Straight curves on a slope: the flatness test's rounding noise decides
+// how far they are split, so the counts pin the exact arithmetic.
+TEST(SegmentFlattening, SlopedStraightCurves) {
+  struct Case { TZelkOneSegment seg; int count; };
+  const Case cases[] = {
+      {Curve(1, 2, 1.23333, 2.4, 1.46667, 2.8, 1.7, 3.2), 4},
+      {Curve(1, 2, 1.23333, 2.3, 1.46667, 2.6, 1.7, 2.9), 4},
+  };
+  for (const Case& c : cases) {
+    TZelkOneSegment s = c.seg;
+    s.ApproximateSegment(4);
+    EXPECT_EQ(s.ApproxNodeCount(), c.count);
+  }
+}
+
 TEST(SegmentFlattening, LevelsBoundTheNodeCount) {
   TZelkOneSegment s = Curve(0, 0, 100, 200, -100, 200, 0, 0.5);
   for (int level : {-3, 0}) {
