@@ -1,6 +1,7 @@
 #include "platform/ui/Component.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/base/TextUtil.h"
 #include "platform/ui/Presenter.h"
@@ -20,12 +21,30 @@ void TComponent::BeginDestroy() {
   if (destroying_) return;
   destroying_ = true;
   CurrentPresenter().ComponentDestroyed(*this);
+  for (TComponent* other : std::exchange(freeNotifies_, {})) {
+    std::erase(other->freeNotifies_, this);
+    other->Notification(this);
+  }
   // Owned components go first, the newest first.
   while (!owned_.empty()) {
     std::unique_ptr<TComponent> last = std::move(owned_.back());
     owned_.pop_back();
     last.reset();
   }
+}
+
+void TComponent::FreeNotification(TComponent* other) {
+  if (!other || other == this) return;
+  if (std::find(freeNotifies_.begin(), freeNotifies_.end(), other) == freeNotifies_.end()) {
+    freeNotifies_.push_back(other);
+    other->freeNotifies_.push_back(this);
+  }
+}
+
+void TComponent::RemoveFreeNotification(TComponent* other) {
+  if (!other) return;
+  std::erase(freeNotifies_, other);
+  std::erase(other->freeNotifies_, this);
 }
 
 void TComponent::SetTag(intptr_t tag) {

@@ -85,7 +85,15 @@ class TComponent {
   virtual void VisitTexts(TextVisitor& v);
   bool Destroying() const { return destroying_; }
 
+  // Links this component and other, so that whichever is destroyed first
+  // calls Notification on the other (a reference to a component someone
+  // else owns is cleared that way). RemoveFreeNotification undoes it.
+  void FreeNotification(TComponent* other);
+  void RemoveFreeNotification(TComponent* other);
+
  protected:
+  // A component linked by FreeNotification is being destroyed.
+  virtual void Notification(TComponent* /*dying*/) {}
   void Changed(Prop p);
   // Frees the owned components; derived destructors call it first, while
   // their own state still exists for the children to detach from.
@@ -102,6 +110,7 @@ class TComponent {
   TComponent* owner_ = nullptr;
   std::vector<TComponent*> components_;             // in order of creation
   std::vector<std::unique_ptr<TComponent>> owned_;  // the same components, owning
+  std::vector<TComponent*> freeNotifies_;
   bool destroying_ = false;
 };
 

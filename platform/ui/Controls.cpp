@@ -131,6 +131,14 @@ bool TControl::MouseWheel(TShiftState s, int delta, int x, int y) {
   return handled;
 }
 
+void TControl::MouseEnter() {
+  if (OnMouseEnter) OnMouseEnter(this);
+}
+
+void TControl::MouseLeave() {
+  if (OnMouseLeave) OnMouseLeave(this);
+}
+
 void TControl::VisitTexts(TextVisitor& v) {
   v.Text(caption_);
   v.Text(hint_);

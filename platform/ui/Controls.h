@@ -124,12 +124,15 @@ class TControl : public TComponent {
   virtual void MouseMove(TShiftState s, int x, int y);
   virtual void MouseUp(TMouseButton b, TShiftState s, int x, int y);
   virtual bool MouseWheel(TShiftState s, int delta, int x, int y);
+  // The mouse comes over the control or leaves it.
+  virtual void MouseEnter();
+  virtual void MouseLeave();
   // A user sets the control's value as text (typing into an edit, picking a
   // list item by its text or "#index", checking a box with 1 or 0); fires
   // the events a real control would. False when the control has no value.
   virtual bool UserSetValue(std::string_view value);
 
-  TNotifyEvent OnClick, OnDblClick, OnResize;
+  TNotifyEvent OnClick, OnDblClick, OnResize, OnMouseEnter, OnMouseLeave;
   TMouseEvent OnMouseDown, OnMouseUp;
   TMouseMoveEvent OnMouseMove;
   TMouseWheelEvent OnMouseWheel;

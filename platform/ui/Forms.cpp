@@ -173,4 +173,6 @@ int MessageBox(std::string_view text, std::string_view caption, unsigned flags) 
 
 void ProcessMessages() { CurrentPresenter().ProcessMessages(); }
 
+void MessageBeep() { CurrentPresenter().Beep(); }
+
 }  // namespace zelk

@@ -123,4 +123,7 @@ int MessageBoxDefault(unsigned flags);
 // Lets pending window messages run (timers, clicks on a Stop button).
 void ProcessMessages();
 
+// Plays the system's default sound.
+void MessageBeep();
+
 }  // namespace zelk

@@ -115,10 +115,17 @@ void HeadlessPresenter::LoadScript(std::string_view text) {
     } else if (verb == "mouse") {
       a.kind = Kind::Mouse;
       std::vector<std::string> p = Words(rest, 100);
-      if (p.size() < 4) fail("expected: mouse NAME down|move|up X Y");
+      if (p.size() < 2) fail("expected: mouse NAME down|move|up X Y, or mouse NAME enter|leave");
       a.target = p[0];
       a.value = FoldCase(p[1]);
-      if (a.value != "down" && a.value != "move" && a.value != "up") fail("expected down, move or up");
+      if (a.value == "enter" || a.value == "leave") {
+        if (p.size() > 2) fail("enter and leave take no position");
+        a.numbers = {0, 0};
+        actions_.push_back(std::move(a));
+        continue;
+      }
+      if (a.value != "down" && a.value != "move" && a.value != "up") fail("expected down, move, up, enter or leave");
+      if (p.size() < 4) fail("expected: mouse NAME down|move|up X Y");
       numbers(2, p, 2);
       for (size_t k = 4; k < p.size(); ++k) a.value += " " + FoldCase(p[k]);
     } else if (verb == "wheel") {
@@ -189,15 +196,22 @@ bool HeadlessPresenter::IsUiAction(const ScriptAction& a) const {
 }
 
 TComponent* HeadlessPresenter::Resolve(const std::string& name, TForm* only) const {
-  std::string formName, control = name;
-  if (auto dot = name.find('.'); dot != std::string::npos) {
-    formName = name.substr(0, dot);
-    control = name.substr(dot + 1);
+  std::vector<std::string> parts;
+  for (size_t i = 0;;) {
+    const size_t dot = name.find('.', i);
+    parts.push_back(name.substr(i, dot == std::string::npos ? std::string::npos : dot - i));
+    if (dot == std::string::npos) break;
+    i = dot + 1;
   }
+  // Each later part of a path is looked up among what the previous one owns.
+  auto walk = [&](TComponent* from, size_t first) {
+    for (size_t i = first; from && i < parts.size(); ++i) from = from->FindComponentDeep(parts[i]);
+    return from;
+  };
   auto search = [&](TForm* f) -> TComponent* {
-    if (!formName.empty() && !SameText(f->Name(), formName) && !SameText(f->ClassName(), formName)) return nullptr;
-    if (SameText(f->Name(), control) && formName.empty()) return f;
-    return f->FindComponentDeep(control);
+    if (parts.size() == 1) return SameText(f->Name(), parts[0]) ? f : f->FindComponentDeep(parts[0]);
+    if (SameText(f->Name(), parts[0]) || SameText(f->ClassName(), parts[0])) return walk(f, 1);
+    return walk(f, 0);
   };
   if (only) return search(only);
   for (TForm* f : open_)
@@ -300,7 +314,11 @@ void HeadlessPresenter::Perform(const ScriptAction& a, TForm* scope) {
         if (p[k] == "ctrl") s |= ssCtrl;
       }
       const int x = static_cast<int>(a.numbers[0]), y = static_cast<int>(a.numbers[1]);
-      if (p[0] == "down") {
+      if (p[0] == "enter") {
+        ctl->MouseEnter();
+      } else if (p[0] == "leave") {
+        ctl->MouseLeave();
+      } else if (p[0] == "down") {
         s |= b == TMouseButton::mbLeft ? ssLeft : b == TMouseButton::mbRight ? ssRight : ssMiddle;
         ctl->MouseDown(b, s, x, y);
       } else if (p[0] == "move") {
@@ -537,6 +555,8 @@ bool HeadlessPresenter::ExecuteColorDialog(TColorDialog& dialog) {
 void HeadlessPresenter::PopupMenu(TPopupMenu& menu, int, int) { PopupLog.push_back(menu.Name()); }
 
 void HeadlessPresenter::ProcessMessages() { RunDueTimers(); }
+
+void HeadlessPresenter::Beep() { ++Beeps; }
 
 void HeadlessPresenter::RunScript() {
   RunDueTimers();

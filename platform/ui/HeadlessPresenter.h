@@ -5,7 +5,8 @@
 //
 // Script: one action per line, "#" starts a comment. Controls are named
 // NAME or FORM.NAME; a name is looked up in the modal form on top, or in
-// the open windows, newest first.
+// the open windows, newest first. A part of a control is named after it:
+// NAME.PART or FORM.NAME.PART (the up arrow of a spin edit: Edit1.SpinUp).
 //   set NAME VALUE        type into an edit, pick a list item (text or #index),
 //                         check a box (1/0), move a track bar, choose a page
 //   click NAME            click a button, box, menu item or tool button
@@ -14,6 +15,7 @@
 //   key NAME KEY          press Enter, Esc, Tab, Up, Down, Left, Right, Home,
 //                         End, Delete, Backspace, PageUp, PageDown or a letter
 //   mouse NAME down|move|up X Y [left|right|middle] [shift] [ctrl]
+//   mouse NAME enter|leave     the mouse comes over the control or leaves it
 //   wheel NAME DELTA X Y
 //   close [ok|cancel|yes|no]   close the active window (modal: with that result)
 //   wait MS               let MS milliseconds of timers pass
@@ -92,6 +94,7 @@ class HeadlessPresenter : public Presenter {
   // Input, file and colour dialogs shown, as "kind: title" lines.
   std::vector<std::string> DialogLog;
   std::vector<std::string> PopupLog;  // names of the menus popped up
+  int Beeps = 0;                      // default sounds played
 
   // Timers advance this clock when it is set (tests); otherwise a due timer
   // fires as soon as the loop is idle.
@@ -109,6 +112,7 @@ class HeadlessPresenter : public Presenter {
   bool ExecuteColorDialog(TColorDialog& dialog) override;
   void PopupMenu(TPopupMenu& menu, int x, int y) override;
   void ProcessMessages() override;
+  void Beep() override;
   int ScreenWidth() const override { return Width; }
   int ScreenHeight() const override { return Height; }
   TForm* ActiveForm() const override;

@@ -37,6 +37,8 @@ class Presenter {
   virtual bool ExecuteColorDialog(TColorDialog& dialog) = 0;
   virtual void PopupMenu(TPopupMenu& menu, int x, int y) = 0;
   virtual void ProcessMessages() = 0;
+  // The system's default sound (a refused key, a read-only field).
+  virtual void Beep() {}
 
   virtual int ScreenWidth() const { return 1920; }
   virtual int ScreenHeight() const { return 1080; }

@@ -108,6 +108,17 @@ void TCustomEdit::SetSelText(std::string_view s) {
   selStart_ = std::min(caret, static_cast<int>(Utf8ToUtf32(caption_).size()));
 }
 
+void TCustomEdit::UserPaste(std::string_view clipboardText) {
+  if (AcceptsClipboardEdits()) SetSelText(clipboardText);
+}
+
+std::string TCustomEdit::UserCut() {
+  if (!AcceptsClipboardEdits() || selLength_ == 0) return {};
+  std::string cut = SelText();
+  SetSelText("");
+  return cut;
+}
+
 void TCustomEdit::DefaultKeyPress(char32_t& key) {
   if (readOnly_) return;
   if (key == 8) {  // backspace

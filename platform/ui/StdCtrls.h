@@ -69,6 +69,12 @@ class TCustomEdit : public TWinControl {
   std::string SelText() const;
   void SetSelText(std::string_view s);  // replaces the selection, as typing or pasting does
   void Clear() { SetText(""); }
+  // A user pastes text over the selection, or cuts the selection (returning
+  // it for the clipboard). Nothing happens where the edit refuses them.
+  void UserPaste(std::string_view clipboardText);
+  std::string UserCut();
+  // Whether pasting and cutting reach the text (not in a read-only edit).
+  virtual bool AcceptsClipboardEdits() const { return !readOnly_; }
 
   TNotifyEvent OnChange;
 

@@ -38,6 +38,54 @@ TEST(ComponentModel, OwnershipParentsAndClassNames) {
   EXPECT_EQ(form.FindComponent("Edit1"), nullptr);
 }
 
+// Keeps a reference to a component it does not own and forgets it when
+// that component goes.
+class TWatcher : public TComponent {
+ public:
+  using TComponent::TComponent;
+  TComponent* Watched = nullptr;
+  void Watch(TComponent* c) {
+    Watched = c;
+    c->FreeNotification(this);
+  }
+
+ protected:
+  void Notification(TComponent* dying) override {
+    if (dying == Watched) Watched = nullptr;
+  }
+};
+
+TEST(ComponentModel, FreeNotificationClearsReferencesWhicheverGoesFirst) {
+  TForm form;
+  auto* edit = form.Make<TEdit>();
+  auto* watcher = form.Make<TWatcher>();
+  watcher->Watch(edit);
+  form.FreeComponent(edit);
+  EXPECT_EQ(watcher->Watched, nullptr);
+  // The watcher going first leaves nothing dangling behind in the edit.
+  auto* other = form.Make<TEdit>();
+  watcher->Watch(other);
+  form.FreeComponent(watcher);
+  form.FreeComponent(other);
+}
+
+TEST(ComponentModel, PasteAndCutRespectReadOnly) {
+  TEdit e(nullptr);
+  e.SetText("12");
+  e.SetSelStart(1);
+  e.UserPaste("34");
+  EXPECT_EQ(e.Text(), "1342");
+  e.SelectAll();
+  EXPECT_EQ(e.UserCut(), "1342");
+  EXPECT_EQ(e.Text(), "");
+  e.SetText("5");
+  e.SetReadOnly(true);
+  e.SelectAll();
+  e.UserPaste("6");
+  EXPECT_EQ(e.UserCut(), "");
+  EXPECT_EQ(e.Text(), "5");
+}
+
 TEST(ComponentModel, ControlsFireTheirEventsAsTheWindowSystemDoes) {
   TForm form;
   std::vector<std::string> log;

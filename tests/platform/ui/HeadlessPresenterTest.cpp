@@ -144,6 +144,30 @@ TEST_F(HeadlessTest, NonModalWindowsAndDialogRequests) {
   EXPECT_TRUE(ui.OpenForms().empty());
 }
 
+TEST_F(HeadlessTest, PartsOfControlsAreNamedAfterTheirOwner) {
+  TForm f;
+  f.SetName("DemoFm");
+  std::vector<std::string> log;
+  for (const char* name : {"EditA", "EditB"}) {
+    auto* holder = f.Make<TPanel>();
+    holder->SetName(name);
+    holder->SetParent(&f);
+    auto* part = holder->Make<TSpeedButton>();
+    part->SetName("Part");
+    part->SetParent(holder);
+    part->OnClick = [&log, name](TObject*) { log.push_back(std::string(name) + " click"); };
+    part->OnMouseEnter = [&log, name](TObject*) { log.push_back(std::string(name) + " enter"); };
+    part->OnMouseLeave = [&log, name](TObject*) { log.push_back(std::string(name) + " leave"); };
+  }
+  f.Show();
+  ui.LoadScript("click EditB.Part\nclick DemoFm.EditA.Part\nmouse EditB.Part enter\nmouse EditB.Part leave\n");
+  ui.RunScript();
+  EXPECT_EQ(log, (std::vector<std::string>{"EditB click", "EditA click", "EditB enter", "EditB leave"}));
+  EXPECT_THROW(ui.LoadScript("mouse EditB.Part enter 1 2\n"), ScriptError);
+  MessageBeep();
+  EXPECT_EQ(ui.Beeps, 1);
+}
+
 TEST_F(HeadlessTest, ScriptMistakesAreReportedWithTheirLine) {
   EXPECT_THROW(ui.LoadScript("set\n"), ScriptError);
   EXPECT_THROW(ui.LoadScript("frobnicate X\n"), ScriptError);
