@@ -66,4 +66,8 @@ HostApplicationRef CreateHostApplication() {
   return app;
 }
 
+int HostVersionNumber(const HostApplicationRef& app) {
+  return HostNeed(app, "host application").VersionNumber();
+}
+
 }  // namespace zelk

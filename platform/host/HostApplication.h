@@ -27,6 +27,8 @@ class IHostApplication {
   // into a shape with HostCreateCurveShape.
   virtual HostCurveRef CreateCurve(const HostDocumentRef& document) = 0;
   virtual HostColorRef CreateRGBColor(int red, int green, int blue) = 0;
+  // The host's major version number.
+  virtual int VersionNumber() = 0;
 };
 
 HostDocumentRef HostActiveDocument(const HostApplicationRef& app);
@@ -41,6 +43,7 @@ HostShapeRangeRef HostCreateShapeRange(const HostApplicationRef& app);
 HostCurveRef HostCreateCurve(const HostApplicationRef& app, const HostDocumentRef& document);
 // Components 0..255; anything else throws.
 HostColorRef HostCreateRGBColor(const HostApplicationRef& app, int red, int green, int blue);
+int HostVersionNumber(const HostApplicationRef& app);
 
 // How the plug-in reaches the host application: whoever plays the host
 // (the runner installs the stand-in, a test its own) registers a factory;

@@ -16,4 +16,46 @@ void HostSetColorRGB(const HostColorRef& color, int red, int green, int blue) {
   HostNeed(color, "colour").SetRGB(red, green, blue);
 }
 
+std::string HostColorName(const HostColorRef& color, int includeModel) {
+  if (includeModel != 0) throw HostError("Colour names with the colour model are not supported.");
+  return HostNeed(color, "colour").Name();
+}
+
+std::string HostColorPaletteID(const HostColorRef& color) {
+  return HostNeed(color, "colour").PaletteID();
+}
+
+HostPaletteRef HostColorPalette(const HostColorRef& color) {
+  return HostNeed(color, "colour").Palette();
+}
+
+void HostColorConvertToRGB(const HostColorRef& color) { HostNeed(color, "colour").ConvertToRGB(); }
+
+namespace {
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+
+Rgb RgbOf(const HostColorRef& color) {
+  Rgb v;
+  HostNeed(color, "colour").GetRGB(v.r, v.g, v.b);
+  return v;
+}
+
+}  // namespace
+
+int HostColorRed(const HostColorRef& color) { return RgbOf(color).r; }
+int HostColorGreen(const HostColorRef& color) { return RgbOf(color).g; }
+int HostColorBlue(const HostColorRef& color) { return RgbOf(color).b; }
+
+int HostPaletteFindColor(const HostPaletteRef& palette, const HostColorRef& color) {
+  HostNeed(color, "colour");
+  return HostNeed(palette, "palette").FindColor(color);
+}
+
+HostColorRef HostPaletteColor(const HostPaletteRef& palette, int index) {
+  return HostNeed(palette, "palette").Color(index);
+}
+
 }  // namespace zelk

@@ -1,19 +1,57 @@
 #pragma once
 // A colour object: made by the application, or the colour of a fill or an
-// outline.
+// outline (then changing it changes the fill or outline). Colours may come
+// from a palette.
+
+#include <string>
 
 #include "platform/host/HostTypes.h"
 
 namespace zelk {
+
+// The palette identifier of a colour that belongs to no palette.
+inline constexpr const char* kHostNoPaletteID = "00000000-0000-0000-0000-000000000000";
 
 class IHostColor {
  public:
   virtual ~IHostColor() = default;
   // Makes the colour an RGB colour; components 0..255, anything else throws.
   virtual void SetRGB(int red, int green, int blue) = 0;
+  // The colour's name (empty when it has none).
+  virtual std::string Name() = 0;
+  // The identifier of the palette the colour comes from, kHostNoPaletteID
+  // when none.
+  virtual std::string PaletteID() = 0;
+  // That palette; throws when the colour comes from none.
+  virtual HostPaletteRef Palette() = 0;
+  // Turns the colour into the nearest RGB colour in place.
+  virtual void ConvertToRGB() = 0;
+  // The colour's red, green and blue components, 0..255 (a colour of
+  // another model gives its RGB equivalent).
+  virtual void GetRGB(int& red, int& green, int& blue) = 0;
+};
+
+// A named list of colours.
+class IHostPalette {
+ public:
+  virtual ~IHostPalette() = default;
+  // The 1-based index of the palette entry matching the colour, 0 when none.
+  virtual int FindColor(const HostColorRef& color) = 0;
+  // The entry at a 1-based index; throws out of range.
+  virtual HostColorRef Color(int index) = 0;
 };
 
 void HostSetColorRGB(const HostColorRef& color, int red, int green, int blue);
+// includeModel must be 0 (the name alone).
+std::string HostColorName(const HostColorRef& color, int includeModel = 0);
+std::string HostColorPaletteID(const HostColorRef& color);
+HostPaletteRef HostColorPalette(const HostColorRef& color);
+void HostColorConvertToRGB(const HostColorRef& color);
+int HostColorRed(const HostColorRef& color);
+int HostColorGreen(const HostColorRef& color);
+int HostColorBlue(const HostColorRef& color);
+int HostPaletteFindColor(const HostPaletteRef& palette, const HostColorRef& color);
+HostColorRef HostPaletteColor(const HostPaletteRef& palette, int index);
 
 // Throws HostError unless 0 <= value <= 255.
 void HostCheckColorComponent(int value);

@@ -63,4 +63,12 @@ int HostDocumentShapesCount(const HostShapesRef& documentShapes) {
   return HostNeed(documentShapes, "shapes collection").Count();
 }
 
+HostLayerRef HostDocumentActiveLayer(const HostDocumentRef& document) {
+  return HostNeed(document, "document").ActiveLayer();
+}
+
+std::string HostDocumentFileName(const HostDocumentRef& document) {
+  return HostNeed(document, "document").FullFileName();
+}
+
 }  // namespace zelk

@@ -65,6 +65,11 @@ class IHostDocument {
   virtual double Scale() = 0;
   // The top-level shapes of the document's active page, all layers.
   virtual HostShapesRef Shapes() = 0;
+  // The layer new shapes of this document are made on.
+  virtual HostLayerRef ActiveLayer() = 0;
+  // The file the document was opened from or last saved to, with its full
+  // path; empty for a document never saved.
+  virtual std::string FullFileName() = 0;
 };
 
 int HostGetDocumentUnit(const HostDocumentRef& document);
@@ -79,5 +84,8 @@ double HostDocumentScale(const HostDocumentRef& document);
 HostShapesRef HostDocumentShapes(const HostDocumentRef& document);
 // Number of shapes in the collection HostDocumentShapes gave.
 int HostDocumentShapesCount(const HostShapesRef& documentShapes);
+HostLayerRef HostDocumentActiveLayer(const HostDocumentRef& document);
+// The document's file name with its full path (empty when never saved).
+std::string HostDocumentFileName(const HostDocumentRef& document);
 
 }  // namespace zelk

@@ -28,4 +28,6 @@ HostShapeRef HostCreateCurveShape(const HostLayerRef& layer, const HostCurveRef&
   return HostNeed(layer, "layer").CreateCurveShape(curve);
 }
 
+int HostLayerValue50(const HostLayerRef& layer) { return HostNeed(layer, "layer").Index(); }
+
 }  // namespace zelk

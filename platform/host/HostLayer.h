@@ -23,6 +23,8 @@ class IHostLayer {
   virtual HostShapeRef CreateLineSegment(double x1, double y1, double x2, double y2) = 0;
   // A curve shape holding a copy of the curve.
   virtual HostShapeRef CreateCurveShape(const HostCurveRef& curve) = 0;
+  // The layer's position among the layers of its page, 1 for the bottom one.
+  virtual int Index() = 0;
 };
 
 HostShapeRef HostCreateRectangle(const HostLayerRef& layer, double left, double top, double right,
@@ -34,5 +36,7 @@ HostShapeRef HostCreateEllipse2(const HostLayerRef& layer, double centerX, doubl
 HostShapeRef HostCreateLineSegment(const HostLayerRef& layer, double x1, double y1, double x2,
                                    double y2);
 HostShapeRef HostCreateCurveShape(const HostLayerRef& layer, const HostCurveRef& curve);
+// The integer the host reports for a layer: its position on its page.
+int HostLayerValue50(const HostLayerRef& layer);
 
 }  // namespace zelk

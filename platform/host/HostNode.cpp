@@ -6,4 +6,6 @@ double HostNodeX(const HostNodeRef& node) { return HostNeed(node, "node").Positi
 double HostNodeY(const HostNodeRef& node) { return HostNeed(node, "node").Position().Y; }
 int HostNodeType(const HostNodeRef& node) { return HostNeed(node, "node").Type(); }
 
+void HostSetNodeType(const HostNodeRef& node, int type) { HostNeed(node, "node").SetType(type); }
+
 }  // namespace zelk

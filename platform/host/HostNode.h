@@ -18,10 +18,14 @@ class IHostNode {
   virtual ~IHostNode() = default;
   virtual HostPoint Position() = 0;
   virtual int Type() = 0;
+  // Sets the node type (HostNodeKind); the control points stay where they
+  // are. Other codes throw.
+  virtual void SetType(int type) = 0;
 };
 
 double HostNodeX(const HostNodeRef& node);
 double HostNodeY(const HostNodeRef& node);
 int HostNodeType(const HostNodeRef& node);
+void HostSetNodeType(const HostNodeRef& node, int type);
 
 }  // namespace zelk

@@ -13,4 +13,13 @@ void HostSetOutlineColor(const HostOutlineRef& outline, const HostColorRef& colo
 
 void HostSetNoOutline(const HostOutlineRef& outline) { HostNeed(outline, "outline").SetNone(); }
 
+double HostOutlineWidth(const HostOutlineRef& outline) { return HostNeed(outline, "outline").Width(); }
+int HostOutlineType(const HostOutlineRef& outline) { return HostNeed(outline, "outline").Type(); }
+HostColorRef HostOutlineColor(const HostOutlineRef& outline) {
+  return HostNeed(outline, "outline").Color();
+}
+HostOutlineRef HostOutlineCopyObject(const HostOutlineRef& outline) {
+  return HostNeed(outline, "outline").Copy();
+}
+
 }  // namespace zelk

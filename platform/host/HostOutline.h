@@ -1,9 +1,15 @@
 #pragma once
-// The outline of a shape.
+// The outline of a shape, or a detached copy of one.
 
 #include "platform/host/HostTypes.h"
 
 namespace zelk {
+
+// Codes of the outline type.
+namespace HostOutlineKind {
+constexpr int None = 0;
+constexpr int Solid = 1;
+}  // namespace HostOutlineKind
 
 class IHostOutline {
  public:
@@ -14,10 +20,22 @@ class IHostOutline {
   // Gives the shape an outline of the colour (its value is copied).
   virtual void SetColor(const HostColorRef& color) = 0;
   virtual void SetNone() = 0;
+  // The width in the document unit, 0 without an outline.
+  virtual double Width() = 0;
+  // A HostOutlineKind code.
+  virtual int Type() = 0;
+  // The outline's colour; changing it changes the outline.
+  virtual HostColorRef Color() = 0;
+  // A copy that belongs to no shape (see IHostFill::Copy).
+  virtual HostOutlineRef Copy() = 0;
 };
 
 void HostSetOutlineWidth(const HostOutlineRef& outline, double width);
 void HostSetOutlineColor(const HostOutlineRef& outline, const HostColorRef& color);
 void HostSetNoOutline(const HostOutlineRef& outline);
+double HostOutlineWidth(const HostOutlineRef& outline);
+int HostOutlineType(const HostOutlineRef& outline);
+HostColorRef HostOutlineColor(const HostOutlineRef& outline);
+HostOutlineRef HostOutlineCopyObject(const HostOutlineRef& outline);
 
 }  // namespace zelk

@@ -14,4 +14,8 @@ double HostSegmentStartControlY(const HostSegmentRef& segment) { return Need(seg
 double HostSegmentEndControlX(const HostSegmentRef& segment) { return Need(segment).EndControl().X; }
 double HostSegmentEndControlY(const HostSegmentRef& segment) { return Need(segment).EndControl().Y; }
 
+double HostSegmentLength(const HostSegmentRef& segment) { return Need(segment).Length(); }
+
+void HostSetSegmentType(const HostSegmentRef& segment, int type) { Need(segment).SetType(type); }
+
 }  // namespace zelk

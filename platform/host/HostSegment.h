@@ -21,6 +21,12 @@ class IHostSegment {
   // The Bezier control points; a straight segment gives its own end nodes.
   virtual HostPoint StartControl() = 0;
   virtual HostPoint EndControl() = 0;
+  // The length along the segment, in the document unit.
+  virtual double Length() = 0;
+  // Makes the segment a line (0) or a curve (1) of the same course: a
+  // line's new control points lie at a third and two thirds of it. Other
+  // codes throw.
+  virtual void SetType(int type) = 0;
 };
 
 int HostSegmentType(const HostSegmentRef& segment);
@@ -30,5 +36,7 @@ double HostSegmentStartControlX(const HostSegmentRef& segment);
 double HostSegmentStartControlY(const HostSegmentRef& segment);
 double HostSegmentEndControlX(const HostSegmentRef& segment);
 double HostSegmentEndControlY(const HostSegmentRef& segment);
+double HostSegmentLength(const HostSegmentRef& segment);
+void HostSetSegmentType(const HostSegmentRef& segment, int type);
 
 }  // namespace zelk

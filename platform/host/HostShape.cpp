@@ -43,4 +43,10 @@ void HostSetShapeName(const HostShapeRef& shape, const std::string& name) {
 }
 HostTextRangeRef HostTextStory(const HostShapeRef& shape) { return Need(shape).TextStory(); }
 
+HostLayerRef HostShapeLayer(const HostShapeRef& shape) { return Need(shape).Layer(); }
+HostShapeRangeRef HostShapeAllShapes(const HostShapeRef& shape) { return Need(shape).AllShapes(); }
+HostShapeRef HostShapeValue101(const HostShapeRef& shape) { return Need(shape).EffectControl(); }
+HostShapeRangeRef HostShapeEffectRange(const HostShapeRef& shape) { return Need(shape).EffectShapes(); }
+bool HostShapeLocked(const HostShapeRef& shape) { return Need(shape).Locked(); }
+
 }  // namespace zelk

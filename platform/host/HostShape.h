@@ -20,6 +20,8 @@ constexpr int Text = 6;
 constexpr int Group = 7;
 constexpr int Selection = 8;
 constexpr int Guideline = 9;
+// Codes from 10 up name shapes that effects make (groups of blend steps,
+// contour rings, ...) and further kinds; the stand-in makes none of them.
 }  // namespace HostShapeKind
 
 // A shape's box in the document unit; Top is the larger Y.
@@ -60,6 +62,22 @@ class IHostShape {
   virtual void SetName(const std::string& name) = 0;
   // The text of a text shape; throws for any other kind.
   virtual HostTextRangeRef TextStory() = 0;
+
+  // The layer the shape lies on.
+  virtual HostLayerRef Layer() = 0;
+  // Every shape under the shape with groups opened at any depth, as a new
+  // range: the members of a group (the groups themselves left out), the
+  // selected shapes of the selection likewise, and any other shape itself.
+  virtual HostShapeRangeRef AllShapes() = 0;
+  // For a shape that an effect made (a step of a blend, a ring of a
+  // contour): the shape that controls the effect. Empty for every other
+  // shape.
+  virtual HostShapeRef EffectControl() = 0;
+  // The shapes of the effect the shape carries, control shapes first; an
+  // empty range when it carries none.
+  virtual HostShapeRangeRef EffectShapes() = 0;
+  // The shape is locked against changes (and so cannot be selected).
+  virtual bool Locked() = 0;
 };
 
 int HostShapeType(const HostShapeRef& shape);
@@ -81,5 +99,12 @@ HostOutlineRef HostShapeOutline(const HostShapeRef& shape);
 std::string HostGetShapeName(const HostShapeRef& shape);
 void HostSetShapeName(const HostShapeRef& shape, const std::string& name);
 HostTextRangeRef HostTextStory(const HostShapeRef& shape);
+HostLayerRef HostShapeLayer(const HostShapeRef& shape);
+HostShapeRangeRef HostShapeAllShapes(const HostShapeRef& shape);
+// The shape that controls the effect which made this shape; empty for a
+// shape of its own.
+HostShapeRef HostShapeValue101(const HostShapeRef& shape);
+HostShapeRangeRef HostShapeEffectRange(const HostShapeRef& shape);
+bool HostShapeLocked(const HostShapeRef& shape);
 
 }  // namespace zelk

@@ -13,4 +13,12 @@ void HostRangeAdd(const HostShapeRangeRef& range, const HostShapeRef& shape) {
   HostNeed(range, "shape range").Add(shape);
 }
 
+HostShapesRef HostRangeShapes(const HostShapeRangeRef& range) {
+  return HostNeed(range, "shape range").Shapes();
+}
+
+HostShapeRef HostRangeGroup(const HostShapeRangeRef& range) {
+  return HostNeed(range, "shape range").Group();
+}
+
 }  // namespace zelk

@@ -34,4 +34,8 @@ void HostAppendCurveSegment(const HostSubPathRef& subPath, double x, double y,
       .AppendCurveSegment(x, y, startControlX, startControlY, endControlX, endControlY);
 }
 
+double HostSubPathLength(const HostSubPathRef& subPath) {
+  return HostNeed(subPath, "sub-path").Length();
+}
+
 }  // namespace zelk

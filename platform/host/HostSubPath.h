@@ -21,6 +21,8 @@ class IHostSubPath {
   virtual void AppendLineSegment(double x, double y) = 0;
   virtual void AppendCurveSegment(double x, double y, double startControlX, double startControlY,
                                   double endControlX, double endControlY) = 0;
+  // The length along the sub-path, in the document unit.
+  virtual double Length() = 0;
 };
 
 class IHostSegments {
@@ -34,6 +36,7 @@ HostSegmentsRef HostSubPathSegments(const HostSubPathRef& subPath);
 int HostSegmentsCount(const HostSegmentsRef& segments);
 HostSegmentRef HostSegmentsItem(const HostSegmentsRef& segments, int index);
 bool HostSubPathClosed(const HostSubPathRef& subPath);
+double HostSubPathLength(const HostSubPathRef& subPath);
 // closed: -1 closes, 0 opens.
 void HostSetSubPathClosed(const HostSubPathRef& subPath, int closed);
 void HostAppendLineSegment(const HostSubPathRef& subPath, double x, double y);

@@ -35,7 +35,8 @@
 //   HostSubPath.h      sub-path and its segments collection
 //   HostSegment.h      segment: type, end nodes, control points
 //   HostNode.h         node: position and type
-//   HostColor.h, HostFill.h, HostOutline.h, HostTextRange.h
+//   HostColor.h        colour and palette
+//   HostFill.h, HostOutline.h, HostTextRange.h
 // Pages, node ranges, cross points, arrow heads and import or export options
 // join as classes of their own when the first tool needs them.
 
@@ -65,6 +66,7 @@ class IHostSegments;
 class IHostSegment;
 class IHostNode;
 class IHostColor;
+class IHostPalette;
 class IHostFill;
 class IHostOutline;
 class IHostTextRange;
@@ -83,6 +85,7 @@ using HostSegmentsRef = std::shared_ptr<IHostSegments>;
 using HostSegmentRef = std::shared_ptr<IHostSegment>;
 using HostNodeRef = std::shared_ptr<IHostNode>;
 using HostColorRef = std::shared_ptr<IHostColor>;
+using HostPaletteRef = std::shared_ptr<IHostPalette>;
 using HostFillRef = std::shared_ptr<IHostFill>;
 using HostOutlineRef = std::shared_ptr<IHostOutline>;
 using HostTextRangeRef = std::shared_ptr<IHostTextRange>;

@@ -124,6 +124,40 @@ void StandinSubPath::AppendCurveSegment(double x, double y, double startControlX
   Change([&](SubPathData& sp) { sp.AppendCurve(v[0], v[1], v[2], v[3], v[4], v[5]); });
 }
 
+double StandinSubPath::Length() { return curve_->FromMM(Read().Length()); }
+
+void StandinSubPath::SetSegmentType(size_t segment, int type) {
+  if (type != standin::kLineSegment && type != standin::kCurveSegment)
+    throw HostError("Unknown segment type " + std::to_string(type) + ".");
+  const SubPathData& now = Read();
+  if (segment >= now.Segments.size()) throw HostError("The segment no longer exists.");
+  if (now.Segments[segment].Type == type) return;
+  Change([segment, type](SubPathData& sp) {
+    standin::SegmentData& s = sp.Segments[segment];
+    if (type == standin::kCurveSegment) {
+      // The same straight course: controls at a third and two thirds.
+      const standin::NodeData& a = sp.Nodes[segment];
+      const standin::NodeData& b = sp.Nodes[sp.EndIndex(segment)];
+      s.SX = a.X + (b.X - a.X) / 3;
+      s.SY = a.Y + (b.Y - a.Y) / 3;
+      s.EX = a.X + 2 * (b.X - a.X) / 3;
+      s.EY = a.Y + 2 * (b.Y - a.Y) / 3;
+    } else {
+      s.SX = s.SY = s.EX = s.EY = 0;
+    }
+    s.Type = type;
+  });
+}
+
+void StandinSubPath::SetNodeType(size_t node, int type) {
+  if (type < standin::kCuspNode || type > standin::kSymmetricalNode)
+    throw HostError("Unknown node type " + std::to_string(type) + ".");
+  const SubPathData& now = Read();
+  if (node >= now.Nodes.size()) throw HostError("The node no longer exists.");
+  if (now.Nodes[node].Type == type) return;
+  Change([node, type](SubPathData& sp) { sp.Nodes[node].Type = type; });
+}
+
 int StandinSegments::Count() { return static_cast<int>(subPath_->Read().Segments.size()); }
 
 HostSegmentRef StandinSegments::Item(int index) {
@@ -158,6 +192,10 @@ HostNodeRef StandinSegment::EndNode() {
 HostPoint StandinSegment::StartControl() { return Out(Read().StartControl(index_)); }
 HostPoint StandinSegment::EndControl() { return Out(Read().EndControl(index_)); }
 
+double StandinSegment::Length() { return subPath_->Curve()->FromMM(Read().SegmentLength(index_)); }
+
+void StandinSegment::SetType(int type) { subPath_->SetSegmentType(index_, type); }
+
 const standin::NodeData& StandinNode::Read() const {
   const SubPathData& sp = subPath_->Read();
   if (index_ >= sp.Nodes.size()) throw HostError("The node no longer exists.");
@@ -171,5 +209,7 @@ HostPoint StandinNode::Position() {
 }
 
 int StandinNode::Type() { return Read().Type; }
+
+void StandinNode::SetType(int type) { subPath_->SetNodeType(index_, type); }
 
 }  // namespace zelk

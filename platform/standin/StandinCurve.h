@@ -67,10 +67,15 @@ class StandinSubPath : public IHostSubPath, public std::enable_shared_from_this<
   void AppendLineSegment(double x, double y) override;
   void AppendCurveSegment(double x, double y, double startControlX, double startControlY,
                           double endControlX, double endControlY) override;
+  double Length() override;
 
   // The sub-path's data; throws HostError when it no longer exists.
   const standin::SubPathData& Read() const;
   const std::shared_ptr<StandinCurve>& Curve() const { return curve_; }
+  // Changes of one segment's or node's type (unchanged values change
+  // nothing); throw for unknown codes.
+  void SetSegmentType(size_t segment, int type);
+  void SetNodeType(size_t node, int type);
 
  private:
   template <class F>
@@ -99,6 +104,8 @@ class StandinSegment : public IHostSegment {
   HostNodeRef EndNode() override;
   HostPoint StartControl() override;
   HostPoint EndControl() override;
+  double Length() override;
+  void SetType(int type) override;
 
  private:
   const standin::SubPathData& Read() const;
@@ -114,6 +121,7 @@ class StandinNode : public IHostNode {
       : subPath_(std::move(subPath)), index_(index) {}
   HostPoint Position() override;
   int Type() override;
+  void SetType(int type) override;
 
  private:
   const standin::NodeData& Read() const;

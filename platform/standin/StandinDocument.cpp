@@ -112,6 +112,14 @@ HostShapeRef StandinLayer::CreateCurveShape(const HostCurveRef& curve) {
   return shape;
 }
 
+int StandinLayer::Index() {
+  auto d = Lock(document_);
+  for (const auto& page : d->Pages())
+    for (size_t i = 0; i < page->Layers.size(); ++i)
+      if (page->Layers[i].get() == this) return static_cast<int>(i + 1);
+  throw HostError("The layer no longer belongs to its document.");
+}
+
 // ---- Document --------------------------------------------------------------
 
 std::shared_ptr<StandinDocument> StandinDocument::CreateEmpty() {
@@ -256,7 +264,7 @@ std::shared_ptr<StandinPage> StandinDocument::ActivePage() const {
   return pages_.empty() ? nullptr : pages_.front();
 }
 
-std::shared_ptr<StandinLayer> StandinDocument::ActiveLayer() const {
+std::shared_ptr<StandinLayer> StandinDocument::ActiveStandinLayer() const {
   auto layer = activeLayer_.lock();
   if (!layer) throw HostError("The document has no layer.");
   return layer;

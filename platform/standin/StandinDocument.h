@@ -38,6 +38,7 @@ class StandinLayer : public IHostLayer, public std::enable_shared_from_this<Stan
                               double startAngle, double endAngle, bool pie) override;
   HostShapeRef CreateLineSegment(double x1, double y1, double x2, double y2) override;
   HostShapeRef CreateCurveShape(const HostCurveRef& curve) override;
+  int Index() override;
 
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
@@ -81,6 +82,8 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   void ClearSelection() override;
   double Scale() override { return scale_; }
   HostShapesRef Shapes() override;
+  HostLayerRef ActiveLayer() override { return ActiveStandinLayer(); }
+  std::string FullFileName() override { return fileName_; }
 
   // Values in the current unit to and from millimetres.
   double ToMM(double v) const { return v * unitMM_; }
@@ -92,7 +95,7 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   std::shared_ptr<StandinLayer> AddLayer(const std::shared_ptr<StandinPage>& page, const std::string& name);
   const std::vector<std::shared_ptr<StandinPage>>& Pages() const { return pages_; }
   std::shared_ptr<StandinPage> ActivePage() const;
-  std::shared_ptr<StandinLayer> ActiveLayer() const;
+  std::shared_ptr<StandinLayer> ActiveStandinLayer() const;
   // Makes the layer and its page active.
   void SetActiveLayer(const std::shared_ptr<StandinLayer>& layer);
   // The top-level shapes of the active page, bottom layer first.

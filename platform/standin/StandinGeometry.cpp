@@ -126,6 +126,60 @@ void AddCubicBounds(Box& box, Pt p0, Pt p1, Pt p2, Pt p3) {
   CubicExtremes(box, p0, p1, p2, p3, false);
 }
 
+namespace {
+
+double Dist(Pt a, Pt b) { return std::hypot(b.X - a.X, b.Y - a.Y); }
+
+// Speed of a cubic Bezier at t: the length of its derivative.
+struct CubicSpeed {
+  Pt d0, d1, d2;  // differences of successive control points
+  double operator()(double t) const {
+    const double u = 1 - t;
+    const double a = 3 * u * u, b = 6 * u * t, c = 3 * t * t;
+    return std::hypot(a * d0.X + b * d1.X + c * d2.X, a * d0.Y + b * d1.Y + c * d2.Y);
+  }
+};
+
+// Eight-point Gauss-Legendre quadrature of the speed over [t0, t1].
+double Gauss(const CubicSpeed& f, double t0, double t1) {
+  static constexpr double x[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267,
+                                  0.9602898564975363};
+  static constexpr double w[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745,
+                                  0.1012285362903763};
+  const double m = (t0 + t1) / 2, h = (t1 - t0) / 2;
+  double sum = 0;
+  for (int i = 0; i < 4; ++i) sum += w[i] * (f(m - h * x[i]) + f(m + h * x[i]));
+  return sum * h;
+}
+
+// Halves the interval until the two halves agree with the whole.
+double AdaptiveLength(const CubicSpeed& f, double t0, double t1, double whole, int depth) {
+  const double m = (t0 + t1) / 2;
+  const double left = Gauss(f, t0, m), right = Gauss(f, m, t1);
+  if (depth >= 12 || !(std::abs(left + right - whole) > 1e-10 + 1e-13 * whole)) return left + right;
+  return AdaptiveLength(f, t0, m, left, depth + 1) + AdaptiveLength(f, m, t1, right, depth + 1);
+}
+
+}  // namespace
+
+double CubicLength(Pt p0, Pt p1, Pt p2, Pt p3) {
+  const CubicSpeed f{{p1.X - p0.X, p1.Y - p0.Y}, {p2.X - p1.X, p2.Y - p1.Y}, {p3.X - p2.X, p3.Y - p2.Y}};
+  return AdaptiveLength(f, 0, 1, Gauss(f, 0, 1), 0);
+}
+
+double SubPathData::SegmentLength(size_t segment) const {
+  const NodeData& a = Nodes[segment];
+  const NodeData& b = Nodes[EndIndex(segment)];
+  if (Segments[segment].Type != kCurveSegment) return Dist({a.X, a.Y}, {b.X, b.Y});
+  return CubicLength({a.X, a.Y}, StartControl(segment), EndControl(segment), {b.X, b.Y});
+}
+
+double SubPathData::Length() const {
+  double sum = 0;
+  for (size_t i = 0; i < Segments.size(); ++i) sum += SegmentLength(i);
+  return sum;
+}
+
 Box CurveData::Bounds() const {
   Box box;
   for (const SubPathData& sp : SubPaths) {

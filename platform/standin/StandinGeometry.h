@@ -80,6 +80,10 @@ struct SubPathData {
   // back to it; opening splits the first node. Throws HostError when a
   // sub-path without segments is closed.
   void SetClosed(bool closed);
+  // Length of one segment and of the whole sub-path (curves measured to
+  // within a nanometre).
+  double SegmentLength(size_t segment) const;
+  double Length() const;
   bool operator==(const SubPathData&) const = default;
 };
 
@@ -93,6 +97,8 @@ struct CurveData {
 
 // Exact box of a cubic Bezier segment (end points and extremes).
 void AddCubicBounds(Box& box, Pt p0, Pt p1, Pt p2, Pt p3);
+// Arc length of a cubic Bezier segment.
+double CubicLength(Pt p0, Pt p1, Pt p2, Pt p3);
 
 // Outlines of the simple shapes in their own frame, mapped by m: a box
 // from (0, 0) to (w, h) clockwise from its top left corner, and the ellipse

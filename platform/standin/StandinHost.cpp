@@ -26,7 +26,7 @@ const std::shared_ptr<StandinDocument>& NeedDocument(const std::shared_ptr<Stand
 
 }  // namespace
 
-HostLayerRef StandinApplication::ActiveLayer() { return NeedDocument(active_)->ActiveLayer(); }
+HostLayerRef StandinApplication::ActiveLayer() { return NeedDocument(active_)->ActiveStandinLayer(); }
 
 HostViewRef StandinApplication::ActiveView() {
   if (!view_) view_ = std::make_shared<StandinView>(weak_from_this());

@@ -40,6 +40,10 @@ class StandinApplication : public IHostApplication,
   HostShapeRangeRef CreateShapeRange() override;
   HostCurveRef CreateCurve(const HostDocumentRef& document) override;
   HostColorRef CreateRGBColor(int red, int green, int blue) override;
+  int VersionNumber() override { return kVersionNumber; }
+
+  // The host version the stand-in reports.
+  static constexpr int kVersionNumber = 18;
 
   // A new empty document of one page, made active.
   std::shared_ptr<StandinDocument> NewDocument(double widthMM = 210, double heightMM = 297);

@@ -46,8 +46,26 @@ void StandinColorValue::ToRGB(int& r, int& g, int& b) const {
   b = part(Y);
 }
 
+StandinColor::StandinColor(StandinColorValue value) {
+  auto own = std::make_shared<StandinColorValue>(std::move(value));
+  read_ = [own] { return *own; };
+  write_ = [own](const StandinColorValue& v) { *own = v; };
+}
+
 void StandinColor::SetRGB(int red, int green, int blue) {
-  value_ = StandinColorValue::Rgb(red, green, blue);
+  write_(StandinColorValue::Rgb(red, green, blue));
+}
+
+HostPaletteRef StandinColor::Palette() { throw HostError("The colour belongs to no palette."); }
+
+void StandinColor::ConvertToRGB() {
+  StandinColorValue v = Value();
+  if (v.Kind == StandinColorValue::Model::RGB) return;
+  int r = 0, g = 0, b = 0;
+  v.ToRGB(r, g, b);
+  StandinColorValue rgb = StandinColorValue::Rgb(r, g, b);
+  rgb.Name = v.Name;
+  write_(rgb);
 }
 
 StandinColorValue StandinColorOf(const HostColorRef& color) {
@@ -56,38 +74,115 @@ StandinColorValue StandinColorOf(const HostColorRef& color) {
   return mine->Value();
 }
 
+// ---- Fill ------------------------------------------------------------------
+
+StandinFillValue StandinFill::Read() const {
+  if (own_) return *own_;
+  shape_->LiveDocument();
+  return shape_->State().Fill;
+}
+
+void StandinFill::Write(const std::function<void(StandinFillValue&)>& change) {
+  if (own_) {
+    change(*own_);
+    return;
+  }
+  StandinFillValue value = Read();
+  change(value);
+  if (value == shape_->State().Fill) return;
+  StandinDocument::Edit edit(*shape_->LiveDocument());
+  shape_->Change().Fill = value;
+}
+
 void StandinFill::SetUniform(const HostColorRef& color) {
   const StandinColorValue value = StandinColorOf(color);
+  Write([&value](StandinFillValue& fill) {
+    fill.Uniform = true;
+    fill.Color = value;
+  });
+}
+
+void StandinFill::SetNone() {
+  Write([](StandinFillValue& fill) { fill.Uniform = false; });
+}
+
+HostColorRef StandinFill::Color() {
+  if (!Read().Uniform) throw HostError("The fill is not uniform.");
+  auto self = shared_from_this();
+  return std::make_shared<StandinColor>(
+      [self] { return self->Read().Color; },
+      [self](const StandinColorValue& v) { self->Write([&v](StandinFillValue& f) { f.Color = v; }); });
+}
+
+// ---- Outline ---------------------------------------------------------------
+
+std::shared_ptr<StandinDocument> StandinOutline::Document() const {
+  if (shape_) return shape_->LiveDocument();
+  auto d = document_.lock();
+  if (!d) throw HostError("The document of the outline has been closed.");
+  return d;
+}
+
+StandinOutlineValue StandinOutline::Read() const {
+  if (own_) return *own_;
+  shape_->LiveDocument();
+  return shape_->State().Outline;
+}
+
+void StandinOutline::Write(const std::function<void(StandinOutlineValue&)>& change) {
+  if (own_) {
+    change(*own_);
+    return;
+  }
+  StandinOutlineValue value = Read();
+  change(value);
+  if (value == shape_->State().Outline) return;
   StandinDocument::Edit edit(*shape_->LiveDocument());
-  StandinFillValue& fill = shape_->Change().Fill;
-  fill.Uniform = true;
-  fill.Color = value;
+  shape_->Change().Outline = value;
 }
 
 void StandinOutline::SetWidth(double width) {
-  auto document = shape_->LiveDocument();
+  auto document = Document();
   if (!(width >= 0)) throw HostError("An outline width cannot be negative.");
-  StandinDocument::Edit edit(*document);
-  StandinOutlineValue& outline = shape_->Change().Outline;
-  if (width == 0) {
-    outline.Visible = false;
-  } else {
-    outline.Visible = true;
-    outline.WidthMM = document->ToMM(width);
-  }
+  const double mm = document->ToMM(width);
+  Write([mm](StandinOutlineValue& outline) {
+    if (mm == 0) {
+      outline.Visible = false;
+    } else {
+      outline.Visible = true;
+      outline.WidthMM = mm;
+    }
+  });
 }
 
 void StandinOutline::SetColor(const HostColorRef& color) {
   const StandinColorValue value = StandinColorOf(color);
-  StandinDocument::Edit edit(*shape_->LiveDocument());
-  StandinOutlineValue& outline = shape_->Change().Outline;
-  outline.Visible = true;
-  outline.Color = value;
+  Write([&value](StandinOutlineValue& outline) {
+    outline.Visible = true;
+    outline.Color = value;
+  });
 }
 
 void StandinOutline::SetNone() {
-  StandinDocument::Edit edit(*shape_->LiveDocument());
-  shape_->Change().Outline.Visible = false;
+  Write([](StandinOutlineValue& outline) { outline.Visible = false; });
+}
+
+double StandinOutline::Width() {
+  const StandinOutlineValue v = Read();
+  return v.Visible ? Document()->FromMM(v.WidthMM) : 0.0;
+}
+
+HostColorRef StandinOutline::Color() {
+  Read();
+  auto self = shared_from_this();
+  return std::make_shared<StandinColor>(
+      [self] { return self->Read().Color; },
+      [self](const StandinColorValue& v) { self->Write([&v](StandinOutlineValue& o) { o.Color = v; }); });
+}
+
+HostOutlineRef StandinOutline::Copy() {
+  return std::make_shared<StandinOutline>(Read(), shape_ ? std::weak_ptr<StandinDocument>(shape_->LiveDocument())
+                                                         : document_);
 }
 
 }  // namespace zelk

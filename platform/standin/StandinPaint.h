@@ -2,6 +2,7 @@
 // Colours, fills and outlines of the stand-in host: the values a shape
 // holds, and the host objects that read and change them.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 namespace zelk {
 
 class StandinShape;
+class StandinDocument;
 
 // An RGB colour (components 0..255) or a CMYK colour (components 0..100),
 // with an optional name.
@@ -45,38 +47,80 @@ struct StandinOutlineValue {
   bool operator==(const StandinOutlineValue&) const = default;
 };
 
-// A colour object of its own, as HostCreateRGBColor makes it.
+// A colour object: one of its own (as HostCreateRGBColor makes it), or a
+// view of the colour of a fill or outline that reads and writes it there.
+// The stand-in has no palettes.
 class StandinColor : public IHostColor {
  public:
-  explicit StandinColor(StandinColorValue value) : value_(std::move(value)) {}
+  using Reader = std::function<StandinColorValue()>;
+  using Writer = std::function<void(const StandinColorValue&)>;
+
+  explicit StandinColor(StandinColorValue value);
+  StandinColor(Reader read, Writer write) : read_(std::move(read)), write_(std::move(write)) {}
+
   void SetRGB(int red, int green, int blue) override;
-  const StandinColorValue& Value() const { return value_; }
+  std::string Name() override { return Value().Name; }
+  std::string PaletteID() override { return kHostNoPaletteID; }
+  HostPaletteRef Palette() override;
+  void ConvertToRGB() override;
+  void GetRGB(int& red, int& green, int& blue) override { Value().ToRGB(red, green, blue); }
+
+  StandinColorValue Value() const { return read_(); }
 
  private:
-  StandinColorValue value_;
+  Reader read_;
+  Writer write_;
 };
 
 // The value of any colour object of this host; throws for a foreign one.
 StandinColorValue StandinColorOf(const HostColorRef& color);
 
-class StandinFill : public IHostFill {
+// The fill of a shape (changes are recorded for undo), or a detached copy
+// holding a value of its own.
+class StandinFill : public IHostFill, public std::enable_shared_from_this<StandinFill> {
  public:
   explicit StandinFill(std::shared_ptr<StandinShape> shape) : shape_(std::move(shape)) {}
+  explicit StandinFill(StandinFillValue value)
+      : own_(std::make_shared<StandinFillValue>(std::move(value))) {}
+
   void SetUniform(const HostColorRef& color) override;
+  void SetNone() override;
+  int Type() override { return Read().Uniform ? HostFillKind::Uniform : HostFillKind::None; }
+  HostColorRef Color() override;
+  HostFillRef Copy() override { return std::make_shared<StandinFill>(Read()); }
 
  private:
+  StandinFillValue Read() const;
+  void Write(const std::function<void(StandinFillValue&)>& change);
+
   std::shared_ptr<StandinShape> shape_;
+  std::shared_ptr<StandinFillValue> own_;
 };
 
-class StandinOutline : public IHostOutline {
+// The outline of a shape, or a detached copy (which keeps the document
+// for converting widths to and from its unit).
+class StandinOutline : public IHostOutline, public std::enable_shared_from_this<StandinOutline> {
  public:
   explicit StandinOutline(std::shared_ptr<StandinShape> shape) : shape_(std::move(shape)) {}
+  StandinOutline(StandinOutlineValue value, std::weak_ptr<StandinDocument> document)
+      : own_(std::make_shared<StandinOutlineValue>(std::move(value))), document_(std::move(document)) {}
+
   void SetWidth(double width) override;
   void SetColor(const HostColorRef& color) override;
   void SetNone() override;
+  double Width() override;
+  int Type() override { return Read().Visible ? HostOutlineKind::Solid : HostOutlineKind::None; }
+  HostColorRef Color() override;
+  HostOutlineRef Copy() override;
 
  private:
+  std::shared_ptr<StandinDocument> Document() const;
+  StandinOutlineValue Read() const;
+  void Write(const std::function<void(StandinOutlineValue&)>& change);
+
   std::shared_ptr<StandinShape> shape_;
+  std::shared_ptr<StandinOutlineValue> own_;
+  std::weak_ptr<StandinDocument> document_;
 };
 
 }  // namespace zelk

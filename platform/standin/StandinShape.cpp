@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/standin/StandinCurve.h"
@@ -187,6 +188,56 @@ void StandinShape::InsertInto(const std::shared_ptr<StandinLayer>& layer,
   state_.Layer = layer;
 }
 
+void StandinShape::CollectLeaves(std::vector<StandinShapePtr>& out) {
+  if (!IsLive()) return;
+  if (state_.Type != HostShapeKind::Group) {
+    out.push_back(shared_from_this());
+    return;
+  }
+  for (const auto& m : state_.Members) m->CollectLeaves(out);
+}
+
+void StandinShape::SetLayerDeep(const std::shared_ptr<StandinLayer>& layer) {
+  Change().Layer = layer;
+  for (const auto& m : LiveOnly(state_.Members)) m->SetLayerDeep(layer);
+}
+
+StandinShapePtr StandinShape::GroupShapes(const std::vector<StandinShapePtr>& members) {
+  if (members.empty()) throw HostError("There are no shapes to group.");
+  auto d = members.front()->LiveDocument();
+  std::unordered_set<const StandinShape*> chosen;
+  for (const auto& m : members) {
+    if (m->LiveDocument() != d) throw HostError("Shapes of different documents cannot be grouped.");
+    chosen.insert(m.get());
+  }
+  for (const auto& m : members)
+    for (auto g = m->state_.Group.lock(); g; g = g->state_.Group.lock())
+      if (chosen.count(g.get())) throw HostError("A group cannot be grouped with its own members.");
+  auto layer = members.front()->state_.Layer.lock();
+  if (!layer) throw HostError("The shape lies on no layer.");
+
+  StandinDocument::Edit edit(*d);
+  StandinShapeState state;
+  state.Type = HostShapeKind::Group;
+  auto group = std::make_shared<StandinShape>(d, std::move(state));
+  group->InsertInto(layer, nullptr, nullptr);
+  for (const auto& m : members) {
+    auto oldGroup = m->state_.Group.lock();
+    m->Change();  // saved while it still names its old container
+    m->RemoveFromContainer();
+    m->state_.Group = group;
+    group->Change().Members.push_back(m);
+    if (m->state_.Layer.lock() != layer) m->SetLayerDeep(layer);
+    // A group left without members disappears, and so may the one above.
+    while (oldGroup && LiveOnly(oldGroup->state_.Members).empty()) {
+      auto above = oldGroup->state_.Group.lock();
+      oldGroup->Delete();
+      oldGroup = above;
+    }
+  }
+  return group;
+}
+
 void StandinShape::RemoveFromContainer() {
   const auto drop = [this](std::vector<StandinShapePtr>& list) {
     std::erase_if(list, [this](const StandinShapePtr& p) { return p.get() == this; });
@@ -307,6 +358,38 @@ HostTextRangeRef StandinShape::TextStory() {
   return std::make_shared<StandinTextRange>(shared_from_this());
 }
 
+HostLayerRef StandinShape::Layer() {
+  LiveDocument();
+  auto layer = state_.Layer.lock();
+  if (!layer) throw HostError("The shape lies on no layer.");
+  return layer;
+}
+
+HostShapeRangeRef StandinShape::AllShapes() {
+  LiveDocument();
+  std::vector<StandinShapePtr> leaves;
+  CollectLeaves(leaves);
+  auto range = std::make_shared<StandinShapeRange>();
+  for (const auto& s : leaves) range->Add(s);
+  return range;
+}
+
+// The stand-in makes no effects and locks no shapes.
+HostShapeRef StandinShape::EffectControl() {
+  LiveDocument();
+  return nullptr;
+}
+
+HostShapeRangeRef StandinShape::EffectShapes() {
+  LiveDocument();
+  return std::make_shared<StandinShapeRange>();
+}
+
+bool StandinShape::Locked() {
+  LiveDocument();
+  return false;
+}
+
 StandinShapePtr StandinShapeOf(const HostShapeRef& shape) {
   auto s = std::dynamic_pointer_cast<StandinShape>(shape);
   if (!s) {
@@ -365,6 +448,20 @@ namespace {
 }  // namespace
 
 HostShapeRef StandinSelectionShape::Duplicate(double, double) { NotOnSelection(); }
+HostLayerRef StandinSelectionShape::Layer() { NotOnSelection(); }
+
+HostShapeRangeRef StandinSelectionShape::AllShapes() {
+  std::vector<StandinShapePtr> leaves;
+  for (const auto& s : Document()->Selection()) s->CollectLeaves(leaves);
+  auto range = std::make_shared<StandinShapeRange>();
+  for (const auto& s : leaves) range->Add(s);
+  return range;
+}
+
+HostShapeRangeRef StandinSelectionShape::EffectShapes() {
+  Document();
+  return std::make_shared<StandinShapeRange>();
+}
 void StandinSelectionShape::Delete() { NotOnSelection(); }
 HostFillRef StandinSelectionShape::Fill() { NotOnSelection(); }
 HostOutlineRef StandinSelectionShape::Outline() { NotOnSelection(); }
@@ -422,6 +519,46 @@ void StandinShapeRange::Add(const HostShapeRef& shape) {
   HostNeed(shape, "shape");
   if (std::find(shapes_.begin(), shapes_.end(), shape) == shapes_.end()) shapes_.push_back(shape);
 }
+
+std::vector<StandinShapePtr> StandinShapeRange::LiveShapes() const {
+  std::vector<StandinShapePtr> out;
+  for (const auto& h : shapes_) {
+    StandinShapePtr s = StandinShapeOf(h);
+    if (s->IsLive()) out.push_back(std::move(s));
+  }
+  return out;
+}
+
+namespace {
+
+// A range seen as a shapes collection; it follows the range.
+class StandinRangeShapes : public IHostShapes {
+ public:
+  explicit StandinRangeShapes(std::shared_ptr<StandinShapeRange> range) : range_(std::move(range)) {}
+  int Count() override { return static_cast<int>(range_->LiveShapes().size()); }
+  HostShapeRef Item(int index) override {
+    const auto shapes = range_->LiveShapes();
+    if (index < 1 || index > static_cast<int>(shapes.size()))
+      throw HostError("Shape index " + std::to_string(index) + " is out of range.");
+    return shapes[static_cast<size_t>(index - 1)];
+  }
+  HostShapeRangeRef FindAll(const std::string& name, int type, bool recursive) override {
+    auto out = std::make_shared<StandinShapeRange>();
+    Find(range_->LiveShapes(), name, type, recursive, *out);
+    return out;
+  }
+
+ private:
+  std::shared_ptr<StandinShapeRange> range_;
+};
+
+}  // namespace
+
+HostShapesRef StandinShapeRange::Shapes() {
+  return std::make_shared<StandinRangeShapes>(shared_from_this());
+}
+
+HostShapeRef StandinShapeRange::Group() { return StandinShape::GroupShapes(LiveShapes()); }
 
 // ---- Text --------------------------------------------------------------------
 

@@ -57,6 +57,11 @@ class StandinShape : public IHostShape, public std::enable_shared_from_this<Stan
   std::string Name() override;
   void SetName(const std::string& name) override;
   HostTextRangeRef TextStory() override;
+  HostLayerRef Layer() override;
+  HostShapeRangeRef AllShapes() override;
+  HostShapeRef EffectControl() override;
+  HostShapeRangeRef EffectShapes() override;
+  bool Locked() override;
 
   // Stand-in access.
   const StandinShapeState& State() const { return state_; }
@@ -83,10 +88,18 @@ class StandinShape : public IHostShape, public std::enable_shared_from_this<Stan
   // `after` when given, else on top, and makes it alive; recorded for undo.
   void InsertInto(const std::shared_ptr<StandinLayer>& layer, const StandinShapePtr& group,
                   const StandinShape* after);
+  // The live shapes under this one with groups opened at any depth (a
+  // shape that is no group: itself).
+  void CollectLeaves(std::vector<StandinShapePtr>& out);
+  // Makes a new group of the shapes (live, of one document, none inside
+  // another of them) on top of the first one's layer; recorded for undo.
+  static StandinShapePtr GroupShapes(const std::vector<StandinShapePtr>& members);
 
  private:
   void RecordState();
   void RemoveFromContainer();
+  // Puts the shape and everything under it on the layer (recorded).
+  void SetLayerDeep(const std::shared_ptr<StandinLayer>& layer);
   // Moves a shape that is in no container yet (nothing to record).
   void TranslateUnrecorded(double dx, double dy);
 
@@ -114,6 +127,11 @@ class StandinSelectionShape : public IHostShape {
   std::string Name() override { return ""; }
   void SetName(const std::string& name) override;
   HostTextRangeRef TextStory() override;
+  HostLayerRef Layer() override;
+  HostShapeRangeRef AllShapes() override;
+  HostShapeRef EffectControl() override { return nullptr; }
+  HostShapeRangeRef EffectShapes() override;
+  bool Locked() override { return false; }
 
  private:
   std::shared_ptr<StandinDocument> Document() const;
@@ -140,11 +158,17 @@ class StandinShapes : public IHostShapes {
   long stamp_ = -1;
 };
 
-class StandinShapeRange : public IHostShapeRange {
+class StandinShapeRange : public IHostShapeRange,
+                          public std::enable_shared_from_this<StandinShapeRange> {
  public:
   int Count() override { return static_cast<int>(shapes_.size()); }
   HostShapeRef Item(int index) override;
   void Add(const HostShapeRef& shape) override;
+  HostShapesRef Shapes() override;
+  HostShapeRef Group() override;
+
+  // The range's shapes that are still alive, in order.
+  std::vector<StandinShapePtr> LiveShapes() const;
 
  private:
   std::vector<HostShapeRef> shapes_;

@@ -97,7 +97,7 @@ class Writer {
     Z(svg, "scale", Num(d.Scale(), 10));
     std::shared_ptr<StandinLayer> active;
     try {
-      active = d.ActiveLayer();
+      active = d.ActiveStandinLayer();
     } catch (const HostError&) {
     }
     int index = 0;

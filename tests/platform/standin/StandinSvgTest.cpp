@@ -59,7 +59,7 @@ TEST(StandinSvg, EveryShapeKindSurvivesARoundTrip) {
   EXPECT_EQ(HostDocumentScale(d), 2);
   ASSERT_EQ(doc->Pages().size(), 2u);
   EXPECT_EQ(doc->Pages()[1]->HeightMM, 50);
-  EXPECT_EQ(doc->ActiveLayer()->Name(), "Print");
+  EXPECT_EQ(doc->ActiveStandinLayer()->Name(), "Print");
   EXPECT_FALSE(doc->Modified());
 
   // Geometry in millimetres, Y upwards from the page's bottom edge.

@@ -88,6 +88,11 @@ class StubShape : public IHostShape {
   std::string Name() override { return ""; }
   void SetName(const std::string&) override { throw HostError("stub"); }
   HostTextRangeRef TextStory() override { throw HostError("stub"); }
+  HostLayerRef Layer() override { throw HostError("stub"); }
+  HostShapeRangeRef AllShapes() override { throw HostError("stub"); }
+  HostShapeRef EffectControl() override { throw HostError("stub"); }
+  HostShapeRangeRef EffectShapes() override { throw HostError("stub"); }
+  bool Locked() override { throw HostError("stub"); }
 };
 
 class CountedShapes : public IHostShapes {
@@ -125,6 +130,7 @@ class CountingHost : public IHostApplication {
   HostShapeRangeRef CreateShapeRange() override { return inner_->CreateShapeRange(); }
   HostCurveRef CreateCurve(const HostDocumentRef& d) override { return inner_->CreateCurve(d); }
   HostColorRef CreateRGBColor(int r, int g, int b) override { return inner_->CreateRGBColor(r, g, b); }
+  int VersionNumber() override { return inner_->VersionNumber(); }
 
  private:
   std::shared_ptr<StandinApplication> inner_;
