@@ -1,7 +1,132 @@
 #include "plugin/core/HostRoutines.h"
 
+#include "platform/host/HostApplication.h"
+#include "platform/host/HostDocument.h"
+#include "platform/host/HostShape.h"
+#include "platform/host/HostShapeRange.h"
+#include "platform/host/HostShapes.h"
+#include "platform/host/HostView.h"
+#include "platform/ui/Forms.h"
+#include "plugin/core/HostConnection.h"
+#include "plugin/core/Translate.h"
+
 namespace zelk {
 
-void CheckDocumentScale() {}
+int32_t LastConvertedCount = -1;
+int32_t LastNotConvertedCount = 0;
+
+void CheckDocumentScale() {
+  THostState state;
+  GetHostState(state);
+  if (!state.HasDocument) return;
+  if (HostDocumentScale(HostActiveDocument(HostApp)) != 1.0) {
+    MessageBox(TranslateText("Document is scaled! Function can show wrong result. To get proper result set "
+                             "document scale to 1:1."),
+               "Zelk 6", MB_OK | MB_ICONERROR | MB_TOPMOST | MB_TASKMODAL);
+  }
+}
+
+namespace {
+
+// Every shape of the selection, members of groups at any depth included.
+HostShapeRangeRef SelectionShapesDeep() {
+  return HostShapesFindAll(HostShapeShapes(HostSelectionShape(HostApp)), "", 0, -1);
+}
+
+// Converts one shape of the selection as its kind asks and sets counted when
+// it counts as a shape found to convert (before or after the conversion, as
+// the kind decides). A host failure passes to the caller.
+void ConvertOne(const HostShapeRef& shape, const HostShapeRangeRef& converted, bool& counted) {
+  const int type = HostShapeType(shape);
+  switch (type) {
+    case HostShapeKind::None:
+    case HostShapeKind::Curve:
+    case HostShapeKind::Group:
+      return;  // nothing to convert
+    case HostShapeKind::Bitmap:
+      counted = true;  // counted, but there is no outline to convert
+      return;
+    case HostShapeKind::Text:
+      HostConvertToCurves(shape);  // a text that fails to convert is not counted
+      counted = true;
+      return;
+    case 10:
+    case 13: {
+      // A shape carrying an effect whose control shape may be selectable:
+      // its first effect shape becomes a curve and is selected later.
+      counted = true;
+      const HostShapeRef first = HostRangeItem(HostShapeEffectRange(shape), 1);
+      HostConvertToCurves(first);
+      if (!HostShapeValue101(first)) HostRangeAdd(converted, first);
+      return;
+    }
+    case 15:
+      counted = true;
+      HostConvertToCurves(HostRangeItem(HostShapeEffectRange(shape), 1));
+      return;
+    default:
+      // Rectangles, ellipses, polygons and the other kinds up to 27.
+      if (type >= 1 && type <= 27) {
+        counted = true;
+        HostConvertToCurves(shape);
+      }
+      return;
+  }
+}
+
+}  // namespace
+
+int32_t ConvertSelectionToCurves(bool useOwnGroup) {
+  int32_t result = -1;
+  LastConvertedCount = -1;
+  LastNotConvertedCount = 0;
+
+  THostState state;
+  GetHostState(state);
+  if (state.SelectionCount < 1) return -1;
+
+  result = 0;
+  if (useOwnGroup) {
+    HostBeginCommandGroup(HostActiveDocument(HostApp), "Zelk convert to curves");
+    HostSetOptimization(HostApp, -1);
+  }
+  try {
+    const HostShapeRangeRef all = SelectionShapesDeep();
+    const HostShapeRangeRef converted = HostCreateShapeRange(HostApp);
+    const int n = HostRangeCount(all);
+    for (int i = 1; i <= n; ++i) {
+      bool counted = false;
+      try {
+        ConvertOne(HostRangeItem(all, i), converted, counted);
+      } catch (...) {
+        // The shape stays as it is; whether it counts was settled before
+        // the conversion failed.
+      }
+      if (counted) ++result;
+    }
+
+    for (int i = 1; i <= HostRangeCount(converted); ++i) {
+      const HostShapeRef s = HostRangeItem(converted, i);
+      if (!HostShapeLocked(s)) HostSelectShape(s);
+    }
+
+    const HostShapeRangeRef after = SelectionShapesDeep();
+    const int m = HostRangeCount(after);
+    for (int i = 1; i <= m; ++i) {
+      const int type = HostShapeType(HostRangeItem(after, i));
+      if (type != HostShapeKind::Curve && type != HostShapeKind::Group) ++LastNotConvertedCount;
+    }
+  } catch (...) {
+    result = -1;
+  }
+
+  if (useOwnGroup) {
+    HostSetOptimization(HostApp, 0);
+    HostEndCommandGroup(HostActiveDocument(HostApp));
+    HostRefreshView(HostActiveView(HostApp));
+  }
+  LastConvertedCount = result;
+  return result;
+}
 
 }  // namespace zelk

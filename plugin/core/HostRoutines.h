@@ -6,7 +6,22 @@
 
 namespace zelk {
 
-// Warns when the active document is scaled (its scale is not 1:1).
+// Warns when the active document is scaled (its scale is not 1:1). Shows
+// nothing without a document; the tool runs afterwards in any case.
 void CheckDocumentScale();
+
+// Converts the selected shapes, and the members of selected groups at any
+// depth, to curves. With useOwnGroup the work is one command group of its
+// own ("Zelk convert to curves") with optimisation on; otherwise it runs
+// inside the caller's group. Returns the number of shapes found to convert
+// (bitmaps count although they cannot be converted), or -1 without a
+// selection or after a host failure outside a single shape.
+int32_t ConvertSelectionToCurves(bool useOwnGroup);
+
+// The result of the last ConvertSelectionToCurves, and the number of shapes
+// in the selection (groups opened) that were still neither curves nor
+// groups after it.
+extern int32_t LastConvertedCount;
+extern int32_t LastNotConvertedCount;
 
 }  // namespace zelk

@@ -1,9 +1,22 @@
 #include "plugin/core/ShapesClassPath.h"
 
+#include <algorithm>
+#include <cmath>
 #include <numbers>
 #include <stdexcept>
 
+#include "platform/host/HostApplication.h"
+#include "platform/host/HostColor.h"
+#include "platform/host/HostCurve.h"
+#include "platform/host/HostFill.h"
+#include "platform/host/HostLayer.h"
+#include "platform/host/HostNode.h"
+#include "platform/host/HostOutline.h"
+#include "platform/host/HostSegment.h"
+#include "platform/host/HostShape.h"
+#include "platform/host/HostSubPath.h"
 #include "plugin/core/GeometryRoutines.h"
+#include "plugin/core/HostConnection.h"
 
 namespace zelk {
 
@@ -187,6 +200,100 @@ void TZelkOnePath::ReverseDirection() {
     d.FSegmentApproximationWasMade = false;
   }
   ApproximatePath(4);
+}
+
+// ---- Host reading and writing ------------------------------------------------
+
+void TZelkOnePath::CreatePathFromSbp(const HostSubPathRef& Sbp, bool OnlyBounds) {
+  Clear();
+  FClosed = HostSubPathClosed(Sbp);
+  FLength = HostSubPathLength(Sbp);
+  FLengthFromCDR = FLength;
+  if (OnlyBounds) return;
+  FType_ = 0;
+  const HostSegmentsRef segments = HostSubPathSegments(Sbp);
+  const int n = HostSegmentsCount(segments);
+  FSegment.reserve(static_cast<size_t>(std::max(n, 0)));
+  for (int i = 1; i <= n; ++i) {
+    auto s = std::make_unique<TZelkOneSegment>();
+    s->ReadSegmentFromCDR(HostSegmentsItem(segments, i));
+    FSegment.push_back(std::move(s));
+  }
+}
+
+void TZelkOnePath::CreateDummyPath(const HostShapeRef& Shape) {
+  Clear();
+  FClosed = true;
+  FLength = 2 * (HostGetSizeWidth(Shape) + HostGetSizeHeight(Shape));
+  FLengthFromCDR = FLength;
+  FType_ = 0;
+  const double left = HostBoxLeft(Shape), right = HostBoxRight(Shape);
+  const double bottom = HostBoxBottom(Shape), top = HostBoxTop(Shape);
+  const TNodeSimple corners[5] = {{left, bottom}, {left, top}, {right, top}, {right, bottom}, {left, bottom}};
+  for (int i = 0; i < 4; ++i) {
+    auto s = std::make_unique<TZelkOneSegment>();
+    s->MakeLine(corners[i].X, corners[i].Y, corners[i + 1].X, corners[i + 1].Y);
+    FSegment.push_back(std::move(s));
+  }
+  FPathApproximatedWasMade = false;
+}
+
+namespace {
+
+// Handles more than this far from a straight line (pi less 0.01 degree)
+// leave a node as it is.
+constexpr double kInLine = 3.1414181206645937;
+
+// Makes the nodes between two cubics smooth where their handles lie in line.
+void SmoothNodes(const HostSubPathRef& sp) {
+  const HostSegmentsRef segments = HostSubPathSegments(sp);
+  const int count = HostSegmentsCount(segments);
+  if (count <= 1) return;
+  const bool closed = HostSubPathClosed(sp);
+  for (int i = 1; i <= count; ++i) {
+    if (i == count && !closed) break;
+    const HostSegmentRef a = HostSegmentsItem(segments, i);
+    const HostSegmentRef b = HostSegmentsItem(segments, i < count ? i + 1 : 1);
+    if (HostSegmentType(a) != 1 || HostSegmentType(b) != 1) continue;
+    const HostNodeRef node = HostSegmentEndNode(a);
+    const double nx = HostNodeX(node), ny = HostNodeY(node);
+    const double ax = HostSegmentEndControlX(a), ay = HostSegmentEndControlY(a);
+    const double bx = HostSegmentStartControlX(b), by = HostSegmentStartControlY(b);
+    if (std::fabs(AngleBetween(ax, ay, nx, ny, bx, by)) <= kInLine) continue;
+    const double la = PointDistance(nx, ny, ax, ay, false);
+    const double lb = PointDistance(nx, ny, bx, by, false);
+    HostSetNodeType(node, std::fabs(la - lb) <= 0.00001 ? 2 : 1);
+  }
+}
+
+}  // namespace
+
+HostSubPathRef TZelkOnePath::AppendToHostCurve(const HostCurveRef& curve) const {
+  if (FSegment.empty()) return nullptr;
+  const TNodeSimple start = FSegment.front()->StartNode();
+  const HostSubPathRef sp = HostCreateSubPath(curve, start.X, start.Y);
+  for (const auto& s : FSegment) {
+    if (s->Type_() == 0) {
+      HostAppendLineSegment(sp, s->EndNode().X, s->EndNode().Y);
+    } else if (s->Type_() == 1) {
+      HostAppendCurveSegment(sp, s->EndNode().X, s->EndNode().Y, s->StartControlNode().X,
+                             s->StartControlNode().Y, s->EndControlNode().X, s->EndControlNode().Y);
+    }
+  }
+  if (Closed()) HostSetSubPathClosed(sp, -1);
+  SmoothNodes(sp);
+  return sp;
+}
+
+HostShapeRef TZelkOnePath::CreateShapeInDocument() const {
+  const HostCurveRef curve = HostCreateCurve(HostApp, HostActiveDocument(HostApp));
+  AppendToHostCurve(curve);
+  if (HostSubPathsCount(HostCurveSubPaths(curve)) < 1) return nullptr;
+  const HostShapeRef shape = HostCreateCurveShape(HostActiveLayer(HostApp), curve);
+  HostSetOutlineWidth(HostShapeOutline(shape), 0.001);
+  HostSetColorRGB(HostOutlineColor(HostShapeOutline(shape)), 0, 0, 0);
+  HostSetNoFill(HostShapeFill(shape));
+  return shape;
 }
 
 }  // namespace zelk

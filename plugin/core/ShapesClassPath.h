@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/HostTypes.h"
 #include "plugin/core/ShapesClassSegment.h"
 #include "plugin/core/ShapesClassTypes.h"
 
@@ -70,7 +71,17 @@ class TZelkOnePath {
   // upwards); 0 when not Closed. Approximates with level 4 first when needed.
   double Area();
 
-  // Builders; each replaces the contents.
+  // Readers and builders; each replaces the contents.
+
+  // Reads a host sub-path in the document's current unit: its closed flag
+  // and host length (Length and LengthFromCDR) and, unless OnlyBounds, its
+  // segments. Not approximated. A host failure raises, leaving the segments
+  // read so far.
+  void CreatePathFromSbp(const HostSubPathRef& Sbp, bool OnlyBounds);
+  // The four sides of the host shape's box, clockwise from its bottom left
+  // corner, with the host's half perimeter doubled as Length; not
+  // approximated.
+  void CreateDummyPath(const HostShapeRef& Shape);
   void CreatePathFromTwoPoints(double x1, double y1, double x2, double y2);
   // A closed circle of four quarter arcs, counter-clockwise from the top.
   void CreatePathCircle(double X, double Y, double r);
@@ -85,6 +96,17 @@ class TZelkOnePath {
   std::unique_ptr<TZelkOnePath> GetCopy() const;
   // Approximates every segment and computes Length and BoundBox.
   void ApproximatePath(int32_t RecDivMaxLev);
+
+  // Writes the path into the active host document (in its current unit) as
+  // a new curve shape on the active layer: outline 0.001 black, no fill.
+  // Empty for a path without segments. Host failures raise.
+  HostShapeRef CreateShapeInDocument() const;
+  // Appends the path to a host curve as one sub-path: lines and cubics in
+  // order (segments of other types are skipped), closed when the path is
+  // Closed, and nodes between two cubics whose handles lie in line made
+  // smooth (symmetrical when the handles are equally long). Returns the
+  // sub-path, or nothing for a path without segments.
+  HostSubPathRef AppendToHostCurve(const HostCurveRef& curve) const;
 
   // Transforms of every segment, then ApproximatePath with level 4.
   void Move(double dx, double dy);

@@ -5,6 +5,8 @@
 #include <numbers>
 
 #include "platform/base/NumberFormat.h"
+#include "platform/host/HostNode.h"
+#include "platform/host/HostSegment.h"
 #include "plugin/core/GeometryRoutines.h"
 
 namespace zelk {
@@ -319,6 +321,27 @@ double TZelkOneSegment::GetDistanceToSegment(double X, double Y) {
     if (d < best) best = d;
   }
   return best;
+}
+
+void TZelkOneSegment::ReadSegmentFromCDR(const HostSegmentRef& segment) {
+  if (HostSegmentType(segment) != 0) HostSetSegmentType(segment, 1);
+  FLengthFromCDR = HostSegmentLength(segment);
+  FType_ = static_cast<int8_t>(HostSegmentType(segment));
+  FSegmentApproximationWasMade = false;
+  const HostNodeRef start = HostSegmentStartNode(segment);
+  const HostNodeRef end = HostSegmentEndNode(segment);
+  FStartNodeType = static_cast<uint8_t>(HostNodeType(start));
+  FEndNodeType = static_cast<uint8_t>(HostNodeType(end));
+  FStartNode = {HostNodeX(start), HostNodeY(start)};
+  FEndNode = {HostNodeX(end), HostNodeY(end)};
+  if (FType_ == 1) {
+    FStartControlNode = {HostSegmentStartControlX(segment), HostSegmentStartControlY(segment)};
+    FEndControlNode = {HostSegmentEndControlX(segment), HostSegmentEndControlY(segment)};
+  } else {
+    const TNodeSimple mid{(FStartNode.X + FEndNode.X) / 2, (FStartNode.Y + FEndNode.Y) / 2};
+    FStartControlNode = mid;
+    FEndControlNode = mid;
+  }
 }
 
 }  // namespace zelk

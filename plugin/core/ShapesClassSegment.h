@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/host/HostTypes.h"
 #include "plugin/core/ShapesClassTypes.h"
 
 namespace zelk {
@@ -73,6 +74,13 @@ class TZelkOneSegment {
   // (counter-clockwise when positive, at most a quarter turn); straight when
   // |alpha| < 0.00001. Approximated with level 4.
   void MakeARC(double x1, double y1, double x4, double y4, double alpha);
+
+  // Fills every geometric field from a host segment, in the document's
+  // current unit; not approximated afterwards. A segment that is not a line
+  // is made a plain curve on the host first (the caller reads inside its
+  // own command group). A host failure raises, leaving the fields read so
+  // far.
+  void ReadSegmentFromCDR(const HostSegmentRef& segment);
 
   // Rebuilds the approximation by adaptive subdivision up to RecDivMaxLev.
   void ApproximateSegment(int32_t RecDivMaxLev);

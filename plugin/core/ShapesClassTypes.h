@@ -2,6 +2,8 @@
 // The small records that the whole shape model and the geometry routines share.
 // Coordinates are millimetres with Y pointing upwards.
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace zelk {
@@ -33,6 +35,28 @@ struct TBezierNode {
   double Y = 0;
   double q = 0;
   double a = 0;
+};
+
+// Colours of a shape and the per-shape figures of the calculators. Colours
+// are red + 256 green + 65536 blue (0..255 each), -1 for none.
+struct TShapeColor {
+  int32_t Fill = 0;         // uniform fill colour; -1: no fill, not uniform or unreadable
+  int32_t Outline = 0;      // outline colour; -1: no outline
+  double Width = 0;         // outline width in millimetres
+  int32_t Layer = 0;        // the number the host reports for the shape's layer
+  std::string FillName;     // name of the fill colour
+  std::string OutlineName;  // name of the outline colour
+  double mPrice = 0;        // material price (catalogue cost calculator)
+  double sPrice = 0;        // service price (same tool)
+  int32_t mIndex = 0;       // material index into that tool's catalogue
+  int32_t sIndex = 0;       // service index into that tool's catalogue
+  double sArea = 0;         // area; -1.0: not computed
+  double sPerimeter = 0;    // perimeter; -1.0: not computed
+  double sTime = 0;         // cutting time; -1.0: not computed
+  double sTimePrice = 0;    // price of the cutting time
+  double sPathCount = 0;    // number of paths
+  double sPathPrice = 0;    // price of the paths
+  friend bool operator==(const TShapeColor&, const TShapeColor&) = default;
 };
 
 // The largest 32-bit integer as a double: the start value of minimum searches
