@@ -1,0 +1,88 @@
+#pragma once
+// A stand-in host with a drawing read from SVG text, installed as the host
+// the plug-in connects to, and a headless presenter that records message
+// boxes.
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host/HostApplication.h"
+#include "platform/host/HostDocument.h"
+#include "platform/host/HostShape.h"
+#include "platform/host/HostShapeRange.h"
+#include "platform/host/HostShapes.h"
+#include "platform/standin/StandinHost.h"
+#include "platform/standin/StandinShape.h"
+#include "platform/standin/StandinSvg.h"
+#include "platform/ui/HeadlessPresenter.h"
+#include "platform/ui/Presenter.h"
+#include "plugin/core/HostConnection.h"
+#include "plugin/core/Translate.h"
+#include "support/TempRoot.h"
+
+namespace zelk::test {
+
+// A page of 200 x 100 mm with one layer around the given SVG elements; the
+// document unit is inches, so that tests see it restored.
+inline std::string Drawing(std::string_view elements) {
+  return std::string(R"(<?xml version="1.0" encoding="UTF-8"?>
+<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" xmlns:zelk="urn:zelk:standin:1" width="200mm" height="100mm" viewBox="0 0 200 100" zelk:unit="1">
+  <g zelk:page="1" zelk:name="Page 1" zelk:width="200" zelk:height="100">
+    <g zelk:layer="Layer 1" zelk:active="1">
+)") + std::string(elements) + R"(
+    </g>
+  </g>
+</svg>
+)";
+}
+
+class StandinHostFixture : public ::testing::Test {
+ protected:
+  StandinHostFixture() : app(StandinApplication::Create()) {
+    FinalizeHostConnection();
+    InstallStandinHost(app);
+    SetPresenter(&ui);
+    InitializeTranslate();
+  }
+  ~StandinHostFixture() override {
+    FinalizeTranslate();
+    SetPresenter(nullptr);
+    FinalizeHostConnection();
+    InstallStandinHost(nullptr);
+  }
+
+  // Makes the drawing the active document and connects to the host.
+  void Open(std::string_view svg) {
+    doc = ParseSvgDocument(svg, "drawing.svg");
+    app->AddDocument(doc);
+    Connect();
+  }
+  static void Connect() {
+    THostState state;
+    GetHostState(state);
+  }
+
+  HostShapeRef Named(const std::string& name) const {
+    const HostShapeRangeRef found = HostShapesFindAll(HostDocumentShapes(doc), name);
+    if (HostRangeCount(found) != 1) throw HostError("no single shape named " + name);
+    return HostRangeItem(found, 1);
+  }
+  void Select(std::initializer_list<const char*> names) {
+    HostClearSelection(doc);
+    for (const char* n : names) HostSelectShape(Named(n));
+  }
+  std::vector<StandinShapePtr> Selection() const { return doc->Selection(); }
+  std::string Svg() const { return SvgDocumentText(*doc); }
+
+  TempRoot root;
+  HeadlessPresenter ui;
+  std::shared_ptr<StandinApplication> app;
+  std::shared_ptr<StandinDocument> doc;
+};
+
+}  // namespace zelk::test
