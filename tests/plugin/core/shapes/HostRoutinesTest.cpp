@@ -84,6 +84,100 @@ TEST_F(HostRoutinesTest, ConversionWithoutOwnGroupOrSelection) {
   EXPECT_EQ(Selection()[0], StandinShapeOf(Named("oval")));
 }
 
+// Effects are made by real hosts only: a selection holding one shape that
+// carries an effect whose first shape is a stand-in rectangle.
+class EffectShape : public IHostShape {
+ public:
+  EffectShape(int type, HostShapeRef first) : type_(type), first_(std::move(first)) {}
+  int Type() override { return type_; }
+  HostShapeRangeRef EffectShapes() override {
+    auto r = std::make_shared<StandinShapeRange>();
+    r->Add(first_);
+    return r;
+  }
+  [[noreturn]] static void No() { throw HostError("not in this test"); }
+  HostShapesRef Shapes() override { No(); }
+  HostCurveRef Curve() override { No(); }
+  void ConvertToCurves() override { No(); }
+  HostBox Box() override { No(); }
+  void SetPosition(double, double) override { No(); }
+  HostShapeRef Duplicate(double, double) override { No(); }
+  void Delete() override { No(); }
+  void AddToSelection() override { No(); }
+  HostFillRef Fill() override { No(); }
+  HostOutlineRef Outline() override { No(); }
+  std::string Name() override { No(); }
+  void SetName(const std::string&) override { No(); }
+  HostTextRangeRef TextStory() override { No(); }
+  HostLayerRef Layer() override { No(); }
+  HostShapeRangeRef AllShapes() override { No(); }
+  HostShapeRef EffectControl() override { return nullptr; }
+  bool Locked() override { return false; }
+
+ private:
+  int type_;
+  HostShapeRef first_;
+};
+
+class OneShape : public IHostShapes {
+ public:
+  explicit OneShape(HostShapeRef shape) : shape_(std::move(shape)) {}
+  int Count() override { return 1; }
+  HostShapeRef Item(int) override { return shape_; }
+  HostShapeRangeRef FindAll(const std::string&, int, bool) override {
+    auto r = std::make_shared<StandinShapeRange>();
+    r->Add(shape_);
+    return r;
+  }
+
+ private:
+  HostShapeRef shape_;
+};
+
+class SelectionOf : public EffectShape {
+ public:
+  explicit SelectionOf(HostShapeRef shape) : EffectShape(HostShapeKind::Selection, nullptr), shape_(std::move(shape)) {}
+  HostShapesRef Shapes() override { return std::make_shared<OneShape>(shape_); }
+
+ private:
+  HostShapeRef shape_;
+};
+
+class EffectHost : public IHostApplication {
+ public:
+  EffectHost(std::shared_ptr<StandinApplication> inner, HostShapeRef selected)
+      : inner_(std::move(inner)), selected_(std::move(selected)) {}
+  HostDocumentRef ActiveDocument() override { return inner_->ActiveDocument(); }
+  HostLayerRef ActiveLayer() override { return inner_->ActiveLayer(); }
+  HostViewRef ActiveView() override { return inner_->ActiveView(); }
+  HostShapeRef SelectionShape() override { return std::make_shared<SelectionOf>(selected_); }
+  bool Optimization() override { return inner_->Optimization(); }
+  void SetOptimization(bool on) override { inner_->SetOptimization(on); }
+  HostShapeRangeRef CreateShapeRange() override { return inner_->CreateShapeRange(); }
+  HostCurveRef CreateCurve(const HostDocumentRef& d) override { return inner_->CreateCurve(d); }
+  HostColorRef CreateRGBColor(int r, int g, int b) override { return inner_->CreateRGBColor(r, g, b); }
+  int VersionNumber() override { return inner_->VersionNumber(); }
+
+ private:
+  std::shared_ptr<StandinApplication> inner_;
+  HostShapeRef selected_;
+};
+
+TEST_F(HostRoutinesTest, EffectsConvertTheirFirstShape) {
+  // 13: the converted shape is selected; 15: converted only.
+  for (const int type : {13, 15}) {
+    Open(test::Drawing(kShapes));
+    const HostShapeRef first = Named("oval");
+    FinalizeHostConnection();
+    RegisterHostApplicationFactory(
+        [this, first, type] { return std::make_shared<EffectHost>(app, std::make_shared<EffectShape>(type, first)); });
+    EXPECT_EQ(ConvertSelectionToCurves(true), 1) << type;
+    EXPECT_EQ(LastNotConvertedCount, 1);  // the effect shape itself
+    EXPECT_EQ(HostShapeType(first), HostShapeKind::Curve);
+    EXPECT_EQ(Selection().size(), type == 13 ? 1u : 0u);
+  }
+}
+
 TEST_F(HostRoutinesTest, ScaleWarningOnlyForAScaledDocument) {
   CheckDocumentScale();  // no document: nothing
   EXPECT_TRUE(ui.Boxes.empty());
