@@ -1,5 +1,6 @@
 #include "plugin/core/ShapesClassShapes.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/host/HostApplication.h"
@@ -16,6 +17,7 @@
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/HostRoutines.h"
 #include "plugin/core/Translate.h"
+#include "plugin/core/ZelkPreviewImage.h"
 
 namespace zelk {
 
@@ -232,6 +234,52 @@ void TZelkShapes::CalculateParentCount() {
       p->SetParentCount(count);
     }
   }
+}
+
+void TZelkShapes::PutInsidePreviewImage(TZelkPreviewImage& PreviewImage, bool EraseOldShapes,
+                                        bool reCalculate) const {
+  TZelkPreviewShapes& preview = PreviewImage.Shapes;
+  if (EraseOldShapes) preview.Count = 0;
+  for (const auto& shape : FShapesList) {
+    const TShapeColor& color = shape->FColor;
+    TZelkPreviewShape entry;
+    for (const auto& p : shape->FCurve->FPath) {
+      TZelkPreviewPath path;
+      path.Enabled = true;
+      path.type_ = 0;
+      path.PenWidth = 1;
+      path.Color = color.Fill >= 0 ? color.Fill : color.Outline >= 0 ? color.Outline : 0;
+      path.SegmentsCount = p->SegmentCount();
+      for (int32_t k = 0; k < p->SegmentCount(); ++k) {
+        const TZelkOneSegment& s = p->GetSegment(k);
+        TZelkPrevireSegment ps;
+        ps.type_ = static_cast<uint8_t>(s.Type_());
+        ps.StartNodeX = s.StartNode().X;
+        ps.StartNodeY = s.StartNode().Y;
+        ps.StartControlPointX = s.StartControlNode().X;
+        ps.StartControlPointY = s.StartControlNode().Y;
+        ps.EndControlPointX = s.EndControlNode().X;
+        ps.EndControlPointY = s.EndControlNode().Y;
+        ps.EndNodeX = s.EndNode().X;
+        ps.EndNodeY = s.EndNode().Y;
+        path.Segment.push_back(ps);
+      }
+      entry.Path.push_back(std::move(path));
+    }
+    entry.PathCount = static_cast<int32_t>(entry.Path.size());
+    // Entries beyond the count are stale: the new one takes the next place.
+    const size_t at = static_cast<size_t>(std::max(preview.Count, 0));
+    if (preview.Shape.size() > at) {
+      preview.Shape[at] = std::move(entry);
+    } else {
+      preview.Shape.resize(at);
+      preview.Shape.push_back(std::move(entry));
+    }
+    preview.Count = static_cast<int32_t>(at + 1);
+  }
+  if (reCalculate) PreviewImage.ReCalculateConst();
+  PreviewImage.DrawShapes();
+  PreviewImage.Repaint();
 }
 
 HostShapeRef TZelkShapes::CreateShapeInDocument() const {

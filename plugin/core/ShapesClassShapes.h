@@ -19,6 +19,8 @@
 
 namespace zelk {
 
+class TZelkPreviewImage;
+
 class TZelkOneShape {
  public:
   // No host shape, an empty curve, Fill and Outline -1, Width, sArea,
@@ -129,6 +131,12 @@ class TZelkShapes {
   // Sets every path's ParentCount: the closed paths of the whole collection
   // that contain its first point.
   void CalculateParentCount();
+
+  // Appends every shape to what the preview draws (after clearing it when
+  // EraseOldShapes): one entry per path in the shape's fill colour, else
+  // its outline colour, else black, one pixel wide. With reCalculate the
+  // preview fits itself to its shapes first; then it draws and repaints.
+  void PutInsidePreviewImage(TZelkPreviewImage& PreviewImage, bool EraseOldShapes, bool reCalculate) const;
 
   // Writes every shape (document unit millimetres while it works, restored
   // afterwards, also after a failure), groups them and selects the group,

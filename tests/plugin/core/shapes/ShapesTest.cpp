@@ -3,7 +3,9 @@
 #include <memory>
 #include <numbers>
 
+#include "platform/canvas/Bitmap.h"
 #include "plugin/core/ShapesClass.h"
+#include "plugin/core/ZelkPreviewImage.h"
 #include "plugin/core/shapes/ShapesTestUtil.h"
 
 namespace zelk {
@@ -95,6 +97,46 @@ TEST(Shapes, PositionTransformsAndCopies) {
   EXPECT_EQ(shapes.GetShape(0).Curve().PathCount(), 1);
   shapes.GetShape(0).SetCurve(nullptr);
   EXPECT_EQ(shapes.GetShape(0).Curve().PathCount(), 0);
+}
+
+TEST(Shapes, PreviewDrawsEveryPathInTheShapesColour) {
+  TZelkShapes shapes;
+  TZelkOneShape frame, line;
+  frame.AddPath(test::Rectangle(0, 50, 100, 0));
+  frame.ColorSet(-1, ColorRed, 1);  // no fill: the outline colour
+  TZelkOnePath arc;
+  arc.CreatePathCircle(50, 25, 10);
+  line.AddPath(arc);
+  line.AddPath(test::PolyPath({{10, 10}, {20, 20}}));  // neither colour: black
+  shapes.AddShape(frame, false);
+  shapes.AddShape(line, false);
+
+  TZelkPreviewImage preview(nullptr);
+  preview.SetBounds(0, 0, 213, 113);
+  preview.Shapes.Count = 5;  // stale entries go
+  preview.Shapes.Shape.resize(5);
+  shapes.PutInsidePreviewImage(preview, true, true);
+  ASSERT_EQ(preview.Shapes.Count, 2);
+  EXPECT_DOUBLE_EQ(preview.PrKoeff, 2);  // fitted
+  const TZelkPreviewShape& second = preview.Shapes.Shape[1];
+  ASSERT_EQ(second.PathCount, 2);
+  const TZelkPreviewPath& circle = second.Path[0];
+  EXPECT_TRUE(circle.Enabled);
+  EXPECT_EQ(circle.PenWidth, 1);
+  EXPECT_EQ(circle.Color, ColorBlack);
+  ASSERT_EQ(circle.SegmentsCount, 4);
+  EXPECT_EQ(circle.Segment[0].type_, 1);
+  EXPECT_DOUBLE_EQ(circle.Segment[0].StartNodeY, 35);
+  EXPECT_DOUBLE_EQ(circle.Segment[3].EndNodeX, 50);
+  EXPECT_EQ(second.Path[1].Segment[0].type_, 0);
+  EXPECT_EQ(preview.Shapes.Shape[0].Path[0].Color, ColorRed);
+  const PixelPoint corner = preview.GetCanvasCoordinate(100, 25);
+  EXPECT_EQ(preview.PictureBitmap().Pixel(corner.X, corner.Y), ColorRed);
+
+  // Without erasing, the shapes are added after those drawn already.
+  shapes.PutInsidePreviewImage(preview, false, false);
+  EXPECT_EQ(preview.Shapes.Count, 4);
+  EXPECT_EQ(preview.Shapes.Shape[3].PathCount, 2);
 }
 
 }  // namespace
