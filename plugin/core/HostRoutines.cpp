@@ -52,8 +52,8 @@ void ConvertOne(const HostShapeRef& shape, const HostShapeRangeRef& converted, b
       return;
     case 10:
     case 13: {
-      // A shape carrying an effect whose control shape may be selectable:
-      // its first effect shape becomes a curve and is selected later.
+      // A shape carrying an effect: its first effect shape becomes a curve
+      // and, unless another shape controls it, is selected afterwards.
       counted = true;
       const HostShapeRef first = HostRangeItem(HostShapeEffectRange(shape), 1);
       HostConvertToCurves(first);
