@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "platform/host/HostApplication.h"
+#include "platform/host/HostTypes.h"
+#include "platform/standin/StandinHost.h"
 #include "platform/ui/HeadlessPresenter.h"
+#include "plugin/core/HostConnection.h"
 #include "plugin/core/Options.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkMainForm.h"
@@ -133,6 +137,50 @@ TEST_F(ToolBarTest, EscClosesTheToolBar) {
   ui.LoadScript("key ZelkMainFm.ToolBar1 esc\n");
   ui.RunScript();
   EXPECT_FALSE(MainToolBar()->Visible());
+}
+
+// A host that has gone away: every call fails.
+class GoneHost : public IHostApplication {
+ public:
+  HostDocumentRef ActiveDocument() override { throw HostError("The host does not answer."); }
+  HostLayerRef ActiveLayer() override { throw HostError("gone"); }
+  HostViewRef ActiveView() override { throw HostError("gone"); }
+  HostShapeRef SelectionShape() override { throw HostError("gone"); }
+  bool Optimization() override { return false; }
+  void SetOptimization(bool) override {}
+  HostShapeRangeRef CreateShapeRange() override { throw HostError("gone"); }
+  HostCurveRef CreateCurve(const HostDocumentRef&) override { throw HostError("gone"); }
+  HostColorRef CreateRGBColor(int, int, int) override { throw HostError("gone"); }
+  int VersionNumber() override { return 0; }
+};
+
+TEST_F(ToolBarTest, HostErrorsNeverLeaveTheExports) {
+  RegisterHostApplicationFactory([] { return std::make_shared<GoneHost>(); });
+  ZelkR6(0);  // the scale warning reads the host first
+  FinalizeHostConnection();
+  RegisterHostApplicationFactory({});
+  ASSERT_EQ(ui.Boxes.size(), 1u);
+  EXPECT_EQ(ui.Boxes[0].text, "Unable to proceed.\nThe host does not answer.");
+  EXPECT_EQ(ui.Boxes[0].flags & MB_ICONMASK, static_cast<unsigned>(MB_ICONERROR));
+}
+
+TEST_F(ToolBarTest, ScaleWarningOnlyForScaledDocumentsAndArgumentMinusOne) {
+  auto app = StandinApplication::Create();
+  auto doc = app->NewDocument();
+  InstallStandinHost(app);
+  ZelkR6(1);
+  doc->SetScale(2);
+  ZelkR6Pro(1, 0);  // an argument other than -1: no warning
+  ZelkR6(1);
+  FinalizeHostConnection();
+  InstallStandinHost(nullptr);
+  std::vector<std::string> texts;
+  for (const auto& b : ui.Boxes) texts.push_back(b.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "Cut/plot: not available in this build.", "Cut/plot: not available in this build.",
+                       "Document is scaled! Function can show wrong result. To get proper result set document "
+                       "scale to 1:1.",
+                       "Cut/plot: not available in this build."}));
 }
 
 }  // namespace
