@@ -32,14 +32,19 @@ function(zelk_library name)
   target_link_libraries(${name} PUBLIC ${Z_DEPS} PRIVATE ${Z_PRIVATE_DEPS})
 endfunction()
 
-# zelk_test(NAME SOURCES ... DEPS ...): one GoogleTest program, registered with CTest.
+# zelk_test(NAME SOURCES ... DEPS ... [ENV NAME=VALUE ...]): one GoogleTest program,
+# registered with CTest; ENV adds variables to the program's environment (it
+# runs through "cmake -E env", as test discovery passes no lists of values on).
 include(GoogleTest)
 
 function(zelk_test name)
-  cmake_parse_arguments(Z "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(Z "" "" "SOURCES;DEPS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${Z_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${Z_DEPS} zelk_testsupport GTest::gtest_main GTest::gmock)
+  if(Z_ENV)
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${Z_ENV})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "ZELK_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}" LABELS "${Z_LABELS}")
 endfunction()

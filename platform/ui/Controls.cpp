@@ -185,32 +185,44 @@ void TWinControl::PressKey(uint16_t vk, char32_t ch, TShiftState shift) {
 }
 
 void TWinControl::KeyDown(uint16_t& key, TShiftState shift) {
+  if (KeyDownSteps(key, shift)) DefaultKeyDown(key, shift);
+}
+
+void TWinControl::WindowKeyDown(uint16_t& key, TShiftState shift) { KeyDownSteps(key, shift); }
+
+bool TWinControl::KeyDownSteps(uint16_t& key, TShiftState shift) {
   TForm* f = ParentForm();
   if (f && f != this && f->KeyPreview) {
     f->DoKeyDown(key, shift);
-    if (key == 0) return;
+    if (key == 0) return false;
   }
   DoKeyDown(key, shift);
-  if (key == 0) return;
+  if (key == 0) return false;
   if (f && ((key == VK_RETURN && !WantsReturn()) || key == VK_ESCAPE)) {
     TButton* b = key == VK_RETURN ? f->DefaultButton() : f->CancelButton();
     if (b && b->Showing() && b->Enabled()) {
       key = 0;
       b->Click();
-      return;
+      return false;
     }
   }
-  DefaultKeyDown(key, shift);
+  return true;
 }
 
 void TWinControl::KeyPress(char32_t& key) {
+  if (KeyPressSteps(key)) DefaultKeyPress(key);
+}
+
+void TWinControl::WindowKeyPress(char32_t& key) { KeyPressSteps(key); }
+
+bool TWinControl::KeyPressSteps(char32_t& key) {
   TForm* f = ParentForm();
   if (f && f != this && f->KeyPreview) {
     f->DoKeyPress(key);
-    if (key == 0) return;
+    if (key == 0) return false;
   }
   DoKeyPress(key);
-  if (key != 0) DefaultKeyPress(key);
+  return key != 0;
 }
 
 void TWinControl::KeyUp(uint16_t& key, TShiftState shift) {

@@ -132,6 +132,15 @@ class TControl : public TComponent {
   // the events a real control would. False when the control has no value.
   virtual bool UserSetValue(std::string_view value);
 
+  // A control that draws itself (a paint box, a preview) paints into
+  // target, which the presenter has sized to the control, and answers true;
+  // a real-window presenter shows the result and asks again after every
+  // Invalidate. False: the control has nothing of its own to draw.
+  virtual bool PaintTo(Bitmap& target) {
+    (void)target;
+    return false;
+  }
+
   TNotifyEvent OnClick, OnDblClick, OnResize, OnMouseEnter, OnMouseLeave;
   TMouseEvent OnMouseDown, OnMouseUp;
   TMouseMoveEvent OnMouseMove;
@@ -179,6 +188,11 @@ class TWinControl : public TControl {
   void KeyDown(uint16_t& key, TShiftState shift);
   void KeyPress(char32_t& key);
   void KeyUp(uint16_t& key, TShiftState shift);
+  // The same steps for a real window that edits its text itself: the
+  // events, the form's preview and the default and cancel buttons, without
+  // the model's own handling of a key nobody consumed.
+  void WindowKeyDown(uint16_t& key, TShiftState shift);
+  void WindowKeyPress(char32_t& key);
 
   TNotifyEvent OnEnter, OnExit;
   TKeyEvent OnKeyDown, OnKeyUp;
@@ -202,6 +216,9 @@ class TWinControl : public TControl {
 
  private:
   friend class TControl;
+  // The steps before the model's own key handling; false when the key was consumed.
+  bool KeyDownSteps(uint16_t& key, TShiftState shift);
+  bool KeyPressSteps(char32_t& key);
   std::vector<TControl*> controls_;
 };
 

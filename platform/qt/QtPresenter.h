@@ -1,0 +1,68 @@
+#pragma once
+// The presenter that shows the component model's forms as real windows
+// (Qt 6 Widgets). It builds a widget for every control of a form when the
+// form is first shown, keeps the widgets in step with the model through the
+// presenter's notifications, and turns what a user does into the model's
+// user actions (Click, key and mouse input, UserSelect, ...), so the events
+// fire in the same order as under the headless presenter.
+//
+// Forms whose controls carry pixel positions are shown as designed (the
+// positions are already scaled by the form scale); a container whose
+// controls all sit at 0,0 gets a tidy grid instead (see QtLayout.h). Where
+// the window system sizes or places a control itself (alignment, grids, a
+// user resizing a window), the new bounds are written back to the model.
+
+#include <memory>
+
+#include "platform/ui/Presenter.h"
+
+class QWidget;
+
+namespace zelk {
+
+class QtPresenter : public Presenter {
+ public:
+  // Uses the running application object, or starts one with argc and argv
+  // (which must outlive the presenter, as Qt keeps them).
+  QtPresenter(int& argc, char** argv);
+  ~QtPresenter() override;
+  QtPresenter(const QtPresenter&) = delete;
+  QtPresenter& operator=(const QtPresenter&) = delete;
+
+  // The widget that shows a form or control (a form's window), or null
+  // while none is built. For the runner and tests.
+  QWidget* WidgetOf(const TComponent* c) const;
+  // Runs the message loop until no form is shown any more.
+  void RunUntilAllClosed();
+
+  int RunModal(TForm& form) override;
+  void ShowForm(TForm& form) override;
+  void HideForm(TForm& form) override;
+  void ReleaseForm(TForm& form) override;
+  int MessageBox(std::string_view text, std::string_view caption, unsigned flags) override;
+  bool InputQuery(std::string_view caption, std::string_view prompt, std::string& value) override;
+  bool ExecuteFileDialog(TOpenDialog& dialog, bool save) override;
+  bool ExecuteColorDialog(TColorDialog& dialog) override;
+  void PopupMenu(TPopupMenu& menu, int x, int y) override;
+  void ProcessMessages() override;
+  int ScreenWidth() const override;
+  int ScreenHeight() const override;
+  TForm* ActiveForm() const override;
+
+  void PropertyChanged(TComponent& c, Prop p) override;
+  void ComponentDestroyed(TComponent& c) override;
+  void Invalidate(TControl& c) override;
+  void FocusChanged(TForm& form, TWinControl* control) override;
+  void TimerChanged(TTimer& timer) override;
+  void FormStyleChanged(TForm& form) override;
+
+  class Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// The real-window presenter for the runner.
+std::unique_ptr<Presenter> CreateQtPresenter(int& argc, char** argv);
+
+}  // namespace zelk
