@@ -71,9 +71,9 @@ bool ClicksNatively(const QWidget* w) {
          qobject_cast<const QSlider*>(w) || (qobject_cast<const QGroupBox*>(w) && w->findChild<QRadioButton*>());
 }
 
-// A stand-in picture for a tool button whose image list has no picture yet:
-// the image index in a small frame.
-QIcon PlaceholderIcon(int index, int size) {
+// A stand-in picture for a tool button whose image list has no picture
+// yet: a short text (initials, or the image index) in a small frame.
+QIcon PlaceholderIcon(const QString& text, int size) {
   QPixmap pm(size, size);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
@@ -86,8 +86,28 @@ QIcon PlaceholderIcon(int index, int size) {
   f.setBold(true);
   p.setFont(f);
   p.setPen(QColor(50, 65, 90));
-  p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QString::number(index));
+  p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, text);
   return QIcon(pm);
+}
+
+// The first two letters of a caption ("Cut/plot" gives "Cu").
+QString Initials(const QString& caption) {
+  QString out;
+  for (QChar ch : caption) {
+    if (ch.isLetterOrNumber()) out += out.isEmpty() ? ch.toUpper() : ch;
+    if (out.size() == 2) break;
+  }
+  return out;
+}
+
+// The caption of the first menu item showing the same picture.
+const TMenuItem* ItemWithImage(TMenuItem& parent, int index) {
+  for (int i = 0; i < parent.Count(); ++i) {
+    TMenuItem* item = parent.Items(i);
+    if (item->ImageIndex == index && !item->IsLine()) return item;
+    if (const TMenuItem* found = ItemWithImage(*item, index)) return found;
+  }
+  return nullptr;
 }
 
 QIcon IconOf(const TImageList* list, int index) {
@@ -944,7 +964,16 @@ void QtPresenter::Impl::SyncToolButton(TToolButton* b, QToolButton* w) {
   const int side = std::max(16, static_cast<int>(std::lround(16.0 * FontPx(b->Font()) / kStandardFontPx)));
   w->setIconSize(QSize(side, side));
   QIcon icon = IconOf(images, b->ImageIndex());
-  if (icon.isNull() && images && b->ImageIndex() >= 0) icon = PlaceholderIcon(b->ImageIndex(), side);
+  QString tip = ToQ(b->Hint());
+  if (icon.isNull() && images && b->ImageIndex() >= 0) {
+    // No picture yet: the button says what its drop-down item with the same
+    // picture is called.
+    const TMenuItem* item = b->DropdownMenu ? ItemWithImage(b->DropdownMenu->Items(), b->ImageIndex()) : nullptr;
+    if (item && tip.isEmpty()) tip = LabelText(item->Caption());
+    const QString text = item ? Initials(LabelText(item->Caption())) : QString();
+    icon = PlaceholderIcon(text.isEmpty() ? QString::number(b->ImageIndex()) : text, side);
+  }
+  w->setToolTip(tip);
   w->setIcon(icon);
   w->setText(ToQ(b->Caption()));
   w->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
@@ -1552,6 +1581,8 @@ bool QtPresenter::Impl::eventFilter(QObject* o, QEvent* e) {
       return false;
     case QEvent::Resize:
     case QEvent::Move:
+    case QEvent::Show:
+      // A widget shown gets the geometry a layout gave it while hidden.
       Geometry(w);
       return false;
     case QEvent::WindowActivate:

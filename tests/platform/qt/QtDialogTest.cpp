@@ -1,5 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QtTest/QTest>
 
 #include "PlotTestForm.h"
@@ -8,32 +18,185 @@
 namespace zelk {
 namespace {
 
+using QtDialog = test::QtFixture;
 using test::TPlotTestFm;
 using test::Ui;
 
-TEST(QtDialog, Screenshots) {
-  Ui();
-  for (bool designed : {true, false})
-    for (int scale : {100, 200}) {
-      TPlotTestFm form(designed);
-      if (scale != 100) form.ChangeScale(scale, 100);
-      test::Watchdog dog(form);
-      const std::string name = std::string(designed ? "designed" : "auto") + "-" + std::to_string(scale);
-      test::When([&] { return Ui().WidgetOf(&form) && Ui().WidgetOf(&form)->isVisible(); }, [&] {
-        QWidget* w = Ui().WidgetOf(&form);
-        test::Screenshot(w, name + "-main");
-        for (TControl* c : {(TControl*)form.RollDownValue, (TControl*)form.RollDownUnit, (TControl*)form.ButtonGoToOrigin, (TControl*)form.ButtonRollDown}) {
-          QWidget* cw = Ui().WidgetOf(c);
-          fprintf(stderr, "%s %d,%d %dx%d pol=%d\n", c->Name().c_str(), cw->x(), cw->y(), cw->width(), cw->height(), (int)cw->sizePolicy().horizontalPolicy());
-        }
-        form.PageControl1->SetActivePageIndex(1);
-        test::Screenshot(w, name + "-prepress");
-        form.PageControl1->SetActivePageIndex(2);
-        test::Screenshot(w, name + "-options");
-        form.SetModalResult(mrOk);
-      });
-      EXPECT_EQ(form.ShowModal(), mrOk);
-    }
+template <class W>
+W* View(TComponent* c) {
+  auto* w = qobject_cast<W*>(Ui().WidgetOf(c));
+  EXPECT_NE(w, nullptr) << c->Name();
+  return w;
+}
+
+void ClickTab(QTabWidget* tabs, int i) {
+  QTabBar* bar = tabs->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+}
+
+// Runs the dialog modally; `steps` runs once its window is up.
+int RunDialog(TForm& form, std::function<void(QWidget*)> steps) {
+  test::Watchdog dog(form);
+  test::When([&] { return Ui().WidgetOf(&form) && Ui().WidgetOf(&form)->isActiveWindow(); },
+             [&] { steps(Ui().WidgetOf(&form)); });
+  return form.ShowModal();
+}
+
+TEST_F(QtDialog, DesignedDialogTakesUserInputInTheModelsOrder) {
+  TPlotTestFm form(true);
+  int result = RunDialog(form, [&](QWidget* win) {
+    test::Screenshot(win, "designed-100-main");
+    // The designed positions are kept.
+    EXPECT_EQ(Ui().WidgetOf(form.ButtonGoToOrigin)->geometry(), QRect(240, 20, 105, 25));
+    EXPECT_EQ(win->size(), QSize(520, 412));
+
+    auto* edit = View<QLineEdit>(form.RollDownValue);
+    EXPECT_EQ(edit->text(), "100");
+    QTest::mouseClick(edit, Qt::LeftButton);
+    EXPECT_EQ(form.ActiveControl(), form.RollDownValue);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, "25");
+    EXPECT_EQ(form.RollDownValue->Text(), "25");
+    EXPECT_EQ(form.RollDownValue->SelStart(), 2);
+
+    auto* printer = View<QComboBox>(form.PrinterName);
+    EXPECT_EQ(printer->count(), 3);
+    printer->setFocus();
+    QTest::keyClick(printer, Qt::Key_Down);
+    EXPECT_EQ(form.PrinterName->ItemIndex(), 1);
+
+    QTest::mouseClick(View<QCheckBox>(form.SaveToFile), Qt::LeftButton);
+    EXPECT_TRUE(form.SaveToFile->Checked());
+
+    auto* list = View<QListWidget>(form.ColorList);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+    EXPECT_EQ(form.ColorList->ItemIndex(), 2);
+
+    auto* tabs = View<QTabWidget>(form.PageControl1);
+    ClickTab(tabs, 2);
+    EXPECT_EQ(form.PageControl1->ActivePageIndex(), 2);
+    const auto radios = View<QWidget>(form.epUnits)->findChildren<QRadioButton*>();
+    ASSERT_EQ(radios.size(), 3);
+    QTest::mouseClick(radios[2], Qt::LeftButton, {}, QPoint(6, radios[2]->height() / 2));
+    EXPECT_EQ(form.epUnits->ItemIndex(), 2);
+    EXPECT_TRUE(radios[2]->isChecked());
+    EXPECT_FALSE(radios[0]->isChecked());
+
+    // A page change the dialog refuses does not happen.
+    form.PageControl1->OnChanging = [](TObject*, bool& allow) { allow = false; };
+    ClickTab(tabs, 0);
+    EXPECT_EQ(form.PageControl1->ActivePageIndex(), 2);
+    EXPECT_EQ(tabs->currentIndex(), 2);
+
+    // Enter in an edit presses the default button.
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
+  });
+  EXPECT_EQ(result, mrOk);
+  EXPECT_FALSE(Ui().WidgetOf(&form)->isVisible());
+  EXPECT_EQ(form.Log, (std::vector<std::string>{"show", "activate", "change:2", "change:25", "printer:Vinyl-60",
+                                                "savetofile:1", "color:2", "page:2", "units:2", "closequery",
+                                                "close"}));
+}
+
+TEST_F(QtDialog, WidgetsFollowTheModelWhileShown) {
+  TPlotTestFm form(true);
+  RunDialog(form, [&](QWidget* win) {
+    form.SetCaption("Zelk 6 - Contour cutting");
+    EXPECT_EQ(win->windowTitle(), "Zelk 6 - Contour cutting");
+    form.RollDownValue->SetText("12.5");
+    EXPECT_EQ(View<QLineEdit>(form.RollDownValue)->text(), "12.5");
+    form.ButtonGoToOrigin->SetEnabled(false);
+    EXPECT_FALSE(Ui().WidgetOf(form.ButtonGoToOrigin)->isEnabled());
+    form.SaveToFile->SetVisible(false);
+    EXPECT_FALSE(Ui().WidgetOf(form.SaveToFile)->isVisible());
+    form.CloseAfterPrint->SetChecked(false);
+    EXPECT_FALSE(View<QCheckBox>(form.CloseAfterPrint)->isChecked());
+    form.PrinterName->Items().Add("Plotter-3");
+    form.PrinterName->SetItemIndex(3);
+    EXPECT_EQ(View<QComboBox>(form.PrinterName)->count(), 4);
+    EXPECT_EQ(View<QComboBox>(form.PrinterName)->currentText(), "Plotter-3");
+    form.ProgressBar1->SetPosition(40);
+    EXPECT_EQ(View<QProgressBar>(form.ProgressBar1)->value(), 40);
+    form.ErrorLabel->SetCaption("Select shapes.");
+    auto* error = View<QLabel>(form.ErrorLabel);
+    EXPECT_EQ(error->text(), "Select shapes.");
+    EXPECT_EQ(error->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_TRUE(error->font().bold());
+    form.PageControl1->SetActivePageIndex(1);
+    EXPECT_EQ(View<QTabWidget>(form.PageControl1)->currentIndex(), 1);
+    form.ButtonPLOT->SetBounds(300, 380, 120, 25);
+    EXPECT_EQ(Ui().WidgetOf(form.ButtonPLOT)->geometry(), QRect(300, 380, 120, 25));
+
+    // A control made while the dialog is up shows and works.
+    auto* extra = form.Make<TButton>();
+    extra->SetCaption("Extra");
+    extra->SetBounds(200, 380, 90, 25);
+    extra->ModalResult = mrRetry;
+    extra->SetParent(&form);
+    auto* button = View<QPushButton>(extra);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(button->text(), "Extra");
+    // A control freed while shown goes.
+    QPointer<QWidget> gone = Ui().WidgetOf(form.ButtonGoToOrigin);
+    form.FreeComponent(form.ButtonGoToOrigin);
+    EXPECT_TRUE(!gone || !gone->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+  });
+  EXPECT_EQ(form.ModalResult(), mrRetry);
+}
+
+// Whether the widgets of a container's controls lie inside it without
+// covering one another.
+void ExpectTidy(TWinControl* container) {
+  QWidget* inner = Ui().WidgetOf(container);
+  std::vector<std::pair<TControl*, QRect>> placed;
+  for (TControl* c : container->ControlList()) {
+    QWidget* w = Ui().WidgetOf(c);
+    if (!w || !w->isVisible() || As<TTabSheet>(c)) continue;
+    const QRect r = w->geometry();
+    EXPECT_TRUE(inner->rect().contains(r)) << c->Name() << " lies outside " << container->Name();
+    for (auto& [other, o] : placed) EXPECT_FALSE(r.intersects(o)) << c->Name() << " covers " << other->Name();
+    placed.push_back({c, r});
+    // The model knows where its controls are.
+    EXPECT_EQ(QRect(c->Left(), c->Top(), c->Width(), c->Height()), r) << c->Name();
+    if (auto* wc = As<TWinControl>(c)) ExpectTidy(wc);
+  }
+}
+
+TEST_F(QtDialog, FormWithoutPositionsGetsATidyLayout) {
+  for (int scale : {100, 200}) {
+    TPlotTestFm form(false);
+    if (scale != 100) form.ChangeScale(scale, 100);
+    RunDialog(form, [&](QWidget* win) {
+      const std::string name = "auto-" + std::to_string(scale);
+      for (int page = 0; page < 3; ++page) {
+        form.PageControl1->SetActivePageIndex(page);
+        test::Screenshot(win, name + "-" + std::to_string(page));
+        ExpectTidy(&form);
+      }
+      // Captions sit left of their inputs on the same line.
+      for (auto [label, field] : {std::pair<TControl*, TControl*>{form.PrinterLabel, form.PrinterName},
+                                  {form.QualityLabel, form.CurveQualityCombo},
+                                  {form.ButtonRollDown, form.RollDownValue}}) {
+        const QRect l = Ui().WidgetOf(label)->geometry(), f = Ui().WidgetOf(field)->geometry();
+        EXPECT_LT(l.right(), f.left()) << label->Name();
+        EXPECT_LE(std::abs(l.center().y() - f.center().y()), 2) << label->Name();
+      }
+      // The unit follows its input on its line.
+      const QRect unit = Ui().WidgetOf(form.RollDownUnit)->geometry();
+      EXPECT_GT(unit.left(), Ui().WidgetOf(form.RollDownValue)->geometry().right());
+      // The closing buttons sit side by side at the bottom right.
+      const QRect ok = Ui().WidgetOf(form.ButtonPLOT)->geometry(), close = Ui().WidgetOf(form.ButtonClose)->geometry();
+      EXPECT_EQ(ok.top(), close.top());
+      EXPECT_LT(ok.right(), close.left());
+      EXPECT_GE(close.right(), win->width() - 24 * scale / 100);
+      EXPECT_GT(ok.top(), Ui().WidgetOf(form.CloseAfterPrint)->geometry().bottom());
+      EXPECT_EQ(Ui().WidgetOf(form.ButtonPLOT)->font().pixelSize(), 11 * scale / 100);
+      form.SetModalResult(mrOk);
+    });
+  }
 }
 
 }  // namespace

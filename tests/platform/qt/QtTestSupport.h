@@ -2,6 +2,8 @@
 // What the Qt presenter's tests share: one application with the presenter
 // for the whole program, steps that run once a window is up, screenshots.
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -16,6 +18,12 @@ namespace zelk::test {
 
 // The presenter of the test program (made on first use, set as current).
 QtPresenter& Ui();
+
+// Tests that show windows: the presenter is current from the start.
+class QtFixture : public ::testing::Test {
+ protected:
+  QtFixture() { Ui(); }
+};
 
 // Runs `step` once `ready` holds, checking every few milliseconds from the
 // message loop (a modal loop included). Gives up after a few seconds.
