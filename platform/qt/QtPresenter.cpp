@@ -156,6 +156,7 @@ class QtPresenter::Impl : public QObject {
   QString baseStyle;
   const TComponent* writingBack = nullptr;  // bounds being written from a widget
   const TComponent* focusFromWindow = nullptr;
+  TForm* expectedActivation = nullptr;  // shown by us, not yet activated by the window system
   int formVisibilityByUs = 0;
   bool freeScheduled = false;
   bool destroyingWidget = false;
@@ -267,6 +268,7 @@ class QtPresenter::Impl : public QObject {
   }
   void CloseRequest(TForm* f);
   void WindowActivated(TForm* f);
+  void ExpectActivation(TForm* f);
   void ScheduleFree();
   void FreeReleased();
   void CheckAllClosed() {
@@ -1201,7 +1203,22 @@ void QtPresenter::Impl::CloseRequest(TForm* f) {
   Guard([&] { f->Close(); });
 }
 
+void QtPresenter::Impl::ExpectActivation(TForm* f) {
+  expectedActivation = f;
+  // A window manager may refuse to activate it; then the next switch counts.
+  QTimer::singleShot(1000, this, [this, f] {
+    if (expectedActivation == f) expectedActivation = nullptr;
+  });
+}
+
 void QtPresenter::Impl::WindowActivated(TForm* f) {
+  // The window system activates the windows we showed a little later; the
+  // model made them active already, and the late activation of a window
+  // shown before the last one is no user's doing.
+  if (expectedActivation) {
+    if (expectedActivation == f) expectedActivation = nullptr;
+    return;
+  }
   if (!runs.empty() || f->Modal() || !Contains(open, f)) return;
   TForm* previous = ActiveForm();
   if (previous == f) return;
@@ -1314,6 +1331,7 @@ int QtPresenter::RunModal(TForm& form) {
   std::erase(d.open, &form);
   if (previous && Contains(d.open, previous)) {
     if (QWidget* pw = d.WidgetOf(previous)) pw->activateWindow();
+    d.ExpectActivation(previous);
     d.Guard([&] { previous->Activate(); });
   }
   d.FreeReleased();
@@ -1339,6 +1357,7 @@ void QtPresenter::ShowForm(TForm& form) {
   }
   win->raise();
   win->activateWindow();
+  d.ExpectActivation(&form);
   if (showing)
     d.Guard([&] {
       if (form.OnShow) form.OnShow(&form);
@@ -1359,7 +1378,10 @@ void QtPresenter::HideForm(TForm& form) {
   d.Guard([&] {
     if (form.OnHide) form.OnHide(&form);
   });
-  if (TForm* next = ActiveForm()) d.Guard([&] { next->Activate(); });
+  if (TForm* next = ActiveForm()) {
+    d.ExpectActivation(next);
+    d.Guard([&] { next->Activate(); });
+  }
   d.CheckAllClosed();
 }
 
