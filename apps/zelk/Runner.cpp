@@ -1,5 +1,6 @@
 #include "apps/zelk/Runner.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -9,6 +10,7 @@
 #include "platform/base/TextUtil.h"
 #include "platform/base/ZelkPaths.h"
 #include "platform/standin/StandinHost.h"
+#include "platform/qt/QtPresenter.h"
 #include "platform/standin/StandinShape.h"
 #include "platform/ui/HeadlessPresenter.h"
 #include "plugin/core/HostConnection.h"
@@ -18,7 +20,7 @@
 namespace zelk {
 
 const char* const kZelkUsage =
-    "usage: zelk [--root DIR] [--headless] [--script FILE] [--select all|none|NAME,...] [--out FILE.svg]\n"
+    "usage: zelk [--root DIR] [--headless [--script FILE]] [--select all|none|NAME,...] [--out FILE.svg]\n"
     "            DOCUMENT.svg TOOL [ARG]\n";
 
 namespace {
@@ -52,6 +54,7 @@ Options Parse(const std::vector<std::string>& args) {
     else positional.push_back(a);
   }
   if (positional.size() < 2 || positional.size() > 3) throw UsageError("expected DOCUMENT.svg TOOL [ARG]");
+  if (!o.script.empty() && !o.headless) throw UsageError("--script answers the dialogs only with --headless");
   o.document = positional[0];
   auto tool = TryStrToInt(positional[1]);
   if (!tool) throw UsageError("TOOL must be an integer, not '" + positional[1] + "'");
@@ -129,7 +132,11 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     std::filesystem::create_directories(o.root, ec);
     SetZelkRoot(std::filesystem::absolute(o.root));
   }
-  if (!o.headless) err << "zelk: real windows are not part of this build; running headless\n";
+  // Real windows need a display (or a platform named by QT_QPA_PLATFORM).
+  if (!o.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
+    err << "zelk: no display for real windows; use --headless\n";
+    return 2;
+  }
 
   HeadlessPresenter ui;
   ui.Echo = &err;
@@ -153,17 +160,30 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return 1;
   }
 
-  SetPresenter(&ui);
+  // The windows: real ones, or the script's answers.
+  static int qtArgc = 1;
+  static char qtName[] = "zelk";
+  static char* qtArgv[] = {qtName, nullptr};
+  std::unique_ptr<QtPresenter> windows;
+  if (!o.headless) windows = std::make_unique<QtPresenter>(qtArgc, qtArgv);
+  if (windows) SetPresenter(windows.get());
+  else SetPresenter(&ui);
   InstallStandinHost(app);
   InitializeTranslate();
   int status = 0;
   try {
     if (o.hasArg) ZelkR6Pro(o.tool, o.arg);
     else ZelkR6(o.tool);
-    ui.RunScript();
-    if (o.tool < 0)
-      if (TZelkMainFm* bar = MainToolBar()) PrintToolBar(out, *bar);
-    for (const std::string& line : ui.UnusedActions()) err << "zelk: script action not used: " << line << "\n";
+    if (windows) {
+      // The tool bar and other windows that stay open are worked with
+      // until the last one closes.
+      windows->RunUntilAllClosed();
+    } else {
+      ui.RunScript();
+      if (o.tool < 0)
+        if (TZelkMainFm* bar = MainToolBar()) PrintToolBar(out, *bar);
+      for (const std::string& line : ui.UnusedActions()) err << "zelk: script action not used: " << line << "\n";
+    }
   } catch (const ScriptError& e) {
     err << "zelk: " << e.what() << "\n";
     status = 2;
@@ -173,6 +193,7 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   FinalizeHostConnection();
   InstallStandinHost(nullptr);
   SetPresenter(nullptr);
+  windows.reset();
 
   try {
     if (!o.out.empty()) app->SaveDocument(doc, o.out);

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
@@ -259,6 +261,10 @@ class QtPresenter::Impl : public QObject {
   void SyncItems(TControl* c, QWidget* w);
   void SyncItemIndex(TControl* c, QWidget* w);
   void SyncToolButton(TToolButton* b, QToolButton* w);
+  void SyncSpeedButton(TSpeedButton* b, QToolButton* w);
+  bool ContextMenu(QWidget* w, QContextMenuEvent* e);
+  void Paste(TCustomEdit* e, QLineEdit* le);
+  void Cut(TCustomEdit* e, QLineEdit* le);
   void PaintSurface(TControl* c, QPainter& p, QWidget* w);
 
   // --- forms ---
@@ -478,15 +484,10 @@ QWidget* QtPresenter::Impl::CreateWidget(TControl* c, QWidget* parent, QWidget*&
     return q;
   }
   if (auto* sb = As<TSpeedButton>(c)) {
+    // A speed button clicks itself from the mouse events it gets.
     auto* q = new QToolButton(parent);
     q->setAutoRaise(sb->Flat);
     q->setCheckable(sb->GroupIndex != 0);
-    q->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    QObject::connect(q, &QToolButton::clicked, q, [this, sb] {
-      if (!Find(sb)) return;
-      Guard([&] { sb->Click(); });
-      if (View* v = Find(sb)) Sync(sb, *v, Prop::Checked);
-    });
     return q;
   }
   if (As<TLabel>(c)) {
@@ -983,6 +984,33 @@ void QtPresenter::Impl::SyncToolButton(TToolButton* b, QToolButton* w) {
   w->setChecked(b->Down);
 }
 
+void QtPresenter::Impl::SyncSpeedButton(TSpeedButton* b, QToolButton* w) {
+  QIcon icon;
+  if (b->Glyph && !b->Glyph->Empty()) {
+    // The glyph holds NumGlyphs pictures side by side: up, then disabled.
+    const QImage all = ImageOf(*b->Glyph);
+    const int n = std::max(b->NumGlyphs, 1);
+    const int gw = all.width() / n;
+    if (gw > 0) {
+      // Glyphs grow with an enlarged form, as its fonts do (whole factors
+      // keep their pixels sharp).
+      const double scale = std::max(1.0, std::round(FontPx(b->Font()) / kStandardFontPx * 4) / 4);
+      const QSize size(static_cast<int>(std::lround(gw * scale)), static_cast<int>(std::lround(all.height() * scale)));
+      const Qt::TransformationMode mode = scale == std::floor(scale) ? Qt::FastTransformation : Qt::SmoothTransformation;
+      auto glyph = [&](int i) {
+        return QPixmap::fromImage(all.copy(i * gw, 0, gw, all.height()).scaled(size, Qt::IgnoreAspectRatio, mode));
+      };
+      icon.addPixmap(glyph(0), QIcon::Normal);
+      if (n > 1) icon.addPixmap(glyph(1), QIcon::Disabled);
+      w->setIconSize(size);
+    }
+  }
+  w->setIcon(icon);
+  w->setText(ToQ(b->Caption()));
+  w->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly
+                                      : b->Caption().empty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+}
+
 void QtPresenter::Impl::Sync(TControl* c, View& v, Prop p) {
   QWidget* w = v.widget;
   if (!w) return;
@@ -1021,6 +1049,8 @@ void QtPresenter::Impl::Sync(TControl* c, View& v, Prop p) {
       }
     } else if (auto* tb = As<TToolButton>(c)) {
       SyncToolButton(tb, static_cast<QToolButton*>(w));
+    } else if (auto* sb = As<TSpeedButton>(c)) {
+      SyncSpeedButton(sb, static_cast<QToolButton*>(w));
     } else if (auto* ab = qobject_cast<QAbstractButton*>(w)) {
       ab->setText(ToQ(c->Caption()));
     } else if (auto* gb = qobject_cast<QGroupBox*>(w)) {
@@ -1163,8 +1193,14 @@ void QtPresenter::ComponentDestroyed(TComponent& c) {
 }
 
 void QtPresenter::Invalidate(TControl& c) {
-  if (QWidget* w = impl_->WidgetOf(&c)) w->update();
+  QWidget* w = impl_->WidgetOf(&c);
+  if (!w) return;
+  // A speed button's picture is no property of its own: it is read again.
+  if (auto* sb = As<TSpeedButton>(&c)) impl_->SyncSpeedButton(sb, static_cast<QToolButton*>(w));
+  w->update();
 }
+
+void QtPresenter::Beep() { QApplication::beep(); }
 
 void QtPresenter::FocusChanged(TForm&, TWinControl* control) {
   Impl& d = *impl_;
@@ -1607,6 +1643,17 @@ bool QtPresenter::Impl::eventFilter(QObject* o, QEvent* e) {
       // A widget shown gets the geometry a layout gave it while hidden.
       Geometry(w);
       return false;
+    case QEvent::Enter:
+    case QEvent::Leave:
+      if (TControl* c = ControlOf(w)) {
+        Guard([&] {
+          if (e->type() == QEvent::Enter) c->MouseEnter();
+          else c->MouseLeave();
+        });
+      }
+      return false;
+    case QEvent::ContextMenu:
+      return ContextMenu(w, static_cast<QContextMenuEvent*>(e));
     case QEvent::WindowActivate:
       if (TControl* c = ControlOf(w))
         if (auto* f = As<TForm>(c)) WindowActivated(f);
@@ -1731,10 +1778,21 @@ bool QtPresenter::Impl::Key(QWidget* w, QKeyEvent* ke) {
     Guard([&] { wc->WindowKeyDown(key, shift); });
     if (!alive() || key == 0) return true;
   }
+  if (edit && le && ch == 0 && (ke->matches(QKeySequence::Paste) || ke->matches(QKeySequence::Cut))) {
+    if (ke->matches(QKeySequence::Paste)) Paste(edit, le);
+    else Cut(edit, le);
+    return true;
+  }
   if (ch != 0 && !(ke->modifiers() & Qt::ControlModifier && ch >= 32)) {
     char32_t k = ch;
     Guard([&] { wc->WindowKeyPress(k); });
     if (!alive() || k == 0) return true;
+    if (edit && le && k == ch && (ke->matches(QKeySequence::Paste) || ke->matches(QKeySequence::Cut))) {
+      // The edit decides whether pasting and cutting reach its text.
+      if (ke->matches(QKeySequence::Paste)) Paste(edit, le);
+      else Cut(edit, le);
+      return true;
+    }
     if (k != ch) {
       // The control typed another character in place of this one.
       std::string s;
@@ -1749,6 +1807,53 @@ bool QtPresenter::Impl::Key(QWidget* w, QKeyEvent* ke) {
     }
   }
   return false;
+}
+
+void QtPresenter::Impl::Paste(TCustomEdit* e, QLineEdit* le) {
+  SelectionToModel(e, le);
+  Guard([&] { e->UserPaste(FromQ(QGuiApplication::clipboard()->text())); });
+  if (Find(e)) le->setCursorPosition(Utf16Index(le->text(), e->SelStart()));
+}
+
+void QtPresenter::Impl::Cut(TCustomEdit* e, QLineEdit* le) {
+  SelectionToModel(e, le);
+  std::string cut;
+  Guard([&] { cut = e->UserCut(); });
+  if (!cut.empty()) QGuiApplication::clipboard()->setText(ToQ(cut));
+  if (Find(e)) le->setCursorPosition(Utf16Index(le->text(), e->SelStart()));
+}
+
+bool QtPresenter::Impl::ContextMenu(QWidget* w, QContextMenuEvent* e) {
+  QWidget* bw = nullptr;
+  TControl* c = BoundControl(w, &bw);
+  if (!c) return false;
+  // A control without a menu of its own shows its parent's.
+  for (TControl* holder = c; holder; holder = holder->Parent())
+    if (TPopupMenu* menu = holder->PopupMenu) {
+      menu->PopupComponent = c;
+      const QPoint at = e->globalPos();
+      Guard([&] { menu->Popup(at.x(), at.y()); });
+      return true;
+    }
+  auto* edit = As<TCustomEdit>(c);
+  auto* le = qobject_cast<QLineEdit*>(bw);
+  if (!edit || !le) return false;
+  // The edit's own menu, with pasting and cutting going through the model.
+  std::unique_ptr<QMenu> menu(le->createStandardContextMenu());
+  for (QAction* a : menu->actions()) {
+    if (a->objectName() == QStringLiteral("edit-paste") || a->objectName() == QStringLiteral("edit-cut")) {
+      const bool paste = a->objectName() == QStringLiteral("edit-paste");
+      QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+      a->setEnabled(a->isEnabled() && edit->AcceptsClipboardEdits());
+      QObject::connect(a, &QAction::triggered, le, [this, edit, le, paste] {
+        if (!Find(edit)) return;
+        if (paste) Paste(edit, le);
+        else Cut(edit, le);
+      });
+    }
+  }
+  menu->exec(e->globalPos());
+  return true;
 }
 
 void QtPresenter::Impl::FocusIn(QWidget* w) {

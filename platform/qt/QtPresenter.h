@@ -45,6 +45,7 @@ class QtPresenter : public Presenter {
   bool ExecuteColorDialog(TColorDialog& dialog) override;
   void PopupMenu(TPopupMenu& menu, int x, int y) override;
   void ProcessMessages() override;
+  void Beep() override;
   int ScreenWidth() const override;
   int ScreenHeight() const override;
   TForm* ActiveForm() const override;

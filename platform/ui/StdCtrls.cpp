@@ -45,6 +45,21 @@ void TSpeedButton::Click() {
   TGraphicControl::Click();
 }
 
+void TSpeedButton::MouseDown(TMouseButton b, TShiftState s, int x, int y) {
+  if (b == TMouseButton::mbLeft && Enabled()) pressedHere_ = true;
+  TGraphicControl::MouseDown(b, s, x, y);
+}
+
+void TSpeedButton::MouseUp(TMouseButton b, TShiftState s, int x, int y) {
+  // Released over the button (its bottom edge included, as the window
+  // system counts it) after a press on it: a click.
+  const bool click = b == TMouseButton::mbLeft && pressedHere_ && x >= 0 && x < ClientWidth() && y >= 0 &&
+                     y <= ClientHeight();
+  if (b == TMouseButton::mbLeft) pressedHere_ = false;
+  TGraphicControl::MouseUp(b, s, x, y);
+  if (click) Click();
+}
+
 // --- edits ---
 
 TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner) {

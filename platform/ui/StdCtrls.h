@@ -36,6 +36,8 @@ class TBitBtn : public TButton {
 };
 
 // A flat button that can stay down and that does not take the focus.
+// A flat button that can stay down and that does not take the focus. It
+// clicks itself when the left button, pressed over it, is released over it.
 class TSpeedButton : public TGraphicControl {
   ZELK_COMPONENT(TSpeedButton, TGraphicControl)
  public:
@@ -45,9 +47,16 @@ class TSpeedButton : public TGraphicControl {
   bool Down() const { return down_; }
   void SetDown(bool d);
   void Click() override;
+  // The picture: NumGlyphs images side by side (up, disabled, ...).
+  std::shared_ptr<Bitmap> Glyph;
+  int NumGlyphs = 1;
+
+  void MouseDown(TMouseButton b, TShiftState s, int x, int y) override;
+  void MouseUp(TMouseButton b, TShiftState s, int x, int y) override;
 
  private:
   bool down_ = false;
+  bool pressedHere_ = false;  // the left button went down on it
 };
 
 class TCustomEdit : public TWinControl {

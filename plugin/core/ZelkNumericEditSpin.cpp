@@ -195,13 +195,13 @@ void TTimerSpeedButton::MouseMove(TShiftState s, int x, int y) {
 }
 
 void TTimerSpeedButton::MouseUp(TMouseButton b, TShiftState s, int x, int y) {
-  TSpeedButton::MouseUp(b, s, x, y);
   if (captured_ && b == TMouseButton::mbLeft) {
     captured_ = false;
     pressed_ = false;
     Invalidate();
-    if (Inside(x, y)) Click();
   }
+  // The speed button clicks when released over it.
+  TSpeedButton::MouseUp(b, s, x, y);
   if (repeatTimer_) repeatTimer_->SetEnabled(false);
 }
 

@@ -92,9 +92,6 @@ class TTimerSpeedButton : public TSpeedButton {
   explicit TTimerSpeedButton(TComponent* owner);
 
   uint8_t TimeBtnState = 0;
-  // The picture: NumGlyphs images side by side (up, disabled, ...).
-  std::shared_ptr<Bitmap> Glyph;
-  int NumGlyphs = 1;
 
   // The repeat timer, made on the first press.
   TTimer* RepeatTimer() const { return repeatTimer_; }

@@ -38,6 +38,7 @@ TPlotTestFm::TPlotTestFm(bool designed) : designed_(designed) {
   MainSheet = sheet("MainSheet", "Main");
   PrepressSheet = sheet("PrepressSheet", "Prepress");
   OptionsSheet = sheet("OptionsSheet", "Options");
+  LayoutSheet = sheet("LayoutSheet", "Layout");
 
   // Main: the plotter and the service commands.
   PlotterBox = Add<TGroupBox>(MainSheet, "PlotterBox", "Plotter", 8, 6, 480, 112);
@@ -55,8 +56,9 @@ TPlotTestFm::TPlotTestFm(bool designed) : designed_(designed) {
 
   CommandsBox = Add<TGroupBox>(MainSheet, "CommandsBox", "Commands", 8, 126, 480, 58);
   ButtonRollDown = Add<TButton>(CommandsBox, "ButtonRollDown", "Roll down", 12, 20, 90, 25);
-  RollDownValue = Add<TEdit>(CommandsBox, "RollDownValue", nullptr, 110, 22, 70, 21);
-  RollDownValue->SetText("100");
+  RollDownValue = Add<TZelkSpinEdit>(CommandsBox, "RollDownValue", nullptr, 110, 22, 70, 21);
+  RollDownValue->MaxValue = 25000;
+  RollDownValue->SetValue(100);
   RollDownUnit = Add<TLabel>(CommandsBox, "RollDownUnit", "mm", 186, 26, 20, 13);
   ButtonGoToOrigin = Add<TButton>(CommandsBox, "ButtonGoToOrigin", "Go to origin", 240, 20, 105, 25);
 
@@ -75,8 +77,10 @@ TPlotTestFm::TPlotTestFm(bool designed) : designed_(designed) {
   for (const char* s : {"no", "block", "block with optimization"}) SortCombo->Items().Add(s);
   SortCombo->SetItemIndex(0);
   BlockLabel = Add<TLabel>(PrepressSheet, "BlockLabel", "Block height", 12, 76, 90, 13);
-  SortBlockHeight = Add<TEdit>(PrepressSheet, "SortBlockHeight", nullptr, 140, 72, 70, 21);
-  SortBlockHeight->SetText("100");
+  SortBlockHeight = Add<TZelkSpinEdit>(PrepressSheet, "SortBlockHeight", nullptr, 140, 72, 70, 21);
+  SortBlockHeight->ValueType = vtFloat;
+  SortBlockHeight->MaxValue = 1000;
+  SortBlockHeight->SetValue(100);
   CloseCurve = Add<TCheckBox>(PrepressSheet, "CloseCurve", "Close open curves", 12, 106, 200, 17);
   MarkPlot = Add<TCheckBox>(PrepressSheet, "MarkPlot", "Mark plotted", 12, 130, 200, 17);
   SpeedBar = Add<TTrackBar>(PrepressSheet, "SpeedBar", nullptr, 12, 160, 200, 32);
@@ -91,6 +95,39 @@ TPlotTestFm::TPlotTestFm(bool designed) : designed_(designed) {
   WriteLOGS = Add<TCheckBox>(OptionsSheet, "WriteLOGS", "Write logs", 8, 64, 200, 17);
   NotesMemo = Add<TMemo>(OptionsSheet, "NotesMemo", nullptr, 8, 90, 300, 80);
   NotesMemo->Lines().Add("Job notes");
+
+  // Layout: where the job goes on the media.
+  PreviewLabel = Add<TLabel>(LayoutSheet, "PreviewLabel", "Drag to pan, wheel to zoom", 8, 8, 200, 13);
+  Preview = Add<TZelkPreviewImage>(LayoutSheet, "Preview", nullptr, 8, 28, 300, 180);
+  {
+    TZelkPreviewShape shape;
+    shape.Index = 0;
+    TZelkPreviewPath frame;
+    frame.Enabled = true;
+    frame.Color = 0x000000;
+    frame.PenWidth = 1;
+    const double pts[5][2] = {{0, 0}, {120, 0}, {120, 80}, {0, 80}, {0, 0}};
+    for (int i = 0; i < 4; ++i) {
+      TZelkPrevireSegment seg;
+      seg.StartNodeX = pts[i][0];
+      seg.StartNodeY = pts[i][1];
+      seg.EndNodeX = pts[i + 1][0];
+      seg.EndNodeY = pts[i + 1][1];
+      frame.Segment.push_back(seg);
+    }
+    frame.SegmentsCount = 4;
+    TZelkPreviewPath dot;
+    dot.Enabled = true;
+    dot.type_ = 1;
+    dot.CircleX = 60;
+    dot.CircleY = 40;
+    dot.CircleD = 30;
+    dot.Color = 0x0000FF;
+    shape.Path = {frame, dot};
+    shape.PathCount = 2;
+    Preview->Shapes.Shape.push_back(shape);
+    Preview->Shapes.Count = 1;
+  }
 
   // The bottom row.
   ErrorLabel = Add<TLabel>(this, "ErrorLabel", "", 8, 346, 300, 13);
@@ -114,7 +151,11 @@ TPlotTestFm::TPlotTestFm(bool designed) : designed_(designed) {
   for (TWinControl* w : std::initializer_list<TWinControl*>{PageControl1, CloseAfterPrint, ButtonPLOT, ButtonClose})
     w->TabOrder = order++;
 
-  OnShow = [this](TObject*) { Log.push_back("show"); };
+  OnShow = [this](TObject*) {
+    Log.push_back("show");
+    Preview->ReCalculateConst();
+    Preview->DrawShapes();
+  };
   OnActivate = [this](TObject*) { Log.push_back("activate"); };
   OnCloseQuery = [this](TObject*, bool&) { Log.push_back("closequery"); };
   OnClose = [this](TObject*, TCloseAction&) { Log.push_back("close"); };

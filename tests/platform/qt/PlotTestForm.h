@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/ui/Forms.h"
+#include "plugin/core/ZelkNumericEditSpin.h"
+#include "plugin/core/ZelkPreviewImage.h"
 
 namespace zelk::test {
 
@@ -17,13 +19,15 @@ class TPlotTestFm : public TForm {
   explicit TPlotTestFm(bool designed);
 
   TPageControl* PageControl1;
-  TTabSheet *MainSheet, *PrepressSheet, *OptionsSheet;
+  TTabSheet *MainSheet, *PrepressSheet, *OptionsSheet, *LayoutSheet;
   TGroupBox *PlotterBox, *CommandsBox;
   TLabel *PrinterLabel, *PresetLabel, *RollDownUnit, *ErrorLabel, *QualityLabel, *SortLabel, *BlockLabel;
   TComboBox *PrinterName, *ProfileName, *CurveQualityCombo, *SortCombo;
   TButton *ButtonPrinterParameters, *ButtonRollDown, *ButtonGoToOrigin, *ButtonPLOT, *ButtonClose;
   TCheckBox *SaveToFile, *CloseCurve, *MarkPlot, *CloseAfterPrint, *WriteLOGS;
-  TEdit *RollDownValue, *SortBlockHeight;
+  TZelkSpinEdit *RollDownValue, *SortBlockHeight;
+  TZelkPreviewImage* Preview;
+  TLabel* PreviewLabel;
   TRadioGroup* epUnits;
   TListBox* ColorList;
   TTrackBar* SpeedBar;

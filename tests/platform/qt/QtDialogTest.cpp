@@ -147,6 +147,25 @@ TEST_F(QtDialog, WidgetsFollowTheModelWhileShown) {
   EXPECT_EQ(form.ModalResult(), mrRetry);
 }
 
+TEST_F(QtDialog, DesignedDialogKeepsItsPositionsWhenScaled) {
+  for (int scale : {100, 200}) {
+    TPlotTestFm form(true);
+    if (scale != 100) form.ChangeScale(scale, 100);
+    RunDialog(form, [&](QWidget* win) {
+      EXPECT_EQ(win->size(), QSize(520, 412) * scale / 100);
+      for (TControl* c : std::initializer_list<TControl*>{form.ButtonGoToOrigin, form.PrinterName, form.CloseCurve,
+                                                          form.ButtonClose, form.Preview})
+        EXPECT_EQ(Ui().WidgetOf(c)->geometry(), QRect(c->Left(), c->Top(), c->Width(), c->Height())) << c->Name();
+      EXPECT_EQ(Ui().WidgetOf(form.ButtonGoToOrigin)->geometry(), QRect(240 * scale / 100, 20 * scale / 100, 105 * scale / 100, 25 * scale / 100));
+      for (int page = 0; page < form.PageControl1->PageCount(); ++page) {
+        form.PageControl1->SetActivePageIndex(page);
+        test::Screenshot(win, "designed-" + std::to_string(scale) + "-" + std::to_string(page));
+      }
+      form.SetModalResult(mrOk);
+    });
+  }
+}
+
 // Whether the widgets of a container's controls lie inside it without
 // covering one another.
 void ExpectTidy(TWinControl* container) {
@@ -171,7 +190,7 @@ TEST_F(QtDialog, FormWithoutPositionsGetsATidyLayout) {
     if (scale != 100) form.ChangeScale(scale, 100);
     RunDialog(form, [&](QWidget* win) {
       const std::string name = "auto-" + std::to_string(scale);
-      for (int page = 0; page < 3; ++page) {
+      for (int page = 0; page < form.PageControl1->PageCount(); ++page) {
         form.PageControl1->SetActivePageIndex(page);
         test::Screenshot(win, name + "-" + std::to_string(page));
         ExpectTidy(&form);
