@@ -1778,8 +1778,16 @@ bool QtPresenter::Impl::Key(QWidget* w, QKeyEvent* ke) {
     Guard([&] { wc->WindowKeyDown(key, shift); });
     if (!alive() || key == 0) return true;
   }
-  if (edit && le && ch == 0 && (ke->matches(QKeySequence::Paste) || ke->matches(QKeySequence::Cut))) {
-    if (ke->matches(QKeySequence::Paste)) Paste(edit, le);
+  if (edit && le && (ke->matches(QKeySequence::Paste) || ke->matches(QKeySequence::Cut))) {
+    // The edit decides whether pasting and cutting reach its text; Ctrl+V
+    // and Ctrl+X type their control character first.
+    const bool paste = ke->matches(QKeySequence::Paste);
+    if (ke->modifiers() & Qt::ControlModifier) {
+      char32_t k = paste ? 22 : 24;
+      Guard([&] { wc->WindowKeyPress(k); });
+      if (!alive() || k == 0) return true;
+    }
+    if (paste) Paste(edit, le);
     else Cut(edit, le);
     return true;
   }
@@ -1787,12 +1795,6 @@ bool QtPresenter::Impl::Key(QWidget* w, QKeyEvent* ke) {
     char32_t k = ch;
     Guard([&] { wc->WindowKeyPress(k); });
     if (!alive() || k == 0) return true;
-    if (edit && le && k == ch && (ke->matches(QKeySequence::Paste) || ke->matches(QKeySequence::Cut))) {
-      // The edit decides whether pasting and cutting reach its text.
-      if (ke->matches(QKeySequence::Paste)) Paste(edit, le);
-      else Cut(edit, le);
-      return true;
-    }
     if (k != ch) {
       // The control typed another character in place of this one.
       std::string s;
@@ -1811,15 +1813,18 @@ bool QtPresenter::Impl::Key(QWidget* w, QKeyEvent* ke) {
 
 void QtPresenter::Impl::Paste(TCustomEdit* e, QLineEdit* le) {
   SelectionToModel(e, le);
+  const std::string before = e->Text();
   Guard([&] { e->UserPaste(FromQ(QGuiApplication::clipboard()->text())); });
-  if (Find(e)) le->setCursorPosition(Utf16Index(le->text(), e->SelStart()));
+  // The caret follows the pasted text; a refused paste leaves the selection.
+  if (Find(e) && e->Text() != before) le->setCursorPosition(Utf16Index(le->text(), e->SelStart()));
 }
 
 void QtPresenter::Impl::Cut(TCustomEdit* e, QLineEdit* le) {
   SelectionToModel(e, le);
   std::string cut;
   Guard([&] { cut = e->UserCut(); });
-  if (!cut.empty()) QGuiApplication::clipboard()->setText(ToQ(cut));
+  if (cut.empty()) return;
+  QGuiApplication::clipboard()->setText(ToQ(cut));
   if (Find(e)) le->setCursorPosition(Utf16Index(le->text(), e->SelStart()));
 }
 

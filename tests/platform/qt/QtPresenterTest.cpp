@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QColorDialog>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -15,6 +18,8 @@
 #include "QtTestSupport.h"
 #include "platform/canvas/Bitmap.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Menus.h"
+#include "plugin/core/ZelkNumericEditSpin.h"
 #include "support/TempRoot.h"
 
 namespace zelk {
@@ -268,6 +273,75 @@ TEST_F(QtPresenterTest, PaintControlsShowTheirPicturesAndTakeMouseAndKeys) {
   EXPECT_EQ(sketch->Log, (std::vector<std::string>{"down 10,12 shift", "drag 30,40", "drag 300,-5", "up 300,-5",
                                                    "down 5,6 right", "up 5,6", "down 7,8", "up 7,8", "click",
                                                    "wheel -120 at 20,30", "key 65", "char a"}));
+}
+
+TEST_F(QtPresenterTest, NumericInputsMenusAndTheClipboardGoThroughTheModel) {
+  Buttons f({"OK"});
+  f.form.SetClientHeight(200);
+  f.buttons[0]->ModalResult = mrOk;
+  auto* spin = f.form.Make<TZelkSpinEdit>();
+  spin->SetParent(&f.form);
+  spin->SetBounds(8, 8, 80, 21);
+  spin->MaxValue = 1000;
+  spin->EditorEnabled = false;
+  auto* sketch = f.form.Make<TSketch>();
+  sketch->SetBounds(8, 80, 120, 100);
+  sketch->SetParent(&f.form);
+  std::vector<std::string> log;
+  sketch->OnMouseEnter = [&](TObject*) { log.push_back("enter"); };
+  sketch->OnMouseLeave = [&](TObject*) { log.push_back("leave"); };
+  auto* menu = f.form.Make<TPopupMenu>();
+  auto* zoom = f.form.Make<TMenuItem>();
+  zoom->SetCaption("Zoom in");
+  zoom->OnClick = [&](TObject*) { log.push_back("zoom"); };
+  menu->Items().Add(zoom);
+  menu->OnPopup = [&](TObject*) { log.push_back("popup"); };
+  f.form.PopupMenu = menu;  // the sketch has none: its form's menu shows
+
+  RunWhenActive(f.form, [&] {
+    auto* edit = qobject_cast<QLineEdit*>(Ui().WidgetOf(spin));
+    ASSERT_NE(edit, nullptr);
+    // The arrows are the field's own child controls, at its right edge.
+    QWidget* up = Ui().WidgetOf(spin->Button()->UpButton());
+    ASSERT_NE(up, nullptr);
+    EXPECT_EQ(up->parentWidget()->parentWidget(), edit);
+    test::Screenshot(edit, "spin-edit");
+    QTest::mouseClick(up, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(spin->Value(), 1);
+    EXPECT_EQ(edit->text(), "1");
+
+    // Pasting and cutting reach the text only where the field allows it.
+    QGuiApplication::clipboard()->setText("42");
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), "1");
+    spin->EditorEnabled = true;
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), "42");
+    EXPECT_EQ(spin->Value(), 42);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "42");
+    EXPECT_EQ(spin->Text(), "");
+
+    // A right click shows the menu; the chosen item runs after it closed.
+    QWidget* w = Ui().WidgetOf(sketch);
+    test::WhenPopup([](QWidget* popup) {
+      auto* m = qobject_cast<QMenu*>(popup);
+      QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(m->actions().front()).center());
+    });
+    QContextMenuEvent context(QContextMenuEvent::Mouse, QPoint(5, 5), w->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(w, &context);
+    EXPECT_EQ(menu->PopupComponent, sketch);
+    QTRY_COMPARE(log.size(), 2u);
+    QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), w->mapToGlobal(QPointF(3, 3)));
+    QApplication::sendEvent(w, &enter);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(w, &leave);
+    f.Click(0);
+  });
+  EXPECT_EQ(log, (std::vector<std::string>{"popup", "zoom", "enter", "leave"}));
 }
 
 TEST_F(QtPresenterTest, NonModalFormsActivateAndReleaseThemselves) {
