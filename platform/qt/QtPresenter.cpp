@@ -1021,6 +1021,7 @@ void QtPresenter::Impl::Sync(TControl* c, View& v, Prop p) {
   }
   if (all || p == Prop::Color || p == Prop::Font) SyncColor(c, w);
   if (all || p == Prop::Hint) w->setToolTip(ToQ(c->Hint()));
+  if (all && c->Cursor == crHandPoint) w->setCursor(Qt::PointingHandCursor);
   if (all || p == Prop::Enabled) w->setEnabled(c->Enabled());
   if (all || p == Prop::Caption || p == Prop::Text) {
     if (v.isForm) {
@@ -1206,7 +1207,19 @@ void QtPresenter::FocusChanged(TForm&, TWinControl* control) {
   Impl& d = *impl_;
   if (!control || control == d.focusFromWindow) return;
   QWidget* w = d.WidgetOf(control);
-  if (w && w->window()->isVisible() && !w->hasFocus()) w->setFocus(Qt::OtherFocusReason);
+  if (!w || !w->window()->isVisible()) return;
+  if (!w->hasFocus()) w->setFocus(Qt::OtherFocusReason);
+  // An edit that selects its text on entering does so after this call;
+  // the widget shows that selection once the focus change is through.
+  if (auto* edit = As<TCustomEdit>(control))
+    if (auto* le = qobject_cast<QLineEdit*>(w))
+      QTimer::singleShot(0, le, [&d, edit, le] {
+        if (!d.Find(edit) || !le->hasFocus()) return;
+        const QString t = le->text();
+        const int start = Utf16Index(t, edit->SelStart());
+        QSignalBlocker block(le);
+        le->setSelection(start, Utf16Index(t, edit->SelStart() + edit->SelLength()) - start);
+      });
 }
 
 void QtPresenter::TimerChanged(TTimer& t) {

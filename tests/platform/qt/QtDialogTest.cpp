@@ -104,8 +104,13 @@ TEST_F(QtDialog, WidgetsFollowTheModelWhileShown) {
   RunDialog(form, [&](QWidget* win) {
     form.SetCaption("Zelk 6 - Contour cutting");
     EXPECT_EQ(win->windowTitle(), "Zelk 6 - Contour cutting");
-    form.RollDownValue->SetText("12.5");
-    EXPECT_EQ(View<QLineEdit>(form.RollDownValue)->text(), "12.5");
+    form.RollDownValue->SetValue(12);
+    auto* spin = View<QLineEdit>(form.RollDownValue);
+    EXPECT_EQ(spin->text(), "12");
+    // Focus given by the dialog: the field selects its text, and shows it.
+    form.RollDownValue->SetFocus();
+    EXPECT_TRUE(spin->hasFocus());
+    QTRY_COMPARE(spin->selectedText(), QString("12"));
     form.ButtonGoToOrigin->SetEnabled(false);
     EXPECT_FALSE(Ui().WidgetOf(form.ButtonGoToOrigin)->isEnabled());
     form.SaveToFile->SetVisible(false);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QMenu>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QStyleOptionToolButton>
 #include <QToolButton>
@@ -89,6 +90,23 @@ TEST_F(QtToolBar, ArrowMenuRunsAToolAndTheButtonKeepsIt) {
   QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
   ASSERT_EQ(seen.size(), 2);
   EXPECT_EQ(seen[1], "Weeding lines: not available in this build.");
+}
+
+TEST_F(QtToolBar, TheEighthButtonOpensTheAboutBox) {
+  ZelkR6(-1);
+  TZelkMainFm* bar = MainToolBar();
+  std::string title;
+  test::When([] { return QApplication::activeModalWidget() && QApplication::activeModalWidget()->isActiveWindow(); },
+             [&] {
+               QWidget* about = QApplication::activeModalWidget();
+               title = about->windowTitle().toStdString();
+               test::Screenshot(about, "about");
+               for (QPushButton* b : about->findChildren<QPushButton*>())
+                 if (b->text() == "OK") QTest::mouseClick(b, Qt::LeftButton);
+             });
+  QTest::mouseClick(Ui().WidgetOf(bar->ToolButtons[7]), Qt::LeftButton, {}, QPoint(8, 16));
+  EXPECT_EQ(title, "Zelk 6 - About");
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(QtToolBar, EscClosesItAndItsPlaceIsKept) {
