@@ -16,6 +16,13 @@
 namespace zelk {
 namespace {
 
+// Frees the application object before the program ends.
+class QtEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override { delete QApplication::instance(); }
+};
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
 // The runner's real windows under Qt's offscreen platform. The application
 // object is made here first, so that a test can plan its user's actions.
 class RunnerWindowsTest : public ::testing::Test {

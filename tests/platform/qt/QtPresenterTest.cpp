@@ -403,17 +403,19 @@ TEST_F(QtPresenterTest, ModalFormsCloseOnlyWhenTheyAgree) {
   EXPECT_EQ(f.form.ShowModal(), mrCancel);
   EXPECT_EQ(asked, 3);
 
-  // A form freed by its own handler ends its modal run.
+  // A form freed while it runs modally (by a timer of its owner) ends its run.
   TComponent holder;
   auto* doomed = holder.Make<TForm>();
-  auto* kill = doomed->Make<TButton>();
-  kill->SetParent(doomed);
-  kill->SetBounds(10, 10, 80, 25);
-  kill->OnClick = [&](TObject*) { holder.FreeComponent(doomed); };
-  test::When([&] { return Ui().WidgetOf(doomed) && Ui().WidgetOf(doomed)->isActiveWindow(); },
-             [&] { QTest::mouseClick(Ui().WidgetOf(kill), Qt::LeftButton); });
+  auto* edit = doomed->Make<TEdit>();
+  edit->SetParent(doomed);
+  auto* timer = holder.Make<TTimer>();
+  timer->SetInterval(5);
+  timer->OnTimer = [&](TObject*) {
+    if (Ui().WidgetOf(doomed) && Ui().WidgetOf(doomed)->isVisible()) holder.FreeComponent(doomed);
+  };
   EXPECT_EQ(doomed->ShowModal(), mrCancel);
-  EXPECT_EQ(holder.ComponentCount(), 0);
+  timer->SetEnabled(false);
+  EXPECT_EQ(holder.ComponentCount(), 1);  // the timer
 }
 
 }  // namespace
