@@ -312,6 +312,8 @@ QtPresenter::Impl::Impl(QtPresenter& s, int& argc, char** argv) : self(s) {
 
 QtPresenter::Impl::~Impl() {
   qApp->removeEventFilter(this);
+  // Widgets of freed controls still waiting to be deleted use our styles.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   for (auto& [c, t] : timers) delete t.data();
   timers.clear();
   std::vector<QWidget*> windows;

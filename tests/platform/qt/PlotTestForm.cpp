@@ -93,7 +93,10 @@ TPlotTestFm::TPlotTestFm(bool designed) : designed_(designed) {
   for (const char* s : {"mm", "M", "inch"}) epUnits->Items().Add(s);
   epUnits->SetItemIndex(0);
   WriteLOGS = Add<TCheckBox>(OptionsSheet, "WriteLOGS", "Write logs", 8, 64, 200, 17);
-  NotesMemo = Add<TMemo>(OptionsSheet, "NotesMemo", nullptr, 8, 90, 300, 80);
+  OriginAbsolute = Add<TRadioButton>(OptionsSheet, "OriginAbsolute", "Origin at the media corner", 8, 88, 200, 17);
+  OriginRelative = Add<TRadioButton>(OptionsSheet, "OriginRelative", "Origin at the knife", 8, 108, 200, 17);
+  OriginAbsolute->SetChecked(true);
+  NotesMemo = Add<TMemo>(OptionsSheet, "NotesMemo", nullptr, 8, 132, 300, 80);
   NotesMemo->Lines().Add("Job notes");
 
   // Layout: where the job goes on the media.

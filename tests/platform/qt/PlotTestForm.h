@@ -29,6 +29,7 @@ class TPlotTestFm : public TForm {
   TZelkPreviewImage* Preview;
   TLabel* PreviewLabel;
   TRadioGroup* epUnits;
+  TRadioButton *OriginAbsolute, *OriginRelative;
   TListBox* ColorList;
   TTrackBar* SpeedBar;
   TMemo* NotesMemo;

@@ -82,6 +82,12 @@ TEST_F(QtDialog, DesignedDialogTakesUserInputInTheModelsOrder) {
     EXPECT_TRUE(radios[2]->isChecked());
     EXPECT_FALSE(radios[0]->isChecked());
 
+    auto* relative = View<QRadioButton>(form.OriginRelative);
+    QTest::mouseClick(relative, Qt::LeftButton, {}, QPoint(6, relative->height() / 2));
+    EXPECT_TRUE(form.OriginRelative->Checked());
+    EXPECT_FALSE(form.OriginAbsolute->Checked());
+    EXPECT_FALSE(View<QRadioButton>(form.OriginAbsolute)->isChecked());
+
     // A page change the dialog refuses does not happen.
     form.PageControl1->OnChanging = [](TObject*, bool& allow) { allow = false; };
     ClickTab(tabs, 0);
@@ -169,6 +175,49 @@ TEST_F(QtDialog, DesignedDialogKeepsItsPositionsWhenScaled) {
       form.SetModalResult(mrOk);
     });
   }
+}
+
+TEST_F(QtDialog, AlignedControlsFollowTheirContainer) {
+  TForm form;
+  form.SetCaption("Notes");
+  form.SetClientWidth(300);
+  form.SetClientHeight(200);
+  auto* bar = form.Make<TToolBar>();
+  bar->SetParent(&form);
+  bar->SetHeight(30);
+  auto* bottom = form.Make<TPanel>();
+  bottom->SetParent(&form);
+  bottom->SetHeight(41);
+  bottom->SetAlign(TAlign::alBottom);
+  bottom->BevelOuter = 0;
+  auto* ok = form.Make<TButton>();
+  ok->SetParent(bottom);
+  ok->SetCaption("OK");
+  ok->SetBounds(210, 8, 80, 25);
+  auto* memo = form.Make<TMemo>();
+  memo->SetParent(&form);
+  memo->SetAlign(TAlign::alClient);
+  int resized = 0;
+  memo->OnResize = [&](TObject*) { ++resized; };
+  RunDialog(form, [&](QWidget* win) {
+    EXPECT_EQ(Ui().WidgetOf(bar)->geometry(), QRect(0, 0, 300, 30));
+    EXPECT_EQ(Ui().WidgetOf(bottom)->geometry(), QRect(0, 159, 300, 41));
+    EXPECT_EQ(Ui().WidgetOf(memo)->geometry(), QRect(0, 30, 300, 129));
+    EXPECT_EQ(Ui().WidgetOf(ok)->geometry(), QRect(210, 8, 80, 25));
+    // A user makes the window larger: the aligned controls follow, and the
+    // model hears of their new sizes.
+    win->resize(400, 260);
+    EXPECT_EQ(Ui().WidgetOf(memo)->geometry(), QRect(0, 30, 400, 189));
+    EXPECT_EQ(memo->Width(), 400);
+    EXPECT_EQ(memo->Height(), 189);
+    EXPECT_EQ(bottom->Top(), 219);
+    EXPECT_EQ(form.ClientWidth(), 400);
+    EXPECT_GT(resized, 0);
+    // The dialog hides its tool bar: the memo takes the room.
+    bar->SetVisible(false);
+    EXPECT_EQ(Ui().WidgetOf(memo)->geometry(), QRect(0, 0, 400, 219));
+    form.SetModalResult(mrOk);
+  });
 }
 
 // Whether the widgets of a container's controls lie inside it without
