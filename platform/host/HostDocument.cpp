@@ -59,6 +59,13 @@ HostShapesRef HostDocumentShapes(const HostDocumentRef& document) {
   return HostNeed(document, "document").Shapes();
 }
 
+void HostExportFile(const HostDocumentRef& document, const std::string& fileName, int filter,
+                    int range, int options, int paletteOptions) {
+  IHostDocument& d = HostNeed(document, "document");
+  if (options != 0 || paletteOptions != 0) throw HostError("Export options are not supported.");
+  d.ExportFile(fileName, filter, range);
+}
+
 int HostDocumentShapesCount(const HostShapesRef& documentShapes) {
   return HostNeed(documentShapes, "shapes collection").Count();
 }

@@ -42,6 +42,16 @@ constexpr int MiddleRight = 8;
 constexpr int Center = 9;
 }  // namespace HostRefPoint
 
+// Filter codes of HostExportFile.
+namespace HostExportFilter {
+constexpr int CMX = 1793;  // the host's exchange format, a RIFF file
+}  // namespace HostExportFilter
+
+// Range codes of HostExportFile.
+namespace HostExportRange {
+constexpr int Selection = 2;  // the selected shapes
+}  // namespace HostExportRange
+
 class IHostDocument {
  public:
   virtual ~IHostDocument() = default;
@@ -70,6 +80,11 @@ class IHostDocument {
   // The file the document was opened from or last saved to, with its full
   // path; empty for a document never saved.
   virtual std::string FullFileName() = 0;
+  // Writes the shapes of the range code in the format of the filter code
+  // to the file (a native path), replacing it. Throws HostError when the
+  // filter or range is not supported, there is nothing to export or the
+  // file cannot be written; the file is then left as it was.
+  virtual void ExportFile(const std::string& fileName, int filter, int range) = 0;
 };
 
 int HostGetDocumentUnit(const HostDocumentRef& document);
@@ -82,6 +97,10 @@ void HostUndo(const HostDocumentRef& document, int count);
 void HostClearSelection(const HostDocumentRef& document);
 double HostDocumentScale(const HostDocumentRef& document);
 HostShapesRef HostDocumentShapes(const HostDocumentRef& document);
+// options and paletteOptions stand for the host's option objects; only
+// "none" (0) is supported.
+void HostExportFile(const HostDocumentRef& document, const std::string& fileName, int filter,
+                    int range, int options = 0, int paletteOptions = 0);
 // Number of shapes in the collection HostDocumentShapes gave.
 int HostDocumentShapesCount(const HostShapesRef& documentShapes);
 HostLayerRef HostDocumentActiveLayer(const HostDocumentRef& document);

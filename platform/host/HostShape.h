@@ -78,6 +78,8 @@ class IHostShape {
   virtual HostShapeRangeRef EffectShapes() = 0;
   // The shape is locked against changes (and so cannot be selected).
   virtual bool Locked() = 0;
+  // The live effects applied to the shape (their collection).
+  virtual HostEffectsRef Effects() = 0;
 };
 
 int HostShapeType(const HostShapeRef& shape);

@@ -37,6 +37,7 @@
 //   HostNode.h         node: position and type
 //   HostColor.h        colour and palette
 //   HostFill.h, HostOutline.h, HostTextRange.h
+//   HostEffects.h      the live effects of a shape
 // Pages, node ranges, cross points, arrow heads and import or export options
 // join as classes of their own when the first tool needs them.
 
@@ -70,6 +71,7 @@ class IHostPalette;
 class IHostFill;
 class IHostOutline;
 class IHostTextRange;
+class IHostEffects;
 
 using HostApplicationRef = std::shared_ptr<IHostApplication>;
 using HostDocumentRef = std::shared_ptr<IHostDocument>;
@@ -89,6 +91,7 @@ using HostPaletteRef = std::shared_ptr<IHostPalette>;
 using HostFillRef = std::shared_ptr<IHostFill>;
 using HostOutlineRef = std::shared_ptr<IHostOutline>;
 using HostTextRangeRef = std::shared_ptr<IHostTextRange>;
+using HostEffectsRef = std::shared_ptr<IHostEffects>;
 
 // The object behind a handle; throws HostError naming what is missing when
 // the handle is empty.

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/standin/StandinCmx.h"
 #include "platform/standin/StandinCurve.h"
 #include "platform/standin/StandinShape.h"
 
@@ -281,6 +282,42 @@ std::vector<StandinShapePtr> StandinDocument::TopLevelShapes() const {
     for (const auto& layer : page->Layers)
       out.insert(out.end(), layer->Shapes().begin(), layer->Shapes().end());
   return out;
+}
+
+namespace {
+
+// The selected shapes among shapes, in stacking order; a selected group
+// brings its members along, an unselected one is searched for selected
+// members.
+void CollectSelected(const std::vector<StandinShapePtr>& shapes,
+                     const std::unordered_set<const StandinShape*>& selected,
+                     std::vector<StandinShapePtr>& out) {
+  for (const auto& s : shapes) {
+    if (!s->IsLive()) continue;
+    if (selected.count(s.get()))
+      out.push_back(s);
+    else if (s->State().Type == HostShapeKind::Group)
+      CollectSelected(s->State().Members, selected, out);
+  }
+}
+
+}  // namespace
+
+void StandinDocument::ExportFile(const std::string& fileName, int filter, int range) {
+  if (filter != HostExportFilter::CMX)
+    throw HostError("Export filter " + std::to_string(filter) + " is not supported.");
+  if (range != HostExportRange::Selection)
+    throw HostError("Export range " + std::to_string(range) + " is not supported.");
+  std::unordered_set<const StandinShape*> selected;
+  for (const auto& s : Selection()) selected.insert(s.get());
+  if (selected.empty()) throw HostError("Nothing is selected to export.");
+  std::vector<std::vector<StandinShapePtr>> pages;
+  for (const auto& page : pages_) {
+    std::vector<StandinShapePtr> shapes;
+    for (const auto& layer : page->Layers) CollectSelected(layer->Shapes(), selected, shapes);
+    pages.push_back(std::move(shapes));
+  }
+  WriteCmxFile(pages, fileName);
 }
 
 }  // namespace zelk

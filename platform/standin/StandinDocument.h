@@ -84,6 +84,9 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   HostShapesRef Shapes() override;
   HostLayerRef ActiveLayer() override { return ActiveStandinLayer(); }
   std::string FullFileName() override { return fileName_; }
+  // CMX of the selection (see StandinCmx.h): one page per document page
+  // with selected shapes, in stacking order.
+  void ExportFile(const std::string& fileName, int filter, int range) override;
 
   // Values in the current unit to and from millimetres.
   double ToMM(double v) const { return v * unitMM_; }

@@ -268,6 +268,16 @@ HostShapesRef StandinShape::Shapes() {
   });
 }
 
+HostEffectsRef StandinShape::Effects() {
+  LiveDocument();
+  return std::make_shared<StandinEffects>(shared_from_this());
+}
+
+int StandinEffects::Count() {
+  shape_->LiveDocument();
+  return shape_->State().EffectCount;
+}
+
 HostCurveRef StandinShape::Curve() {
   LiveDocument();
   if (state_.Type != HostShapeKind::Curve) throw HostError("The shape is not a curve.");
@@ -467,6 +477,7 @@ HostFillRef StandinSelectionShape::Fill() { NotOnSelection(); }
 HostOutlineRef StandinSelectionShape::Outline() { NotOnSelection(); }
 void StandinSelectionShape::SetName(const std::string&) { NotOnSelection(); }
 HostTextRangeRef StandinSelectionShape::TextStory() { NotOnSelection(); }
+HostEffectsRef StandinSelectionShape::Effects() { NotOnSelection(); }
 
 // ---- Collections -----------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/HostEffects.h"
 #include "platform/host/HostShape.h"
 #include "platform/host/HostShapeRange.h"
 #include "platform/host/HostShapes.h"
@@ -33,6 +34,9 @@ struct StandinShapeState {
   std::string Text, FontName;
   double FontSizePt = 0;
   std::string Href;  // a bitmap's image: a data: URI or a file path
+  // Live effects applied to the shape; the stand-in keeps only their
+  // number (it draws none of them).
+  int EffectCount = 0;
   std::vector<StandinShapePtr> Members;
   std::weak_ptr<StandinShape> Group;  // the group holding this shape
   std::weak_ptr<StandinLayer> Layer;
@@ -62,6 +66,7 @@ class StandinShape : public IHostShape, public std::enable_shared_from_this<Stan
   HostShapeRef EffectControl() override;
   HostShapeRangeRef EffectShapes() override;
   bool Locked() override;
+  HostEffectsRef Effects() override;
 
   // Stand-in access.
   const StandinShapeState& State() const { return state_; }
@@ -132,6 +137,7 @@ class StandinSelectionShape : public IHostShape {
   HostShapeRef EffectControl() override { return nullptr; }
   HostShapeRangeRef EffectShapes() override;
   bool Locked() override { return false; }
+  HostEffectsRef Effects() override;
 
  private:
   std::shared_ptr<StandinDocument> Document() const;
@@ -172,6 +178,16 @@ class StandinShapeRange : public IHostShapeRange,
 
  private:
   std::vector<HostShapeRef> shapes_;
+};
+
+// The effects of a shape: only counted.
+class StandinEffects : public IHostEffects {
+ public:
+  explicit StandinEffects(StandinShapePtr shape) : shape_(std::move(shape)) {}
+  int Count() override;
+
+ private:
+  StandinShapePtr shape_;
 };
 
 // The whole text of a text shape.

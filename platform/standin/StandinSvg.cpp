@@ -241,12 +241,14 @@ class Writer {
       case HostShapeKind::Group:
         n = parent.append_child("g");
         if (!s.Name.empty()) Z(n, "name", s.Name);
+        if (s.EffectCount > 0) Z(n, "effects", std::to_string(s.EffectCount));
         for (const auto& member : s.Members)
           if (member->State().Alive) Shape(n, *member, h);
         return;
       default: return;
     }
     if (!s.Name.empty()) Z(n, "name", s.Name);
+    if (s.EffectCount > 0) Z(n, "effects", std::to_string(s.EffectCount));
     Paint(n, s);
   }
 
@@ -902,6 +904,7 @@ class Reader {
       s.Type = HostShapeKind::Group;
       if (auto gname = Z(n, "name")) s.Name = gname;
       else if (auto id = n.attribute("id")) s.Name = id.value();
+      s.EffectCount = EffectCountOf(n);
       auto g = Make(std::move(s), layer, group);
       for (pugi::xml_node c : n.children()) Shape(c, layer, g, toPage, st, depth + 1);
       return;
@@ -977,7 +980,16 @@ class Reader {
       Bad("the element <" + name + "> is not supported");
     }
     Paint(s, n, st, toPage);
+    s.EffectCount = EffectCountOf(n);
     Make(std::move(s), layer, group);
+  }
+
+  int EffectCountOf(pugi::xml_node n) const {
+    const char* text = Z(n, "effects");
+    if (!text) return 0;
+    const double v = ParseNumber(text, "effect count");
+    if (!(v >= 0 && v <= 1000) || v != std::floor(v)) Bad("an effect count is not a small whole number");
+    return static_cast<int>(v);
   }
 
   void RoundedRect(pugi::xml_node n, const std::shared_ptr<StandinLayer>& layer,

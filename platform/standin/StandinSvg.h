@@ -5,10 +5,11 @@
 // with Y downwards; the document's Y runs upwards from the page's bottom
 // edge. Layers are groups marked zelk:layer, further pages hidden groups
 // marked zelk:page. Attributes in the zelk namespace keep what SVG cannot
-// say: shape names, CMYK colours and colour names, node types, the
-// document unit, reference point and scale, the active layer. The
-// selection is not stored. Numbers are written with at most six decimals
-// (a nanometre), so that writing what was read gives the same file.
+// say: shape names, CMYK colours and colour names, node types, the number
+// of live effects on a shape, the document unit, reference point and
+// scale, the active layer. The selection is not stored. Numbers are
+// written with at most six decimals (a nanometre), so that writing what was
+// read gives the same file.
 //
 // Reading also takes SVG files of other programs: rect, circle, ellipse,
 // line, polyline, polygon, path (every command, arcs become Beziers), text,

@@ -93,6 +93,7 @@ class StubShape : public IHostShape {
   HostShapeRef EffectControl() override { throw HostError("stub"); }
   HostShapeRangeRef EffectShapes() override { throw HostError("stub"); }
   bool Locked() override { throw HostError("stub"); }
+  HostEffectsRef Effects() override { throw HostError("stub"); }
 };
 
 class CountedShapes : public IHostShapes {

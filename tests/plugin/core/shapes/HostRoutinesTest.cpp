@@ -113,6 +113,7 @@ class EffectShape : public IHostShape {
   HostShapeRangeRef AllShapes() override { No(); }
   HostShapeRef EffectControl() override { return nullptr; }
   bool Locked() override { return false; }
+  HostEffectsRef Effects() override { No(); }
 
  private:
   int type_;

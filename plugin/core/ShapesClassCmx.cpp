@@ -1,0 +1,728 @@
+#include "plugin/core/ShapesClassCmx.h"
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <stdexcept>
+#include <system_error>
+
+namespace zelk {
+
+namespace {
+
+// A read past the end of the data or a value the reader cannot use.
+class CmxError : public std::runtime_error {
+ public:
+  explicit CmxError(const std::string& what) : std::runtime_error(what) {}
+};
+
+// Command codes.
+constexpr int kRectangle = 68;
+constexpr int kPolyCurve = 67;
+constexpr int kAddClippingRegion = 88;
+constexpr int kRemoveLastClippingRegion = 89;
+constexpr int kAddGlobalTransform = 94;
+constexpr int kRestoreLastGlobalTransform = 95;
+constexpr int kJumpAbsolute = 111;
+
+// Master index record ids.
+constexpr int kPageIndexId = 2;
+constexpr int kOutlineTableId = 15;
+constexpr int kPenTableId = 19;
+constexpr int kColorTableId = 21;
+constexpr int kMaxRecordId = 128;
+
+constexpr uint32_t kEndTag = 255;
+constexpr uint32_t kTagHeaderSize = 3;
+// "1" and three zero bytes: version 1, whose records carry no tags.
+constexpr uint32_t kVersion1 = 49;
+constexpr int kUnit16Bit = 64;
+
+// trunc(v) as a 32-bit integer; values that do not fit (or are not
+// numbers) make the value unusable.
+int64_t Trunc64(double v) {
+  if (!(std::abs(v) < 9.0e18)) throw CmxError("A value is out of range.");
+  return static_cast<int64_t>(v);
+}
+
+int32_t To32(int64_t v) {
+  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+    throw CmxError("A value is out of range.");
+  return static_cast<int32_t>(v);
+}
+
+int16_t LoadI16(const unsigned char* p) {
+  return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+}
+
+int32_t LoadI32(const unsigned char* p) {
+  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                              (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
+}
+
+}  // namespace
+
+// ---- Reading primitives ------------------------------------------------------
+
+const unsigned char* TCmxReader::Take(uint64_t count) {
+  if (pos_ > data_.size() || count > data_.size() - pos_)
+    throw CmxError("Read beyond the end of the file at offset " + std::to_string(pos_) + ".");
+  const auto* p = reinterpret_cast<const unsigned char*>(data_.data()) + pos_;
+  pos_ += count;
+  return p;
+}
+
+uint8_t TCmxReader::U8() { return *Take(1); }
+
+uint16_t TCmxReader::U16() {
+  const unsigned char* p = Take(2);
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+int16_t TCmxReader::I16() { return LoadI16(Take(2)); }
+
+uint32_t TCmxReader::U32() { return static_cast<uint32_t>(LoadI32(Take(4))); }
+
+int32_t TCmxReader::I32() { return LoadI32(Take(4)); }
+
+double TCmxReader::F64() {
+  const unsigned char* p = Take(8);
+  uint64_t bits = 0;
+  for (int i = 7; i >= 0; --i) bits = (bits << 8) | p[i];
+  double v;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
+
+TCmxReader::Tag TCmxReader::ReadTagHeader() {
+  Tag t;
+  t.Start = pos_;
+  t.Id = U8();
+  t.Size = U16();
+  // The size counts the header itself: anything smaller would lead the
+  // reader back onto the tag.
+  if (t.Size < kTagHeaderSize) throw CmxError("A damaged tag at offset " + std::to_string(t.Start) + ".");
+  return t;
+}
+
+void TCmxReader::FinishRecord(const Tag& last) {
+  SkipToTagEnd(last);
+  for (;;) {
+    const uint64_t start = pos_;
+    if (U8() == kEndTag) return;
+    Seek(start);
+    SkipToTagEnd(ReadTagHeader());
+  }
+}
+
+int32_t TCmxReader::ReadCmxCoordinate() {
+  if (wideCoordinates_) return I32();
+  return static_cast<int32_t>(I16()) * 254;
+}
+
+std::string TCmxReader::ReadCmxString() {
+  const uint16_t length = U16();
+  const unsigned char* p = Take(length);
+  return std::string(reinterpret_cast<const char*>(p), length);
+}
+
+// ---- Loading -------------------------------------------------------------------
+
+void TCmxReader::Reset() {
+  pos_ = 0;
+  errorText_.clear();
+  taggedRecords_ = false;
+  wideCoordinates_ = false;
+  masterIndex_.assign(kMaxRecordId + 1, 0);
+  pageOffsets_.clear();
+  colors_.assign(1, 0);
+  pens_.assign(1, 0);
+  outlines_.assign(1, TCMXColorToLoad{});
+  ResetCmxTransform();
+  insideClip_ = false;
+  clipCount_ = 0;
+  walked_.clear();
+}
+
+TCmxLoadResult TCmxReader::LoadCmxFile(const std::string& path, TCmxSink& sink) {
+  Reset();
+  data_ = {};
+  stepText_ = kCmxStepAssigning;
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec) || ec) return TCmxLoadResult::Missing;
+  std::string bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    if (in && std::filesystem::is_regular_file(path, ec))
+      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in || in.bad() || ec || !std::filesystem::is_regular_file(path, ec)) {
+      errorText_ = "The file cannot be read.";
+      return TCmxLoadResult::OpenFailed;
+    }
+  }
+  const TCmxLoadResult result = LoadCmxBytes(bytes, sink);
+  data_ = {};
+  return result;
+}
+
+TCmxLoadResult TCmxReader::LoadCmxBytes(std::string_view bytes, TCmxSink& sink) {
+  Reset();
+  data_ = bytes;
+  stepText_ = kCmxStepCheckFormat;
+  try {
+    Seek(0);
+    const unsigned char* riff = Take(4);
+    Seek(8);
+    const unsigned char* form = Take(3);
+    if (std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(form, "CMX", 3) != 0)
+      return TCmxLoadResult::WrongFormat;
+  } catch (const CmxError&) {
+    return TCmxLoadResult::WrongFormat;
+  }
+  try {
+    return Load(sink);
+  } catch (const CmxError& e) {
+    errorText_ = e.what();
+    return TCmxLoadResult::Failed;
+  }
+}
+
+TCmxLoadResult TCmxReader::Load(TCmxSink& sink) {
+  Seek(72);
+  U16();  // coordinate size character; the unit decides
+  taggedRecords_ = U32() != kVersion1;
+  U32();  // minor version
+  wideCoordinates_ = U16() != kUnit16Bit;
+  Seek(104);
+  const uint32_t masterIndex = U32();
+  if (masterIndex == 0) return TCmxLoadResult::NoIndex;
+
+  walked_.assign(data_.size(), false);
+  ReadMasterIndex(masterIndex);
+  ReadPageIndex();
+  ReadCmxReferenceTables();
+  for (uint32_t offset : pageOffsets_) ReadCmxPage(offset, sink);
+  return TCmxLoadResult::Loaded;
+}
+
+void TCmxReader::ReadMasterIndex(uint32_t offset) {
+  Seek(offset);
+  Skip(4 + 4 + 2 + 2);  // chunk id and size, two words
+  const uint16_t count = U16();
+  for (uint16_t i = 0; i < count; ++i) {
+    const uint16_t id = U16();
+    const uint32_t at = U32();
+    if (id >= 1 && id <= kMaxRecordId) masterIndex_[id] = at;
+  }
+}
+
+// Positions at the first record of a table; 0 when the table is absent.
+uint32_t TCmxReader::StartTable(int id, int32_t& count) {
+  count = 0;
+  const uint32_t offset = masterIndex_[static_cast<size_t>(id)];
+  if (offset == 0) return 0;
+  Seek(offset);
+  Skip(4 + 4);  // chunk id and size
+  count = I16();
+  return offset;
+}
+
+void TCmxReader::ReadPageIndex() {
+  int32_t count;
+  if (StartTable(kPageIndexId, count) == 0) return;
+  for (int32_t i = 0; i < count; ++i) {
+    if (taggedRecords_) {
+      const uint16_t size = U16();
+      const uint64_t next = pos_ + size;
+      pageOffsets_.push_back(U32());
+      Seek(next);
+    } else {
+      pageOffsets_.push_back(U32());
+      Skip(12);
+    }
+  }
+}
+
+void TCmxReader::ReadCmxReferenceTables() {
+  int32_t count;
+  if (StartTable(kColorTableId, count) != 0) {
+    for (int32_t i = 0; i < count; ++i) {
+      int32_t color = 0;
+      try {
+        if (!AtEnd()) color = ReadColorRecord();
+      } catch (const CmxError&) {
+      }
+      colors_.push_back(color);
+    }
+  }
+  if (StartTable(kPenTableId, count) != 0) {
+    for (int32_t i = 0; i < count; ++i) {
+      int32_t width = 0;
+      try {
+        if (!AtEnd()) width = ReadPenRecord();
+      } catch (const CmxError&) {
+      }
+      pens_.push_back(width);
+    }
+  }
+  if (StartTable(kOutlineTableId, count) != 0) {
+    for (int32_t i = 0; i < count; ++i) {
+      TCMXColorToLoad outline;
+      try {
+        if (!AtEnd()) outline = ReadOutlineRecord();
+      } catch (const CmxError&) {
+        outline = {};
+      }
+      outlines_.push_back(outline);
+    }
+  }
+}
+
+int32_t TCmxReader::ReadColorRecord() {
+  Tag tag;
+  if (taggedRecords_) {
+    tag = ReadTagHeader();
+    if (tag.Id != 1) {
+      SkipToTagEnd(tag);
+      tag = ReadTagHeader();
+    }
+  }
+  const int model = U8();
+  U8();  // palette type
+  if (taggedRecords_) {
+    SkipToTagEnd(tag);
+    tag = ReadTagHeader();
+  }
+  int32_t r = 0, g = 0, b = 0;
+  switch (model) {
+    case 2:
+    case 3: {
+      // CMYK, components 0..100 or 0..255.
+      const double full = model == 2 ? 100.0 : 255.0;
+      const unsigned char* v = Take(4);
+      const double k = v[3];
+      const auto part = [&](double c) {
+        return static_cast<int32_t>(Trunc64((full - c) / full * (full - k) / full * 255));
+      };
+      r = part(v[0]);
+      g = part(v[1]);
+      b = part(v[2]);
+      break;
+    }
+    case 4: {  // CMY
+      const unsigned char* v = Take(4);
+      r = 255 - v[0];
+      g = 255 - v[1];
+      b = 255 - v[2];
+      break;
+    }
+    case 5: {  // RGB
+      const unsigned char* v = Take(3);
+      r = v[0];
+      g = v[1];
+      b = v[2];
+      break;
+    }
+    case 9: {  // grey
+      r = g = b = U8();
+      break;
+    }
+    case 1:
+    case 6:
+    case 7:
+    case 10:
+    case 11: Skip(4); break;
+    case 8: Skip(1); break;
+    default: break;
+  }
+  if (taggedRecords_) FinishRecord(tag);
+  return r + 256 * g + 65536 * b;
+}
+
+int32_t TCmxReader::ReadPenRecord() {
+  Tag tag;
+  if (taggedRecords_) tag = ReadTagHeader();
+  int32_t width = ReadCmxCoordinate();
+  Skip(2);  // aspect
+  Skip(4);  // angle
+  const uint16_t kind = U16();
+  if (kind != 1) {
+    const double first = F64();
+    for (int i = 0; i < 5; ++i) F64();
+    width = To32(Trunc64(static_cast<double>(width) * first));
+  }
+  if (taggedRecords_) FinishRecord(tag);
+  return width;
+}
+
+TCMXColorToLoad TCmxReader::ReadOutlineRecord() {
+  Tag tag;
+  if (taggedRecords_) tag = ReadTagHeader();
+  I16();  // line style
+  I16();  // screen
+  const int16_t color = I16();
+  I16();  // arrowheads
+  const int16_t pen = I16();
+  I16();  // dot-dash
+  if (taggedRecords_) FinishRecord(tag);
+  TCMXColorToLoad out;
+  const int64_t colorCount = static_cast<int64_t>(colors_.size()) - 1;
+  const int64_t penCount = static_cast<int64_t>(pens_.size()) - 1;
+  if (ValueInRange(color, 1, colorCount)) out.Color = colors_[static_cast<size_t>(color)];
+  if (ValueInRange(pen, 1, penCount)) out.PenWidth = pens_[static_cast<size_t>(pen)];
+  return out;
+}
+
+// ---- Pages ---------------------------------------------------------------------
+
+void TCmxReader::ResetCmxTransform() { transform_ = Transform{}; }
+
+void TCmxReader::ReadCmxPage(uint32_t offset, TCmxSink& sink) {
+  insideClip_ = false;
+  ResetCmxTransform();
+  Seek(offset);
+  Skip(4);  // chunk id
+  const uint32_t size = U32();
+  const uint64_t end = pos_ + size;
+  while (pos_ < end) {
+    const uint64_t start = pos_;
+    int64_t commandSize = I16();
+    uint64_t header = 4;
+    if (commandSize < 0) {
+      commandSize = I32();
+      header = 8;
+    }
+    const int code = std::abs(static_cast<int>(I16()));
+    if (walked_[start])
+      throw CmxError("The commands at offset " + std::to_string(start) + " are reached twice.");
+    walked_[start] = true;
+    // A command that does not even hold its own header cannot move the
+    // walk forward: the page ends there.
+    if (commandSize < static_cast<int64_t>(header)) return;
+    const uint64_t next = start + static_cast<uint64_t>(commandSize);
+    try {
+      switch (code) {
+        case kJumpAbsolute:
+          if (taggedRecords_) Skip(kTagHeaderSize);
+          Seek(U32());
+          continue;
+        case kRectangle:
+          if (!insideClip_) ReadCmxRectangle(start, next, sink);
+          break;
+        case kAddGlobalTransform: ReadCmxTransform(); break;
+        case kRestoreLastGlobalTransform: ResetCmxTransform(); break;
+        case kPolyCurve:
+          if (!insideClip_) ReadCmxPolyCurve(next, sink);
+          break;
+        case kAddClippingRegion:
+          ++clipCount_;
+          insideClip_ = true;
+          break;
+        case kRemoveLastClippingRegion: insideClip_ = false; break;
+        default: break;
+      }
+    } catch (const CmxError&) {
+      // The command is dropped; the walk goes on with the next one.
+    }
+    Seek(next);
+  }
+}
+
+void TCmxReader::ReadCmxTransform() {
+  // Identity until the whole matrix is read.
+  transform_ = Transform{};
+  transform_.A = 1;
+  transform_.D = 1;
+  if (taggedRecords_) Skip(kTagHeaderSize);
+  Transform t = transform_;
+  t.Kind = U16();
+  if (t.Kind > 1) {
+    t.A = F64();
+    t.B = F64();
+    t.C = F64();
+    t.D = F64();
+    t.E = F64();
+    t.F = F64();
+  }
+  transform_ = t;
+}
+
+int32_t TCmxReader::TransformValue(int32_t v, double scale, double offset) const {
+  if (transform_.Kind <= 0) return v;
+  return To32(Trunc64(static_cast<double>(v) * scale) + Trunc64(offset));
+}
+
+TNd TCmxReader::ReadPoint() {
+  TNd p;
+  p.X = ReadCmxCoordinate();
+  p.Y = ReadCmxCoordinate();
+  p.X = TransformValue(p.X, transform_.A, transform_.E);
+  p.Y = TransformValue(p.Y, transform_.D, transform_.F);
+  return p;
+}
+
+void TCmxReader::ResolveOutline(int32_t index, TCmxAttributes& attributes) const {
+  if (!ValueInRange(index, 1, static_cast<int64_t>(outlines_.size()) - 1)) return;
+  attributes.OutlineIndex = index;
+  attributes.OutlineColor = outlines_[static_cast<size_t>(index)].Color;
+  attributes.OutlineWidth = outlines_[static_cast<size_t>(index)].PenWidth;
+}
+
+void TCmxReader::ReadCmxFillAttribute(TCmxAttributes& attributes) {
+  Tag fill;
+  if (taggedRecords_) fill = ReadTagHeader();
+  if (U16() == 1) {  // uniform
+    Tag uniform;
+    if (taggedRecords_) uniform = ReadTagHeader();
+    const int16_t index = I16();
+    if (ValueInRange(index, 0, static_cast<int64_t>(colors_.size()) - 1)) {
+      attributes.FillIndex = index;
+      attributes.FillColor = colors_[static_cast<size_t>(index)];
+    }
+    U16();  // screen
+    if (taggedRecords_) SkipToTagEnd(uniform);
+  }
+  if (taggedRecords_) SkipToTagEnd(fill);
+}
+
+void TCmxReader::ReadCmxOutlineAttribute(TCmxAttributes& attributes) {
+  Tag outline;
+  if (taggedRecords_) outline = ReadTagHeader();
+  ResolveOutline(I16(), attributes);
+  if (taggedRecords_) SkipToTagEnd(outline);
+}
+
+void TCmxReader::ReadCmxPolyCurve(uint64_t commandEnd, TCmxSink& sink) {
+  TCmxAttributes attributes;
+  int count = 0;
+  if (taggedRecords_) {
+    const Tag attr = ReadTagHeader();
+    attributes.Mask = U8();
+    if (attributes.Mask & 1) ReadCmxFillAttribute(attributes);
+    if (attributes.Mask & 2) ReadCmxOutlineAttribute(attributes);
+    SkipToTagEnd(attr);
+    ReadTagHeader();  // the point list
+    count = U16();
+  } else {
+    attributes.Mask = U8();
+    const uint64_t maskEnd = pos_;
+    if (attributes.Mask & 1) ReadCmxFillAttribute(attributes);
+    int countAt = 0;
+    count = LocateVersion1Points(maskEnd, commandEnd, countAt);
+    if (count == 0) return;  // the point list cannot be located
+    if ((attributes.Mask & 2) && attributes.Mask < 4) {
+      // No sizes tell where the outline index is: it is the word just
+      // before the point count.
+      const uint64_t points = pos_;
+      try {
+        Seek(maskEnd + static_cast<uint64_t>(countAt) - 2);
+        ResolveOutline(I16(), attributes);
+      } catch (const CmxError&) {
+        attributes.OutlineColor = 0;
+        attributes.OutlineWidth = 0;
+      }
+      Seek(points);
+    }
+  }
+
+  std::vector<TNd> nodes(static_cast<size_t>(count) + 1);
+  nodes[0].Type_ = count;
+  for (int i = 1; i <= count; ++i) nodes[static_cast<size_t>(i)] = ReadPoint();
+  const unsigned char* types = Take(static_cast<uint64_t>(count));
+  for (int i = 1; i <= count; ++i) nodes[static_cast<size_t>(i)].Type_ = types[i - 1];
+  if (taggedRecords_) Skip(kTagHeaderSize);
+  TCmxBox box;
+  box.X1 = ReadCmxCoordinate();
+  box.Y1 = ReadCmxCoordinate();
+  box.X2 = ReadCmxCoordinate();
+  box.Y2 = ReadCmxCoordinate();
+  sink.CmxPolyCurve(attributes, nodes, box);
+}
+
+// Version 1 attribute blocks have no sizes, so the point list is found by
+// its shape: at a position p after the mask byte stands a count n such
+// that n points, n type bytes and a box of two points end the command
+// exactly (or one byte before its end), and every one of the points lies
+// inside that box. The first such position wins.
+//
+// Every candidate position shares one of two boxes (ending at the end or
+// one byte before it), so whether the points of a candidate all lie inside
+// is answered from running counts of outside points along each stride of
+// the data, and the scan stays linear in the command's size.
+int TCmxReader::LocateVersion1Points(uint64_t maskEnd, uint64_t commandEnd, int& countAt) {
+  if (commandEnd <= maskEnd) return 0;
+  const uint64_t length = commandEnd - maskEnd;
+  Seek(maskEnd);
+  const unsigned char* buf = Take(length);
+  const int64_t R = static_cast<int64_t>(length);
+  const int64_t w = wideCoordinates_ ? 4 : 2;
+  const int64_t stride = 2 * w;  // one point
+  const auto coordinate = [&](int64_t at) -> int64_t {
+    return w == 4 ? LoadI32(buf + at) : static_cast<int64_t>(LoadI16(buf + at)) * 254;
+  };
+
+  // outside[v][q]: points at q, q + stride, ... up to the box of variant v
+  // that lie outside that box.
+  std::vector<int32_t> outside[2];
+  int64_t boxX1[2], boxY1[2], boxX2[2], boxY2[2];
+  const auto prepare = [&](int v) {
+    if (!outside[v].empty()) return;
+    const int64_t boxAt = R - v - 4 * w;
+    boxX1[v] = coordinate(boxAt);
+    boxY1[v] = coordinate(boxAt + w);
+    boxX2[v] = coordinate(boxAt + 2 * w);
+    boxY2[v] = coordinate(boxAt + 3 * w);
+    outside[v].assign(static_cast<size_t>(boxAt + stride + 1), 0);
+    for (int64_t q = boxAt - stride; q >= 0; --q) {
+      const int64_t x = coordinate(q), y = coordinate(q + w);
+      const bool out = !(boxX1[v] <= x && x <= boxX2[v] && boxY2[v] <= y && y <= boxY1[v]);
+      outside[v][static_cast<size_t>(q)] = (out ? 1 : 0) + outside[v][static_cast<size_t>(q + stride)];
+    }
+  };
+
+  for (int64_t p = 0; p + 2 <= R; ++p) {
+    const int64_t n = static_cast<uint16_t>(buf[p] | (buf[p + 1] << 8));
+    if (n == 0) continue;
+    const int64_t excess = p + 2 + n * (2 * w + 1) + 4 * w - R;
+    if (excess != 0 && excess != -1) continue;
+    const int v = excess == 0 ? 0 : 1;
+    prepare(v);
+    const int64_t first = p + 2;
+    const int64_t after = first + n * stride;  // first position past the last point
+    const int32_t bad = outside[v][static_cast<size_t>(first)] - outside[v][static_cast<size_t>(after)];
+    if (bad != 0) continue;
+    countAt = static_cast<int>(p);
+    Seek(maskEnd + static_cast<uint64_t>(first));
+    return static_cast<int>(n);
+  }
+  return 0;
+}
+
+void TCmxReader::ReadCmxRenderingAttributes(TCmxAttributes& attributes) {
+  attributes = TCmxAttributes{};
+  const uint64_t start = pos_;
+  Tag attr;
+  bool haveTag = false;
+  try {
+    if (taggedRecords_) {
+      attr = ReadTagHeader();
+      haveTag = true;
+    }
+    attributes.Mask = U8();
+    int64_t fillSize = 0;
+    if (attributes.Mask & 1) {
+      Tag fill;
+      if (taggedRecords_) fill = ReadTagHeader();
+      const uint16_t type = U16();
+      const int64_t wide = wideCoordinates_ ? 1 : 0;
+      if (type == 1) {
+        Tag uniform;
+        if (taggedRecords_) uniform = ReadTagHeader();
+        const int16_t index = I16();
+        if (ValueInRange(index, 0, static_cast<int64_t>(colors_.size()) - 1)) {
+          attributes.FillIndex = index;
+          attributes.FillColor = colors_[static_cast<size_t>(index)];
+        }
+        U16();  // screen
+        if (taggedRecords_) SkipToTagEnd(uniform);
+      } else if (!taggedRecords_) {
+        switch (type) {
+          case 2: {
+            fillSize = wide ? 20 : 16;
+            Skip(2 + static_cast<uint64_t>(fillSize) + 4);
+            const int16_t n = I16();
+            if (n >= 0) Skip((static_cast<uint64_t>(n) + 1) * 4);
+            break;
+          }
+          case 6:
+            fillSize = 6;
+            Skip(6);
+            ReadCmxString();
+            break;
+          case 7:
+          case 8:
+            fillSize = wide ? 24 : 20;
+            Skip(static_cast<uint64_t>(fillSize));
+            break;
+          case 9:
+          case 10:
+            fillSize = wide ? 34 : 22;
+            Skip(static_cast<uint64_t>(fillSize));
+            break;
+          case 11: {
+            fillSize = wide ? 50 : 38;
+            Skip(static_cast<uint64_t>(fillSize));
+            const int16_t n = I16();
+            if (n > 0) Skip(static_cast<uint64_t>(n) * 2);
+            break;
+          }
+          default: break;
+        }
+      }
+      if (taggedRecords_) SkipToTagEnd(fill);
+    }
+    if (attributes.Mask & 2) ReadCmxOutlineAttribute(attributes);
+    if (!taggedRecords_) {
+      const uint64_t wideBytes = wideCoordinates_ ? 1 : 0;
+      if (attributes.Mask & 4) {  // lens
+        const int kind = U8();
+        switch (kind) {
+          case 4: Skip(8); break;
+          case 2:
+          case 3: Skip(4); break;
+          case 1: Skip(7); break;
+          default: Skip(static_cast<uint64_t>(fillSize)); break;
+        }
+        Skip(wideBytes ? 20 : 16);
+        if (U8() != 0) Skip(wideBytes ? 16 : 8);
+        if (U8() != 0) {
+          Skip(6);
+          const uint64_t item = wideBytes ? 9 : 5;
+          for (int k = 0; k < 2; ++k) {
+            const int16_t n = I16();
+            if (n > 0) Skip(static_cast<uint64_t>(n) * item);
+          }
+          Skip(22);
+        }
+      }
+      if (attributes.Mask & 16) Skip(3);
+    }
+    if (taggedRecords_) SkipToTagEnd(attr);
+  } catch (const CmxError&) {
+    attributes.Read = false;
+    // In a tagged file the rectangle's own data follows the attribute tag.
+    if (haveTag) SkipToTagEnd(attr);
+    else Seek(start);
+  }
+}
+
+void TCmxReader::ReadCmxRectangle(uint64_t commandStart, uint64_t commandEnd, TCmxSink& sink) {
+  TCmxAttributes attributes;
+  ReadCmxRenderingAttributes(attributes);
+  const int64_t w = wideCoordinates_ ? 4 : 2;
+  if (taggedRecords_) {
+    Skip(kTagHeaderSize);
+  } else {
+    // Without sizes: the rectangle's data ends the command.
+    const int64_t expected = static_cast<int64_t>(commandEnd) - 8 * w - 8;
+    const int64_t here = static_cast<int64_t>(pos_);
+    if (expected >= static_cast<int64_t>(commandStart) && std::abs(here - expected) <= 1)
+      Seek(static_cast<uint64_t>(expected));
+  }
+  for (int i = 0; i < 4; ++i) ReadCmxCoordinate();  // centre, width, height
+  Skip(8);                                          // corner radius, angle
+  // The corners are coordinates like every other length of the file.
+  const int32_t x1 = ReadCmxCoordinate(), y1 = ReadCmxCoordinate();
+  const int32_t x2 = ReadCmxCoordinate(), y2 = ReadCmxCoordinate();
+  if (taggedRecords_) Skip(1);
+  if (pos_ > commandEnd || commandEnd - pos_ >= 2) return;
+  sink.CmxRectangle(attributes, TransformValue(x1, transform_.A, transform_.E),
+                    TransformValue(y1, transform_.D, transform_.F),
+                    TransformValue(x2, transform_.A, transform_.E),
+                    TransformValue(y2, transform_.D, transform_.F));
+}
+
+}  // namespace zelk

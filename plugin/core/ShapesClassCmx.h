@@ -1,0 +1,210 @@
+#pragma once
+// The CMX exchange reader: the host writes the selection into a CMX file
+// (a RIFF file, versions 1 and 2, 16-bit or 32-bit coordinates) and the
+// plug-in reads it back. The reader walks the header, the master index,
+// the page index, the colour, pen and outline tables and every page, and
+// hands each PolyCurve and Rectangle command, decoded, to a sink: the shape
+// collection builds shapes from them, the cut job builds its records.
+//
+// Units: one file unit is 0.0001 mm. 16-bit coordinates (thousandths of an
+// inch) are multiplied by 254 as they are read, so every value a sink gets
+// is in that unit, Y upwards.
+//
+// Damaged files: every read is checked against the end of the data. An
+// error inside one table record stores 0 for it; an error inside one page
+// command drops that command and the walk goes on with the next; anything
+// else (the header, the indexes, a command header, commands that lead back
+// to a command already walked) ends the load as failed, keeping what the
+// sink got so far.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelk {
+
+// One point of a PolyCurve with its node-type byte. In a node list
+// element 0 holds the point count in Type_ instead.
+struct TNd {
+  int32_t X = 0;      // file units
+  int32_t Y = 0;      // file units, upwards
+  int32_t Type_ = 0;  // node-type byte; its top two bits give the point's role
+};
+
+// Node roles (node-type byte AND 0xC0).
+inline constexpr int32_t kCmxRoleMask = 0xC0;
+inline constexpr int32_t kCmxStart = 0x00;    // starts a sub-path
+inline constexpr int32_t kCmxLine = 0x40;     // ends a straight segment
+inline constexpr int32_t kCmxCurve = 0x80;    // ends a Bezier segment
+inline constexpr int32_t kCmxControl = 0xC0;  // a Bezier control point
+
+// One resolved entry of the outline table.
+struct TCMXColorToLoad {
+  int32_t Color = 0;     // red + 256 green + 65536 blue; 0 when unresolved
+  int32_t PenWidth = 0;  // file units; 0 when unresolved
+};
+
+// The rendering attributes of one PolyCurve or Rectangle, as read.
+struct TCmxAttributes {
+  // The attribute mask: bit 0 (1) a fill, bit 1 (2) an outline follow.
+  int Mask = 0;
+  // The attributes were read without an error (a Rectangle's sink uses
+  // the colours only then; a PolyCurve with unreadable attributes never
+  // reaches its sink).
+  bool Read = true;
+  // The uniform fill's colour index when it was accepted (0 .. colour
+  // count), else -1; FillColor is the colour table's entry for it, else -1.
+  int32_t FillIndex = -1;
+  int32_t FillColor = -1;
+  // The outline index when it was accepted (1 .. outline count), else -1;
+  // the entry's colour and pen width, else -1 each (0 each when a version 1
+  // PolyCurve's outline index could not be read).
+  int32_t OutlineIndex = -1;
+  int32_t OutlineColor = -1;
+  int32_t OutlineWidth = -1;
+};
+
+// A box as a command stores it: left, top, right, bottom.
+struct TCmxBox {
+  int32_t X1 = 0;
+  int32_t Y1 = 0;
+  int32_t X2 = 0;
+  int32_t Y2 = 0;
+};
+
+// What the reader produces.
+class TCmxSink {
+ public:
+  virtual ~TCmxSink() = default;
+  // Nodes: element 0 holds the point count (in Type_), elements 1..count
+  // the points, transformed by the current global transform, with their
+  // node-type bytes. Box: the box stored after the points, as read.
+  virtual void CmxPolyCurve(const TCmxAttributes& attributes, const std::vector<TNd>& nodes,
+                            const TCmxBox& box) = 0;
+  // The rectangle's corners X1, Y1 (top left) and X2, Y2 (bottom right),
+  // transformed.
+  virtual void CmxRectangle(const TCmxAttributes& attributes, int32_t X1, int32_t Y1, int32_t X2,
+                            int32_t Y2) = 0;
+};
+
+// How a load ended.
+enum class TCmxLoadResult {
+  Loaded,       // every page was walked
+  Missing,      // the file does not exist
+  OpenFailed,   // the file exists but cannot be read
+  WrongFormat,  // no "RIFF" at 0 or no "CMX" at 8 (or the file is shorter)
+  NoIndex,      // the master index offset is 0
+  Failed        // a read failed outside the per-record and per-command handling
+};
+
+// The step texts of a load, for the failure message.
+inline constexpr const char* kCmxStepAssigning = "Assigning file";
+inline constexpr const char* kCmxStepCheckFormat = "Check file format";
+
+class TCmxReader {
+ public:
+  // Reads the file (a native path) and hands its commands to sink.
+  TCmxLoadResult LoadCmxFile(const std::string& path, TCmxSink& sink);
+  // The same over bytes already in memory.
+  TCmxLoadResult LoadCmxBytes(std::string_view bytes, TCmxSink& sink);
+
+  // The step the load was in when it ended: kCmxStepAssigning or
+  // kCmxStepCheckFormat.
+  const std::string& StepText() const { return stepText_; }
+  // What went wrong, for a failed load (for logs and tests; the user sees
+  // the step text).
+  const std::string& ErrorText() const { return errorText_; }
+  // AddClippingRegion commands met.
+  int32_t ClipCount() const { return clipCount_; }
+
+  // The reader state of the last load.
+  bool TaggedRecords() const { return taggedRecords_; }
+  bool WideCoordinates() const { return wideCoordinates_; }
+  // Element 0 is 0; 1..n as read.
+  const std::vector<int32_t>& ColorTable() const { return colors_; }
+  const std::vector<int32_t>& PenTable() const { return pens_; }
+  const std::vector<TCMXColorToLoad>& OutlineTable() const { return outlines_; }
+
+  // low <= value <= high.
+  static bool ValueInRange(int64_t value, int64_t low, int64_t high) { return low <= value && value <= high; }
+
+ private:
+  struct Tag {
+    uint64_t Start = 0;
+    uint32_t Id = 0;
+    uint32_t Size = 0;
+  };
+  struct Transform {
+    int Kind = 0;
+    double A = 0, B = 0, C = 0, D = 0, E = 0, F = 0;
+  };
+
+  void Reset();
+  TCmxLoadResult Load(TCmxSink& sink);
+
+  // Reading primitives; each throws at the end of the data.
+  void Seek(uint64_t position) { pos_ = position; }
+  void Skip(uint64_t count) { pos_ += count; }
+  // No byte is left to read: a record that starts here fails at once.
+  bool AtEnd() const { return pos_ >= data_.size(); }
+  const unsigned char* Take(uint64_t count);
+  uint8_t U8();
+  uint16_t U16();
+  int16_t I16();
+  uint32_t U32();
+  int32_t I32();
+  double F64();
+  Tag ReadTagHeader();
+  void SkipToTagEnd(const Tag& tag) { Seek(tag.Start + tag.Size); }
+  // Positions after the tag and skips the tags that follow up to the end
+  // tag (255).
+  void FinishRecord(const Tag& last);
+
+  int32_t ReadCmxCoordinate();
+  std::string ReadCmxString();
+  void ReadMasterIndex(uint32_t offset);
+  void ReadPageIndex();
+  uint32_t StartTable(int id, int32_t& count);
+  void ReadCmxReferenceTables();
+  int32_t ReadColorRecord();
+  int32_t ReadPenRecord();
+  TCMXColorToLoad ReadOutlineRecord();
+  void ReadCmxPage(uint32_t offset, TCmxSink& sink);
+  void ReadCmxPolyCurve(uint64_t commandEnd, TCmxSink& sink);
+  // The version 1 point list: its count, with the file positioned at the
+  // first point; 0 when it cannot be located.
+  int LocateVersion1Points(uint64_t maskEnd, uint64_t commandEnd, int& countAt);
+  void ReadCmxRectangle(uint64_t commandStart, uint64_t commandEnd, TCmxSink& sink);
+  void ReadCmxRenderingAttributes(TCmxAttributes& attributes);
+  void ReadCmxFillAttribute(TCmxAttributes& attributes);
+  void ReadCmxOutlineAttribute(TCmxAttributes& attributes);
+  void ResolveOutline(int32_t index, TCmxAttributes& attributes) const;
+  void ReadCmxTransform();
+  void ResetCmxTransform();
+  // x' = trunc(x A) + trunc(E) (or y with D and F) while the transform's
+  // kind is above 0.
+  int32_t TransformValue(int32_t v, double scale, double offset) const;
+  TNd ReadPoint();
+
+  std::string_view data_;
+  uint64_t pos_ = 0;
+  std::string stepText_;
+  std::string errorText_;
+
+  bool taggedRecords_ = false;
+  bool wideCoordinates_ = false;
+  std::vector<uint32_t> masterIndex_;  // offsets by record id 1..128
+  std::vector<uint32_t> pageOffsets_;
+  std::vector<int32_t> colors_;
+  std::vector<int32_t> pens_;
+  std::vector<TCMXColorToLoad> outlines_;
+  Transform transform_;
+  bool insideClip_ = false;
+  int32_t clipCount_ = 0;
+  // Command starts already walked in this load: a command met twice means
+  // the file leads back on itself.
+  std::vector<bool> walked_;
+};
+
+}  // namespace zelk
