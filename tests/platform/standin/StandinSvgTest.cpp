@@ -7,6 +7,7 @@
 #include "platform/host/HostApplication.h"
 #include "platform/host/HostCurve.h"
 #include "platform/host/HostDocument.h"
+#include "platform/host/HostEffects.h"
 #include "platform/host/HostFill.h"
 #include "platform/host/HostLayer.h"
 #include "platform/host/HostNode.h"
@@ -70,6 +71,9 @@ TEST(StandinSvg, EveryShapeKindSurvivesARoundTrip) {
   ExpectBox(Named(d, "bitmap"), 170, 10, 190, 30);
   ExpectBox(Named(d, "group"), 100, 85, 125, 95);
   EXPECT_EQ(HostShapesCount(HostShapeShapes(Named(d, "group"))), 2);
+  EXPECT_EQ(HostEffectsCount(HostShapeObject78(Named(d, "group"))), 2);
+  EXPECT_EQ(HostEffectsCount(HostShapeObject78(Named(d, "ellipse"))), 1);
+  EXPECT_EQ(HostEffectsCount(HostShapeObject78(Named(d, "rect"))), 0);
 
   const HostShapeRef curve = Named(d, "curve");
   EXPECT_EQ(HostShapeType(curve), HostShapeKind::Curve);
