@@ -1,0 +1,35 @@
+// libFuzzer entry: one CMX file per input, read through the reader into a
+// sink that touches everything it is given.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "plugin/core/ShapesClassCmx.h"
+
+namespace {
+
+class TouchingSink : public zelk::TCmxSink {
+ public:
+  void CmxPolyCurve(const zelk::TCmxAttributes& a, const std::vector<zelk::TNd>& nodes,
+                    const zelk::TCmxBox& box) override {
+    sum_ += int64_t{a.FillColor} + a.OutlineColor + a.OutlineWidth + box.X1 + box.Y2;
+    for (const zelk::TNd& n : nodes) sum_ += n.X ^ n.Y ^ n.Type_;
+  }
+  void CmxRectangle(const zelk::TCmxAttributes& a, int32_t x1, int32_t y1, int32_t x2, int32_t y2) override {
+    sum_ += int64_t{a.FillColor} + x1 + y1 + x2 + y2;
+  }
+
+ private:
+  int64_t sum_ = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  zelk::TCmxReader reader;
+  TouchingSink sink;
+  reader.LoadCmxBytes(std::string_view(reinterpret_cast<const char*>(data), size), sink);
+  return 0;
+}
