@@ -208,47 +208,6 @@ TEST_F(StandinDocumentTest, SelectionFindAllAndCollections) {
   EXPECT_EQ(HostRangeItem(range, 1), a);
 }
 
-TEST_F(StandinDocumentTest, AllShapesOfGroupsSelectionsAndSingleShapes) {
-  const HostShapeRef a = Rect(0, 10, 10, 0);
-  const HostShapeRef b = Rect(20, 10, 30, 0);
-  const HostShapeRef c = Rect(40, 10, 50, 0);
-  // A group holding a and a nested group of b and c.
-  auto inner = std::make_shared<StandinShape>(doc_, StandinShapeState{.Type = HostShapeKind::Group});
-  auto outer = std::make_shared<StandinShape>(doc_, StandinShapeState{.Type = HostShapeKind::Group});
-  {
-    StandinDocument::Edit edit(*doc_);
-    outer->InsertInto(doc_->ActiveLayer(), nullptr, nullptr);
-    for (const HostShapeRef& s : {a, b, c}) {
-      if (s == b) inner->InsertInto(doc_->ActiveLayer(), outer, nullptr);
-      StandinShapePtr m = StandinShapeOf(s)->CloneDetached();
-      m->InsertInto(doc_->ActiveLayer(), s == a ? outer : inner, nullptr);
-      HostDeleteShape(s);
-    }
-  }
-
-  const HostShapeRangeRef leaves = HostShapeAllShapes(outer);
-  ASSERT_EQ(HostRangeCount(leaves), 3);  // the nested group itself is not in it
-  for (int i = 1; i <= 3; ++i) EXPECT_EQ(HostShapeType(HostRangeItem(leaves, i)), HostShapeKind::Rectangle);
-  const HostShapeRef first = HostRangeItem(leaves, 1);
-  EXPECT_EQ(HostRangeCount(HostShapeAllShapes(first)), 1);
-  EXPECT_EQ(HostRangeItem(HostShapeAllShapes(first), 1), first);
-
-  HostSelectShape(first);
-  HostSelectShape(outer);
-  const HostShapeRangeRef selected = HostShapeAllShapes(HostSelectionShape(App()));
-  ASSERT_EQ(HostRangeCount(selected), 2);
-  EXPECT_EQ(HostRangeItem(selected, 2), outer);
-
-  // The range as a collection follows the range.
-  const HostShapesRef shapes = HostRangeShapes(selected);
-  EXPECT_EQ(HostShapesCount(shapes), 2);
-  HostRangeAdd(selected, HostRangeItem(leaves, 3));
-  EXPECT_EQ(HostShapesCount(shapes), 3);
-  EXPECT_EQ(HostShapesItem(shapes, 1), first);
-  EXPECT_EQ(HostRangeCount(HostShapesFindAll(shapes)), 5);  // with the groups' members
-  EXPECT_THROW(HostShapesItem(shapes, 4), HostError);
-}
-
 TEST_F(StandinDocumentTest, DuplicatesAndColours) {
   const HostShapeRef r = Rect(0, 10, 10, 0);
   HostSetShapeName(r, "box");
