@@ -10,11 +10,17 @@ enum TModalResult : int {
   mrAll = 8, mrNoToAll = 9, mrYesToAll = 10, mrClose = 11
 };
 
+// Where a label puts its text, across and down.
+enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum class TTextLayout { tlTop, tlCenter, tlBottom };
+
 class TLabel : public TGraphicControl {
   ZELK_COMPONENT(TLabel, TGraphicControl)
  public:
   explicit TLabel(TComponent* owner);
   bool AutoSize = true, WordWrap = false, Transparent = false;
+  TAlignment Alignment = TAlignment::taLeftJustify;
+  TTextLayout Layout = TTextLayout::tlTop;
   TWinControl* FocusControl = nullptr;
 };
 

@@ -9,6 +9,19 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/base/ZelkPaths.h"
+#include "platform/host/HostApplication.h"
+#include "platform/host/HostDocument.h"
+#include "platform/host/HostEffects.h"
+#include "platform/host/HostShape.h"
+#include "platform/host/HostShapeRange.h"
+#include "platform/host/HostShapes.h"
+#include "platform/ui/Forms.h"
+#include "plugin/core/HostConnection.h"
+#include "plugin/core/HostRoutines.h"
+#include "plugin/core/ShapesClassShapes.h"
+#include "plugin/core/Translate.h"
+
 namespace zelk {
 
 namespace {
@@ -723,6 +736,210 @@ void TCmxReader::ReadCmxRectangle(uint64_t commandStart, uint64_t commandEnd, TC
                     TransformValue(y1, transform_.D, transform_.F),
                     TransformValue(x2, transform_.A, transform_.E),
                     TransformValue(y2, transform_.D, transform_.F));
+}
+
+// ---- Shapes from the reader ----------------------------------------------------
+
+namespace {
+
+constexpr double kFileUnitInMM = 0.0001;
+constexpr unsigned kBoxFlags = MB_OK | MB_ICONERROR | MB_TOPMOST | MB_TASKMODAL;
+
+void ShowBox(const std::string& text) { MessageBox(text, "Zelk 6", kBoxFlags); }
+
+// The colours of a shape as the attributes give them: a fill whose index
+// was accepted (black stored as 1, so that it differs from "none"), and an
+// outline colour and width that were found.
+void TakeColors(const TCmxAttributes& a, TZelkOneShape& shape) {
+  TShapeColor color = shape.Color();
+  if (a.FillIndex >= 0) color.Fill = a.FillColor < 1 ? 1 : a.FillColor;
+  if (a.OutlineColor >= 0) color.Outline = a.OutlineColor;
+  if (a.OutlineWidth >= 0) color.Width = a.OutlineWidth * kFileUnitInMM;
+  shape.SetColor(color);
+}
+
+}  // namespace
+
+void TCmxShapeSink::CmxPolyCurve(const TCmxAttributes& attributes, const std::vector<TNd>& nodes,
+                                 const TCmxBox&) {
+  const int32_t n = nodes[0].Type_;
+  const auto role = [&](int32_t i) { return nodes[static_cast<size_t>(i)].Type_ & kCmxRoleMask; };
+  const auto at = [&](int32_t i) {
+    const TNd& p = nodes[static_cast<size_t>(i)];
+    return TNodeSimple{static_cast<double>(p.X), static_cast<double>(p.Y)};
+  };
+  bool starts = false;
+  for (int32_t i = 1; i <= n; ++i) starts = starts || role(i) == kCmxStart;
+  if (!starts) return;
+
+  auto shape = std::make_unique<TZelkOneShape>();
+  TakeColors(attributes, *shape);
+  // Sub-paths as node lists of the shape model: the start, then (first
+  // control, second control, end) per segment; a straight segment has its
+  // controls on its ends.
+  std::vector<TNodeSimple> list;
+  for (int32_t i = 1; i <= n; ++i) {
+    if (list.empty()) {
+      list.push_back(at(i));
+    } else if (role(i) == kCmxLine) {
+      const TNodeSimple previous = list.back();
+      list.insert(list.end(), {previous, at(i), at(i)});
+    } else if (role(i) == kCmxCurve) {
+      // The two points before a Bezier end are its controls (for the
+      // second point, element 0, which holds the count, stands in).
+      list.insert(list.end(), {at(i - 2), at(i - 1), at(i)});
+    }
+    if (i == n || role(i + 1) == kCmxStart) {
+      shape->Curve().AddPathFromNodesArray(list, kFileUnitInMM);
+      list.clear();
+    }
+  }
+  shapes_.FShapesList.push_back(std::move(shape));
+}
+
+void TCmxShapeSink::CmxRectangle(const TCmxAttributes& attributes, int32_t X1, int32_t Y1, int32_t X2,
+                                 int32_t Y2) {
+  auto shape = std::make_unique<TZelkOneShape>();
+  if (attributes.Read) TakeColors(attributes, *shape);
+  const double x1 = X1, y1 = Y1, x2 = X2, y2 = Y2;
+  // One closed path from the lower left corner, clockwise (Y upwards).
+  shape->Curve().AddPathFromNodesArray({{x1, y2},
+                                        {x1, y2}, {x1, y1}, {x1, y1},
+                                        {x1, y1}, {x2, y1}, {x2, y1},
+                                        {x2, y1}, {x2, y2}, {x2, y2},
+                                        {x2, y2}, {x1, y2}, {x1, y2}},
+                                       kFileUnitInMM);
+  shapes_.FShapesList.push_back(std::move(shape));
+}
+
+bool LoadCmxFile(TZelkShapes& Shapes, int32_t& ClipCount) {
+  TCmxReader reader;
+  TCmxShapeSink sink(Shapes);
+  const TCmxLoadResult result = reader.LoadCmxFile(MapPath(kCmxExchangeFile).string(), sink);
+  ClipCount = reader.ClipCount();
+  switch (result) {
+    case TCmxLoadResult::Loaded: return true;
+    case TCmxLoadResult::OpenFailed:
+    case TCmxLoadResult::Failed: ShowBox("Error loading CMX file: \r" + reader.StepText()); return false;
+    default: return false;
+  }
+}
+
+// ---- Export and collection ---------------------------------------------------
+
+bool ExportSelectionToCmx(TCmxExportCounts& Counts) {
+  Counts = {};
+  THostState state;
+  GetHostState(state);
+  if (!state.HasSelection) {
+    ShowBox("Select shapes.");
+    return false;
+  }
+  // The conversion is an undo step of its own.
+  try {
+    ConvertSelectionToCurves(true);
+  } catch (const std::exception&) {
+    return false;
+  }
+  int steps = 1;
+
+  HostDocumentRef doc;
+  bool groupOpen = false, optimized = false, unitSaved = false;
+  int savedUnit = HostUnit::Millimeter;
+  std::vector<HostShapeRef> kept;
+  bool result = false;
+  try {
+    doc = HostActiveDocument(HostApp);
+    HostBeginCommandGroup(doc, "Zelk 6");
+    groupOpen = true;
+    if (HostGetOptimization(HostApp) == 0) {
+      HostSetOptimization(HostApp, -1);
+      optimized = true;
+    }
+    savedUnit = HostGetDocumentUnit(doc);
+    unitSaved = true;
+    HostSetDocumentUnit(doc, HostUnit::Millimeter);
+
+    const HostShapesRef selected = HostShapeShapes(HostSelectionShape(HostApp));
+    const int n = HostShapesCount(selected);
+    for (int i = 1; i <= n; ++i) kept.push_back(HostShapesItem(selected, i));
+    // Duplicates (taken back below) tell what the conversion left.
+    for (const HostShapeRef& s : kept) {
+      const HostShapesRef parts = HostRangeShapes(HostShapeAllShapes(HostDuplicateShape(s, 0, 0)));
+      const int m = HostShapesCount(parts);
+      for (int i = 1; i <= m; ++i) {
+        const HostShapeRef part = HostShapesItem(parts, i);
+        if (HostShapeType(part) != HostShapeKind::Curve) ++Counts.NotCurveCount;
+        if (HostEffectsCount(HostShapeObject78(part)) > 0) ++Counts.EffectCount;
+      }
+    }
+    HostClearSelection(doc);
+    for (const HostShapeRef& s : kept) HostSelectShape(s);
+    // A file of an earlier run must not pass for this selection, should
+    // the host not write one.
+    DeleteFileAt(kCmxExchangeFile);
+    if (FileExists(kCmxExchangeFile)) throw HostError("The exchange file cannot be replaced.");
+    HostExportFile(doc, MapPath(kCmxExchangeFile).string(), HostExportFilter::CMX, HostExportRange::Selection, 0, 0);
+    result = true;
+  } catch (const std::exception&) {
+    result = false;
+  }
+
+  // The document as it was: the duplicates and the conversion taken back,
+  // the selection restored. Only the steps made here are undone.
+  try {
+    if (unitSaved) HostSetDocumentUnit(doc, savedUnit);
+  } catch (const std::exception&) {
+  }
+  try {
+    if (groupOpen) {
+      HostEndCommandGroup(doc);
+      ++steps;
+    }
+  } catch (const std::exception&) {
+  }
+  try {
+    HostUndo(doc ? doc : HostActiveDocument(HostApp), steps);
+  } catch (const std::exception&) {
+  }
+  try {
+    if (doc) {
+      HostBeginCommandGroup(doc, "Zelk 6");
+      for (const HostShapeRef& s : kept) {
+        try {
+          HostSelectShape(s);
+        } catch (const std::exception&) {
+          break;
+        }
+      }
+      HostEndCommandGroup(doc);
+    }
+  } catch (const std::exception&) {
+  }
+  try {
+    if (optimized) HostSetOptimization(HostApp, 0);
+  } catch (const std::exception&) {
+  }
+  return result;
+}
+
+void TZelkShapes::CollectDataFromCMX() {
+  TCmxExportCounts counts;
+  if (!ExportSelectionToCmx(counts)) return;
+  if (counts.NotCurveCount > 0 || counts.EffectCount > 0) {
+    std::string text;
+    if (counts.NotCurveCount > 0)
+      text += TranslateText("Could not convert to curves shapes:") + " " + std::to_string(counts.NotCurveCount) + "\r";
+    if (counts.EffectCount > 0)
+      text += TranslateText("Found shapes with effects:") + " " + std::to_string(counts.EffectCount) + "\r" +
+              TranslateText("Result may have errors!");
+    ShowBox(text);
+  }
+  int32_t clipCount = 0;
+  LoadCmxFile(*this, clipCount);
+  if (clipCount > 0)
+    ShowBox(TranslateText("Found shapes with clipped regions:") + " " + std::to_string(clipCount) + "\r" +
+            TranslateText("Result may have errors!"));
 }
 
 }  // namespace zelk

@@ -24,6 +24,11 @@
 
 namespace zelk {
 
+class TZelkShapes;
+
+// The exchange file that the host writes the selection into.
+inline constexpr const char* kCmxExchangeFile = "c:\\Zelk\\temp\\temp.cmx";
+
 // One point of a PolyCurve with its node-type byte. In a node list
 // element 0 holds the point count in Type_ instead.
 struct TNd {
@@ -206,5 +211,42 @@ class TCmxReader {
   // the file leads back on itself.
   std::vector<bool> walked_;
 };
+
+// ---- The collection through the exchange file ----------------------------------
+
+// Builds the shape model from what the reader finds: one shape per
+// PolyCurve that starts at least one sub-path, and one per Rectangle,
+// appended to the collection. Coordinates are scaled from file units to
+// millimetres.
+class TCmxShapeSink : public TCmxSink {
+ public:
+  explicit TCmxShapeSink(TZelkShapes& shapes) : shapes_(shapes) {}
+  void CmxPolyCurve(const TCmxAttributes& attributes, const std::vector<TNd>& nodes,
+                    const TCmxBox& box) override;
+  void CmxRectangle(const TCmxAttributes& attributes, int32_t X1, int32_t Y1, int32_t X2,
+                    int32_t Y2) override;
+
+ private:
+  TZelkShapes& shapes_;
+};
+
+// What the export met while it prepared the selection.
+struct TCmxExportCounts {
+  int32_t NotCurveCount = 0;  // shapes that are still no curves after the conversion
+  int32_t EffectCount = 0;    // shapes that carry live effects
+};
+
+// Lets the host write the selection, converted to curves, into the
+// exchange file; the document and the selection are left as they were.
+// Without a selection shows "Select shapes." and gives false; false also
+// when the host failed. An exchange file of an earlier run is removed
+// first, so it is never read in place of this selection.
+bool ExportSelectionToCmx(TCmxExportCounts& Counts);
+
+// Reads the exchange file into the collection (appending); true when every
+// page was walked. A file that cannot be read shows "Error loading CMX
+// file:" with the step it failed in; a missing file or one of another
+// format gives false silently. ClipCount receives the clipping regions met.
+bool LoadCmxFile(TZelkShapes& Shapes, int32_t& ClipCount);
 
 }  // namespace zelk

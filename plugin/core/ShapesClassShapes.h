@@ -112,6 +112,13 @@ class TZelkShapes {
   // without a selection, and an error (with an emptied collection) when the
   // shapes cannot be read.
   void CollectDataFromSelection(bool LeaveConvertedToCurves);
+  // Fills the collection through the CMX exchange file: the host exports
+  // the selection (converted to curves), the file is read back and appends
+  // one shape per PolyCurve and Rectangle. The document and the selection
+  // are left as they were. Messages: "Select shapes." without a selection,
+  // the counts of shapes that stayed no curves or carry effects, a file
+  // that cannot be read, and shapes inside clipping regions.
+  void CollectDataFromCMX();
 
   void AddShape(const TZelkOneShape& Shape, bool ReCalculateBoundBox);
   // A new shape read from the host shape (curve and colours; no name).
@@ -145,6 +152,8 @@ class TZelkShapes {
   HostShapeRef CreateShapeInDocument() const;
 
  private:
+  friend class TCmxShapeSink;  // appends the shapes the CMX reader finds
+
   void ReadSelection();
 
   std::vector<std::unique_ptr<TZelkOneShape>> FShapesList;

@@ -103,6 +103,7 @@ TEST_F(StandinExportTest, TheSelectionIsWrittenInStackingOrder) {
 
 TEST_F(StandinExportTest, ALongCurveIsWrittenWithItsFullSize) {
   HostClearSelection(doc_);
+  HostSetDocumentUnit(doc_, HostUnit::Millimeter);
   const HostCurveRef curve = HostCreateCurve(app_, doc_);
   const HostSubPathRef sp = HostCreateSubPath(curve, 0, 0);
   for (int i = 1; i < 6000; ++i) HostAppendLineSegment(sp, i * 0.01, (i % 3) * 0.01);

@@ -1,0 +1,94 @@
+#include "plugin/core/ShapesClassForm.h"
+
+#include <memory>
+
+#include "plugin/core/ShapesClassShapes.h"
+#include "plugin/core/Translate.h"
+
+namespace zelk {
+
+namespace {
+
+// The collection the next wait window runs.
+enum class Route { Selection, Cmx };
+TZelkShapes* gShapes = nullptr;
+bool gLeaveConvertedToCurves = false;
+Route gRoute = Route::Selection;
+
+void RunWaitForm(TZelkShapes& shapes, Route route, bool leaveConverted) {
+  gShapes = &shapes;
+  gRoute = route;
+  gLeaveConvertedToCurves = leaveConverted;
+  struct Forget {
+    ~Forget() { gShapes = nullptr; }
+  } forget;
+  auto form = std::make_unique<TShapeClassFm>();
+  form->ShowModal();
+}
+
+}  // namespace
+
+TShapeClassFm::TShapeClassFm() {
+  SetName("ShapeClassFm");
+  SetCaption("Zelk 6");
+  BorderStyle = TBorderStyle::bsSingle;
+  BorderIcons = biSystemMenu;
+  SetFormStyle(TFormStyle::fsStayOnTop);
+  Position = TPosition::poScreenCenter;
+  Scaled = false;
+  SetClientWidth(200);
+  SetClientHeight(50);
+
+  Label1 = Make<TLabel>();
+  Label1->SetName("Label1");
+  Label1->SetParent(this);
+  Label1->SetAlign(TAlign::alClient);
+  Label1->AutoSize = false;
+  Label1->Alignment = TAlignment::taCenter;
+  Label1->Layout = TTextLayout::tlCenter;
+  Label1->SetCaption("Wait...");
+
+  Timer1 = Make<TTimer>();
+  Timer1->SetName("Timer1");
+  Timer1->SetEnabled(false);
+  Timer1->SetInterval(10);
+  Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
+
+  OnActivate = [this](TObject* s) { FormActivate(s); };
+  OnCreate = [this](TObject* s) { FormCreate(s); };
+  DoCreate();
+  CenterOnScreen();
+}
+
+void TShapeClassFm::FormCreate(TObject*) {
+  ToolWindowStyle = true;
+  SetClientHeight(ClientHeight() + 1);
+  KeyPreview = true;
+  TranslateForm(this, "Processing", false);
+}
+
+void TShapeClassFm::FormActivate(TObject*) {
+  if (!Modal()) return;
+  Timer1->SetEnabled(true);
+  try {
+    if (gShapes) {
+      if (gRoute == Route::Selection)
+        gShapes->CollectDataFromSelection(gLeaveConvertedToCurves);
+      else
+        gShapes->CollectDataFromCMX();
+    }
+  } catch (...) {
+    // The calling tool decides on whatever the collection holds.
+  }
+  Repaint();
+}
+
+void TShapeClassFm::Timer1Timer(TObject*) { Close(); }
+
+void CollectShapesFromSelection(TZelkShapes& Shapes, bool LeaveConvertedToCurves) {
+  RunWaitForm(Shapes, Route::Selection, LeaveConvertedToCurves);
+}
+
+void CollectShapesFromCMX(TZelkShapes& Shapes) { RunWaitForm(Shapes, Route::Cmx, false); }
+
+}  // namespace zelk

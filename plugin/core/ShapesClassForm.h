@@ -1,0 +1,32 @@
+#pragma once
+// The small "Wait..." window through which tools fill a shape collection
+// from the selection: it is shown modally, runs the collection when it is
+// activated, and closes itself by its timer once the collection returned.
+
+#include "platform/ui/Forms.h"
+
+namespace zelk {
+
+class TZelkShapes;
+
+class TShapeClassFm : public TForm {
+  ZELK_COMPONENT(TShapeClassFm, TForm)
+ public:
+  TShapeClassFm();
+
+  TLabel* Label1;
+  TTimer* Timer1;
+
+  void FormCreate(TObject* sender);
+  void FormActivate(TObject* sender);
+  void Timer1Timer(TObject* sender);
+};
+
+// Fill Shapes from the host selection directly (TZelkShapes::
+// CollectDataFromSelection) or through the CMX exchange file (TZelkShapes::
+// CollectDataFromCMX) inside the wait window. Errors of the collection are
+// swallowed: the caller finds whatever the collection holds.
+void CollectShapesFromSelection(TZelkShapes& Shapes, bool LeaveConvertedToCurves);
+void CollectShapesFromCMX(TZelkShapes& Shapes);
+
+}  // namespace zelk
