@@ -1,5 +1,5 @@
 // libFuzzer entry: one CMX file per input, read through the reader into a
-// sink that touches everything it is given.
+// sink that touches everything it is given, and into the shape model.
 
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "plugin/core/ShapesClassCmx.h"
+#include "plugin/core/ShapesClassShapes.h"
 
 namespace {
 
@@ -28,8 +29,12 @@ class TouchingSink : public zelk::TCmxSink {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   zelk::TCmxReader reader;
   TouchingSink sink;
-  reader.LoadCmxBytes(std::string_view(reinterpret_cast<const char*>(data), size), sink);
+  reader.LoadCmxBytes(bytes, sink);
+  zelk::TZelkShapes shapes;
+  zelk::TCmxShapeSink shapeSink(shapes);
+  reader.LoadCmxBytes(bytes, shapeSink);
   return 0;
 }

@@ -259,39 +259,33 @@ void TCmxReader::ReadPageIndex() {
   }
 }
 
+// Reads count records; a record that fails stores empty and the next one
+// starts where the file stands. A record that failed without reading a
+// byte would fail alike for every record after it, so they are not tried.
+template <class T, class Read>
+void TCmxReader::ReadTable(int32_t count, std::vector<T>& table, Read read) {
+  bool stuck = false;
+  for (int32_t i = 0; i < count; ++i) {
+    T value{};
+    if (!stuck) {
+      const uint64_t start = pos_;
+      try {
+        value = read();
+      } catch (const CmxError&) {
+        value = T{};
+        stuck = pos_ == start;
+      }
+    }
+    table.push_back(value);
+  }
+}
+
 void TCmxReader::ReadCmxReferenceTables() {
   int32_t count;
-  if (StartTable(kColorTableId, count) != 0) {
-    for (int32_t i = 0; i < count; ++i) {
-      int32_t color = 0;
-      try {
-        if (!AtEnd()) color = ReadColorRecord();
-      } catch (const CmxError&) {
-      }
-      colors_.push_back(color);
-    }
-  }
-  if (StartTable(kPenTableId, count) != 0) {
-    for (int32_t i = 0; i < count; ++i) {
-      int32_t width = 0;
-      try {
-        if (!AtEnd()) width = ReadPenRecord();
-      } catch (const CmxError&) {
-      }
-      pens_.push_back(width);
-    }
-  }
-  if (StartTable(kOutlineTableId, count) != 0) {
-    for (int32_t i = 0; i < count; ++i) {
-      TCMXColorToLoad outline;
-      try {
-        if (!AtEnd()) outline = ReadOutlineRecord();
-      } catch (const CmxError&) {
-        outline = {};
-      }
-      outlines_.push_back(outline);
-    }
-  }
+  if (StartTable(kColorTableId, count) != 0) ReadTable(count, colors_, [this] { return ReadColorRecord(); });
+  if (StartTable(kPenTableId, count) != 0) ReadTable(count, pens_, [this] { return ReadPenRecord(); });
+  if (StartTable(kOutlineTableId, count) != 0)
+    ReadTable(count, outlines_, [this] { return ReadOutlineRecord(); });
 }
 
 int32_t TCmxReader::ReadColorRecord() {
@@ -517,7 +511,7 @@ void TCmxReader::ReadCmxPolyCurve(uint64_t commandEnd, TCmxSink& sink) {
     if (attributes.Mask & 1) ReadCmxFillAttribute(attributes);
     if (attributes.Mask & 2) ReadCmxOutlineAttribute(attributes);
     SkipToTagEnd(attr);
-    ReadTagHeader();  // the point list
+    Skip(kTagHeaderSize);  // the point list's tag: its size is not needed
     count = U16();
   } else {
     attributes.Mask = U8();

@@ -151,8 +151,6 @@ class TCmxReader {
   // Reading primitives; each throws at the end of the data.
   void Seek(uint64_t position) { pos_ = position; }
   void Skip(uint64_t count) { pos_ += count; }
-  // No byte is left to read: a record that starts here fails at once.
-  bool AtEnd() const { return pos_ >= data_.size(); }
   const unsigned char* Take(uint64_t count);
   uint8_t U8();
   uint16_t U16();
@@ -172,6 +170,8 @@ class TCmxReader {
   void ReadPageIndex();
   uint32_t StartTable(int id, int32_t& count);
   void ReadCmxReferenceTables();
+  template <class T, class Read>
+  void ReadTable(int32_t count, std::vector<T>& table, Read read);
   int32_t ReadColorRecord();
   int32_t ReadPenRecord();
   TCMXColorToLoad ReadOutlineRecord();
