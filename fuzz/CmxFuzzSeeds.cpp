@@ -1,17 +1,51 @@
 // Writes CMX seed files for the reader's fuzzer: for every drawing given,
-// the stand-in host's export of all its shapes and of each shape alone.
+// the stand-in host's export of all its shapes and of each shape alone,
+// and small files of the other layouts (version 1, 16-bit coordinates)
+// that the host does not write, built as the reader's tests build them.
 //
 //   cmx_fuzz_seeds OUTPUT_FOLDER DRAWING.svg...
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
+#include <tuple>
 
 #include "platform/host/HostDocument.h"
 #include "platform/host/HostShape.h"
 #include "platform/host/HostShapes.h"
 #include "platform/standin/StandinHost.h"
 #include "platform/standin/StandinSvg.h"
+#include "plugin/core/cmx/CmxTestFile.h"
+
+namespace {
+
+using zelk::test::CmxFile;
+
+std::string OtherLayout(int version, bool wide) {
+  CmxFile f(version, wide);
+  const int red = f.Rgb(255, 0, 0);
+  f.ColorRaw(2, {0, 50, 100, 20});
+  f.ColorRaw(9, {128});
+  const int outline = f.Outline(red, f.Pen(1000, 2, {2, 0, 0, 2, 0, 0}));
+  f.NewPage();
+  f.Add(f.PolyCurve({3, 1, red, outline}, {{0, 0, 0x00}, {10, 20, 0xC0}, {30, 20, 0xC0},
+                                            {40, 0, 0x80}, {0, 0, 0x48}}));
+  f.Add(f.Transform(2, {1, 0, 0, 1, 5, 5}));
+  f.Add(f.Rectangle({3, 1, 2, outline}, 0, 10, 10, 0));
+  f.Add(f.Restore());
+  f.Add(f.Clip());
+  f.Add(f.PolyCurve({}, {{0, 0, 0x00}, {10, 0, 0x40}}));
+  f.Add(f.Unclip());
+  f.NewPage();
+  f.Add(f.PolyCurve({1, 1, red, 0}, {{0, 0, 0x00}, {10, 0, 0x40}, {0, 10, 0x40}}));
+  f.JumpTo("end");
+  f.Add(f.Rectangle({}, 0, 1, 1, 0));
+  f.Label("end");
+  return f.Build();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
@@ -48,6 +82,11 @@ int main(int argc, char** argv) {
       std::cerr << argv[i] << ": " << e.what() << "\n";
       return 1;
     }
+  }
+  for (const auto& [name, version, wide] : {std::tuple{"v1-wide", 1, true}, std::tuple{"v1-16bit", 1, false},
+                                            std::tuple{"v2-16bit", 2, false}}) {
+    std::ofstream(out / (std::string(name) + ".cmx"), std::ios::binary) << OtherLayout(version, wide);
+    ++written;
   }
   std::cout << written << " seed files in " << out.string() << "\n";
   return 0;

@@ -3,6 +3,7 @@
 // (no tags) or 2 (tagged), 16-bit or 32-bit coordinates, tables, pages of
 // commands. Commands are byte strings, so a test can damage any of them.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
