@@ -1048,6 +1048,13 @@ void QtPresenter::Impl::Sync(TControl* c, View& v, Prop p) {
       lbl->setText(LabelText(c->Caption()));
       if (auto* l = As<TLabel>(c)) {
         lbl->setWordWrap(l->WordWrap);
+        const Qt::Alignment across = l->Alignment == TAlignment::taCenter       ? Qt::AlignHCenter
+                                     : l->Alignment == TAlignment::taRightJustify ? Qt::AlignRight
+                                                                                  : Qt::AlignLeft;
+        const Qt::Alignment down = l->Layout == TTextLayout::tlCenter   ? Qt::AlignVCenter
+                                   : l->Layout == TTextLayout::tlBottom ? Qt::AlignBottom
+                                                                        : Qt::AlignTop;
+        lbl->setAlignment(across | down);
         if (l->AutoSize && !v.managed && !all) ApplyGeometry(v);
       }
     } else if (auto* tb = As<TToolButton>(c)) {
