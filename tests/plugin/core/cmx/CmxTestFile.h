@@ -185,12 +185,12 @@ class CmxFile {
   std::string Rectangle(const CmxAttr& a, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
     CmxBytes b;
     b.Raw(Attributes(a));
-    CmxBytes spec;
-    for (int32_t v : {(x1 + x2) / 2, (y1 + y2) / 2, x2 - x1, y1 - y2}) Coord(spec, v);
-    spec.I32(0).I32(0);
-    for (int32_t v : {x1, y1, x2, y2}) Coord(spec, v);
-    if (v2_) b.U8(2).U16(static_cast<int>(3 + spec.Size()));
-    b.Raw(spec.Str());
+    CmxBytes geometry;
+    for (int32_t v : {(x1 + x2) / 2, (y1 + y2) / 2, x2 - x1, y1 - y2}) Coord(geometry, v);
+    geometry.I32(0).I32(0);
+    for (int32_t v : {x1, y1, x2, y2}) Coord(geometry, v);
+    if (v2_) b.U8(2).U16(static_cast<int>(3 + geometry.Size()));
+    b.Raw(geometry.Str());
     if (v2_) b.U8(255);
     return Command(68, b.Str());
   }
