@@ -1,0 +1,82 @@
+// Reading the CMX exchange file into the cut job: the one CMX reader of the
+// plug-in, with an output that turns each PolyCurve and Rectangle command
+// into job records.
+
+#include <string>
+#include <vector>
+
+#include "platform/base/NumberFormat.h"
+#include "platform/base/ZelkPaths.h"
+#include "platform/ui/Forms.h"
+#include "plugin/core/ShapesClassCmx.h"
+#include "plugin/core/Translate.h"
+#include "plugin/cutting/PlotCMXLoader.h"
+
+namespace zelk {
+namespace {
+
+TCMXCommandStyle StyleOf(const TCmxAttributes& a) {
+  TCMXCommandStyle s;
+  s.MaskFill = (a.Mask & 1) != 0;
+  s.FillIndex = a.FillIndex;
+  s.MaskOutline = (a.Mask & 2) != 0;
+  s.OutlineAccepted = a.OutlineIndex >= 0;
+  s.OutlineColor = a.OutlineColor;
+  s.OutlineWidth = a.OutlineWidth;
+  return s;
+}
+
+class TCmxJobSink : public TCmxSink {
+ public:
+  TCmxJobSink(TCMXRecords& job, const TCmxReader& reader) : job_(job), reader_(reader) {}
+
+  void CmxPolyCurve(const TCmxAttributes& attributes, const std::vector<TNd>& nodes, const TCmxBox& box) override {
+    if (nodes.empty()) return;
+    const size_t count = std::min(static_cast<size_t>(std::max(nodes[0].Type_, 0)), nodes.size() - 1);
+    points_.resize(count);
+    types_.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+      points_[i] = {nodes[i + 1].X, nodes[i + 1].Y};
+      types_[i] = static_cast<uint8_t>(nodes[i + 1].Type_);
+    }
+    AppendCmxPolyCurveRecords(job_, points_, types_, box.X1, box.Y1, box.X2, box.Y2, StyleOf(attributes),
+                              reader_.ColorTable());
+  }
+
+  void CmxRectangle(const TCmxAttributes& attributes, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) override {
+    AppendCmxRectangleRecord(job_, X1, Y1, X2, Y2, attributes.Read, StyleOf(attributes), reader_.ColorTable());
+  }
+
+ private:
+  TCMXRecords& job_;
+  const TCmxReader& reader_;
+  std::vector<TCMXPoint> points_;
+  std::vector<uint8_t> types_;
+};
+
+}  // namespace
+
+bool LoadCmxJob(std::string_view Path) {
+  CmxJobError.clear();
+  TCmxReader reader;
+  TCmxJobSink sink(CmxJob, reader);
+  const TCmxLoadResult result = reader.LoadCmxFile(MapPath(Path).string(), sink);
+  switch (result) {
+    case TCmxLoadResult::Missing: CmxJobError = "Error file opening!"; return false;
+    case TCmxLoadResult::OpenFailed: CmxJobError = "File access denied!"; return false;
+    case TCmxLoadResult::WrongFormat: CmxJobError = "Wrong file format!"; return false;
+    case TCmxLoadResult::NoIndex: return false;
+    default: break;
+  }
+  if (reader.ClipCount() > 0)
+    MessageBox(TranslateText("Found shapes with clipped regions:") + " " + IntToStr(reader.ClipCount()) + "\r" +
+                   TranslateText("Result may have errors!"),
+               "Zelk 6", MB_OK | MB_ICONERROR | MB_TOPMOST | MB_TASKMODAL);
+  if (result == TCmxLoadResult::Failed) {
+    CmxJobError = reader.ErrorText();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace zelk
