@@ -20,9 +20,12 @@ TButton::TButton(TComponent* owner) : TWinControl(owner) {
 }
 
 void TButton::Click() {
-  TWinControl::Click();
+  // As the window system does: the form takes the button's modal result
+  // first, so that the click handler can still change it (set it to mrNone
+  // to keep the form open).
   if (ModalResult != mrNone)
     if (TForm* f = ParentForm()) f->SetModalResult(ModalResult);
+  TWinControl::Click();
 }
 
 TSpeedButton::TSpeedButton(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 23, 22); }

@@ -24,14 +24,21 @@ class TLabel : public TGraphicControl {
   TWinControl* FocusControl = nullptr;
 };
 
+enum class TButtonStyle { bsPushButton, bsCommandLink, bsSplitButton };
+
 class TButton : public TWinControl {
   ZELK_COMPONENT(TButton, TWinControl)
  public:
   explicit TButton(TComponent* owner);
-  // A button with a modal result closes its modal form with it when clicked.
+  // A button with a modal result closes its modal form with it when clicked
+  // (the form takes it before OnClick runs).
   int ModalResult = mrNone;
   bool Default = false;  // answers Enter
   bool Cancel = false;   // answers Esc
+  // A split button shows an arrow beside its caption that opens
+  // DropDownMenu; a click on the button itself is an ordinary click.
+  TButtonStyle Style = TButtonStyle::bsPushButton;
+  TPopupMenu* DropDownMenu = nullptr;
   void Click() override;
 };
 

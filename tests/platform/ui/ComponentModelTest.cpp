@@ -2,6 +2,7 @@
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/ListView.h"
 #include "platform/ui/Menus.h"
 
 namespace zelk {
@@ -114,6 +115,46 @@ TEST(ComponentModel, ControlsFireTheirEventsAsTheWindowSystemDoes) {
   EXPECT_EQ(combo->Text(), "two");
   combo->UserSelect(0);
   EXPECT_EQ(log, (std::vector<std::string>{"change:12", "a", "b", "combo"}));
+}
+
+TEST(ComponentModel, ButtonsHandTheirModalResultToTheFormBeforeTheirClickHandler) {
+  TForm form;
+  auto* ok = form.Make<TButton>();
+  ok->SetParent(&form);
+  ok->ModalResult = mrOk;
+  int seen = -1;
+  ok->OnClick = [&](TObject*) {
+    seen = form.ModalResult();
+    form.SetModalResult(mrNone);  // the handler keeps the form open
+  };
+  ok->Click();
+  EXPECT_EQ(seen, mrOk);
+  EXPECT_EQ(form.ModalResult(), mrNone);
+}
+
+TEST(ComponentModel, ListViewItemsReportTheirChangesAndTakeUserChecks) {
+  TForm form;
+  auto* list = form.Make<TListView>();
+  list->SetParent(&form);
+  list->Checkboxes = true;
+  std::vector<std::string> log;
+  list->OnChange = [&](TObject*, TListItem* item, TItemChange change) {
+    log.push_back(std::to_string(item->Index()) + (change == TItemChange::ctState ? ":state" : ":other"));
+  };
+  TListItem* a = list->AddItem();
+  a->SetCaption("All");
+  TListItem* b = list->AddItem();
+  b->SubItems() = {"10", "20"};
+  b->SetChecked(true);
+  b->SetChecked(true);  // unchanged: no event
+  EXPECT_TRUE(list->UserSetValue("#1 0"));
+  EXPECT_FALSE(b->Checked());
+  EXPECT_TRUE(list->UserSetValue("all 1"));
+  EXPECT_TRUE(a->Checked());
+  EXPECT_EQ(list->ItemIndex(), 0);
+  EXPECT_FALSE(list->UserSetValue("#2 1"));
+  EXPECT_FALSE(list->UserSetValue("none"));
+  EXPECT_EQ(log, (std::vector<std::string>{"0:other", "1:state", "1:state", "0:state"}));
 }
 
 TEST(ComponentModel, FocusMovesWithExitBeforeEnter) {
