@@ -29,6 +29,12 @@ class IHostApplication {
   virtual HostColorRef CreateRGBColor(int red, int green, int blue) = 0;
   // The host's major version number.
   virtual int VersionNumber() = 0;
+  // The named page sizes the application offers, in its unit. (A host
+  // without them throws.)
+  virtual HostPageSizesRef PageSizes();
+  // The application's unit (HostUnit codes); throws for an unknown code.
+  virtual int AppUnit();
+  virtual void SetAppUnit(int unit);
 };
 
 HostDocumentRef HostActiveDocument(const HostApplicationRef& app);

@@ -85,6 +85,8 @@ class IHostDocument {
   // filter or range is not supported, there is nothing to export or the
   // file cannot be written; the file is then left as it was.
   virtual void ExportFile(const std::string& fileName, int filter, int range) = 0;
+  // The document's pages, the first page first. (A host without them throws.)
+  virtual HostPagesRef AllPages();
 };
 
 int HostGetDocumentUnit(const HostDocumentRef& document);

@@ -38,6 +38,7 @@
 //   HostColor.h        colour and palette
 //   HostFill.h, HostOutline.h, HostTextRange.h
 //   HostEffects.h      the live effects of a shape
+//   HostPage.h         pages of a document, the application's page sizes
 // Pages, node ranges, cross points, arrow heads and import or export options
 // join as classes of their own when the first tool needs them.
 
@@ -72,6 +73,10 @@ class IHostFill;
 class IHostOutline;
 class IHostTextRange;
 class IHostEffects;
+class IHostPage;
+class IHostPages;
+class IHostPageSize;
+class IHostPageSizes;
 
 using HostApplicationRef = std::shared_ptr<IHostApplication>;
 using HostDocumentRef = std::shared_ptr<IHostDocument>;
@@ -92,6 +97,10 @@ using HostFillRef = std::shared_ptr<IHostFill>;
 using HostOutlineRef = std::shared_ptr<IHostOutline>;
 using HostTextRangeRef = std::shared_ptr<IHostTextRange>;
 using HostEffectsRef = std::shared_ptr<IHostEffects>;
+using HostPageRef = std::shared_ptr<IHostPage>;
+using HostPagesRef = std::shared_ptr<IHostPages>;
+using HostPageSizeRef = std::shared_ptr<IHostPageSize>;
+using HostPageSizesRef = std::shared_ptr<IHostPageSizes>;
 
 // The object behind a handle; throws HostError naming what is missing when
 // the handle is empty.

@@ -87,6 +87,7 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   // CMX of the selection (see StandinCmx.h): one page per document page
   // with selected shapes, in stacking order.
   void ExportFile(const std::string& fileName, int filter, int range) override;
+  HostPagesRef AllPages() override;
 
   // Values in the current unit to and from millimetres.
   double ToMM(double v) const { return v * unitMM_; }

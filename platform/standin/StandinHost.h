@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/host/HostApplication.h"
+#include "platform/host/HostDocument.h"
 #include "platform/host/HostView.h"
 #include "platform/standin/StandinDocument.h"
 
@@ -44,6 +45,9 @@ class StandinApplication : public IHostApplication,
 
   // The host version the stand-in reports.
   static constexpr int kVersionNumber = 18;
+  HostPageSizesRef PageSizes() override;
+  int AppUnit() override { return appUnit_; }
+  void SetAppUnit(int unit) override;
 
   // A new empty document of one page, made active.
   std::shared_ptr<StandinDocument> NewDocument(double widthMM = 210, double heightMM = 297);
@@ -71,6 +75,7 @@ class StandinApplication : public IHostApplication,
   std::shared_ptr<StandinView> view_;
   bool optimization_ = false;
   int refreshCount_ = 0;
+  int appUnit_ = HostUnit::Millimeter;
 };
 
 // Registers a factory that hands out app as the host application (the

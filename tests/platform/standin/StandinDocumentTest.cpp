@@ -7,6 +7,7 @@
 #include "platform/host/HostFill.h"
 #include "platform/host/HostLayer.h"
 #include "platform/host/HostNode.h"
+#include "platform/host/HostPage.h"
 #include "platform/host/HostSegment.h"
 #include "platform/host/HostShape.h"
 #include "platform/host/HostShapeRange.h"
@@ -109,6 +110,29 @@ TEST_F(StandinDocumentTest, ValuesAreExchangedInTheCurrentUnit) {
   EXPECT_THROW(HostSetDocumentUnit(Doc(), 99), HostError);
   EXPECT_EQ(HostGetDocumentUnit(Doc()), HostUnit::Point);
   EXPECT_THROW(HostSetReferencePoint(Doc(), 10), HostError);
+}
+
+TEST_F(StandinDocumentTest, PagesAndPageSizesFollowTheirUnits) {
+  const HostPageRef page = HostPagesItem(HostDocumentPages(Doc()), 1);
+  EXPECT_EQ(HostPagesCount(HostDocumentPages(Doc())), 1);
+  EXPECT_DOUBLE_EQ(HostPageCenterX(page), 100);
+  EXPECT_DOUBLE_EQ(HostPageCenterY(page), 50);
+  HostSetDocumentUnit(Doc(), HostUnit::Centimeter);
+  EXPECT_DOUBLE_EQ(HostPageSizeWidth(page), 20);
+  EXPECT_THROW(HostPagesItem(HostDocumentPages(Doc()), 2), HostError);
+
+  // The page sizes are given in the application's unit, not the document's.
+  const HostPageSizesRef sizes = HostPageSizes(App());
+  HostPageSizeRef a4;
+  for (int i = 1; i <= HostPageSizesCount(sizes); ++i)
+    if (HostPageSizeValue(HostPageSizesItem(sizes, i)) == "A4") a4 = HostPageSizesItem(sizes, i);
+  ASSERT_TRUE(a4);
+  EXPECT_DOUBLE_EQ(HostPageSizeEntryWidth(a4), 210);
+  HostSetAppUnit(App(), HostUnit::Inch);
+  EXPECT_EQ(HostGetAppUnit(App()), HostUnit::Inch);
+  EXPECT_NEAR(HostPageSizeEntryHeight(HostPageSizesItem(sizes, 5)), 297 / 25.4, 1e-12);
+  EXPECT_THROW(HostSetAppUnit(App(), 99), HostError);
+  EXPECT_EQ(HostGetAppUnit(App()), HostUnit::Inch);
 }
 
 TEST_F(StandinDocumentTest, PositionsReferToTheReferencePoint) {

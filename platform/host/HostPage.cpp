@@ -1,0 +1,35 @@
+#include "platform/host/HostPage.h"
+
+#include "platform/host/HostApplication.h"
+#include "platform/host/HostDocument.h"
+
+namespace zelk {
+
+HostPageSizesRef IHostApplication::PageSizes() { throw HostError("The host offers no page sizes."); }
+int IHostApplication::AppUnit() { throw HostError("The host has no application unit."); }
+void IHostApplication::SetAppUnit(int) { throw HostError("The host has no application unit."); }
+HostPagesRef IHostDocument::AllPages() { throw HostError("The document has no pages."); }
+
+HostPagesRef HostDocumentPages(const HostDocumentRef& document) { return HostNeed(document, "document").AllPages(); }
+int HostPagesCount(const HostPagesRef& pages) { return HostNeed(pages, "pages collection").Count(); }
+HostPageRef HostPagesItem(const HostPagesRef& pages, int index) {
+  return HostNeed(pages, "pages collection").Item(index);
+}
+double HostPageCenterX(const HostPageRef& page) { return HostNeed(page, "page").CenterX(); }
+double HostPageCenterY(const HostPageRef& page) { return HostNeed(page, "page").CenterY(); }
+double HostPageSizeWidth(const HostPageRef& page) { return HostNeed(page, "page").SizeWidth(); }
+double HostPageSizeHeight(const HostPageRef& page) { return HostNeed(page, "page").SizeHeight(); }
+
+HostPageSizesRef HostPageSizes(const HostApplicationRef& app) { return HostNeed(app, "application").PageSizes(); }
+int HostPageSizesCount(const HostPageSizesRef& sizes) { return HostNeed(sizes, "page sizes").Count(); }
+HostPageSizeRef HostPageSizesItem(const HostPageSizesRef& sizes, int index) {
+  return HostNeed(sizes, "page sizes").Item(index);
+}
+std::string HostPageSizeValue(const HostPageSizeRef& size) { return HostNeed(size, "page size").Name(); }
+double HostPageSizeEntryWidth(const HostPageSizeRef& size) { return HostNeed(size, "page size").Width(); }
+double HostPageSizeEntryHeight(const HostPageSizeRef& size) { return HostNeed(size, "page size").Height(); }
+
+int HostGetAppUnit(const HostApplicationRef& app) { return HostNeed(app, "application").AppUnit(); }
+void HostSetAppUnit(const HostApplicationRef& app, int unit) { HostNeed(app, "application").SetAppUnit(unit); }
+
+}  // namespace zelk

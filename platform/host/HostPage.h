@@ -1,0 +1,64 @@
+#pragma once
+// Pages of a document, and the application's list of named page sizes
+// (with the application unit in which that list gives its sizes).
+
+#include <string>
+
+#include "platform/host/HostTypes.h"
+
+namespace zelk {
+
+class IHostPage {
+ public:
+  virtual ~IHostPage() = default;
+  // The centre of the page and its size, in the document unit.
+  virtual double CenterX() = 0;
+  virtual double CenterY() = 0;
+  virtual double SizeWidth() = 0;
+  virtual double SizeHeight() = 0;
+};
+
+class IHostPages {
+ public:
+  virtual ~IHostPages() = default;
+  virtual int Count() = 0;
+  virtual HostPageRef Item(int index) = 0;  // 1-based; throws out of range
+};
+
+// One named page size, e.g. "A4"; its size in the application unit.
+class IHostPageSize {
+ public:
+  virtual ~IHostPageSize() = default;
+  virtual std::string Name() = 0;
+  virtual double Width() = 0;
+  virtual double Height() = 0;
+};
+
+class IHostPageSizes {
+ public:
+  virtual ~IHostPageSizes() = default;
+  virtual int Count() = 0;
+  virtual HostPageSizeRef Item(int index) = 0;  // 1-based; throws out of range
+};
+
+HostPagesRef HostDocumentPages(const HostDocumentRef& document);
+int HostPagesCount(const HostPagesRef& pages);
+HostPageRef HostPagesItem(const HostPagesRef& pages, int index);
+double HostPageCenterX(const HostPageRef& page);
+double HostPageCenterY(const HostPageRef& page);
+double HostPageSizeWidth(const HostPageRef& page);
+double HostPageSizeHeight(const HostPageRef& page);
+
+HostPageSizesRef HostPageSizes(const HostApplicationRef& app);
+int HostPageSizesCount(const HostPageSizesRef& sizes);
+HostPageSizeRef HostPageSizesItem(const HostPageSizesRef& sizes, int index);
+// The page size's name.
+std::string HostPageSizeValue(const HostPageSizeRef& size);
+double HostPageSizeEntryWidth(const HostPageSizeRef& size);
+double HostPageSizeEntryHeight(const HostPageSizeRef& size);
+
+// The application's unit (HostUnit codes): the unit of the page-size list.
+int HostGetAppUnit(const HostApplicationRef& app);
+void HostSetAppUnit(const HostApplicationRef& app, int unit);
+
+}  // namespace zelk
