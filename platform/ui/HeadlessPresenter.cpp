@@ -415,7 +415,10 @@ int HeadlessPresenter::RunModal(TForm& form) {
       ScriptAction a = actions_.front();
       actions_.pop_front();
       Execute(a, &form);
+      // A refused closing counts against giving up only while the script
+      // has nothing more to do with the form.
       idleTimers = 0;
+      refusals = 0;
       continue;
     }
     if (idleTimers < kIdleTimerLimit && AdvanceToNextTimer()) {
