@@ -78,4 +78,10 @@ std::string HostDocumentFileName(const HostDocumentRef& document) {
   return HostNeed(document, "document").FullFileName();
 }
 
+std::string HostDocumentValue46(const HostDocumentRef& document) {
+  const std::string full = HostNeed(document, "document").FullFileName();
+  const size_t slash = full.find_last_of("/\\");
+  return slash == std::string::npos ? full : full.substr(slash + 1);
+}
+
 }  // namespace zelk

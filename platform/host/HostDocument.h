@@ -108,5 +108,7 @@ int HostDocumentShapesCount(const HostShapesRef& documentShapes);
 HostLayerRef HostDocumentActiveLayer(const HostDocumentRef& document);
 // The document's file name with its full path (empty when never saved).
 std::string HostDocumentFileName(const HostDocumentRef& document);
+// The document's file name without its folder (empty when never saved).
+std::string HostDocumentValue46(const HostDocumentRef& document);
 
 }  // namespace zelk

@@ -22,4 +22,6 @@ HostOutlineRef HostOutlineCopyObject(const HostOutlineRef& outline) {
   return HostNeed(outline, "outline").Copy();
 }
 
+void HostOutlineFlag13(const HostOutlineRef& outline, int) { HostNeed(outline, "outline"); }
+
 }  // namespace zelk

@@ -37,5 +37,9 @@ double HostOutlineWidth(const HostOutlineRef& outline);
 int HostOutlineType(const HostOutlineRef& outline);
 HostColorRef HostOutlineColor(const HostOutlineRef& outline);
 HostOutlineRef HostOutlineCopyObject(const HostOutlineRef& outline);
+// A setting of the outline that tools making marks and sheet frames switch
+// on with 1; what it changes is the host's (the stand-in has nothing to
+// change and only checks the outline).
+void HostOutlineFlag13(const HostOutlineRef& outline, int value);
 
 }  // namespace zelk

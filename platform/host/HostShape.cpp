@@ -49,4 +49,30 @@ HostShapeRef HostShapeValue101(const HostShapeRef& shape) { return Need(shape).E
 HostShapeRangeRef HostShapeEffectRange(const HostShapeRef& shape) { return Need(shape).EffectShapes(); }
 bool HostShapeLocked(const HostShapeRef& shape) { return Need(shape).Locked(); }
 
+void IHostShape::GetPosition(double&, double&) { throw HostError("The host gives no shape positions."); }
+HostShapeRef IHostShape::GroupSelection() { throw HostError("Only the selection can be grouped this way."); }
+void IHostShape::SetUniformTransparency(int) { throw HostError("The host has no transparency."); }
+
+double HostGetPositionX(const HostShapeRef& shape) {
+  double x = 0, y = 0;
+  Need(shape).GetPosition(x, y);
+  return x;
+}
+
+double HostGetPositionY(const HostShapeRef& shape) {
+  double x = 0, y = 0;
+  Need(shape).GetPosition(x, y);
+  return y;
+}
+
+HostShapeRef HostGroupSelection(const HostShapeRef& selection) { return Need(selection).GroupSelection(); }
+
+void HostSetTransparency24(const HostShapeRef& shape, int percent) {
+  if (percent < 0 || percent > 100) throw HostError("A transparency lies between 0 and 100.");
+  Need(shape).SetUniformTransparency(percent);
+}
+
+void HostTransparencyOp29(const HostShapeRef& shape) { Need(shape).SetTransparencyMerge(); }
+void HostSetTransparency31(const HostShapeRef& shape, int code) { Need(shape).SetTransparencyAppliesTo(code); }
+
 }  // namespace zelk

@@ -80,6 +80,20 @@ class IHostShape {
   virtual bool Locked() = 0;
   // The live effects applied to the shape (their collection).
   virtual HostEffectsRef Effects() = 0;
+
+  // Where the shape's reference point (the document's current code) lies.
+  // (A host without it throws.)
+  virtual void GetPosition(double& x, double& y);
+  // On the selection shape: makes the selected shapes one group, which
+  // becomes the selection, and returns it. Throws for any other shape.
+  virtual HostShapeRef GroupSelection();
+  // A uniform transparency of the shape, 0 (opaque) to 100 (clear).
+  virtual void SetUniformTransparency(int percent);
+  // Further settings of the shape's transparency: how it merges with what
+  // lies below and which part of the shape it applies to (codes of the
+  // host). A host that does not know them ignores them.
+  virtual void SetTransparencyMerge() {}
+  virtual void SetTransparencyAppliesTo(int /*code*/) {}
 };
 
 int HostShapeType(const HostShapeRef& shape);
@@ -108,5 +122,15 @@ HostShapeRangeRef HostShapeAllShapes(const HostShapeRef& shape);
 HostShapeRef HostShapeValue101(const HostShapeRef& shape);
 HostShapeRangeRef HostShapeEffectRange(const HostShapeRef& shape);
 bool HostShapeLocked(const HostShapeRef& shape);
+double HostGetPositionX(const HostShapeRef& shape);
+double HostGetPositionY(const HostShapeRef& shape);
+// Groups the selected shapes (on the selection shape) and returns the group.
+HostShapeRef HostGroupSelection(const HostShapeRef& selection);
+// The shape's transparency, as the mark of plotted shapes sets it: a
+// uniform transparency of percent, the host's merge setting, and what it
+// applies to.
+void HostSetTransparency24(const HostShapeRef& shape, int percent);
+void HostTransparencyOp29(const HostShapeRef& shape);
+void HostSetTransparency31(const HostShapeRef& shape, int code);
 
 }  // namespace zelk

@@ -323,6 +323,20 @@ void StandinShape::SetPosition(double x, double y) {
   MoveMM(d->ToMM(x) - a.X, d->ToMM(y) - a.Y);
 }
 
+void StandinShape::GetPosition(double& x, double& y) {
+  auto d = LiveDocument();
+  const standin::Box b = BoundsMM();
+  if (b.Empty()) throw HostError("An empty shape has no position.");
+  const Pt a = Anchor(b, d->ReferencePoint());
+  x = d->FromMM(a.X);
+  y = d->FromMM(a.Y);
+}
+
+void StandinShape::SetUniformTransparency(int percent) {
+  StandinDocument::Edit edit(*LiveDocument());
+  Change().TransparencyPct = percent;
+}
+
 HostShapeRef StandinShape::Duplicate(double dx, double dy) {
   auto d = LiveDocument();
   StandinShapePtr clone = CloneDetached();
@@ -451,6 +465,30 @@ void StandinSelectionShape::SetPosition(double x, double y) {
   const Pt a = Anchor(b, d->ReferencePoint());
   StandinDocument::Edit edit(*d);
   for (const auto& s : selected) s->MoveMM(d->ToMM(x) - a.X, d->ToMM(y) - a.Y);
+}
+
+void StandinSelectionShape::GetPosition(double& x, double& y) {
+  auto d = Document();
+  standin::Box b;
+  for (const auto& s : d->Selection()) b.Add(s->BoundsMM());
+  if (b.Empty()) throw HostError("Nothing is selected.");
+  const Pt a = Anchor(b, d->ReferencePoint());
+  x = d->FromMM(a.X);
+  y = d->FromMM(a.Y);
+}
+
+HostShapeRef StandinSelectionShape::GroupSelection() {
+  auto d = Document();
+  StandinShapePtr group = StandinShape::GroupShapes(d->Selection());
+  d->ClearSelection();
+  d->Select(group);
+  return group;
+}
+
+void StandinSelectionShape::SetUniformTransparency(int percent) {
+  auto d = Document();
+  StandinDocument::Edit edit(*d);
+  for (const auto& s : d->Selection()) s->SetUniformTransparency(percent);
 }
 
 namespace {

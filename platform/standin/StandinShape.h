@@ -39,6 +39,7 @@ struct StandinShapeState {
   int EffectCount = 0;
   std::vector<StandinShapePtr> Members;
   std::weak_ptr<StandinShape> Group;  // the group holding this shape
+  int TransparencyPct = 0;  // uniform transparency of the whole shape
   std::weak_ptr<StandinLayer> Layer;
 };
 
@@ -67,6 +68,8 @@ class StandinShape : public IHostShape, public std::enable_shared_from_this<Stan
   HostShapeRangeRef EffectShapes() override;
   bool Locked() override;
   HostEffectsRef Effects() override;
+  void GetPosition(double& x, double& y) override;
+  void SetUniformTransparency(int percent) override;
 
   // Stand-in access.
   const StandinShapeState& State() const { return state_; }
@@ -138,6 +141,9 @@ class StandinSelectionShape : public IHostShape {
   HostShapeRangeRef EffectShapes() override;
   bool Locked() override { return false; }
   HostEffectsRef Effects() override;
+  void GetPosition(double& x, double& y) override;
+  HostShapeRef GroupSelection() override;
+  void SetUniformTransparency(int percent) override;
 
  private:
   std::shared_ptr<StandinDocument> Document() const;

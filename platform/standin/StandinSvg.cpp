@@ -146,6 +146,7 @@ class Writer {
     } else {
       n.append_attribute("stroke") = "none";
     }
+    if (s.TransparencyPct > 0) n.append_attribute("opacity") = Num(1 - s.TransparencyPct / 100.0).c_str();
   }
 
   static std::string PathData(const CurveData& c, double h) {
@@ -844,6 +845,10 @@ class Reader {
     ColorExtras(s.Outline.Color, n, "stroke");
     if (auto name = Z(n, "name")) s.Name = name;
     else if (auto id = n.attribute("id")) s.Name = id.value();  // drawings from other programs
+    if (pugi::xml_attribute op = n.attribute("opacity")) {
+      const double opacity = std::clamp(UserNumber(op.value(), "opacity"), 0.0, 1.0);
+      s.TransparencyPct = static_cast<int>(std::lround((1 - opacity) * 100));
+    }
   }
 
   void ColorExtras(StandinColorValue& c, pugi::xml_node n, const std::string& prefix) {

@@ -135,6 +135,33 @@ TEST_F(StandinDocumentTest, PagesAndPageSizesFollowTheirUnits) {
   EXPECT_EQ(HostGetAppUnit(App()), HostUnit::Inch);
 }
 
+TEST_F(StandinDocumentTest, SelectionPositionGroupingAndTransparency) {
+  const HostShapeRef a = Rect(10, 40, 30, 20);
+  const HostShapeRef b = Rect(50, 60, 70, 30);
+  HostSelectShape(a);
+  HostSelectShape(b);
+  const HostShapeRef sel = HostSelectionShape(App());
+  EXPECT_DOUBLE_EQ(HostGetPositionX(sel), 10);  // lower left, the default reference point
+  EXPECT_DOUBLE_EQ(HostGetPositionY(sel), 20);
+  HostSetReferencePoint(Doc(), HostRefPoint::TopRight);
+  EXPECT_DOUBLE_EQ(HostGetPositionX(b), 70);
+  EXPECT_DOUBLE_EQ(HostGetPositionY(b), 60);
+  EXPECT_THROW(HostGroupSelection(a), HostError);
+
+  HostBeginCommandGroup(Doc(), "Group");
+  const HostShapeRef group = HostGroupSelection(sel);
+  HostSetTransparency24(group, 10);
+  HostEndCommandGroup(Doc());
+  EXPECT_EQ(HostShapeType(group), HostShapeKind::Group);
+  EXPECT_EQ(ShapeCount(), 1);
+  ASSERT_EQ(HostShapesCount(HostShapeShapes(HostSelectionShape(App()))), 1);
+  EXPECT_EQ(StandinShapeOf(group)->State().TransparencyPct, 10);
+  EXPECT_THROW(HostSetTransparency24(group, 101), HostError);
+  HostUndo(Doc(), 1);  // one step takes back the group and its transparency
+  EXPECT_EQ(ShapeCount(), 2);
+  EXPECT_EQ(StandinShapeOf(group)->State().TransparencyPct, 0);
+}
+
 TEST_F(StandinDocumentTest, PositionsReferToTheReferencePoint) {
   struct Case {
     int code;

@@ -99,6 +99,7 @@ TEST(StandinSvg, EveryShapeKindSurvivesARoundTrip) {
   EXPECT_EQ(ellipse.Fill.Color.C, 100);
   EXPECT_EQ(ellipse.Fill.Color.Name, "Green");
   EXPECT_FALSE(ellipse.Outline.Visible);
+  EXPECT_EQ(ellipse.TransparencyPct, 10);
 
   // New shapes made through the host join the file's.
   const HostLayerRef layer = HostActiveLayer(host);
@@ -122,6 +123,7 @@ TEST(StandinSvg, EveryShapeKindSurvivesARoundTrip) {
   // Other programs see the page the way the document does.
   EXPECT_NE(a.find("viewBox=\"0 0 200 100\""), std::string::npos);
   EXPECT_NE(a.find("<rect x=\"10\" y=\"20\" width=\"30\" height=\"40\""), std::string::npos);
+  EXPECT_NE(a.find("opacity=\"0.9\""), std::string::npos);
   EXPECT_NE(a.find("zelk:name=\"a &quot;quoted&quot; &lt;name>\""), std::string::npos);
   HostSetDocumentUnit(again, HostUnit::Millimeter);
   ExpectBox(Named(again, "turned"), 90, 10, 100, 30);
