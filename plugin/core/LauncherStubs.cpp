@@ -13,7 +13,6 @@ void ToolNotAvailable(const char* toolName) {
 }
 
 void RunNesting(int32_t) { ToolNotAvailable("Nesting"); }
-void RunCutPlot() { ToolNotAvailable("Cut/plot"); }
 void RunPerimeter() { ToolNotAvailable("Perimeter"); }
 void RunArea() { ToolNotAvailable("Area"); }
 void RunCostCalculator(bool, TForm*) { ToolNotAvailable("Cost calculator"); }

@@ -176,11 +176,12 @@ TEST_F(ToolBarTest, ScaleWarningOnlyForScaledDocumentsAndArgumentMinusOne) {
   InstallStandinHost(nullptr);
   std::vector<std::string> texts;
   for (const auto& b : ui.Boxes) texts.push_back(b.text);
+  // Tool 1 (cut/plot) finds nothing selected each time.
   EXPECT_EQ(texts, (std::vector<std::string>{
-                       "Cut/plot: not available in this build.", "Cut/plot: not available in this build.",
+                       "Select shapes.", "Select shapes.",
                        "Document is scaled! Function can show wrong result. To get proper result set document "
                        "scale to 1:1.",
-                       "Cut/plot: not available in this build."}));
+                       "Select shapes."}));
 }
 
 }  // namespace

@@ -1,0 +1,254 @@
+#include "plugin/cutting/PlotAdvForm.h"
+
+#include "platform/base/IniFile.h"
+#include "platform/host/HostApplication.h"
+#include "platform/host/HostPage.h"
+#include "plugin/core/HostConnection.h"
+
+namespace zelk {
+
+std::string PlotSettingsFile() { return std::string(kPlotSettingsFolder) + "DORVEXR4.ini"; }
+std::string PlotProfilesFile() { return std::string(kPlotSettingsFolder) + "DORVEXPROFILESR4.ini"; }
+std::string PlotModelsFile() { return std::string(kPlotSettingsFolder) + "DORVEX_manuf.ini"; }
+std::string PlotConfigFile() { return std::string(kPlotSettingsFolder) + "confR4.ini"; }
+
+namespace {
+
+template <class T>
+T* Place(TForm* form, TWinControl* parent, const char* name, int left, int top, int width, int height) {
+  T* c = form->Make<T>();
+  c->SetName(name);
+  c->SetParent(parent);
+  c->SetBounds(left, top, width, height);
+  return c;
+}
+
+TLabel* MakeLabel(TForm* form, TWinControl* parent, const char* name, const char* caption, int left, int top,
+                int width = 150) {
+  auto* l = Place<TLabel>(form, parent, name, left, top, width, 13);
+  l->SetCaption(caption);
+  return l;
+}
+
+// A numeric field; lengths follow the dialog's unit.
+TZelkSpinEdit* Spin(TForm* form, TWinControl* parent, const char* name, int left, int top, TZelkValueType type,
+                    double minValue, double maxValue, double value, bool length) {
+  auto* e = Place<TZelkSpinEdit>(form, parent, name, left, top, 80, 21);
+  e->ValueType = type;
+  e->Decimal = type == vtFloat ? 2 : 0;
+  e->MinValue = minValue;
+  e->MaxValue = maxValue;
+  e->EnableConvert = length;
+  e->MinKoef = e->MaxKoef = 1000;
+  e->SetValue(value);
+  return e;
+}
+
+TCheckBox* Check(TForm* form, TWinControl* parent, const char* name, const char* caption, int left, int top,
+                 bool checked, int width = 150) {
+  auto* c = Place<TCheckBox>(form, parent, name, left, top, width, 17);
+  c->SetCaption(caption);
+  c->SetChecked(checked);
+  return c;
+}
+
+TEdit* Edit(TForm* form, TWinControl* parent, const char* name, int left, int top, const char* text) {
+  auto* e = Place<TEdit>(form, parent, name, left, top, 120, 21);
+  e->SetText(text);
+  return e;
+}
+
+// Switches the application unit to millimetres for its lifetime.
+class AppUnitScope {
+ public:
+  AppUnitScope() {
+    saved_ = HostGetAppUnit(HostApp);
+    HostSetAppUnit(HostApp, HostUnit::Millimeter);
+  }
+  ~AppUnitScope() {
+    try {
+      HostSetAppUnit(HostApp, saved_);
+    } catch (...) {
+    }
+  }
+  AppUnitScope(const AppUnitScope&) = delete;
+  AppUnitScope& operator=(const AppUnitScope&) = delete;
+
+ private:
+  int saved_ = HostUnit::Millimeter;
+};
+
+}  // namespace
+
+TPlotAdvFm::TPlotAdvFm(TComponent* owner) : TForm(owner) {
+  SetName("PlotAdvFm");
+  SetCaption("Zelk 6");
+  BorderStyle = TBorderStyle::bsSingle;
+  BorderIcons = biSystemMenu;
+  SetFormStyle(TFormStyle::fsStayOnTop);
+  Position = TPosition::poScreenCenter;
+  Scaled = false;
+  SetClientWidth(380);
+  SetClientHeight(400);
+
+  PageControl1 = Place<TPageControl>(this, this, "PageControl1", 8, 8, 364, 350);
+  auto page = [&](const char* name, const char* caption) {
+    auto* t = Place<TTabSheet>(this, PageControl1, name, 4, 24, 356, 322);
+    t->SetCaption(caption);
+    t->SetPageControl(PageControl1);
+    return t;
+  };
+  TabSheet1 = page("TabSheet1", "Plotter parameters");
+  TabSheet2 = page("TabSheet2", "HPGL commands");
+  TabSheet3 = page("TabSheet3", "Manufacturers");
+  PageControl1->SetActivePage(TabSheet1);
+
+  // Plotter parameters.
+  Label1 = MakeLabel(this, TabSheet1, "Label1", "Knife offset, mm", 8, 12);
+  KnifeOffset = Spin(this, TabSheet1, "KnifeOffset", 200, 8, vtFloat, 0, 0, 0, true);
+  KnifeOffset->Increment = 0.05;
+
+  GroupBox1 = Place<TGroupBox>(this, TabSheet1, "GroupBox1", 8, 36, 340, 76);
+  GroupBox1->SetCaption("Media");
+  Label2 = MakeLabel(this, GroupBox1, "Label2", "Width", 8, 22, 60);
+  MediaWidth = Spin(this, GroupBox1, "MediaWidth", 70, 18, vtFloat, 10, 3000, 1000, true);
+  Label3 = MakeLabel(this, GroupBox1, "Label3", "Length", 8, 48, 60);
+  MediaHeight = Spin(this, GroupBox1, "MediaHeight", 70, 44, vtFloat, 10, 25000, 1000, true);
+  MediaHeightAuto = Check(this, GroupBox1, "MediaHeightAuto", "Auto", 160, 46, false, 60);
+  PageSizesCB = Place<TComboBox>(this, GroupBox1, "PageSizesCB", 160, 18, 170, 21);
+  PageSizesCB->Style = TComboBoxStyle::csDropDownList;
+
+  GroupBox2 = Place<TGroupBox>(this, TabSheet1, "GroupBox2", 8, 116, 340, 50);
+  GroupBox2->SetCaption("Scale compensation");
+  ScaleFactorX = Spin(this, GroupBox2, "ScaleFactorX", 8, 20, vtFloat, 10, 1000, 100, false);
+  ScaleFactorY = Spin(this, GroupBox2, "ScaleFactorY", 96, 20, vtFloat, 10, 1000, 100, false);
+  ScaleFactorX->Increment = ScaleFactorY->Increment = 0.1;
+  ScaleFactorLock = Check(this, GroupBox2, "ScaleFactorLock", "Lock", 190, 22, true, 60);
+
+  RotateAxis = Check(this, TabSheet1, "RotateAxis", "Rotate axis", 8, 174, true);
+  Label4 = MakeLabel(this, TabSheet1, "Label4", "Use Qirm", 8, 200, 80);
+  UseQIRM = Place<TComboBox>(this, TabSheet1, "UseQIRM", 100, 196, 248, 21);
+  UseQIRM->Style = TComboBoxStyle::csDropDownList;
+  for (const char* s : {"No", "Qirm 1.0 (stable, no contour-cutting)", "Qirm 2.0 (new, with contour-cutting)"})
+    UseQIRM->Items().Add(s);
+  UseQIRM->SetItemIndex(0);
+  Label5 = MakeLabel(this, TabSheet1, "Label5", "Roll Down step", 8, 228);
+  RollDownStep = Spin(this, TabSheet1, "RollDownStep", 200, 224, vtInteger, 0, 3000, 0, false);
+
+  GroupBox3 = Place<TGroupBox>(this, TabSheet1, "GroupBox3", 8, 252, 340, 64);
+  GroupBox3->SetCaption("Laser pointer");
+  Label6 = MakeLabel(this, GroupBox3, "Label6", "Carriage DX,mm", 8, 18, 100);
+  CarDX = Spin(this, GroupBox3, "CarDX", 8, 34, vtFloat, -100, 100, 0, true);
+  Label7 = MakeLabel(this, GroupBox3, "Label7", "Carriage DY, mm", 170, 18, 100);
+  CarDY = Spin(this, GroupBox3, "CarDY", 170, 34, vtFloat, -100, 100, 0, true);
+
+  // HPGL commands.
+  Label8 = MakeLabel(this, TabSheet2, "Label8", "Initialization", 8, 12);
+  HPGLIN = Edit(this, TabSheet2, "HPGLIN", 170, 8, "IN;");
+  Label9 = MakeLabel(this, TabSheet2, "Label9", "Carriage up", 8, 40);
+  HPGLPU = Edit(this, TabSheet2, "HPGLPU", 170, 36, "PU");
+  Label10 = MakeLabel(this, TabSheet2, "Label10", "Carriage down", 8, 68);
+  HPGLPD = Edit(this, TabSheet2, "HPGLPD", 170, 64, "PD");
+  Label11 = MakeLabel(this, TabSheet2, "Label11", "Terminator", 8, 96);
+  HPGLTERM = Edit(this, TabSheet2, "HPGLTERM", 170, 92, ";");
+  Label12 = MakeLabel(this, TabSheet2, "Label12", "Divider", 8, 124);
+  HPGLDEV = Edit(this, TabSheet2, "HPGLDEV", 170, 120, ",");
+  Label13 = MakeLabel(this, TabSheet2, "Label13", "File end", 8, 152);
+  HPGLEND = Edit(this, TabSheet2, "HPGLEND", 170, 148, "");
+  OneComandPerCurve = Check(this, TabSheet2, "OneComandPerCurve", "One command per curve", 8, 184, false, 300);
+  WriteEndOnRollDown = Check(this, TabSheet2, "WriteEndOnRollDown", "Write file end on roll down", 8, 208, false, 300);
+
+  // Plotter models.
+  HPGLMANUFLIST = Place<TListBox>(this, TabSheet3, "HPGLMANUFLIST", 8, 8, 340, 306);
+
+  Button1 = Place<TButton>(this, this, "Button1", 216, 368, 75, 25);
+  Button1->SetCaption("OK");
+  Button1->ModalResult = mrOk;
+  Button2 = Place<TButton>(this, this, "Button2", 297, 368, 75, 25);
+  Button2->SetCaption("Cancel");
+  Button2->ModalResult = mrCancel;
+  Button2->Cancel = true;
+
+  HPGLMANUFLIST->OnClick = [this](TObject* s) { HPGLMANUFLISTClick(s); };
+  PageSizesCB->OnChange = [this](TObject* s) { PageSizesCBChange(s); };
+  UseQIRM->OnChange = [this](TObject* s) { PageSizesCBChange(s); };
+  ScaleFactorLock->OnClick = [this](TObject* s) { ScaleFactorLockClick(s); };
+  MediaHeightAuto->OnClick = [this](TObject* s) { ScaleFactorLockClick(s); };
+  ScaleFactorX->OnChange = [this](TObject* s) { ScaleFactorXChange(s); };
+  ScaleFactorY->OnChange = [this](TObject* s) { ScaleFactorYChange(s); };
+  OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { FormKeyDown(s, k, sh); };
+  OnKeyPress = [this](TObject* s, char32_t& k) { FormKeyPress(s, k); };
+  OnCreate = [this](TObject* s) { FormCreate(s); };
+  DoCreate();
+}
+
+void TPlotAdvFm::FormCreate(TObject*) {
+  ToolWindowStyle = true;
+  SetClientHeight(ClientHeight() + 1);
+  KeyPreview = true;
+  try {
+    const IniFile models = IniFile::Load(PlotModelsFile());
+    for (const std::string& name : models.Sections()) HPGLMANUFLIST->Items().Add(name);
+  } catch (...) {
+  }
+}
+
+void TPlotAdvFm::FormKeyDown(TObject*, uint16_t&, TShiftState) {}
+
+void TPlotAdvFm::FormKeyPress(TObject*, char32_t& key) {
+  if (key == 27) Close();
+}
+
+void TPlotAdvFm::HPGLMANUFLISTClick(TObject*) {
+  const int i = HPGLMANUFLIST->ItemIndex();
+  if (i < 0) return;
+  // Each field takes its value in turn; a failure keeps what was set so far.
+  try {
+    const IniFile models = IniFile::Load(PlotModelsFile());
+    const std::string& model = HPGLMANUFLIST->Items()[i];
+    HPGLIN->SetText(models.ReadString(model, "IN", "IN;"));
+    HPGLPU->SetText(models.ReadString(model, "PU", "PU"));
+    HPGLPD->SetText(models.ReadString(model, "PD", "PD"));
+    HPGLEND->SetText(models.ReadString(model, "END", ""));
+    HPGLDEV->SetText(models.ReadString(model, "DEV", ""));
+    HPGLTERM->SetText(models.ReadString(model, "TERM", ";"));
+    const double scale = models.ReadFloat(model, "SCALE", 100);
+    ScaleFactorX->SetValue(scale);
+    ScaleFactorY->SetValue(scale);
+    RotateAxis->SetChecked(models.ReadBool(model, "ROTATE_AXIS", true));
+    OneComandPerCurve->SetChecked(models.ReadBool(model, "OCPC", false));
+    WriteEndOnRollDown->SetChecked(models.ReadBool(model, "WriteEnd", false));
+  } catch (...) {
+  }
+}
+
+void TPlotAdvFm::PageSizesCBChange(TObject*) {
+  const int i = PageSizesCB->ItemIndex();
+  if (i <= 0) return;  // "Custom"
+  try {
+    AppUnitScope mm;
+    const auto index = static_cast<int>(PageSizesCB->Items().Objects(i));
+    const HostPageSizeRef size = HostPageSizesItem(HostPageSizes(HostApp), index);
+    MediaWidth->SetValue(HostPageSizeEntryWidth(size));
+    MediaHeight->SetValue(HostPageSizeEntryHeight(size));
+  } catch (...) {
+  }
+}
+
+void TPlotAdvFm::ScaleFactorLockClick(TObject*) {
+  if (ScaleFactorLock->Checked()) ScaleFactorY->SetValue(ScaleFactorX->Value());
+}
+
+void TPlotAdvFm::ScaleFactorXChange(TObject*) {
+  if (syncing_ || !ScaleFactorLock->Checked()) return;
+  numeric_field::FlagScope scope(syncing_);
+  ScaleFactorY->SetValue(ScaleFactorX->Value());
+}
+
+void TPlotAdvFm::ScaleFactorYChange(TObject*) {
+  if (syncing_ || !ScaleFactorLock->Checked()) return;
+  numeric_field::FlagScope scope(syncing_);
+  ScaleFactorX->SetValue(ScaleFactorY->Value());
+}
+
+}  // namespace zelk

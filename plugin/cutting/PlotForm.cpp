@@ -1,0 +1,1632 @@
+#include "plugin/cutting/PlotForm.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <memory>
+
+#include "platform/base/DateTime.h"
+#include "platform/base/IniFile.h"
+#include "platform/base/NumberFormat.h"
+#include "platform/base/Random.h"
+#include "platform/base/ZelkPaths.h"
+#include "platform/canvas/Bitmap.h"
+#include "platform/canvas/Graphics.h"
+#include "platform/host/HostApplication.h"
+#include "platform/host/HostColor.h"
+#include "platform/host/HostCurve.h"
+#include "platform/host/HostDocument.h"
+#include "platform/host/HostFill.h"
+#include "platform/host/HostLayer.h"
+#include "platform/host/HostOutline.h"
+#include "platform/host/HostPage.h"
+#include "platform/host/HostShape.h"
+#include "platform/host/HostShapeRange.h"
+#include "platform/host/HostShapes.h"
+#include "platform/host/HostSubPath.h"
+#include "platform/spool/PrintSpooler.h"
+#include "platform/ui/Dialogs.h"
+#include "plugin/core/HostConnection.h"
+#include "plugin/core/Launchers.h"
+#include "plugin/core/Options.h"
+#include "plugin/core/ToolSummary.h"
+#include "plugin/core/Translate.h"
+#include "plugin/cutting/PlotAdvForm.h"
+#include "plugin/cutting/PlotPreviewForm.h"
+#include "plugin/cutting/PlotProgressForm.h"
+
+namespace zelk {
+
+bool PlotRunBusy = false;
+bool JobPlotted = false;
+bool PlotJobFailed = false;
+int32_t ExpectedSbpCount = 0;
+int32_t LostShapeCount = 0;
+std::string PlotColorText;
+TCMXRect SelectionBox;
+int32_t PreviewMediaLength = 0;
+
+namespace {
+
+constexpr const char* kCaption = "Zelk 6";
+constexpr const char* kCmxFile = "c:\\Zelk\\temp\\temp.cmx";
+constexpr const char* kJobFile = "c:\\Zelk\\temp\\temp.plt";
+constexpr int32_t kDrawAllowed = 17;
+
+std::string g_lastSummary;
+
+int Box(const std::string& text, unsigned flags) {
+  return MessageBox(text, kCaption, flags | MB_TOPMOST | MB_TASKMODAL);
+}
+
+// Millimetres to job units (0.0001 mm), saturating at the 32-bit limits.
+int32_t TruncUnits(double mm) {
+  return static_cast<int32_t>(std::clamp<int64_t>(Trunc(mm * 10000), INT32_MIN, INT32_MAX));
+}
+int32_t RoundUnits(double mm) {
+  const double v = mm * 10000;
+  if (!(std::fabs(v) < 2147483647.0)) return v < 0 ? INT32_MIN : INT32_MAX;
+  return static_cast<int32_t>(RoundHalfEven(v));
+}
+
+int64_t RectWidth(const TCMXRect& r) { return int64_t{r.Right} - r.Left; }
+int64_t RectHeight(const TCMXRect& r) { return int64_t{r.Top} - r.Bottom; }
+
+TCMXRect LayoutAsRect() {
+  const TLayoutRect& l = PlotState.LayoutRect;
+  return TCMXRect{l.Left, l.Right, l.Bottom, l.Top};
+}
+
+// The union of the boxes of the enabled colours; all 0 when none is enabled.
+TCMXRect EnabledColorsRect() {
+  TCMXRect r = kEmptyCmxRect;
+  bool any = false;
+  for (int32_t i = 1; i <= CmxColorOrder.Count; ++i) {
+    const TCMXColorOneRec& g = CmxColorOrder.Item[static_cast<size_t>(i)];
+    if (!g.Enable) continue;
+    any = true;
+    r.Left = std::min(r.Left, g.Rect.Left);
+    r.Bottom = std::min(r.Bottom, g.Rect.Bottom);
+    r.Right = std::max(r.Right, g.Rect.Right);
+    r.Top = std::max(r.Top, g.Rect.Top);
+  }
+  return any ? r : TCMXRect{};
+}
+
+// Sets a flag for the scope's lifetime.
+class BusyScope {
+ public:
+  BusyScope() { PlotRunBusy = true; }
+  ~BusyScope() { PlotRunBusy = false; }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+};
+
+// Rebuilds the job's points from its nodes when a run or the knife-way
+// view ends, however it ends, so that the next run starts from the job as
+// loaded.
+class RestorePointsScope {
+ public:
+  RestorePointsScope() = default;
+  ~RestorePointsScope() {
+    try {
+      RestorePlotJobPoints(CmxJob);
+    } catch (...) {
+    }
+  }
+  RestorePointsScope(const RestorePointsScope&) = delete;
+  RestorePointsScope& operator=(const RestorePointsScope&) = delete;
+};
+
+// Reads an ini file for several values at once.
+IniFile LoadIni(std::string_view file) {
+  try {
+    return IniFile::Load(file);
+  } catch (...) {
+    return IniFile();
+  }
+}
+
+// Writes several values into an ini file at once; errors are swallowed.
+template <class F>
+void UpdateIniFile(const std::string& file, F change) {
+  try {
+    ForceDirectories(ExtractFileDir(file));
+    IniFile ini = IniFile::Load(file);
+    if (!ini.Loaded() && FileExists(file)) return;  // unreadable: keep it
+    change(ini);
+    ini.Save(file);
+  } catch (...) {
+  }
+}
+
+template <class T>
+T* Place(TForm* form, TWinControl* parent, const char* name, int left, int top, int width, int height) {
+  T* c = form->Make<T>();
+  c->SetName(name);
+  c->SetParent(parent);
+  c->SetBounds(left, top, width, height);
+  return c;
+}
+
+TLabel* MakeLabel(TForm* form, TWinControl* parent, const char* name, const char* caption, int left, int top,
+                int width = 120) {
+  auto* l = Place<TLabel>(form, parent, name, left, top, width, 13);
+  l->SetCaption(caption);
+  return l;
+}
+
+// A numeric field; lengths follow the dialog's unit.
+TZelkSpinEdit* Spin(TForm* form, TWinControl* parent, const char* name, int left, int top, TZelkValueType type,
+                    uint8_t decimals, double minValue, double maxValue, double value, bool length, int width = 80) {
+  auto* e = Place<TZelkSpinEdit>(form, parent, name, left, top, width, 21);
+  e->ValueType = type;
+  e->Decimal = decimals;
+  e->MinValue = minValue;
+  e->MaxValue = maxValue;
+  e->EnableConvert = length;
+  e->MinKoef = e->MaxKoef = 1000;
+  e->SetValue(value);
+  return e;
+}
+
+TCheckBox* Check(TForm* form, TWinControl* parent, const char* name, const char* caption, int left, int top,
+                 bool checked, int width = 150) {
+  auto* c = Place<TCheckBox>(form, parent, name, left, top, width, 17);
+  c->SetCaption(caption);
+  c->SetChecked(checked);
+  return c;
+}
+
+TComboBox* Combo(TForm* form, TWinControl* parent, const char* name, int left, int top, int width,
+                 std::initializer_list<const char*> items, int index) {
+  auto* c = Place<TComboBox>(form, parent, name, left, top, width, 21);
+  c->Style = TComboBoxStyle::csDropDownList;
+  for (const char* s : items) c->Items().Add(s);
+  c->SetItemIndex(index);
+  return c;
+}
+
+TButton* Button(TForm* form, TWinControl* parent, const char* name, const char* caption, int left, int top,
+                int width = 75) {
+  auto* b = Place<TButton>(form, parent, name, left, top, width, 25);
+  b->SetCaption(caption);
+  return b;
+}
+
+// The float text of truncate(value x 100) / 100.
+std::string Hundredths(double value) { return FloatToStr(static_cast<double>(Trunc(value * 100)) / 100); }
+
+}  // namespace
+
+// --- the dialog ---
+
+TDorvexFm4::TDorvexFm4(TComponent* owner) : TForm(owner) {
+  SetName("DorvexFm4");
+  SetCaption("Zelk 6");
+  BorderStyle = TBorderStyle::bsSingle;
+  BorderIcons = biSystemMenu;
+  SetFormStyle(TFormStyle::fsStayOnTop);
+  Position = TPosition::poScreenCenter;
+  Scaled = false;
+  SetClientWidth(664);
+  SetClientHeight(440);
+
+  PageControl1 = Place<TPageControl>(this, this, "PageControl1", 8, 8, 340, 380);
+  auto page = [&](const char* name, const char* caption) {
+    auto* t = Place<TTabSheet>(this, PageControl1, name, 4, 24, 332, 352);
+    t->SetCaption(caption);
+    t->SetPageControl(PageControl1);
+    return t;
+  };
+  TabMain = page("TabMain", "Main");
+  TabLayout = page("TabLayout", "Layout");
+  TabColor = page("TabColor", "Color");
+  TabPrepress = page("TabPrepress", "Prepress");
+  TabOptions = page("TabOptions", "Options");
+  PageControl1->SetActivePage(TabMain);
+
+  // Main.
+  GBPlotter = Place<TGroupBox>(this, TabMain, "GBPlotter", 8, 8, 316, 196);
+  GBPlotter->SetCaption("Plotter");
+  Label1 = MakeLabel(this, GBPlotter, "Label1", "Printer", 8, 20);
+  PrinterName = Combo(this, GBPlotter, "PrinterName", 8, 36, 210, {}, -1);
+  ButtonPrinterParameters = Button(this, GBPlotter, "ButtonPrinterParameters", "Parameters", 226, 34, 82);
+  SaveToFile = Check(this, GBPlotter, "SaveToFile", "Print to file", 8, 64, false);
+  Label2 = MakeLabel(this, GBPlotter, "Label2", "Preset", 8, 92);
+  ProfileName = Combo(this, GBPlotter, "ProfileName", 8, 108, 210, {}, -1);
+  ButtonProfileAdd = Button(this, GBPlotter, "ButtonProfileAdd", "Add", 226, 106, 40);
+  ButtonProfileDelete = Button(this, GBPlotter, "ButtonProfileDelete", "Delete", 268, 106, 40);
+  profD = MakeLabel(this, GBPlotter, "profD", "", 8, 138, 300);
+  profD->AutoSize = false;
+  profD->WordWrap = true;
+  profD->SetHeight(50);
+
+  GBCommands = Place<TGroupBox>(this, TabMain, "GBCommands", 8, 212, 316, 60);
+  GBCommands->SetCaption("Commands");
+  ButtonRollDown = Button(this, GBCommands, "ButtonRollDown", "Roll down", 8, 22, 90);
+  RollDownValue = Spin(this, GBCommands, "RollDownValue", 104, 24, vtFloat, 0, 0, 25000, 0, true);
+  ButtonGoToOrigin = Button(this, GBCommands, "ButtonGoToOrigin", "Go to origin", 210, 22, 98);
+
+  // Layout.
+  Label3 = MakeLabel(this, TabLayout, "Label3", "Alignment", 8, 12);
+  AlignCB = Combo(this, TabLayout, "AlignCB", 130, 8, 190,
+                  {"left bottom", "right-bottom", "center", "left top", "right top", "no", "center bottom"}, 1);
+  Label4 = MakeLabel(this, TabLayout, "Label4", "Offset X, mm", 8, 44);
+  PositionDX = Spin(this, TabLayout, "PositionDX", 130, 40, vtFloat, 0, 0, 2000, 0, true);
+  Label5 = MakeLabel(this, TabLayout, "Label5", "Offset Y, mm", 8, 72);
+  PositionDY = Spin(this, TabLayout, "PositionDY", 130, 68, vtFloat, 0, 0, 20000, 0, true);
+  Label6 = MakeLabel(this, TabLayout, "Label6", "Width", 8, 108);
+  SizeW = Spin(this, TabLayout, "SizeW", 130, 104, vtFloat, 3, 0, 0, 0, true, 100);
+  Label7 = MakeLabel(this, TabLayout, "Label7", "Height", 8, 136);
+  SizeH = Spin(this, TabLayout, "SizeH", 130, 132, vtFloat, 3, 0, 0, 0, true, 100);
+  Label8 = MakeLabel(this, TabLayout, "Label8", "Scale, %", 8, 172);
+  SizeWScale = Spin(this, TabLayout, "SizeWScale", 130, 168, vtFloat, 2, 10, 200, 100, false);
+  SizeHScale = Spin(this, TabLayout, "SizeHScale", 216, 168, vtFloat, 2, 10, 200, 100, false);
+  SizeScaleLock = Check(this, TabLayout, "SizeScaleLock", "lock", 130, 196, true, 80);
+  Label9 = MakeLabel(this, TabLayout, "Label9", "Pass count", 8, 232);
+  PassC = Spin(this, TabLayout, "PassC", 130, 228, vtInteger, 0, 1, 10, 1, false);
+
+  // Color.
+  ListColor = Place<TListView>(this, TabColor, "ListColor", 8, 8, 316, 336);
+  ListColor->Checkboxes = true;
+  ListColor->RowSelect = true;
+  ListColor->ViewStyle = TViewStyle::vsReport;
+  ListColor->AddColumn("Color", 70);
+  ListColor->AddColumn("Width", 80);
+  ListColor->AddColumn("Height", 80);
+  ListColor->AddColumn("Sbp count", 70);
+  ColorImages = Make<TImageList>();
+  ColorImages->SetName("ColorImages");
+  ListColor->SmallImages = ColorImages;
+
+  // Prepress.
+  GBPrepress = Place<TGroupBox>(this, TabPrepress, "GBPrepress", 8, 8, 316, 156);
+  GBPrepress->SetCaption("Prepress");
+  Label10 = MakeLabel(this, GBPrepress, "Label10", "Curve quality", 8, 24, 100);
+  CurveQualityCombo = Combo(this, GBPrepress, "CurveQualityCombo", 120, 20, 188,
+                            {"high", "good", "normal", "bad", "draft"}, 1);
+  Label11 = MakeLabel(this, GBPrepress, "Label11", "Sorting", 8, 52, 100);
+  SortCombo = Combo(this, GBPrepress, "SortCombo", 120, 48, 120, {"no", "block", "block with optimization"}, 0);
+  SortBlockHeight = Spin(this, GBPrepress, "SortBlockHeight", 246, 48, vtFloat, 0, 0, 1000, 100, true, 62);
+  Label12 = MakeLabel(this, GBPrepress, "Label12", "First point", 8, 80, 100);
+  ChangeFirstPointCombo = Combo(this, GBPrepress, "ChangeFirstPointCombo", 120, 76, 120,
+                                {"do not change", "change by angle", "change by distance"}, 0);
+  ChangeFirstPointAngleCombo =
+      Combo(this, GBPrepress, "ChangeFirstPointAngleCombo", 246, 76, 62, {"Auto", "0", "90"}, 0);
+  CloseCurve = Check(this, GBPrepress, "CloseCurve", "Close", 8, 112, false, 100);
+  CloseCurveVal = Spin(this, GBPrepress, "CloseCurveVal", 120, 108, vtFloat, 2, 0, 5, 0, true);
+  CloseCurveVal->Increment = 0.1;
+
+  GBOutput = Place<TGroupBox>(this, TabPrepress, "GBOutput", 8, 170, 316, 176);
+  GBOutput->SetCaption("Output");
+  CheckMedia = Check(this, GBOutput, "CheckMedia", "Check before cut", 8, 20, false, 300);
+  DrawDots = Check(this, GBOutput, "DrawDots", "Draw dots", 8, 42, false, 300);
+  MarkPlot = Check(this, GBOutput, "MarkPlot", "Mark plotted", 8, 64, false, 300);
+  RollDown = Check(this, GBOutput, "RollDown", "Roll down", 8, 88, false, 100);
+  RollDownVal = Spin(this, GBOutput, "RollDownVal", 120, 86, vtFloat, 0, 0, 1000, 0, true);
+  Label13 = MakeLabel(this, GBOutput, "Label13", "Crop marks", 8, 118, 100);
+  CropMarkCB = Combo(this, GBOutput, "CropMarkCB", 120, 114, 120, {"No", "Roland GX"}, 0);
+  Mirror = Check(this, GBOutput, "Mirror", "Mirror", 8, 146, false, 100);
+
+  // Options.
+  Label14 = MakeLabel(this, TabOptions, "Label14", "Units", 8, 12, 100);
+  epUnits = Combo(this, TabOptions, "epUnits", 120, 8, 100, {"mm", "M", "inch"}, 0);
+  WriteLOGS = Check(this, TabOptions, "WriteLOGS", "Write logs (c:\\Zelk\\logs)", 8, 40, false, 300);
+  ShowDuplicates =
+      Check(this, TabOptions, "ShowDuplicates", "Show duplicates (restart function)", 8, 64, false, 300);
+
+  // The sheet preview.
+  GBPreview = Place<TPanel>(this, this, "GBPreview", 356, 8, 300, 380);
+  PreviewSheet = Place<TImage>(this, GBPreview, "PreviewSheet", 4, 4, 292, 336);
+  DrawHH = Button(this, GBPreview, "DrawHH", "Knife way", 4, 348, 90);
+  SpeedButton1 = Place<TSpeedButton>(this, GBPreview, "SpeedButton1", 270, 349, 23, 22);
+  SpeedButton1->SetHint("Large preview");
+  SpeedButton1->ShowHint = true;
+
+  // Bottom row.
+  PlotMenu = Make<TPopupMenu>();
+  PlotMenu->SetName("PlotMenu");
+  ContourCutStart = Make<TMenuItem>();
+  ContourCutStart->SetName("ContourCutStart");
+  ContourCutStart->SetCaption("Contour cutting with manual positioning");
+  PlotMenu->Items().Add(ContourCutStart);
+
+  ButtonPLOT = Button(this, this, "ButtonPLOT", "Cut/Plot", 8, 400, 100);
+  ButtonPLOT->Style = TButtonStyle::bsSplitButton;
+  ButtonPLOT->DropDownMenu = PlotMenu;
+  ButtonPLOT->ModalResult = mrOk;
+  ButtonClose = Button(this, this, "ButtonClose", "Close", 114, 400);
+  ButtonClose->ModalResult = mrCancel;
+  ButtonClose->Cancel = true;
+  ButtonPrintPreview = Button(this, this, "ButtonPrintPreview", "Preview", 195, 400);
+  CloseAfterPrint = Check(this, this, "CloseAfterPrint", "Close after cutting", 280, 404, true, 160);
+  ProgressBar1 = Place<TProgressBar>(this, this, "ProgressBar1", 448, 404, 208, 17);
+  ErrorLabel = MakeLabel(this, this, "ErrorLabel", "", 356, 424, 300);
+  {
+    TFont f = ErrorLabel->Font();
+    f.Color = clRed;
+    f.Style = fsBold;
+    ErrorLabel->ParentFont = false;
+    ErrorLabel->SetFont(f);
+  }
+
+  // Events.
+  PrinterName->OnKeyPress = [this](TObject* s, char32_t& k) { PrinterNameKeyPress(s, k); };
+  SaveToFile->OnClick = [this](TObject* s) { SaveToFileClick(s); };
+  ProfileName->OnChange = [this](TObject* s) { ProfileNameChange(s); };
+  ButtonProfileAdd->OnClick = [this](TObject* s) { ButtonProfileAddClick(s); };
+  ButtonProfileDelete->OnClick = [this](TObject* s) { ButtonProfileDeleteClick(s); };
+  ButtonPLOT->OnClick = [this](TObject* s) { ButtonPLOTClick(s); };
+  ContourCutStart->OnClick = [this](TObject* s) { ButtonPLOTClick(s); };
+  ButtonRollDown->OnClick = [this](TObject* s) { ButtonRollDownClick(s); };
+  ButtonGoToOrigin->OnClick = [this](TObject* s) { ButtonGoToOriginClick(s); };
+  ListColor->OnChange = [this](TObject* s, TListItem* i, TItemChange c) { ListColorChange(s, i, c); };
+  SizeScaleLock->OnClick = [this](TObject* s) { SizeScaleLockClick(s); };
+  Mirror->OnClick = [this](TObject* s) { MirrorClick(s); };
+  epUnits->OnChange = [this](TObject* s) { epUnitsChange(s); };
+  PreviewSheet->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+    PreviewSheetMouseDown(s, b, sh, x, y);
+  };
+  PreviewSheet->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) { PreviewSheetMouseMove(s, sh, x, y); };
+  PreviewSheet->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+    PreviewSheetMouseUp(s, b, sh, x, y);
+  };
+  ButtonPrintPreview->OnClick = [this](TObject* s) { ButtonPrintPreviewClick(s); };
+  SpeedButton1->OnClick = [this](TObject* s) { Button1Click(s); };
+  DrawHH->OnClick = [this](TObject* s) { DrawHHClick(s); };
+  ButtonPrinterParameters->OnClick = [this](TObject* s) { ButtonPrinterParametersClick(s); };
+  AttachLayoutEvents(true);
+
+  OnShow = [this](TObject* s) { FormShow(s); };
+  OnActivate = [this](TObject* s) { FormActivate(s); };
+  OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
+  OnCloseQuery = [this](TObject* s, bool& c) { FormCloseQuery(s, c); };
+  OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { FormKeyDown(s, k, sh); };
+  OnKeyPress = [this](TObject* s, char32_t& k) { FormKeyPress(s, k); };
+  OnCreate = [this](TObject* s) { FormCreate(s); };
+  DoCreate();
+}
+
+void TDorvexFm4::AttachLayoutEvents(bool attach) {
+  if (!attach) {
+    AlignCB->OnChange = nullptr;
+    PositionDX->OnChange = PositionDY->OnChange = nullptr;
+    SizeW->OnChange = SizeH->OnChange = nullptr;
+    SizeWScale->OnChange = SizeHScale->OnChange = nullptr;
+    return;
+  }
+  AlignCB->OnChange = [this](TObject* s) { AlignCBChange(s); };
+  PositionDX->OnChange = [this](TObject* s) { PositionDXChange(s); };
+  PositionDY->OnChange = [this](TObject* s) { PositionDXChange(s); };
+  SizeW->OnChange = [this](TObject* s) { SizeWChange(s); };
+  SizeH->OnChange = [this](TObject* s) { SizeHChange(s); };
+  SizeWScale->OnChange = [this](TObject* s) { SizeWScaleChange(s); };
+  SizeHScale->OnChange = [this](TObject* s) { SizeHScaleChange(s); };
+}
+
+namespace {
+
+// Disconnects the layout fields' change events while a handler sets them.
+class DetachLayout {
+ public:
+  explicit DetachLayout(TDorvexFm4& form) : form_(form) { Attach(false); }
+  ~DetachLayout() { Attach(true); }
+  DetachLayout(const DetachLayout&) = delete;
+  DetachLayout& operator=(const DetachLayout&) = delete;
+
+ private:
+  void Attach(bool on);
+  TDorvexFm4& form_;
+};
+
+}  // namespace
+
+void TDorvexFm4::FormCreate(TObject*) {
+  ToolWindowStyle = true;
+  SetClientHeight(ClientHeight() + 1);
+  KeyPreview = true;
+}
+
+void TDorvexFm4::FormShow(TObject*) {
+  ProfileNameChange(this);
+  if (PrinterName->CanFocus()) PrinterName->SetFocus();
+}
+
+void TDorvexFm4::FormActivate(TObject*) {
+  try {
+    epUnitsChange(this);
+  } catch (...) {
+  }
+}
+
+void TDorvexFm4::FormClose(TObject*, TCloseAction&) {
+  UpdateIniFile(PlotSettingsFile(), [&](IniFile& ini) {
+    ini.WriteInteger("COMMON", "Selected", PrinterName->ItemIndex());
+    ini.WriteBool("COMMON", "ShowPreview", GBPreview->Visible());
+  });
+}
+
+void TDorvexFm4::FormCloseQuery(TObject*, bool& canClose) {
+  // A Cut/Plot click closes the dialog with OK unless the run asked to stay
+  // open; closing it otherwise (Close, Esc) is never refused.
+  if (ModalResult() == mrOk && ButtonPLOT->ModalResult == mrNone) canClose = false;
+  ButtonPLOT->ModalResult = mrOk;
+}
+
+void TDorvexFm4::FormKeyDown(TObject*, uint16_t& key, TShiftState) {
+  // The R and Z keys, also where a Cyrillic layout gives them other codes.
+  switch (key) {
+    case 82: case 114: case 202: case 234:
+      ButtonRollDownClick(this);
+      break;
+    case 90: case 122: case 223: case 255:
+      ButtonGoToOriginClick(this);
+      break;
+    default:
+      break;
+  }
+}
+
+void TDorvexFm4::FormKeyPress(TObject*, char32_t& key) {
+  if (key == 27) Close();
+}
+
+void TDorvexFm4::StoreConfig() {
+  UpdateIniFile(PlotConfigFile(), [&](IniFile& ini) {
+    ini.WriteInteger("Units", "UnitM_1", epUnits->ItemIndex());
+    ini.WriteBool("Logs", "WriteLOGS", WriteLOGS->Checked());
+    ini.WriteBool("ShowDuplicates", "ShowDuplicates", ShowDuplicates->Checked());
+  });
+}
+
+void TDorvexFm4::FitClientWidth() {
+  int w = PageControl1->Width() + 2 * PageControl1->Left();
+  if (GBPreview->Visible()) w += GBPreview->Width() + PageControl1->Left();
+  SetClientWidth(w);
+}
+
+// --- printers and presets ---
+
+void TDorvexFm4::PrinterNameChange(TObject*) {
+  PlotState.CarriageRolledDown = false;
+  const std::string printer = PrinterName->Text();
+  if (!printer.empty()) {
+    const IniFile ini = LoadIni(PlotSettingsFile());
+    const bool file = PrinterName->ItemIndex() == PrinterName->Items().Count() - 1;
+    SaveToFile->SetEnabled(!file);
+    SaveToFile->SetChecked(ini.ReadBool(printer, "SaveToFile", false) || file);
+    const int preset = ProfileName->Items().IndexOf(ini.ReadString(printer, "ProfileName", ""));
+    if (preset >= 0) ProfileName->SetItemIndex(preset);
+  }
+  ProfileNameChange(this);
+}
+
+void TDorvexFm4::PrinterNameKeyPress(TObject*, char32_t& key) {
+  if (key == 13) {
+    ButtonPLOTClick(PrinterName);
+    SetModalResult(mrOk);  // FormCloseQuery decides
+  }
+  key = 0;
+}
+
+void TDorvexFm4::SaveToFileClick(TObject*) { PlotState.PlotParameters.SaveToFile = SaveToFile->Checked(); }
+
+void TDorvexFm4::ProfileNameChange(TObject*) {
+  const std::string preset = ProfileName->Text();
+  if (preset.empty()) return;
+  StoreFormControls(TabPrepress, sfDialogFolders, PlotProfilesFile(), preset);
+  LoadPlotterSettings(PrinterName->Text(), preset);
+  AlignCBChange(this);
+  const TParameters& p = PlotState.PlotParameters;
+  std::string text;
+  auto part = [&](const char* key, const std::string& value = {}) {
+    text += TranslateText(key);
+    if (!value.empty()) text += " " + value;
+    text += "; ";
+  };
+  if (p.ChangeFirstPointCombo == 1) part("First point by angle");
+  if (p.ChangeFirstPointCombo == 2) part("First point by dist.");
+  if (p.SortCombo == 1) part("Sorting", Hundredths(p.SortBlockHeight));
+  if (p.SortCombo == 2) part("Sorting opt.", Hundredths(p.SortBlockHeight));
+  if (p.CheckMedia) part("Check before cutting");
+  if (p.DrawDots) part("Draw dots");
+  if (p.RollDown) part("Roll down", Hundredths(p.RollDownValue));
+  if (p.MarkPlot) part("Mark");
+  if (p.CloseCurve) part("Close", Hundredths(p.CloseCurveVal));
+  profD->SetCaption(text);
+}
+
+namespace {
+
+void ReloadPresets(TDorvexFm4& form) {
+  form.ProfileName->Items().Assign(ReadIniSections(PlotProfilesFile()));
+}
+
+}  // namespace
+
+void TDorvexFm4::ButtonProfileAddClick(TObject*) {
+  std::string name;
+  {
+    NormalStyleScope normal(this);
+    if (!InputQuery(kCaption, TranslateText("Preset name"), name)) return;
+  }
+  if (name.empty()) return;
+  StoreFormControls(TabPrepress, sfWrite | sfNoComboBoxes, PlotProfilesFile(), name);
+  ReloadPresets(*this);
+  ProfileName->SetItemIndex(ProfileName->Items().Count() - 1);
+  ProfileNameChange(this);
+}
+
+void TDorvexFm4::ButtonProfileDeleteClick(TObject*) {
+  const std::string preset = ProfileName->Text();
+  if (ProfileName->Items().Count() <= 1) return;
+  const std::string file = PlotProfilesFile();
+  if (!LoadIni(file).SectionExists(preset)) return;
+  UpdateIniFile(file, [&](IniFile& ini) { ini.EraseSection(preset); });
+  ReloadPresets(*this);
+  ProfileName->SetItemIndex(ProfileName->Items().Count() > 0 ? 0 : -1);
+}
+
+// --- the run ---
+
+namespace {
+
+// The layout fields of a run, from the dialog.
+void SetRunLayout(TDorvexFm4& form) {
+  TPlotState& s = PlotState;
+  s.PlotLength = 0;
+  s.PlotScaleX = form.SizeWScale->Value();
+  s.PlotScaleY = form.SizeHScale->Value();
+  s.SortBlockUnits = form.SortBlockHeight->Value() * 10000;
+  s.PlotOffsetX = TruncUnits(form.PositionDX->Value());
+  s.PlotOffsetY = TruncUnits(form.PositionDY->Value());
+  s.PlotPassCount = static_cast<int32_t>(std::clamp<int64_t>(Trunc(form.PassC->Value()), INT32_MIN, INT32_MAX));
+}
+
+std::function<void(int)> ProgressOf(TDorvexFm4& form) {
+  return [&form](int percent) {
+    form.ProgressBar1->SetPosition(percent);
+    ProcessMessages();
+  };
+}
+
+// Looks for the two registration marks of the crop-mark mode among the
+// job's sub-paths: 10 mm squares 5 mm inside the lower-left and upper-right
+// corners of the whole job.
+bool FindCropMarks() {
+  TCMXRect u = kEmptyCmxRect;
+  for (int32_t i = 1; i <= CmxJob.SbpCount; ++i) {
+    const TCMXRect& b = CmxJob.Sbp[static_cast<size_t>(i)].BoundBox;
+    u.Left = std::min(u.Left, b.Left);
+    u.Right = std::max(u.Right, b.Right);
+    u.Bottom = std::min(u.Bottom, b.Bottom);
+    u.Top = std::max(u.Top, b.Top);
+  }
+  auto inside = [](int64_t v) { return v > 49000 && v < 51000; };
+  bool lowerLeft = false, upperRight = false;
+  for (int32_t i = 1; i <= CmxJob.SbpCount && !(lowerLeft && upperRight); ++i) {
+    const TCMXRect& b = CmxJob.Sbp[static_cast<size_t>(i)].BoundBox;
+    const int64_t w = RectWidth(b), h = RectHeight(b);
+    if (!(w > 99000 && w < 101000 && h > 99000 && h < 101000)) continue;
+    const int64_t cx = (int64_t{b.Left} + b.Right) / 2 - u.Left;
+    const int64_t cy = (int64_t{b.Bottom} + b.Top) / 2 - u.Bottom;
+    if (inside(cx) && inside(cy)) lowerLeft = true;
+    if (inside(cx - RectWidth(u) + 100000) && inside(cy - RectHeight(u) + 100000)) upperRight = true;
+  }
+  return lowerLeft && upperRight;
+}
+
+// Length of the knife-down moves of the prepared job, mm.
+double PreparedCutLength() {
+  const TPlotState& s = PlotState;
+  double length = 0;
+  for (int32_t i = 1; i <= s.PlotOrder.Count; ++i) {
+    const TCMXOneRecord& r = CmxJob.Sbp[static_cast<size_t>(s.PlotOrder.Item[static_cast<size_t>(i)])];
+    for (int32_t k = 1; k < r.PointCount; ++k) {
+      const TCMXPoint& a = r.Point[static_cast<size_t>(k - 1)];
+      const TCMXPoint& b = r.Point[static_cast<size_t>(k)];
+      length += std::hypot((static_cast<double>(b.X) - a.X) / 10000, (static_cast<double>(b.Y) - a.Y) / 10000);
+    }
+  }
+  return length * std::max(0, s.PlotPassCount);
+}
+
+std::string DateTimeText(TDateTime now) {
+  const double frac = now - std::floor(now);
+  int64_t seconds = static_cast<int64_t>(std::floor(frac * 86400 + 0.5));
+  if (seconds >= 86400) seconds = 86399;
+  char time[16];
+  std::snprintf(time, sizeof time, "%02d:%02d:%02d", static_cast<int>(seconds / 3600),
+                static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
+  return DateToStr(now) + "  " + time;
+}
+
+void WriteJobLog() {
+  const TPlotState& s = PlotState;
+  int year = 0, month = 0, day = 0;
+  const TDateTime now = Now();
+  DecodeDate(now, year, month, day);
+  ForceDirectories("c:\\Zelk\\logs");
+  const std::string file = PlotLogFileName(s.PlotParameters.PrinterName, year, month);
+  const bool fresh = !FileExists(file);
+  std::string document;
+  try {
+    document = HostDocumentValue46(HostActiveDocument(HostApp));
+  } catch (...) {
+  }
+  std::ofstream out(MapPath(file), std::ios::binary | std::ios::app);
+  if (!out) return;
+  if (fresh) out << kPlotLogHeader << "\r\n";
+  out << PlotLogLine(DateTimeText(now), document, s.PlotLength, s.PlotArea, PlotColorText) << "\r\n";
+}
+
+}  // namespace
+
+std::string PlotLogFileName(std::string_view printerName, int year, int month) {
+  // Queue names of network printers hold path separators ("\\server\plotter");
+  // in the file name they stand for themselves, not for folders.
+  std::string safe;
+  for (char c : printerName) {
+    const bool bad = c == '\\' || c == '/' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' ||
+                     c == '>' || c == '|' || static_cast<unsigned char>(c) < 0x20;
+    safe += bad ? '_' : c;
+  }
+  char date[32];
+  std::snprintf(date, sizeof date, "%d_%02d", year, month);
+  return std::string("c:\\Zelk\\logs\\") + date + "_[" + safe + "].csv";
+}
+
+std::string PlotLogLine(const std::string& dateTime, std::string_view documentName, double length, double area,
+                        std::string_view colorText) {
+  std::string name(documentName);
+  std::replace(name.begin(), name.end(), ';', ':');
+  return dateTime + ";" + name + ";" + FloatToStr(length) + ";" + FloatToStr(area) + ";" + std::string(colorText) +
+         ";";
+}
+
+bool BuildPlotJob(TDorvexFm4& form, bool* sent) {
+  if (sent) *sent = false;
+  TPlotState& s = PlotState;
+  SetRunLayout(form);
+  TPlotPrepareOptions options;
+  options.Progress = ProgressOf(form);
+  if (!PreparePlotJob(s, CmxJob, CmxColorOrder, options)) {
+    Box(TranslateText("Error CMX export.") + "\n" + TranslateText("Unable to proceed."), MB_OK | MB_ICONERROR);
+    PlotJobFailed = true;
+    return false;
+  }
+  const double cutLength = PreparedCutLength();
+  options.Progress(95);
+  WritePltFile(s, CmxJob);
+  options.Progress(100);
+  const bool out = SendPltFile(s, form.PrinterName->Text(), kJobFile);
+  options.Progress(0);
+  if (sent) *sent = out;
+  if (!out) return true;
+
+  int colors = 0;
+  for (int32_t i = 1; i <= CmxColorOrder.Count; ++i) colors += CmxColorOrder.Item[static_cast<size_t>(i)].Enable;
+  char summary[200];
+  std::snprintf(summary, sizeof summary, "%d sub-paths in %d colour%s, %.1f mm cut, %.0f x %.0f mm", s.PlotOrder.Count,
+                colors, colors == 1 ? "" : "s", cutLength, (static_cast<double>(s.PlotRect.Right) - s.PlotRect.Left) / 10000,
+                (static_cast<double>(s.PlotRect.Top) - s.PlotRect.Bottom) / 10000);
+  g_lastSummary = "Cut/plot: job sent to " + form.PrinterName->Text() + ": " + summary;
+
+  // A job that did not go out is not logged.
+  if (s.PlotParameters.WriteLOGS) {
+    try {
+      WriteJobLog();
+    } catch (...) {
+    }
+  }
+  return true;
+}
+
+std::string LastPlotSummary() { return g_lastSummary; }
+
+void TDorvexFm4::ButtonPLOTClick(TObject* sender) {
+  TParameters& p = PlotState.PlotParameters;
+  p.WriteLOGS = WriteLOGS->Checked();
+  p.ShowDuplicates = ShowDuplicates->Checked();
+  StoreConfig();
+  if (PlotRunBusy) return;
+  BusyScope busy;
+
+  ButtonPLOT->ModalResult = CloseAfterPrint->Checked() ? mrOk : mrNone;
+  const std::string preset = ProfileName->Text();
+  const std::string printer = PrinterName->Text();
+  if (preset.empty()) {
+    Box("Create Profile!", MB_OK | MB_ICONWARNING);
+    ButtonPLOT->ModalResult = mrNone;
+    return;
+  }
+  if (printer.empty()) {
+    Box("Select Printer!", MB_OK | MB_ICONWARNING);
+    ButtonPLOT->ModalResult = mrNone;
+    return;
+  }
+  StoreFormControls(TabPrepress, sfWrite, PlotProfilesFile(), preset);
+  UpdateIniFile(PlotSettingsFile(), [&](IniFile& ini) {
+    ini.WriteString(printer, "ProfileName", preset);
+    ini.WriteBool(printer, "SaveToFile", SaveToFile->Checked());
+    ini.WriteInteger("COMMON", "Selected", PrinterName->ItemIndex());
+    ini.WriteBool("COMMON", "ShowPreview", GBPreview->Visible());
+  });
+  LoadPlotterSettings(printer, preset);
+
+  PlotState.ContourCutMode = false;
+  if (sender == ContourCutStart) {
+    StartContourCutRun(PlotState);
+    if (CloseAfterPrint->Checked()) SetModalResult(mrOk);
+  }
+  p.CarriageDX = p.CarriageDY = 0;
+
+  if (p.CheckMedia) {
+    const TLayoutRect& l = PlotState.LayoutRect;
+    SendMediaCheck(PlotState, printer, TruncUnits(PositionDX->Value()) + (l.Right - l.Left),
+                   TruncUnits(PositionDY->Value()) + (l.Top - l.Bottom), SaveToFile->Checked(), p.DrawDots);
+    if (Box(TranslateText("Continue?"), MB_YESNO | MB_ICONERROR) == IDNO) return;
+  }
+
+  RestorePointsScope restore;
+  if (p.CropMark == 1) {
+    ApplyCropMarkMode(p);
+    FlattenCmxRecords(4, false, -1, 0.0);
+    UpdateCmxPointRects();
+    if (!FindCropMarks() &&
+        Box(TranslateText("Can not find cropmarks! Continue?"), MB_YESNO | MB_ICONERROR) == IDNO)
+      return;
+  }
+
+  bool sent = false;
+  {
+    NormalStyleScope normal(this);
+    BuildPlotJob(*this, &sent);
+  }
+  // Only a job that went out counts: the shapes are marked as plotted after
+  // the dialog only then.
+  if (sent) JobPlotted = true;
+}
+
+void TDorvexFm4::ButtonRollDownClick(TObject*) {
+  const std::string printer = PrinterName->Text();
+  if (printer.empty()) return;
+  LoadPlotterSettings(printer, ProfileName->Text());
+  SendRollDown(PlotState, printer, static_cast<int32_t>(Trunc(RollDownValue->Value())), 0, SaveToFile->Checked());
+  PlotState.CarriageRolledDown = true;
+}
+
+void TDorvexFm4::ButtonGoToOriginClick(TObject*) {
+  const std::string printer = PrinterName->Text();
+  if (printer.empty()) return;
+  LoadPlotterSettings(printer, ProfileName->Text());
+  SendRollDown(PlotState, printer, 0, static_cast<int32_t>(Trunc(RollDownValue->Value())), SaveToFile->Checked());
+  PlotState.CarriageRolledDown = false;
+}
+
+// --- the colour list ---
+
+void FillColorList(TDorvexFm4& form) {
+  const int unit = form.epUnits->ItemIndex();
+  const double c = unit == 0 ? 1 : unit == 1 ? 1000 : 25.4;
+  auto shown = [c](int64_t units) { return FloatToStr(static_cast<double>(Trunc(units / 10.0 / c)) / 1000); };
+  auto mm = [](int64_t units) { return static_cast<double>(Trunc(units / 10.0)) / 1000; };
+
+  TListView* list = form.ListColor;
+  list->ClearItems();
+  form.ColorImages->Images.clear();
+  const TCMXRect layout = LayoutAsRect();
+  TListItem* all = list->AddItem();
+  all->SubItems() = {shown(RectWidth(layout)), shown(RectHeight(layout)), IntToStr(CmxJob.SbpCount)};
+  all->SetChecked(true);
+  form.FDrawRect = layout;
+  {
+    DetachLayout detach(form);
+    form.SizeW->SetValue(mm(RectWidth(layout)));
+    form.SizeH->SetValue(mm(RectHeight(layout)));
+    form.SizeWScale->SetValue(100);
+    form.SizeHScale->SetValue(100);
+  }
+  for (int32_t i = 1; i <= CmxColorOrder.Count; ++i) {
+    const TCMXColorOneRec& g = CmxColorOrder.Item[static_cast<size_t>(i)];
+    auto image = std::make_shared<Bitmap>(16, 16);
+    {
+      Graphics gr(*image);
+      gr.SetAntiAlias(false);
+      gr.Clear(0x00FFFFFF);
+      gr.FillRectangle(ColorToARGB(g.Color, 255), FloatRect{2, 2, 12, 12});
+      gr.DrawRectangle(GraphicsPen(0xFF000000, 1), FloatRect{2, 2, 11, 11});
+    }
+    form.ColorImages->Images.push_back(image);
+    TListItem* row = list->AddItem();
+    row->SetImageIndex(form.ColorImages->Count() - 1);
+    row->SubItems() = {shown(RectWidth(g.Rect)), shown(RectHeight(g.Rect)), IntToStr(g.ShapeCount)};
+    row->SetChecked(g.Enable);
+  }
+}
+
+void TDorvexFm4::ListColorChange(TObject*, TListItem* item, TItemChange) {
+  if (!Visible() || !item) return;
+  auto handler = std::move(ListColor->OnChange);
+  ListColor->OnChange = nullptr;
+  const int rows = ListColor->ItemCount();
+  const int32_t groups = std::min<int32_t>(CmxColorOrder.Count, rows - 1);
+  bool differs = false;
+  for (int32_t i = 1; i <= groups; ++i)
+    differs |= ListColor->Items(i)->Checked() != CmxColorOrder.Item[static_cast<size_t>(i)].Enable;
+  if (differs)
+    for (int32_t i = 1; i <= groups; ++i) CmxColorOrder.Item[static_cast<size_t>(i)].Enable = ListColor->Items(i)->Checked();
+  if (item->Index() > 0) {
+    bool allChecked = true;
+    for (int i = 1; i < rows; ++i) allChecked &= ListColor->Items(i)->Checked();
+    ListColor->Items(0)->SetChecked(allChecked);
+  } else if (item->Index() == 0) {
+    const bool on = item->Checked();
+    for (int i = 1; i < rows; ++i) ListColor->Items(i)->SetChecked(on);
+    for (int32_t i = 1; i <= groups; ++i) CmxColorOrder.Item[static_cast<size_t>(i)].Enable = on;
+  }
+  AlignCBChange(this);
+  {
+    DetachLayout detach(*this);
+    SizeW->SetValue(SizeWScale->Value() / 100 * static_cast<double>(RectWidth(FDrawRect)) / 10000);
+    SizeH->SetValue(SizeHScale->Value() / 100 * static_cast<double>(RectHeight(FDrawRect)) / 10000);
+  }
+  ListColor->OnChange = std::move(handler);
+}
+
+// --- settings ---
+
+void LoadPlotterSettings(std::string_view printerName, std::string_view presetName) {
+  TParameters& p = PlotState.PlotParameters;
+  const std::string printer = printerName.empty() ? std::string(" ") : std::string(printerName);
+  const std::string preset = presetName.empty() ? std::string(" ") : std::string(presetName);
+  p.PrinterName = printer;
+  p.ProfileName = preset;
+
+  const IniFile ini = LoadIni(PlotSettingsFile());
+  const std::string& s = printer;
+  p.HPGL.IN_ = ini.ReadString(s, "HPGLIN", "IN;");
+  p.HPGL.PU = ini.ReadString(s, "HPGLPU", "PU");
+  p.HPGL.PD = ini.ReadString(s, "HPGLPD", "PD");
+  p.HPGL.END_ = ini.ReadString(s, "HPGLEND", "");
+  p.HPGL.DEV = ini.ReadString(s, "HPGLDEV", "");
+  if (p.HPGL.DEV.empty()) p.HPGL.DEV = " ";
+  p.HPGL.TERM = ini.ReadString(s, "HPGLTERM", ";");
+  if (p.HPGL.TERM.empty()) p.HPGL.TERM = " ";
+  p.MediaWidth = ini.ReadInteger(s, "MediaWidth", 1000);
+  p.MediaHeight = ini.ReadInteger(s, "MediaHeight", 1000);
+  p.MediaHeightAuto = ini.ReadBool(s, "MediaHeightAuto", false);
+  p.SaveToFile = ini.ReadBool(s, "SaveToFile", false);
+  p.KnifeOffset = ini.ReadFloat(s, "KnifeOffset", 0);
+  if (!(p.KnifeOffset <= 1)) p.KnifeOffset = 1;
+  if (p.KnifeOffset < 0) p.KnifeOffset = 0;
+  p.CarriageDX = ini.ReadFloat(s, "CarDX", 0);
+  p.CarriageDY = ini.ReadFloat(s, "CarDY", 0);
+  auto scale = [](double v) { return !(v <= 200) ? 200.0 : v < 50 ? 50.0 : v; };
+  p.ScaleFactorX = scale(ini.ReadFloat(s, "ScaleFactorX", 100));
+  p.ScaleFactorY = scale(ini.ReadFloat(s, "ScaleFactorY", 100));
+  p.ScaleFactorLock = ini.ReadBool(s, "ScaleFactorLock", true);
+  if (p.ScaleFactorLock) p.ScaleFactorY = p.ScaleFactorX;
+  p.RotateAxis = ini.ReadBool(s, "RotateAxis", true);
+  p.UseQIRM = ini.ReadInteger(s, "UseQIRM", 0);
+  p.RollDownStep = ini.ReadInteger(s, "RollDownStep", 0);
+  p.WriteEndOnRollDown = ini.ReadBool(s, "WriteEndOnRollDown", false);
+  p.OneComandPerCurve = ini.ReadBool(s, "OneComandPerCurve", false);
+
+  const IniFile presets = LoadIni(PlotProfilesFile());
+  const std::string& q = preset;
+  p.CurveQualityCombo = std::clamp(presets.ReadInteger(q, "CurveQualityCombo", 1), 0, 4);
+  p.ChangeFirstPointCombo = std::clamp(presets.ReadInteger(q, "ChangeFirstPointCombo", 0), 0, 2);
+  p.ChangeFirstPointAngleCombo = std::clamp(presets.ReadInteger(q, "ChangeFirstPointAngleCombo", 0), 0, 2);
+  p.SortCombo = std::clamp(presets.ReadInteger(q, "SortCombo", 0), 0, 2);
+  p.SortBlockHeight = presets.ReadInteger(q, "SortBlockHeight", 100);
+  if (p.SortBlockHeight <= 0) p.SortBlockHeight = 1;
+  p.CloseCurve = presets.ReadBool(q, "CloseCurve", false);
+  p.CloseCurveVal = presets.ReadFloat(q, "CloseCurveVal", 0);
+  p.CheckMedia = presets.ReadBool(q, "CheckMedia", false);
+  p.RollDown = presets.ReadBool(q, "RollDown", false);
+  p.RollDownValue = std::max(presets.ReadInteger(q, "RollDownVal", 0), 0);
+  p.DrawDots = presets.ReadBool(q, "DrawDots", false);
+  p.MarkPlot = presets.ReadBool(q, "MarkPlot", false);
+  p.CropMark = presets.ReadInteger(q, "CropMarkCB", 0);
+  p.Mirror = presets.ReadBool(q, "Mirror", false);
+}
+
+std::vector<std::string> ReadIniSections(std::string_view fileName) { return LoadIni(fileName).Sections(); }
+
+void SetupPlotForm(TDorvexFm4& form) {
+  const IniFile ini = LoadIni(PlotSettingsFile());
+  form.PrinterName->OnChange = nullptr;
+  std::vector<std::string> printers;
+  try {
+    printers = PrinterQueueNames();
+  } catch (...) {
+  }
+  printers.push_back("FILE");
+  form.PrinterName->Items().Assign(printers);
+  int selected = ini.ReadInteger("COMMON", "Selected", 0);
+  if (selected < 0 || selected >= form.PrinterName->Items().Count()) selected = 0;
+  form.PrinterName->SetItemIndex(selected);
+  form.GBPreview->SetVisible(ini.ReadBool("COMMON", "ShowPreview", true));
+  const std::string printer = form.PrinterName->Text();
+  form.SaveToFile->SetChecked(!printer.empty() && ini.ReadBool(printer, "SaveToFile", false));
+  ReloadPresets(form);
+  if (form.ProfileName->Items().Count() == 0) form.ProfileName->Items().Add("New Profile");
+  form.ProfileName->SetItemIndex(form.ProfileName->Items().Count() - 1);
+
+  form.PrinterName->OnChange = [&form](TObject* s) { form.PrinterNameChange(s); };
+  form.PrinterNameChange(&form);
+  form.AlignCBChange(&form);
+  form.ListColor->ClearItems();
+  form.PageControl1->SetActivePageIndex(0);
+  for (TListColumn& column : form.ListColor->Columns()) column.Caption = TranslateText(column.Caption);
+  form.FitClientWidth();
+}
+
+// --- layout ---
+
+void DetachLayout::Attach(bool on) { form_.AttachLayoutEvents(on); }
+
+void TDorvexFm4::AlignCBChange(TObject* sender) {
+  {
+    DetachLayout detach(*this);
+    if (sender == AlignCB) {
+      FDrawRect = EnabledColorsRect();
+      const double sx = SizeWScale->Value() / 100, sy = SizeHScale->Value() / 100;
+      const double w = static_cast<double>(Trunc(FDrawRect.Right * sx) - Trunc(FDrawRect.Left * sx)) / 10000;
+      const double h = static_cast<double>(Trunc(FDrawRect.Top * sy) - Trunc(FDrawRect.Bottom * sy)) / 10000;
+      const TParameters& p = PlotState.PlotParameters;
+      const int64_t W = p.MediaWidth, H = p.MediaHeight;
+      const int64_t tw = Trunc(w), th = Trunc(h);
+      const bool rotate = p.RotateAxis;
+      int64_t dx = 0, dy = 0;
+      switch (AlignCB->ItemIndex()) {
+        case 0: dx = rotate ? W - tw : 0; dy = 0; break;
+        case 1: dx = rotate ? 0 : W - tw; dy = 0; break;
+        case 2: dx = (W - tw) / 2; dy = (H - th) / 2; break;
+        case 3: dx = rotate ? W - tw : 0; dy = H - th; break;
+        case 4: dx = rotate ? 0 : W - tw; dy = H - th; break;
+        case 5: dx = Trunc(PositionDX->Value()); dy = Trunc(PositionDY->Value()); break;
+        case 6: dx = (W - tw) / 2; dy = 0; break;
+        default: dx = Trunc(PositionDX->Value()); dy = Trunc(PositionDY->Value()); break;
+      }
+      PositionDX->SetValue(static_cast<double>(dx));
+      PositionDY->SetValue(static_cast<double>(dy));
+    }
+  }
+  PositionDXChange(this);
+}
+
+void TDorvexFm4::PositionDXChange(TObject*) {
+  if (!Visible() || CanDraw != kDrawAllowed) return;
+  DrawPlotPreview(PreviewBitmap(PreviewSheet), PreviewParams());
+  PreviewSheet->Invalidate();
+}
+
+namespace {
+double WidthMM(const TCMXRect& r) { return static_cast<double>(RectWidth(r)) / 10000; }
+double HeightMM(const TCMXRect& r) { return static_cast<double>(RectHeight(r)) / 10000; }
+}  // namespace
+
+void TDorvexFm4::SizeWChange(TObject*) {
+  {
+    DetachLayout detach(*this);
+    const double w = WidthMM(FDrawRect);
+    if (w > 0) {
+      SizeWScale->SetValue(SizeW->Value() / w * 100);
+      if (SizeScaleLock->Checked()) {
+        SizeHScale->SetValue(SizeWScale->Value());
+        SizeH->SetValue(HeightMM(FDrawRect) * SizeHScale->Value() / 100);
+      }
+    }
+  }
+  PositionDXChange(this);
+}
+
+void TDorvexFm4::SizeHChange(TObject*) {
+  {
+    DetachLayout detach(*this);
+    const double h = HeightMM(FDrawRect);
+    if (h > 0) {
+      SizeHScale->SetValue(SizeH->Value() / h * 100);
+      if (SizeScaleLock->Checked()) {
+        SizeWScale->SetValue(SizeHScale->Value());
+        SizeW->SetValue(WidthMM(FDrawRect) * SizeWScale->Value() / 100);
+      }
+    }
+  }
+  PositionDXChange(this);
+}
+
+void TDorvexFm4::SizeWScaleChange(TObject*) {
+  {
+    DetachLayout detach(*this);
+    SizeW->SetValue(SizeWScale->Value() / 100 * WidthMM(FDrawRect));
+    if (SizeScaleLock->Checked()) {
+      SizeHScale->SetValue(SizeWScale->Value());
+      SizeH->SetValue(SizeHScale->Value() / 100 * HeightMM(FDrawRect));
+    }
+  }
+  PositionDXChange(this);
+}
+
+void TDorvexFm4::SizeHScaleChange(TObject*) {
+  {
+    DetachLayout detach(*this);
+    SizeH->SetValue(SizeHScale->Value() / 100 * HeightMM(FDrawRect));
+    if (SizeScaleLock->Checked()) {
+      SizeWScale->SetValue(SizeHScale->Value());
+      SizeW->SetValue(SizeWScale->Value() / 100 * WidthMM(FDrawRect));
+    }
+  }
+  PositionDXChange(this);
+}
+
+void TDorvexFm4::SizeScaleLockClick(TObject*) {
+  if (!Visible()) return;
+  if (SizeScaleLock->Checked()) {
+    DetachLayout detach(*this);
+    SizeHScale->SetValue(SizeWScale->Value());
+    SizeH->SetValue(HeightMM(FDrawRect) * SizeHScale->Value() / 100);
+  }
+  PositionDXChange(this);
+}
+
+void TDorvexFm4::MirrorClick(TObject*) { PositionDXChange(this); }
+
+void TDorvexFm4::epUnitsChange(TObject*) {
+  const int unit = epUnits->ItemIndex();
+  if (unit < 0 || unit > 2) return;
+  DetachLayout detach(*this);
+  SetSpinEditUnits(this, unit, 0);
+  const uint8_t decimals = unit == 0 ? 0 : unit == 1 ? 3 : 2;
+  for (TZelkSpinEdit* e : {RollDownValue, PositionDX, PositionDY, SizeW, SizeH, SortBlockHeight, RollDownVal}) {
+    e->Decimal = decimals;
+    e->SetValue(e->Value());
+  }
+  CloseCurveVal->Decimal = unit == 1 ? 5 : 2;
+  CloseCurveVal->SetValue(CloseCurveVal->Value());
+}
+
+// --- the sheet preview ---
+
+Argb ColorToARGB(ColorValue color, uint8_t alpha) {
+  const auto c = static_cast<uint32_t>(color);
+  return (Argb{alpha} << 24) | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
+TPlotPreviewParams TDorvexFm4::PreviewParams() const {
+  const TParameters& p = PlotState.PlotParameters;
+  TPlotPreviewParams r;
+  r.MediaWidth = p.MediaWidth;
+  r.MediaLength = p.MediaHeight;
+  r.AutoLength = p.MediaHeightAuto;
+  r.PositionDX = PositionDX->Value();
+  r.PositionDY = PositionDY->Value();
+  r.ScaleX = SizeWScale->Value() / 100;
+  r.ScaleY = SizeHScale->Value() / 100;
+  return r;
+}
+
+Bitmap& TDorvexFm4::PreviewBitmap(TImage* image) {
+  const int32_t w = std::clamp(image->Width(), 1, Bitmap::MaxSide);
+  const int32_t h = std::clamp(image->Height(), 1, Bitmap::MaxSide);
+  if (!image->Picture || image->Picture->Width() != w || image->Picture->Height() != h) {
+    image->Picture = std::make_shared<Bitmap>(w, h);
+    image->PictureChanged();
+  }
+  return *image->Picture;
+}
+
+void TDorvexFm4::DrawPlotPreview(Bitmap& canvas, const TPlotPreviewParams& params) {
+  const TParameters& p = PlotState.PlotParameters;
+  int64_t W = std::max<int64_t>(params.MediaWidth, 1);
+  int64_t H = std::max<int64_t>(params.MediaLength, 1);
+  if (!DrawBound) FDrawRect = EnabledColorsRect();
+  const TCMXRect r = FDrawRect;
+  const double sx = params.ScaleX, sy = params.ScaleY;
+  const int64_t sL = Trunc(r.Left * sx), sR = Trunc(r.Right * sx), sB = Trunc(r.Bottom * sy), sT = Trunc(r.Top * sy);
+  if (params.AutoLength) {
+    const double offsetY = DrawBound ? StartDXY.Y : params.PositionDY;
+    H = std::max<int64_t>(RoundHalfEven(static_cast<double>(sT - sB) / 10000 + offsetY + 50), 1);
+    AutoMediaHeight = static_cast<int32_t>(std::min<int64_t>(H, INT32_MAX));
+  }
+  PreviewMediaLength = static_cast<int32_t>(std::min<int64_t>(H, INT32_MAX));
+
+  Graphics g(canvas);
+  const int cw = canvas.Width(), ch = canvas.Height();
+  g.Clear(0xFF888888);
+  g.DrawRectangle(GraphicsPen(0xFF000000), FloatRect{0, 0, cw - 1.0, ch - 1.0});
+  const double k = std::min((ch - 25.0) / static_cast<double>(H), (cw - 25.0) / static_cast<double>(W));
+  if (!(k > 0)) {
+    KOEFF = 0;
+    return;
+  }
+  KOEFF = k;
+  const int64_t sheetW = RoundHalfEven(static_cast<double>(W) * k), sheetH = RoundHalfEven(static_cast<double>(H) * k);
+  const int64_t X0 = cw / 2 - sheetW / 2, Y0 = ch / 2 - sheetH / 2;
+  const auto fx = [](int64_t v) { return static_cast<double>(v); };
+  g.FillRectangle(0xFF555555, FloatRect{fx(X0 + 5), fx(Y0 + 5), fx(sheetW), fx(sheetH)});
+  g.FillRectangle(0xFFFFFFFF, FloatRect{fx(X0), fx(Y0), fx(sheetW), fx(sheetH)});
+  g.DrawRectangle(GraphicsPen(0xFF000000), FloatRect{fx(X0), fx(Y0), fx(sheetW), fx(sheetH)});
+  // The plotter's origin.
+  const int64_t ox = p.RotateAxis ? X0 + sheetW : X0, oy = Y0 + sheetH;
+  g.FillRectangle(0xFFFF0000, FloatRect{fx(ox) - 1.5, fx(oy) - 1.5, 3, 3});
+
+  const int64_t x0 = p.RotateAxis ? RoundHalfEven(k * static_cast<double>(W)) + X0 -
+                                        RoundHalfEven(k * params.PositionDX) -
+                                        Trunc(static_cast<double>(sR - sL) * k / 10000) - 1
+                                  : X0 + RoundHalfEven(params.PositionDX * k) + 1;
+  const int64_t y0 = Trunc(k * static_cast<double>(H)) + Y0 - Trunc(params.PositionDY * k);
+  const bool mirror = Mirror->Checked();
+  auto map = [&](const TCMXPoint& pt) {
+    const double x = mirror ? fx(RoundHalfEven(k / 10000 * (static_cast<double>(sR) - pt.X * sx)))
+                            : fx(RoundHalfEven(k / 10000 * (pt.X * sx - static_cast<double>(sL))));
+    const double y = fx(RoundHalfEven(k / 10000 * (pt.Y * sy - static_cast<double>(sB))));
+    return FloatPoint{x + fx(x0), fx(y0) - y};
+  };
+  const int64_t offX = RoundUnits(params.PositionDX), offY = RoundUnits(params.PositionDY);
+  bool duplicateDrawn = false;
+  std::vector<FloatPoint> points;
+  for (int32_t gi = 1; gi <= CmxColorOrder.Count; ++gi) {
+    const TCMXColorOneRec& group = CmxColorOrder.Item[static_cast<size_t>(gi)];
+    if (!group.Enable) continue;
+    for (int32_t m = 1; m <= group.ShapeCount; ++m) {
+      const int32_t index = group.Shape[static_cast<size_t>(m)];
+      if (index < 1 || index > CmxJob.SbpCount) continue;
+      const TCMXOneRecord& rec = CmxJob.Sbp[static_cast<size_t>(index)];
+      const ColorValue color = rec.ColorFill >= 1 ? rec.ColorFill : rec.ColorOut;
+      const ColorValue limited = RgbColor(std::min<uint8_t>(RedOf(color), 208), std::min<uint8_t>(GreenOf(color), 208),
+                                          std::min<uint8_t>(BlueOf(color), 208));
+      if (DrawBound) {
+        const FloatPoint a = map({rec.PointRect.Left, rec.PointRect.Bottom});
+        const FloatPoint b = map({rec.PointRect.Right, rec.PointRect.Top});
+        g.DrawRectangle(GraphicsPen(ColorToARGB(limited, 255)),
+                        FloatRect{std::min(a.X, b.X), std::min(a.Y, b.Y), std::fabs(b.X - a.X), std::fabs(b.Y - a.Y)});
+        continue;
+      }
+      points.clear();
+      for (int32_t n = 0; n < rec.NodeCount && n < static_cast<int32_t>(rec.Node.size()); ++n)
+        points.push_back(map(rec.Node[static_cast<size_t>(n)]));
+      if (points.size() < 4) continue;
+      if (rec.SbpIsDuplicate) {
+        g.DrawBeziers(GraphicsPen(0xFF000000, 2), points);
+        duplicateDrawn = true;
+      }
+      const bool outsideWidth =
+          p.RotateAxis ? static_cast<double>(int64_t{r.Right} + offX - rec.PointRect.Left) / 10000 > static_cast<double>(W)
+                       : static_cast<double>(int64_t{rec.PointRect.Right} + offX - r.Left) / 10000 > static_cast<double>(W);
+      const bool outsideLength =
+          static_cast<double>(int64_t{rec.PointRect.Top} + offY - r.Bottom) / 10000 > static_cast<double>(H);
+      if (outsideWidth || outsideLength) g.DrawBeziers(GraphicsPen(0xFFFF0000, 3), points);
+      g.DrawBeziers(GraphicsPen(ColorToARGB(limited, 0x80), 1), points);
+    }
+  }
+  if (duplicateDrawn) ErrorLabel->SetCaption(TranslateText("Found duplicates!"));
+}
+
+void TDorvexFm4::PreviewSheetMouseDown(TObject*, TMouseButton, TShiftState, int x, int y) {
+  StartPoint = {x, y};
+  StartDXY = {static_cast<int32_t>(RoundHalfEven(PositionDX->Value())),
+              static_cast<int32_t>(RoundHalfEven(PositionDY->Value()))};
+  DrawBound = true;
+  StartM = true;
+}
+
+void TDorvexFm4::PreviewSheetMouseMove(TObject*, TShiftState, int x, int y) {
+  if (!StartM || !(KOEFF > 0)) return;
+  const int64_t s = PlotState.PlotParameters.RotateAxis ? 1 : -1;
+  {
+    DetachLayout detach(*this);
+    PositionDX->SetValue(static_cast<double>(s * RoundHalfEven((StartPoint.X - x) / KOEFF) + StartDXY.X));
+    PositionDY->SetValue(static_cast<double>(RoundHalfEven((StartPoint.Y - y) / KOEFF) + StartDXY.Y));
+    AlignCB->SetItemIndex(5);  // "no"
+  }
+  PositionDXChange(this);
+}
+
+void TDorvexFm4::PreviewSheetMouseUp(TObject*, TMouseButton, TShiftState, int, int) {
+  StartM = false;
+  DrawBound = false;
+  PositionDXChange(this);
+}
+
+void TDorvexFm4::ButtonPrintPreviewClick(TObject*) {
+  GBPreview->SetVisible(!GBPreview->Visible());
+  FitClientWidth();
+  CanDraw = GBPreview->Visible() ? kDrawAllowed : 0;
+  if (GBPreview->Visible() && Visible()) PositionDXChange(this);
+}
+
+void TDorvexFm4::Button1Click(TObject*) {
+  TPlotPreviewFm* window = Make<TPlotPreviewFm>();
+  ScaleFormToFactor(window);
+  const TPlotPreviewParams params = PreviewParams();
+  const int w = std::max(1, window->ScrollBox1->Width() - 20);
+  const double media = std::max(1, params.MediaWidth);
+  const int64_t h = std::max<int64_t>(RoundHalfEven(w / media * PreviewMediaLength), window->ScrollBox1->Height() - 5);
+  window->Image1->SetBounds(0, 0, w, static_cast<int>(std::clamp<int64_t>(h, 1, Bitmap::MaxSide)));
+  DrawPlotPreview(PreviewBitmap(window->Image1), params);
+  ShowKnifeWay(*this, window->Image1);
+  {
+    NormalStyleScope normal(this);
+    window->ShowModal();
+  }
+  FreeComponent(window);
+  // The drag on the dialog's preview works with the scale of its own drawing.
+  PositionDXChange(this);
+}
+
+void TDorvexFm4::DrawHHClick(TObject*) { ShowKnifeWay(*this, PreviewSheet); }
+
+void ShowKnifeWay(TDorvexFm4& form, TImage* image) {
+  TParameters& p = PlotState.PlotParameters;
+  p.WriteLOGS = form.WriteLOGS->Checked();
+  p.ShowDuplicates = form.ShowDuplicates->Checked();
+  form.StoreConfig();
+  if (PlotRunBusy) return;
+  BusyScope busy;
+  const std::string preset = form.ProfileName->Text();
+  if (preset.empty()) {
+    Box("Create Profile!", MB_OK | MB_ICONWARNING);
+    return;
+  }
+  StoreFormControls(form.TabPrepress, sfWrite, PlotProfilesFile(), preset);
+  LoadPlotterSettings(form.PrinterName->Text(), preset);
+
+  RestorePointsScope restore;
+  SetRunLayout(form);
+  TPlotPrepareOptions options;
+  options.KnifeWayView = true;
+  options.Progress = ProgressOf(form);
+  if (!PreparePlotJob(PlotState, CmxJob, CmxColorOrder, options)) {
+    Box(TranslateText("Error CMX export.") + "\n" + TranslateText("Unable to proceed."), MB_OK | MB_ICONERROR);
+    form.ProgressBar1->SetPosition(0);
+    return;
+  }
+
+  Bitmap& canvas = form.PreviewBitmap(image);
+  const int cw = canvas.Width(), ch = canvas.Height();
+  const double W = std::max(1, p.MediaWidth);
+  const double H = std::max(1, p.MediaHeightAuto ? form.AutoMediaHeight : p.MediaHeight);
+  const double k = std::min((ch - 25.0) / H, (cw - 25.0) / W);
+  if (k > 0) {
+    const int64_t sheetW = RoundHalfEven(W * k), sheetH = RoundHalfEven(H * k);
+    const int64_t ox = cw / 2 - sheetW / 2 + (p.RotateAxis ? sheetW : 0);
+    const int64_t oy = ch / 2 - sheetH / 2 + Trunc(H * k);
+    auto map = [&](const TCMXPoint& pt) {
+      const double dx = static_cast<double>(RoundHalfEven(k * pt.X / 10000));
+      const double dy = static_cast<double>(RoundHalfEven(k * pt.Y / 10000));
+      return p.RotateAxis ? FloatPoint{static_cast<double>(ox) - dy, static_cast<double>(oy) - dx}
+                          : FloatPoint{static_cast<double>(ox) + dx, static_cast<double>(oy) - dy};
+    };
+    Graphics g(canvas);
+    GraphicsPen pen(0xFFFF0000, 1);
+    pen.Dash = DashStyle::Dash;
+    pen.EndArrow = true;
+    FloatPoint from{static_cast<double>(ox), static_cast<double>(oy)};
+    const TOrderType& order = PlotState.PlotOrder;
+    for (int32_t i = 1; i <= order.Count; ++i) {
+      const TCMXOneRecord& rec = CmxJob.Sbp[static_cast<size_t>(order.Item[static_cast<size_t>(i)])];
+      if (rec.PointCount < 1) continue;
+      const FloatPoint to = map(rec.Point.front());
+      g.DrawLine(pen, from, to);
+      from = map(rec.Point[static_cast<size_t>(rec.PointCount - 1)]);
+    }
+  }
+  image->Invalidate();
+  form.ProgressBar1->SetPosition(0);
+}
+
+// --- the plotter parameters ---
+
+void TDorvexFm4::ButtonPrinterParametersClick(TObject*) {
+  const std::string printer = PrinterName->Text();
+  if (printer.empty()) {
+    Box(TranslateText("Select plotter."), MB_OK | MB_ICONWARNING);
+    return;
+  }
+  TPlotAdvFm* window = Make<TPlotAdvFm>();
+  ScaleFormToFactor(window);
+  window->PageSizesCB->Items().Add("Custom", 0);
+  try {
+    const int saved = HostGetAppUnit(HostApp);
+    try {
+      HostSetAppUnit(HostApp, HostUnit::Millimeter);
+      const HostPageSizesRef sizes = HostPageSizes(HostApp);
+      const int n = HostPageSizesCount(sizes);
+      for (int i = 1; i <= n; ++i) window->PageSizesCB->Items().Add(HostPageSizeValue(HostPageSizesItem(sizes, i)), i);
+    } catch (...) {
+    }
+    HostSetAppUnit(HostApp, saved);
+  } catch (...) {
+  }
+  window->PageSizesCB->SetItemIndex(0);
+  TranslateForm(window, "Cut/plot", false);
+  const std::string file = PlotSettingsFile();
+  StoreFormControls(window, sfDialogFolders | sfNoComboBoxes, file, printer);
+  StoreFormControls(window->UseQIRM, sfDialogFolders, file, printer);
+  switch (epUnits->ItemIndex()) {
+    case 0: SetSpinEditUnits(window, 0, 1); break;
+    case 1: SetSpinEditUnits(window, 1, 1); break;
+    case 2: SetSpinEditUnits(window, 2, 0); break;
+    default: break;
+  }
+  {
+    NormalStyleScope normal(this);
+    if (window->ShowModal() == mrOk) {
+      StoreFormControls(window, sfWrite | sfNoComboBoxes, file, printer);
+      StoreFormControls(window->UseQIRM, sfWrite, file, printer);
+      LoadPlotterSettings(printer, ProfileName->Text());
+      AlignCB->SetItemIndex(PlotState.PlotParameters.RotateAxis ? 1 : 0);
+      PositionDXChange(this);
+    }
+  }
+  FreeComponent(window);
+}
+
+// --- the launcher ---
+
+void ConvertPlotSelection() {
+  const HostShapesRef shapes = HostShapeShapes(HostSelectionShape(HostApp));
+  const int n = HostShapesCount(shapes);
+  for (int i = 1; i <= n; ++i) HostConvertToCurves(HostShapesItem(shapes, i));
+}
+
+bool CollectPlotSelectionInfo() {
+  ExpectedSbpCount = 0;
+  LostShapeCount = 0;
+  try {
+    const HostShapeRangeRef all = HostShapesFindAll(HostShapeShapes(HostSelectionShape(HostApp)));
+    const int n = HostRangeCount(all);
+    for (int i = 1; i <= n; ++i) {
+      const HostShapeRef shape = HostRangeItem(all, i);
+      const int type = HostShapeType(shape);
+      if (type == HostShapeKind::Curve)
+        ExpectedSbpCount += HostSubPathsCount(HostCurveSubPaths(HostShapeCurve(shape)));
+      else if (type != HostShapeKind::Group)
+        ++LostShapeCount;
+    }
+  } catch (...) {
+    PlotJobFailed = true;
+    return false;
+  }
+
+  const HostDocumentRef doc = HostActiveDocument(HostApp);
+  SavedDocumentUnit = HostGetDocumentUnit(doc);
+  SavedReferencePoint = HostGetReferencePoint(doc);
+  struct Restore {
+    HostDocumentRef doc;
+    ~Restore() {
+      try {
+        HostSetDocumentUnit(doc, SavedDocumentUnit);
+        HostSetReferencePoint(doc, SavedReferencePoint);
+      } catch (...) {
+      }
+    }
+  } restore{doc};
+  HostSetDocumentUnit(doc, HostUnit::Millimeter);
+  HostSetReferencePoint(doc, HostRefPoint::BottomLeft);
+
+  const HostShapeRef selection = HostSelectionShape(HostApp);
+  PlotColorText = "---";
+  try {
+    const HostFillRef fill = HostShapeFill(selection);
+    if (HostFillType(fill) == HostFillKind::Uniform) PlotColorText = HostColorName(HostFillColor(fill));
+  } catch (...) {
+    PlotColorText = "---";
+  }
+
+  const HostPageRef page = HostPagesItem(HostDocumentPages(doc), 1);
+  const double P = HostPageCenterX(page), Q = HostPageCenterY(page);
+  const double x = HostGetPositionX(selection), y = HostGetPositionY(selection);
+  const double w = HostGetSizeWidth(selection), h = HostGetSizeHeight(selection);
+  TLayoutRect& layout = PlotState.LayoutRect;
+  layout.Left = RoundUnits(x - P);
+  layout.Top = RoundUnits(h + y - Q);
+  layout.Right = RoundUnits(w + x - P);
+  layout.Bottom = RoundUnits(y - Q);
+  SelectionBox = TCMXRect{TruncUnits(x), TruncUnits(w + x), TruncUnits(y), TruncUnits(y + h)};
+  return true;
+}
+
+void MarkPlottedShapes() {
+  if (!PlotState.PlotParameters.MarkPlot) return;
+  HostDocumentRef doc;
+  bool groupOpen = false;
+  int savedUnit = HostUnit::Millimeter, savedReference = HostRefPoint::BottomLeft;
+  bool saved = false;
+  try {
+    doc = HostActiveDocument(HostApp);
+    savedUnit = HostGetDocumentUnit(doc);
+    savedReference = HostGetReferencePoint(doc);
+    saved = true;
+    HostSetReferencePoint(doc, HostRefPoint::BottomLeft);
+    HostSetDocumentUnit(doc, HostUnit::Millimeter);
+    HostBeginCommandGroup(doc, "DORVEX Mark");
+    groupOpen = true;
+    const double L = SelectionBox.Left / 10000.0, R = SelectionBox.Right / 10000.0;
+    const double B = SelectionBox.Bottom / 10000.0, T = SelectionBox.Top / 10000.0;
+    const HostLayerRef layer = HostActiveLayer(HostApp);
+    auto ignore = [](auto&& f) {
+      try {
+        f();
+      } catch (...) {
+      }
+    };
+    const HostShapeRef box = HostCreateRectangle(layer, L, T, R, B, 0, 0, 0, 0);
+    ignore([&] { HostSetUniformFill(HostShapeFill(box), HostCreateRGBColor(HostApp, 255, 255, 255)); });
+    ignore([&] { HostSetTransparency24(box, 10); });
+    ignore([&] { HostTransparencyOp29(box); });
+    ignore([&] { HostSetTransparency31(box, 2); });
+    auto redOutline = [&](const HostShapeRef& shape) {
+      const HostOutlineRef outline = HostShapeOutline(shape);
+      ignore([&] { HostOutlineFlag13(outline, 1); });
+      ignore([&] { HostSetOutlineWidth(outline, 5); });
+      ignore([&] {
+        const HostColorRef color = HostOutlineColor(outline);
+        HostColorConvertToRGB(color);
+        HostSetColorRGB(color, 255, 0, 0);
+      });
+    };
+    redOutline(box);
+    const HostCurveRef cross = HostCreateCurve(HostApp, doc);
+    HostAppendLineSegment(HostCreateSubPath(cross, L, B), R, T);
+    HostAppendLineSegment(HostCreateSubPath(cross, L, T), R, B);
+    const HostShapeRef lines = HostCreateCurveShape(layer, cross);
+    redOutline(lines);
+    HostClearSelection(doc);
+    HostSelectShape(box);
+    HostSelectShape(lines);
+    HostGroupSelection(HostSelectionShape(HostApp));
+    groupOpen = false;
+    HostEndCommandGroup(doc);
+  } catch (...) {
+    if (groupOpen) {
+      try {
+        HostEndCommandGroup(doc);
+      } catch (...) {
+      }
+    }
+  }
+  // The document keeps the unit and reference point the user had.
+  if (saved) {
+    try {
+      HostSetDocumentUnit(doc, savedUnit);
+      HostSetReferencePoint(doc, savedReference);
+    } catch (...) {
+    }
+  }
+}
+
+namespace {
+
+// Takes back what the launcher did to the document when a host error
+// interrupts the preparation of the job.
+void AbandonPreparation(const HostDocumentRef& doc, bool groupOpen) {
+  try {
+    HostSetOptimization(HostApp, 0);
+  } catch (...) {
+  }
+  if (!groupOpen) return;
+  try {
+    HostEndCommandGroup(doc);
+    HostUndo(doc, 1);
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+void RunCutPlot() {
+  JobPlotted = false;
+  g_lastSummary.clear();
+  THostState state;
+  GetHostState(state);
+  if (state.SelectionCount == 0) {
+    Box(TranslateText("Select shapes."), MB_OK | MB_ICONERROR);
+    return;
+  }
+
+  auto form = std::make_unique<TDorvexFm4>();
+  ScaleFormToFactor(form.get());
+  SetupPlotForm(*form);
+  TranslateForm(form.get(), "Cut/plot", false);
+  form->CanDraw = kDrawAllowed;
+
+  auto progress = std::make_unique<TPlotProgressFm>();
+  ScaleFormToFactor(progress.get());
+  progress->Show();
+  progress->ProgressBar1->SetPosition(0);
+  auto closeProgress = [&progress] {
+    if (!progress) return;
+    progress->ProgressBar1->SetPosition(100);
+    progress->Hide();
+    progress.reset();
+  };
+
+  {
+    const IniFile config = LoadIni(PlotConfigFile());
+    const int last = form->epUnits->Items().Count() - 1;
+    form->epUnits->SetItemIndex(std::clamp(config.ReadInteger("Units", "UnitM_1", 0), 0, last));
+    form->WriteLOGS->SetChecked(config.ReadBool("Logs", "WriteLOGS", false));
+    form->ShowDuplicates->SetChecked(config.ReadBool("ShowDuplicates", "ShowDuplicates", false));
+  }
+
+  // The selection is grouped and converted to curves inside a command group
+  // that is taken back once the host has exported it.
+  PlotState.LayoutRect = TLayoutRect{};
+  const HostDocumentRef doc = HostActiveDocument(HostApp);
+  bool groupOpen = false;
+  try {
+    HostBeginCommandGroup(doc, "DORVEX");
+    groupOpen = true;
+    HostSetOptimization(HostApp, -1);
+    PlotJobFailed = false;
+    PlotRunBusy = false;
+    HostGroupSelection(HostSelectionShape(HostApp));
+    ConvertPlotSelection();
+    progress->ProgressBar1->SetPosition(25);
+    CollectPlotSelectionInfo();
+    progress->ProgressBar1->SetPosition(50);
+    try {
+      HostExportFile(doc, MapPath(kCmxFile).string(), 1793, 2, 0, 0);
+      PlotJobFailed = false;
+    } catch (...) {
+      Box(TranslateText("Error CXM export."), MB_OK | MB_ICONERROR);
+      PlotJobFailed = true;
+    }
+    progress->ProgressBar1->SetPosition(75);
+    HostSetOptimization(HostApp, 0);
+    groupOpen = false;
+    HostEndCommandGroup(doc);
+    HostUndo(doc, 1);
+  } catch (const std::exception& e) {
+    AbandonPreparation(doc, groupOpen);
+    closeProgress();
+    Box(TranslateText("Unable to proceed.") + "\n" + e.what(), MB_OK | MB_ICONERROR);
+    return;
+  }
+  if (PlotJobFailed) {
+    closeProgress();
+    return;
+  }
+
+  ResetCmxJob();
+  if (!LoadCmxJob(kCmxFile)) {
+    Box(TranslateText("Error CMX export."), MB_OK | MB_ICONWARNING);
+    closeProgress();
+    return;
+  }
+  FlattenCmxRecords(4, false, -1, 0.0);
+  const bool duplicates = MarkCmxDuplicates(form->ShowDuplicates->Checked());
+  if (duplicates && form->ShowDuplicates->Checked()) Box(TranslateText("Found duplicates!"), MB_OK | MB_ICONERROR);
+  UpdateCmxPointRects();
+  GroupCmxByColor();
+  FillColorList(*form);
+  closeProgress();
+
+  if (LostShapeCount > 0) Box(TranslateText("Lost shapes:") + IntToStr(LostShapeCount), MB_OK | MB_ICONERROR);
+  if (CmxJob.SbpCount != ExpectedSbpCount)
+    Box(TranslateText("Lost shapes:") + " (" + IntToStr(int64_t{ExpectedSbpCount} - CmxJob.SbpCount) + ")\n" +
+            TranslateText("Put selection on page"),
+        MB_OK | MB_ICONERROR);
+
+  const TLayoutRect& l = PlotState.LayoutRect;
+  form->RollDownValue->SetValue((static_cast<double>(l.Top) - l.Bottom) / 10000);
+  form->CanDraw = form->GBPreview->Visible() ? kDrawAllowed : 0;
+
+  if (CmxJob.SbpCount >= 1) {
+    try {
+      form->epUnitsChange(form.get());
+    } catch (...) {
+    }
+    form->ShowModal();
+    if (JobPlotted) MarkPlottedShapes();
+  }
+  form.reset();
+  if (!g_lastSummary.empty()) SetToolSummary(g_lastSummary);
+}
+
+}  // namespace zelk
