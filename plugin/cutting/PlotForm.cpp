@@ -552,7 +552,9 @@ void TDorvexFm4::ButtonProfileAddClick(TObject*) {
     if (!InputQuery(kCaption, TranslateText("Preset name"), name)) return;
   }
   if (name.empty()) return;
-  StoreFormControls(TabPrepress, sfWrite | sfNoComboBoxes, PlotProfilesFile(), name);
+  // The preset keeps the choices of the tab's lists too (quality, sorting,
+  // first points, crop marks); without them it would not bring them back.
+  StoreFormControls(TabPrepress, sfWrite, PlotProfilesFile(), name);
   ReloadPresets(*this);
   ProfileName->SetItemIndex(ProfileName->Items().Count() - 1);
   ProfileNameChange(this);
