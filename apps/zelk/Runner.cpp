@@ -14,6 +14,7 @@
 #include "platform/standin/StandinShape.h"
 #include "platform/ui/HeadlessPresenter.h"
 #include "plugin/core/HostConnection.h"
+#include "plugin/core/ToolSummary.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkMainForm.h"
 
@@ -180,6 +181,9 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       windows->RunUntilAllClosed();
     } else {
       ui.RunScript();
+    }
+    if (const std::string summary = TakeToolSummary(); !summary.empty()) out << summary << "\n";
+    if (!windows) {
       if (o.tool < 0)
         if (TZelkMainFm* bar = MainToolBar()) PrintToolBar(out, *bar);
       for (const std::string& line : ui.UnusedActions()) err << "zelk: script action not used: " << line << "\n";

@@ -713,7 +713,7 @@ bool BuildPlotJob(TDorvexFm4& form, bool* sent) {
   std::snprintf(summary, sizeof summary, "%d sub-paths in %d colour%s, %.1f mm cut, %.0f x %.0f mm", s.PlotOrder.Count,
                 colors, colors == 1 ? "" : "s", cutLength, (static_cast<double>(s.PlotRect.Right) - s.PlotRect.Left) / 10000,
                 (static_cast<double>(s.PlotRect.Top) - s.PlotRect.Bottom) / 10000);
-  g_lastSummary = "Cut/plot: job sent to " + form.PrinterName->Text() + ": " + summary;
+  g_lastSummary = "Cut/plot: job sent to " + s.JobTarget + ": " + summary;
 
   // A job that did not go out is not logged.
   if (s.PlotParameters.WriteLOGS) {

@@ -120,6 +120,9 @@ struct TPlotState {
   bool CarriageRolledDown = false;
   bool ContourCutMode = false;
   std::string ContourSession;
+  // Where SendPltFile delivered the last job: the queue's name, the file the
+  // copy went to, or the sender program; empty when it went nowhere.
+  std::string JobTarget;
 };
 
 // The cut/plot dialog's state.

@@ -68,7 +68,7 @@ void WriteJobFile(std::string_view data) {
 
 // Copies the job file to a file the user names. An existing file of that
 // name is replaced only once the copy is complete.
-bool CopyJobToFile(std::string_view jobFileName) {
+bool CopyJobToFile(std::string_view jobFileName, std::string& target) {
   const std::string def = kPlotJobFile;
   const std::string answer = InputBox(kCaption, TranslateText("File name"), def);
   if (answer == def) return false;
@@ -87,6 +87,7 @@ bool CopyJobToFile(std::string_view jobFileName) {
       ShowError(TranslateText("Error copying file"));
       return false;
     }
+    target = answer;
     return true;
   } catch (const std::exception&) {
     ShowError(TranslateText("Wrong FileName!"));
@@ -345,13 +346,18 @@ void WritePltFile(TPlotState& state, TCMXRecords& job) { WriteJobFile(BuildPltTe
 
 bool SendPltFile(TPlotState& state, std::string_view PrinterName, std::string_view JobFileName) {
   const TParameters& p = state.PlotParameters;
+  state.JobTarget.clear();
   if (p.UseQIRM >= 1) {
     const char* program = QirmProgram(p.UseQIRM);
     if (!program) return false;
-    return StartQirm(program, JobFileName, state.ContourCutMode ? &state.ContourSession : nullptr);
+    if (!StartQirm(program, JobFileName, state.ContourCutMode ? &state.ContourSession : nullptr)) return false;
+    state.JobTarget = MapPath(program).string();
+    return true;
   }
-  if (p.SaveToFile) return CopyJobToFile(JobFileName);
-  return SpoolJobFile(PrinterName, JobFileName);
+  if (p.SaveToFile) return CopyJobToFile(JobFileName, state.JobTarget);
+  if (!SpoolJobFile(PrinterName, JobFileName)) return false;
+  state.JobTarget = std::string(PrinterName);
+  return true;
 }
 
 std::string RollDownText(const TPlotState& state, int32_t Distance) {

@@ -311,6 +311,16 @@ TEST_F(PlotLayoutTest, RunsWriteTheJobAndTheDialogStaysOpenUntilClosed) {
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3);
 }
 
+TEST_F(PlotLayoutTest, TheRAndZKeysRollTheMediaDownAndBringTheCarriageHome) {
+  const auto job = [] { return test::TempRoot::ReadFile(MapPath("c:\\Zelk\\temp\\temp.plt")); };
+  Run("set PrinterName FILE\nset RollDownValue 100\nkey PrinterName R\n");
+  EXPECT_EQ(job().rfind("IN;;PU4000 0;", 0), 0u) << job();  // the axes turned: the feed is X
+  EXPECT_TRUE(PlotState.CarriageRolledDown);
+  Run("key PrinterName Z\n");
+  EXPECT_EQ(job().rfind("IN;;PU0 0;", 0), 0u) << job();
+  EXPECT_FALSE(PlotState.CarriageRolledDown);
+}
+
 TEST_F(PlotLayoutTest, NoJobWrittenNoMarkAndNoLog) {
   form.Hide();
   ui.LoadScript("set PrinterName FILE\nset WriteLOGS 1\nclick ButtonPLOT\ninput-cancel\n");
