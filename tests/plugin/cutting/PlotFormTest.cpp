@@ -7,7 +7,9 @@
 #include "platform/base/IniFile.h"
 #include "platform/base/ZelkPaths.h"
 #include "platform/canvas/Bitmap.h"
+#include "platform/standin/StandinHost.h"
 #include "platform/ui/HeadlessPresenter.h"
+#include "plugin/core/HostConnection.h"
 #include "plugin/core/Translate.h"
 #include "plugin/cutting/PlotAdvForm.h"
 #include "plugin/cutting/PlotForm.h"
@@ -319,6 +321,43 @@ TEST_F(PlotLayoutTest, TheRAndZKeysRollTheMediaDownAndBringTheCarriageHome) {
   Run("key PrinterName Z\n");
   EXPECT_EQ(job().rfind("IN;;PU0 0;", 0), 0u) << job();
   EXPECT_FALSE(PlotState.CarriageRolledDown);
+}
+
+TEST_F(PlotLayoutTest, PlotterParametersComeFromModelsAndPageSizesAndStayWithThePrinter) {
+  auto app = StandinApplication::Create();
+  app->NewDocument();
+  InstallStandinHost(app);
+  THostState state;
+  GetHostState(state);
+  WriteSettings(PlotModelsFile(), "[Model A]\nIN=IN;PA;\nSCALE=99.5\nROTATE_AXIS=0\nOCPC=1\n[Model B]\n");
+  Run("set PrinterName FILE\n"
+      "click ButtonPrinterParameters\n"
+      "set HPGLMANUFLIST Model A\n"
+      "set PageSizesCB A4\n"
+      "set UseQIRM #2\n"
+      "click PlotAdvFm.Button1\n");
+  FinalizeHostConnection();
+  InstallStandinHost(nullptr);
+
+  const TParameters& p = PlotState.PlotParameters;
+  EXPECT_EQ(p.HPGL.IN_, "IN;PA;");
+  EXPECT_DOUBLE_EQ(p.ScaleFactorX, 99.5);
+  EXPECT_DOUBLE_EQ(p.ScaleFactorY, 99.5);
+  EXPECT_FALSE(p.RotateAxis);
+  EXPECT_TRUE(p.OneComandPerCurve);
+  EXPECT_EQ(p.MediaWidth, 210);
+  EXPECT_EQ(p.MediaHeight, 297);
+  EXPECT_EQ(p.UseQIRM, 2);
+  EXPECT_EQ(form.AlignCB->ItemIndex(), 0);  // "left bottom" without turned axes
+  const IniFile ini = IniFile::Load(PlotSettingsFile());
+  EXPECT_EQ(ini.ReadString("FILE", "HPGLIN", ""), "IN;PA;");
+  EXPECT_EQ(ini.ReadInteger("FILE", "UseQIRM", -1), 2);
+  EXPECT_FALSE(ini.ValueExists("FILE", "PageSizesCB"));
+
+  // Without a printer there is nothing to set.
+  form.PrinterName->SetItemIndex(-1);
+  form.ButtonPrinterParametersClick(nullptr);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Select plotter."});
 }
 
 TEST_F(PlotLayoutTest, NoJobWrittenNoMarkAndNoLog) {
