@@ -31,6 +31,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -48,6 +49,7 @@
 #include "platform/qt/QtWidgets.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/ListView.h"
 #include "platform/ui/Menus.h"
 
 namespace zelk {
@@ -450,6 +452,43 @@ QWidget* QtPresenter::Impl::CreateWidget(TControl* c, QWidget* parent, QWidget*&
       if (!Find(rb)) return;
       Guard([&] { rb->Click(); });
       if (View* v = Find(rb)) Sync(rb, *v, Prop::Checked);
+    });
+    return q;
+  }
+  if (auto* b = As<TButton>(c); b && b->Style == TButtonStyle::bsSplitButton && b->DropDownMenu) {
+    // A split button: the button clicks, its arrow drops the menu down.
+    auto* q = new QToolButton(parent);
+    q->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    q->setPopupMode(QToolButton::MenuButtonPopup);
+    auto* menu = new QMenu(q);
+    q->setMenu(menu);
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [this, b, menu] {
+      menu->clear();
+      if (!Find(b) || !b->DropDownMenu) return;
+      liveMenus.insert(b->DropDownMenu);
+      FillMenu(menu, *b->DropDownMenu, b->DropDownMenu->Items());
+    });
+    QObject::connect(q, &QToolButton::clicked, q, [this, b] {
+      if (!Find(b)) return;
+      Guard([&] { b->Click(); });
+    });
+    return q;
+  }
+  if (auto* lv = As<TListView>(c)) {
+    auto* q = new QTreeWidget(parent);
+    q->setRootIsDecorated(false);
+    q->setSelectionBehavior(QAbstractItemView::SelectRows);
+    QObject::connect(q, &QTreeWidget::itemChanged, q, [this, lv, q](QTreeWidgetItem* item, int column) {
+      if (column != 0 || !Find(lv)) return;
+      const int i = q->indexOfTopLevelItem(item);
+      const bool on = item->checkState(0) == Qt::Checked;
+      if (i < 0 || i >= lv->ItemCount() || lv->Items(i)->Checked() == on) return;
+      Guard([&] { lv->Items(i)->SetChecked(on); });
+    });
+    QObject::connect(q, &QTreeWidget::currentItemChanged, q, [this, lv, q](QTreeWidgetItem* item, QTreeWidgetItem*) {
+      if (!Find(lv)) return;
+      const int i = item ? q->indexOfTopLevelItem(item) : -1;
+      if (i != lv->ItemIndex()) Guard([&] { lv->SetItemIndex(i); });
     });
     return q;
   }
@@ -920,6 +959,30 @@ void QtPresenter::Impl::SyncItems(TControl* c, QWidget* w) {
     QSignalBlocker block(q);
     q->clear();
     for (const std::string& s : lb->Items().Lines()) q->addItem(ToQ(s));
+  } else if (auto* lv = As<TListView>(c)) {
+    // Items are updated in place (a check of one row may come from the
+    // tree's own signal for that row), and made anew only when their
+    // number changes.
+    auto* q = static_cast<QTreeWidget*>(w);
+    QSignalBlocker block(q);
+    QStringList headers;
+    for (const TListColumn& col : lv->Columns()) headers << ToQ(col.Caption);
+    q->setColumnCount(std::max<int>(1, static_cast<int>(headers.size())));
+    q->setHeaderLabels(headers);
+    for (int i = 0; i < static_cast<int>(lv->Columns().size()); ++i) q->setColumnWidth(i, lv->Columns()[static_cast<size_t>(i)].Width);
+    if (q->topLevelItemCount() != lv->ItemCount()) {
+      q->clear();
+      for (int i = 0; i < lv->ItemCount(); ++i) q->addTopLevelItem(new QTreeWidgetItem());
+    }
+    for (int i = 0; i < lv->ItemCount(); ++i) {
+      const TListItem* item = lv->Items(i);
+      QTreeWidgetItem* row = q->topLevelItem(i);
+      row->setText(0, ToQ(item->Caption()));
+      for (size_t k = 0; k < item->SubItems().size(); ++k)
+        row->setText(static_cast<int>(k) + 1, ToQ(item->SubItems()[k]));
+      row->setIcon(0, IconOf(lv->SmallImages, item->ImageIndex()));
+      if (lv->Checkboxes) row->setCheckState(0, item->Checked() ? Qt::Checked : Qt::Unchecked);
+    }
   } else if (auto* rg = As<TRadioGroup>(c)) {
     auto* gb = static_cast<QGroupBox*>(w);
     auto* grid = static_cast<QGridLayout*>(gb->layout());
@@ -952,6 +1015,10 @@ void QtPresenter::Impl::SyncItemIndex(TControl* c, QWidget* w) {
     } else {
       q->setCurrentIndex(cb->ItemIndex());
     }
+  } else if (auto* lv = As<TListView>(c)) {
+    auto* q = static_cast<QTreeWidget*>(w);
+    QSignalBlocker block(q);
+    q->setCurrentItem(lv->ItemIndex() >= 0 ? q->topLevelItem(lv->ItemIndex()) : nullptr);
   } else if (auto* lb = As<TListBox>(c)) {
     auto* q = static_cast<QListWidget*>(w);
     QSignalBlocker block(q);

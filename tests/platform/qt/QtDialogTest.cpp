@@ -10,10 +10,14 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QtTest/QTest>
 
 #include "PlotTestForm.h"
 #include "QtTestSupport.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/Menus.h"
 
 namespace zelk {
 namespace {
@@ -156,6 +160,58 @@ TEST_F(QtDialog, WidgetsFollowTheModelWhileShown) {
     QTest::mouseClick(button, Qt::LeftButton);
   });
   EXPECT_EQ(form.ModalResult(), mrRetry);
+}
+
+TEST_F(QtDialog, ListViewsWithCheckBoxesAndSplitButtons) {
+  TForm form;
+  form.SetCaption("Zelk 6");
+  form.SetClientWidth(300);
+  form.SetClientHeight(200);
+  auto* list = form.Make<TListView>();
+  list->SetParent(&form);
+  list->SetBounds(8, 8, 284, 120);
+  list->Checkboxes = true;
+  list->AddColumn("Color");
+  list->AddColumn("Width");
+  TListItem* a = list->AddItem();
+  a->SubItems() = {"10"};
+  a->SetChecked(true);
+  TListItem* b = list->AddItem();
+  b->SubItems() = {"20"};
+  std::vector<std::string> log;
+  list->OnChange = [&](TObject*, TListItem* item, TItemChange) {
+    log.push_back("check:" + std::to_string(item->Index()) + (item->Checked() ? "=1" : "=0"));
+  };
+  auto* menu = form.Make<TPopupMenu>();
+  auto* other = form.Make<TMenuItem>();
+  other->SetCaption("Other way");
+  menu->Items().Add(other);
+  auto* split = form.Make<TButton>();
+  split->SetParent(&form);
+  split->SetBounds(8, 140, 120, 25);
+  split->SetCaption("Run");
+  split->Style = TButtonStyle::bsSplitButton;
+  split->DropDownMenu = menu;
+  split->OnClick = [&](TObject*) { log.push_back("run"); };
+
+  RunDialog(form, [&](QWidget*) {
+    auto* tree = View<QTreeWidget>(list);
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_EQ(tree->topLevelItem(1)->text(1), "20");
+    EXPECT_EQ(tree->headerItem()->text(0), "Color");
+    EXPECT_EQ(tree->topLevelItem(0)->checkState(0), Qt::Checked);
+    tree->topLevelItem(1)->setCheckState(0, Qt::Checked);  // as a click on the box does
+    EXPECT_TRUE(b->Checked());
+    a->SetChecked(false);
+    EXPECT_EQ(tree->topLevelItem(0)->checkState(0), Qt::Unchecked);
+    auto* button = View<QToolButton>(split);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->popupMode(), QToolButton::MenuButtonPopup);
+    EXPECT_EQ(button->text(), "Run");
+    button->click();
+    form.SetModalResult(mrOk);
+  });
+  EXPECT_EQ(log, (std::vector<std::string>{"check:1=1", "check:0=0", "run"}));
 }
 
 TEST_F(QtDialog, DesignedDialogKeepsItsPositionsWhenScaled) {
