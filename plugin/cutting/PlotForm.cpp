@@ -709,10 +709,11 @@ bool BuildPlotJob(TDorvexFm4& form, bool* sent) {
 
   int colors = 0;
   for (int32_t i = 1; i <= CmxColorOrder.Count; ++i) colors += CmxColorOrder.Item[static_cast<size_t>(i)].Enable;
+  const TCMXRect cut = EnabledColorsRect();  // the job as drawn, before the plotter's axes
   char summary[200];
-  std::snprintf(summary, sizeof summary, "%d sub-paths in %d colour%s, %.1f mm cut, %.0f x %.0f mm", s.PlotOrder.Count,
-                colors, colors == 1 ? "" : "s", cutLength, (static_cast<double>(s.PlotRect.Right) - s.PlotRect.Left) / 10000,
-                (static_cast<double>(s.PlotRect.Top) - s.PlotRect.Bottom) / 10000);
+  std::snprintf(summary, sizeof summary, "%d sub-paths in %d colour%s, %.1f mm cut, %.1f x %.1f mm", s.PlotOrder.Count,
+                colors, colors == 1 ? "" : "s", cutLength, static_cast<double>(RectWidth(cut)) / 10000 * s.PlotScaleX / 100,
+                static_cast<double>(RectHeight(cut)) / 10000 * s.PlotScaleY / 100);
   g_lastSummary = "Cut/plot: job sent to " + s.JobTarget + ": " + summary;
 
   // A job that did not go out is not logged.
@@ -1573,7 +1574,7 @@ void RunCutPlot() {
     CollectPlotSelectionInfo();
     progress->ProgressBar1->SetPosition(50);
     try {
-      HostExportFile(doc, MapPath(kCmxFile).string(), 1793, 2, 0, 0);
+      HostExportFile(doc, MapPath(kCmxFile).string(), HostExportFilter::CMX, HostExportRange::Selection, 0, 0);
       PlotJobFailed = false;
     } catch (...) {
       Box(TranslateText("Error CXM export."), MB_OK | MB_ICONERROR);
