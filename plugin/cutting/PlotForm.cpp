@@ -1371,10 +1371,29 @@ void TDorvexFm4::ButtonPrinterParametersClick(TObject*) {
 
 // --- the launcher ---
 
+namespace {
+
+// A shape the host cannot convert (a bitmap) stays as it is and is counted
+// among the lost shapes afterwards; the other members of its group are
+// converted all the same.
+void ConvertPlotShape(const HostShapeRef& shape) {
+  try {
+    HostConvertToCurves(shape);
+    return;
+  } catch (const HostError&) {
+  }
+  if (HostShapeType(shape) != HostShapeKind::Group) return;
+  const HostShapesRef members = HostShapeShapes(shape);
+  const int n = HostShapesCount(members);
+  for (int i = 1; i <= n; ++i) ConvertPlotShape(HostShapesItem(members, i));
+}
+
+}  // namespace
+
 void ConvertPlotSelection() {
   const HostShapesRef shapes = HostShapeShapes(HostSelectionShape(HostApp));
   const int n = HostShapesCount(shapes);
-  for (int i = 1; i <= n; ++i) HostConvertToCurves(HostShapesItem(shapes, i));
+  for (int i = 1; i <= n; ++i) ConvertPlotShape(HostShapesItem(shapes, i));
 }
 
 bool CollectPlotSelectionInfo() {

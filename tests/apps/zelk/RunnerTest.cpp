@@ -97,6 +97,14 @@ TEST_F(RunnerTest, CutJobOfTheSampleSignGoesToAFile) {
   const std::string marked = test::TempRoot::ReadFile(root / "marked.svg");
   EXPECT_NE(marked, asLoaded);
   EXPECT_NE(marked.find("opacity=\"0.9\""), std::string::npos);  // the faded white box over the cut area
+
+  // A picture cannot be cut: it is reported, and with nothing else there is no dialog.
+  test::TempRoot::WriteFile(root / "pic.svg",
+                            "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+                            "width='50mm' height='50mm' viewBox='0 0 50 50'><image id='Pic' x='10' y='10' "
+                            "width='20' height='20' xlink:href='data:image/png;base64,iVBORw0KGgo='/></svg>");
+  ASSERT_EQ(Run({"--select", "all", (root / "pic.svg").string(), "1"}), 0);
+  EXPECT_EQ(err.str(), "Zelk 6: Lost shapes:1\n");
 }
 
 }  // namespace
