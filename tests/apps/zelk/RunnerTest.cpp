@@ -82,7 +82,10 @@ TEST_F(RunnerTest, CutJobOfTheSampleSignGoesToAFile) {
   ASSERT_EQ(Run({"--out", (root / "as-loaded.svg").string(), sign, "2"}), 0);  // a tool that changes nothing
   const std::string asLoaded = test::TempRoot::ReadFile(root / "as-loaded.svg");
 
+  // A unit beyond the list stands for the last one ("inch"); a run stores the choice.
+  test::TempRoot::WriteFile(root / "Zelk6/ini/TPlot/confR4.ini", "[Units]\nUnitM_1=7\n");
   ASSERT_EQ(cut("set PrinterName FILE\nclick ButtonPLOT\ninput " + job + "\n", "cut.svg"), 0) << err.str();
+  EXPECT_NE(test::TempRoot::ReadFile(root / "Zelk6/ini/TPlot/confR4.ini").find("UnitM_1=2"), std::string::npos);
   EXPECT_EQ(out.str(), "Cut/plot: job sent to " + job + ": 7 sub-paths in 2 colours, 1912.0 mm cut, 280.0 x 100.0 mm\n");
   EXPECT_EQ(err.str(), "");
   EXPECT_EQ(test::TempRoot::ReadFile(job), test::TempRoot::ReadFile(data + "/fixtures/sign.plt"));
