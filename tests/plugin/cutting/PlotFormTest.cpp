@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/base/IniFile.h"
+#include "platform/base/StartProgram.h"
 #include "platform/base/ZelkPaths.h"
 #include "platform/canvas/Bitmap.h"
 #include "platform/standin/StandinHost.h"
@@ -56,7 +57,9 @@ class PlotFormTest : public ::testing::Test {
     ResetCmxJob();
     CmxColorOrder = TCMXColorOrder{};
     PlotState = TPlotState{};
-    ForceDirectories("c:\\Zelk\\temp");  // made by the plug-in's entry at every call
+    // Made by the plug-in's entry at every call.
+    ForceDirectories("c:\\Zelk\\temp");
+    ForceDirectories("c:\\Zelk\\ini");
   }
   ~PlotFormTest() override {
     ResetCmxJob();
@@ -358,6 +361,21 @@ TEST_F(PlotLayoutTest, PlotterParametersComeFromModelsAndPageSizesAndStayWithThe
   form.PrinterName->SetItemIndex(-1);
   form.ButtonPrinterParametersClick(nullptr);
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Select plotter."});
+}
+
+TEST_F(PlotLayoutTest, ContourCuttingAlwaysGoesToTheSecondSenderProgram) {
+  const std::filesystem::path program = root / "Qirm20.exe";
+  test::TempRoot::WriteFile(program, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n");
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  WriteSettings(PlotSettingsFile(), "[FILE]\nUseQIRM=1\n");  // the first program, for ordinary runs
+  Run("set PrinterName FILE\nset CloseAfterPrint 0\nclick ContourCutStart\n");
+  WaitStartedPrograms();
+  EXPECT_TRUE(JobPlotted);
+  EXPECT_TRUE(PlotState.ContourCutMode);
+  EXPECT_EQ(test::TempRoot::ReadFile(root / "Qirm20.exe.args"),
+            MapPath("c:\\Zelk\\temp\\temp.plt").string() + "\n" + PlotState.ContourSession + "\n");
+  EXPECT_TRUE(std::filesystem::exists(root / "ini/COM.ini"));
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
 }
 
 TEST_F(PlotLayoutTest, NoJobWrittenNoMarkAndNoLog) {
