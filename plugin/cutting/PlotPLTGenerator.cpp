@@ -228,8 +228,8 @@ void CalcPlotBounds(TPlotState& state, const TCMXRecords& job) {
     r.Bottom = std::min(r.Bottom, rec->PointRect.Bottom);
     r.Top = std::max(r.Top, rec->PointRect.Top);
   }
-  state.PlotArea = (static_cast<double>(r.Right) - r.Left) / kUnitsPerMm *
-                   ((static_cast<double>(r.Top) - r.Bottom) / kUnitsPerMm) / 1000000.0;
+  state.PlotArea = (static_cast<double>(r.Right) - r.Left) / kUnitsPerMm * (static_cast<double>(r.Top) - r.Bottom) /
+                   kUnitsPerMm / 1000000.0;
 }
 
 void MirrorScaleJob(TPlotState& state, TCMXRecords& job) {
@@ -424,9 +424,10 @@ void AddPlotOvercut(TPlotState& state, TCMXRecords& job) {
       const TCMXPoint a = pt[j], b = pt[j + 1];
       const double m = DistanceMm(a, b);
       if (d + m >= v) {
-        const double f = (v - d) / m;
-        pt.push_back({TruncSat(a.X + (static_cast<double>(b.X) - a.X) * f),
-                      TruncSat(a.Y + (static_cast<double>(b.Y) - a.Y) * f)});
+        // Multiplied before dividing, so the truncation lands where the
+        // plotter expects it (1.2 mm on a 3 mm side is 12000, not 11999).
+        pt.push_back({TruncSat(a.X + (static_cast<double>(b.X) - a.X) * (v - d) / m),
+                      TruncSat(a.Y + (static_cast<double>(b.Y) - a.Y) * (v - d) / m)});
         break;
       }
       pt.push_back(b);

@@ -272,6 +272,16 @@ TEST(PlotOvercut, RunsOverTheStartForTheLength) {
   r = run(2.5, 1, true);
   EXPECT_EQ(std::vector<TCMXPoint>(r.Sbp[steps].Point.begin() + 6, r.Sbp[steps].Point.end()),
             (std::vector<TCMXPoint>{Mm(1, 0), Mm(2, 0), Mm(2.5, 0)}));
+  // The point inside a segment truncates after the division: 1.2 mm of a 3 mm side.
+  TCMXRecords small;
+  const int32_t three = Add(small, Square(0, 0, 3));
+  TPlotState s3;
+  SetOrder(s3, {three});
+  s3.PlotPassCount = 1;
+  s3.PlotParameters.CloseCurve = true;
+  s3.PlotParameters.CloseCurveVal = 1.2;
+  AddPlotOvercut(s3, small);
+  EXPECT_EQ(small.Sbp[three].Point.back(), (TCMXPoint{12000, 0}));
   EXPECT_EQ(run(3, 2, true).Sbp[sq].Point.size(), 5u);  // a second pass cuts the start again anyway
   EXPECT_EQ(run(3, 1, false).Sbp[sq].Point.size(), 5u);
 }
