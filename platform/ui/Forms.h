@@ -84,6 +84,17 @@ class TForm : public TWinControl {
   bool active_ = false;
 };
 
+// Creates a control owned by form, named and placed on parent at the given
+// bounds, as a form's designer would.
+template <class T>
+T* PlaceControl(TForm* form, TWinControl* parent, const char* name, int left, int top, int width, int height) {
+  T* c = form->Make<T>();
+  c->SetName(name);
+  c->SetParent(parent);
+  c->SetBounds(left, top, width, height);
+  return c;
+}
+
 // Keeps a stay-on-top window in the normal style while a modal box,
 // dialog or wait window is up, and puts the style back afterwards.
 class NormalStyleScope {

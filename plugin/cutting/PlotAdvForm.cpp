@@ -14,18 +14,9 @@ std::string PlotConfigFile() { return std::string(kPlotSettingsFolder) + "confR4
 
 namespace {
 
-template <class T>
-T* Place(TForm* form, TWinControl* parent, const char* name, int left, int top, int width, int height) {
-  T* c = form->Make<T>();
-  c->SetName(name);
-  c->SetParent(parent);
-  c->SetBounds(left, top, width, height);
-  return c;
-}
-
 TLabel* MakeLabel(TForm* form, TWinControl* parent, const char* name, const char* caption, int left, int top,
                 int width = 150) {
-  auto* l = Place<TLabel>(form, parent, name, left, top, width, 13);
+  auto* l = PlaceControl<TLabel>(form, parent, name, left, top, width, 13);
   l->SetCaption(caption);
   return l;
 }
@@ -33,7 +24,7 @@ TLabel* MakeLabel(TForm* form, TWinControl* parent, const char* name, const char
 // A numeric field; lengths follow the dialog's unit.
 TZelkSpinEdit* Spin(TForm* form, TWinControl* parent, const char* name, int left, int top, TZelkValueType type,
                     double minValue, double maxValue, double value, bool length) {
-  auto* e = Place<TZelkSpinEdit>(form, parent, name, left, top, 80, 21);
+  auto* e = PlaceControl<TZelkSpinEdit>(form, parent, name, left, top, 80, 21);
   e->ValueType = type;
   e->Decimal = type == vtFloat ? 2 : 0;
   e->MinValue = minValue;
@@ -46,14 +37,14 @@ TZelkSpinEdit* Spin(TForm* form, TWinControl* parent, const char* name, int left
 
 TCheckBox* Check(TForm* form, TWinControl* parent, const char* name, const char* caption, int left, int top,
                  bool checked, int width = 150) {
-  auto* c = Place<TCheckBox>(form, parent, name, left, top, width, 17);
+  auto* c = PlaceControl<TCheckBox>(form, parent, name, left, top, width, 17);
   c->SetCaption(caption);
   c->SetChecked(checked);
   return c;
 }
 
 TEdit* Edit(TForm* form, TWinControl* parent, const char* name, int left, int top, const char* text) {
-  auto* e = Place<TEdit>(form, parent, name, left, top, 120, 21);
+  auto* e = PlaceControl<TEdit>(form, parent, name, left, top, 120, 21);
   e->SetText(text);
   return e;
 }
@@ -91,9 +82,9 @@ TPlotAdvFm::TPlotAdvFm(TComponent* owner) : TForm(owner) {
   SetClientWidth(380);
   SetClientHeight(400);
 
-  PageControl1 = Place<TPageControl>(this, this, "PageControl1", 8, 8, 364, 350);
+  PageControl1 = PlaceControl<TPageControl>(this, this, "PageControl1", 8, 8, 364, 350);
   auto page = [&](const char* name, const char* caption) {
-    auto* t = Place<TTabSheet>(this, PageControl1, name, 4, 24, 356, 322);
+    auto* t = PlaceControl<TTabSheet>(this, PageControl1, name, 4, 24, 356, 322);
     t->SetCaption(caption);
     t->SetPageControl(PageControl1);
     return t;
@@ -108,17 +99,17 @@ TPlotAdvFm::TPlotAdvFm(TComponent* owner) : TForm(owner) {
   KnifeOffset = Spin(this, TabSheet1, "KnifeOffset", 200, 8, vtFloat, 0, 0, 0, true);
   KnifeOffset->Increment = 0.05;
 
-  GroupBox1 = Place<TGroupBox>(this, TabSheet1, "GroupBox1", 8, 36, 340, 76);
+  GroupBox1 = PlaceControl<TGroupBox>(this, TabSheet1, "GroupBox1", 8, 36, 340, 76);
   GroupBox1->SetCaption("Media");
   Label2 = MakeLabel(this, GroupBox1, "Label2", "Width", 8, 22, 60);
   MediaWidth = Spin(this, GroupBox1, "MediaWidth", 70, 18, vtFloat, 10, 3000, 1000, true);
   Label3 = MakeLabel(this, GroupBox1, "Label3", "Length", 8, 48, 60);
   MediaHeight = Spin(this, GroupBox1, "MediaHeight", 70, 44, vtFloat, 10, 25000, 1000, true);
   MediaHeightAuto = Check(this, GroupBox1, "MediaHeightAuto", "Auto", 160, 46, false, 60);
-  PageSizesCB = Place<TComboBox>(this, GroupBox1, "PageSizesCB", 160, 18, 170, 21);
+  PageSizesCB = PlaceControl<TComboBox>(this, GroupBox1, "PageSizesCB", 160, 18, 170, 21);
   PageSizesCB->Style = TComboBoxStyle::csDropDownList;
 
-  GroupBox2 = Place<TGroupBox>(this, TabSheet1, "GroupBox2", 8, 116, 340, 50);
+  GroupBox2 = PlaceControl<TGroupBox>(this, TabSheet1, "GroupBox2", 8, 116, 340, 50);
   GroupBox2->SetCaption("Scale compensation");
   ScaleFactorX = Spin(this, GroupBox2, "ScaleFactorX", 8, 20, vtFloat, 10, 1000, 100, false);
   ScaleFactorY = Spin(this, GroupBox2, "ScaleFactorY", 96, 20, vtFloat, 10, 1000, 100, false);
@@ -127,7 +118,7 @@ TPlotAdvFm::TPlotAdvFm(TComponent* owner) : TForm(owner) {
 
   RotateAxis = Check(this, TabSheet1, "RotateAxis", "Rotate axis", 8, 174, true);
   Label4 = MakeLabel(this, TabSheet1, "Label4", "Use Qirm", 8, 200, 80);
-  UseQIRM = Place<TComboBox>(this, TabSheet1, "UseQIRM", 100, 196, 248, 21);
+  UseQIRM = PlaceControl<TComboBox>(this, TabSheet1, "UseQIRM", 100, 196, 248, 21);
   UseQIRM->Style = TComboBoxStyle::csDropDownList;
   for (const char* s : {"No", "Qirm 1.0 (stable, no contour-cutting)", "Qirm 2.0 (new, with contour-cutting)"})
     UseQIRM->Items().Add(s);
@@ -135,7 +126,7 @@ TPlotAdvFm::TPlotAdvFm(TComponent* owner) : TForm(owner) {
   Label5 = MakeLabel(this, TabSheet1, "Label5", "Roll Down step", 8, 228);
   RollDownStep = Spin(this, TabSheet1, "RollDownStep", 200, 224, vtInteger, 0, 3000, 0, false);
 
-  GroupBox3 = Place<TGroupBox>(this, TabSheet1, "GroupBox3", 8, 252, 340, 64);
+  GroupBox3 = PlaceControl<TGroupBox>(this, TabSheet1, "GroupBox3", 8, 252, 340, 64);
   GroupBox3->SetCaption("Laser pointer");
   Label6 = MakeLabel(this, GroupBox3, "Label6", "Carriage DX,mm", 8, 18, 100);
   CarDX = Spin(this, GroupBox3, "CarDX", 8, 34, vtFloat, -100, 100, 0, true);
@@ -159,12 +150,12 @@ TPlotAdvFm::TPlotAdvFm(TComponent* owner) : TForm(owner) {
   WriteEndOnRollDown = Check(this, TabSheet2, "WriteEndOnRollDown", "Write file end on roll down", 8, 208, false, 300);
 
   // Plotter models.
-  HPGLMANUFLIST = Place<TListBox>(this, TabSheet3, "HPGLMANUFLIST", 8, 8, 340, 306);
+  HPGLMANUFLIST = PlaceControl<TListBox>(this, TabSheet3, "HPGLMANUFLIST", 8, 8, 340, 306);
 
-  Button1 = Place<TButton>(this, this, "Button1", 216, 368, 75, 25);
+  Button1 = PlaceControl<TButton>(this, this, "Button1", 216, 368, 75, 25);
   Button1->SetCaption("OK");
   Button1->ModalResult = mrOk;
-  Button2 = Place<TButton>(this, this, "Button2", 297, 368, 75, 25);
+  Button2 = PlaceControl<TButton>(this, this, "Button2", 297, 368, 75, 25);
   Button2->SetCaption("Cancel");
   Button2->ModalResult = mrCancel;
   Button2->Cancel = true;

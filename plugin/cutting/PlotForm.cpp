@@ -140,18 +140,9 @@ void UpdateIniFile(const std::string& file, F change) {
   }
 }
 
-template <class T>
-T* Place(TForm* form, TWinControl* parent, const char* name, int left, int top, int width, int height) {
-  T* c = form->Make<T>();
-  c->SetName(name);
-  c->SetParent(parent);
-  c->SetBounds(left, top, width, height);
-  return c;
-}
-
 TLabel* MakeLabel(TForm* form, TWinControl* parent, const char* name, const char* caption, int left, int top,
                 int width = 120) {
-  auto* l = Place<TLabel>(form, parent, name, left, top, width, 13);
+  auto* l = PlaceControl<TLabel>(form, parent, name, left, top, width, 13);
   l->SetCaption(caption);
   return l;
 }
@@ -159,7 +150,7 @@ TLabel* MakeLabel(TForm* form, TWinControl* parent, const char* name, const char
 // A numeric field; lengths follow the dialog's unit.
 TZelkSpinEdit* Spin(TForm* form, TWinControl* parent, const char* name, int left, int top, TZelkValueType type,
                     uint8_t decimals, double minValue, double maxValue, double value, bool length, int width = 80) {
-  auto* e = Place<TZelkSpinEdit>(form, parent, name, left, top, width, 21);
+  auto* e = PlaceControl<TZelkSpinEdit>(form, parent, name, left, top, width, 21);
   e->ValueType = type;
   e->Decimal = decimals;
   e->MinValue = minValue;
@@ -172,7 +163,7 @@ TZelkSpinEdit* Spin(TForm* form, TWinControl* parent, const char* name, int left
 
 TCheckBox* Check(TForm* form, TWinControl* parent, const char* name, const char* caption, int left, int top,
                  bool checked, int width = 150) {
-  auto* c = Place<TCheckBox>(form, parent, name, left, top, width, 17);
+  auto* c = PlaceControl<TCheckBox>(form, parent, name, left, top, width, 17);
   c->SetCaption(caption);
   c->SetChecked(checked);
   return c;
@@ -180,7 +171,7 @@ TCheckBox* Check(TForm* form, TWinControl* parent, const char* name, const char*
 
 TComboBox* Combo(TForm* form, TWinControl* parent, const char* name, int left, int top, int width,
                  std::initializer_list<const char*> items, int index) {
-  auto* c = Place<TComboBox>(form, parent, name, left, top, width, 21);
+  auto* c = PlaceControl<TComboBox>(form, parent, name, left, top, width, 21);
   c->Style = TComboBoxStyle::csDropDownList;
   for (const char* s : items) c->Items().Add(s);
   c->SetItemIndex(index);
@@ -189,7 +180,7 @@ TComboBox* Combo(TForm* form, TWinControl* parent, const char* name, int left, i
 
 TButton* Button(TForm* form, TWinControl* parent, const char* name, const char* caption, int left, int top,
                 int width = 75) {
-  auto* b = Place<TButton>(form, parent, name, left, top, width, 25);
+  auto* b = PlaceControl<TButton>(form, parent, name, left, top, width, 25);
   b->SetCaption(caption);
   return b;
 }
@@ -212,9 +203,9 @@ TDorvexFm4::TDorvexFm4(TComponent* owner) : TForm(owner) {
   SetClientWidth(664);
   SetClientHeight(440);
 
-  PageControl1 = Place<TPageControl>(this, this, "PageControl1", 8, 8, 340, 380);
+  PageControl1 = PlaceControl<TPageControl>(this, this, "PageControl1", 8, 8, 340, 380);
   auto page = [&](const char* name, const char* caption) {
-    auto* t = Place<TTabSheet>(this, PageControl1, name, 4, 24, 332, 352);
+    auto* t = PlaceControl<TTabSheet>(this, PageControl1, name, 4, 24, 332, 352);
     t->SetCaption(caption);
     t->SetPageControl(PageControl1);
     return t;
@@ -227,7 +218,7 @@ TDorvexFm4::TDorvexFm4(TComponent* owner) : TForm(owner) {
   PageControl1->SetActivePage(TabMain);
 
   // Main.
-  GBPlotter = Place<TGroupBox>(this, TabMain, "GBPlotter", 8, 8, 316, 196);
+  GBPlotter = PlaceControl<TGroupBox>(this, TabMain, "GBPlotter", 8, 8, 316, 196);
   GBPlotter->SetCaption("Plotter");
   Label1 = MakeLabel(this, GBPlotter, "Label1", "Printer", 8, 20);
   PrinterName = Combo(this, GBPlotter, "PrinterName", 8, 36, 210, {}, -1);
@@ -242,7 +233,7 @@ TDorvexFm4::TDorvexFm4(TComponent* owner) : TForm(owner) {
   profD->WordWrap = true;
   profD->SetHeight(50);
 
-  GBCommands = Place<TGroupBox>(this, TabMain, "GBCommands", 8, 212, 316, 60);
+  GBCommands = PlaceControl<TGroupBox>(this, TabMain, "GBCommands", 8, 212, 316, 60);
   GBCommands->SetCaption("Commands");
   ButtonRollDown = Button(this, GBCommands, "ButtonRollDown", "Roll down", 8, 22, 90);
   RollDownValue = Spin(this, GBCommands, "RollDownValue", 104, 24, vtFloat, 0, 0, 25000, 0, true);
@@ -268,7 +259,7 @@ TDorvexFm4::TDorvexFm4(TComponent* owner) : TForm(owner) {
   PassC = Spin(this, TabLayout, "PassC", 130, 228, vtInteger, 0, 1, 10, 1, false);
 
   // Color.
-  ListColor = Place<TListView>(this, TabColor, "ListColor", 8, 8, 316, 336);
+  ListColor = PlaceControl<TListView>(this, TabColor, "ListColor", 8, 8, 316, 336);
   ListColor->Checkboxes = true;
   ListColor->RowSelect = true;
   ListColor->ViewStyle = TViewStyle::vsReport;
@@ -281,7 +272,7 @@ TDorvexFm4::TDorvexFm4(TComponent* owner) : TForm(owner) {
   ListColor->SmallImages = ColorImages;
 
   // Prepress.
-  GBPrepress = Place<TGroupBox>(this, TabPrepress, "GBPrepress", 8, 8, 316, 156);
+  GBPrepress = PlaceControl<TGroupBox>(this, TabPrepress, "GBPrepress", 8, 8, 316, 156);
   GBPrepress->SetCaption("Prepress");
   Label10 = MakeLabel(this, GBPrepress, "Label10", "Curve quality", 8, 24, 100);
   CurveQualityCombo = Combo(this, GBPrepress, "CurveQualityCombo", 120, 20, 188,
@@ -298,7 +289,7 @@ TDorvexFm4::TDorvexFm4(TComponent* owner) : TForm(owner) {
   CloseCurveVal = Spin(this, GBPrepress, "CloseCurveVal", 120, 108, vtFloat, 2, 0, 5, 0, true);
   CloseCurveVal->Increment = 0.1;
 
-  GBOutput = Place<TGroupBox>(this, TabPrepress, "GBOutput", 8, 170, 316, 176);
+  GBOutput = PlaceControl<TGroupBox>(this, TabPrepress, "GBOutput", 8, 170, 316, 176);
   GBOutput->SetCaption("Output");
   CheckMedia = Check(this, GBOutput, "CheckMedia", "Check before cut", 8, 20, false, 300);
   DrawDots = Check(this, GBOutput, "DrawDots", "Draw dots", 8, 42, false, 300);
@@ -317,10 +308,10 @@ TDorvexFm4::TDorvexFm4(TComponent* owner) : TForm(owner) {
       Check(this, TabOptions, "ShowDuplicates", "Show duplicates (restart function)", 8, 64, false, 300);
 
   // The sheet preview.
-  GBPreview = Place<TPanel>(this, this, "GBPreview", 356, 8, 300, 380);
-  PreviewSheet = Place<TImage>(this, GBPreview, "PreviewSheet", 4, 4, 292, 336);
+  GBPreview = PlaceControl<TPanel>(this, this, "GBPreview", 356, 8, 300, 380);
+  PreviewSheet = PlaceControl<TImage>(this, GBPreview, "PreviewSheet", 4, 4, 292, 336);
   DrawHH = Button(this, GBPreview, "DrawHH", "Knife way", 4, 348, 90);
-  SpeedButton1 = Place<TSpeedButton>(this, GBPreview, "SpeedButton1", 270, 349, 23, 22);
+  SpeedButton1 = PlaceControl<TSpeedButton>(this, GBPreview, "SpeedButton1", 270, 349, 23, 22);
   SpeedButton1->SetHint("Large preview");
   SpeedButton1->ShowHint = true;
 
@@ -341,7 +332,7 @@ TDorvexFm4::TDorvexFm4(TComponent* owner) : TForm(owner) {
   ButtonClose->Cancel = true;
   ButtonPrintPreview = Button(this, this, "ButtonPrintPreview", "Preview", 195, 400);
   CloseAfterPrint = Check(this, this, "CloseAfterPrint", "Close after cutting", 280, 404, true, 160);
-  ProgressBar1 = Place<TProgressBar>(this, this, "ProgressBar1", 448, 404, 208, 17);
+  ProgressBar1 = PlaceControl<TProgressBar>(this, this, "ProgressBar1", 448, 404, 208, 17);
   ErrorLabel = MakeLabel(this, this, "ErrorLabel", "", 356, 424, 300);
   {
     TFont f = ErrorLabel->Font();
