@@ -674,8 +674,9 @@ std::string PlotLogLine(const std::string& dateTime, std::string_view documentNa
                         std::string_view colorText) {
   std::string name(documentName);
   std::replace(name.begin(), name.end(), ';', ':');
-  return dateTime + ";" + name + ";" + FloatToStr(length) + ";" + FloatToStr(area) + ";" + std::string(colorText) +
-         ";";
+  // Numbers in text files: 15 significant digits with "." whatever the locale.
+  return dateTime + ";" + name + ";" + FloatToStrG15(length) + ";" + FloatToStrG15(area) + ";" +
+         std::string(colorText) + ";";
 }
 
 bool BuildPlotJob(TDorvexFm4& form, bool* sent) {
@@ -888,8 +889,15 @@ void LoadPlotterSettings(std::string_view printerName, std::string_view presetNa
   if (p.HPGL.DEV.empty()) p.HPGL.DEV = " ";
   p.HPGL.TERM = ini.ReadString(s, "HPGLTERM", ";");
   if (p.HPGL.TERM.empty()) p.HPGL.TERM = " ";
-  p.MediaWidth = ini.ReadInteger(s, "MediaWidth", 1000);
-  p.MediaHeight = ini.ReadInteger(s, "MediaHeight", 1000);
+  // The media fields keep two decimals (a page size of 215.9 mm, 24 inches):
+  // whole millimetres are taken from them, rather than the default of 1000
+  // that a fraction would give when read as an integer.
+  auto wholeMm = [&](const char* key) {
+    const double v = ini.ReadFloat(s, key, 1000);
+    return std::isfinite(v) && std::fabs(v) < 2147483647.0 ? static_cast<int32_t>(Trunc(v)) : 1000;
+  };
+  p.MediaWidth = wholeMm("MediaWidth");
+  p.MediaHeight = wholeMm("MediaHeight");
   p.MediaHeightAuto = ini.ReadBool(s, "MediaHeightAuto", false);
   p.SaveToFile = ini.ReadBool(s, "SaveToFile", false);
   p.KnifeOffset = ini.ReadFloat(s, "KnifeOffset", 0);

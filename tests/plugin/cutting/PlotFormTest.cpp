@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/base/IniFile.h"
+#include "platform/base/NumberFormat.h"
 #include "platform/base/StartProgram.h"
 #include "platform/base/ZelkPaths.h"
 #include "platform/canvas/Bitmap.h"
@@ -103,7 +104,8 @@ TEST_F(PlotFormTest, SettingsAreClampedToTheirLimitsWhenLoaded) {
       {"ScaleFactorLock=0\nScaleFactorY=300", "", [](P p) { return p.ScaleFactorY; }, 200},
       {"ScaleFactorLock=0\nScaleFactorY=99.5", "", [](P p) { return p.ScaleFactorY; }, 99.5},
       {"MediaWidth=1200", "", [](P p) { return p.MediaWidth; }, 1200},
-      {"MediaWidth=1200.5", "", [](P p) { return p.MediaWidth; }, 1000},  // a fraction: the default
+      {"MediaWidth=609.6", "", [](P p) { return p.MediaWidth; }, 609},  // whole millimetres of a fraction
+      {"MediaWidth=wide", "", [](P p) { return p.MediaWidth; }, 1000},
       {"", "", [](P p) { return p.RotateAxis; }, 1},
       {"", "CurveQualityCombo=9", [](P p) { return p.CurveQualityCombo; }, 4},
       {"", "CurveQualityCombo=-3", [](P p) { return p.CurveQualityCombo; }, 0},
@@ -265,6 +267,9 @@ TEST_F(PlotLayoutTest, ThePreviewMarksWhatLiesOutsideTheMediaAndDuplicates) {
 TEST_F(PlotFormTest, JobLogFileAndLine) {
   EXPECT_EQ(PlotLogLine("05.03.2026  14:07:09", "a;b.cdr", 1234.5, 0.25, "Black"),
             "05.03.2026  14:07:09;a:b.cdr;1234.5;0.25;Black;");
+  SetDecimalSeparator(',');  // text files use "." and 15 digits whatever the locale
+  EXPECT_EQ(PlotLogLine("d", "x", 14.142135623730951, 1.0 / 3, "Red"), "d;x;14.142135623731;0.333333333333333;Red;");
+  SetDecimalSeparator('.');
   struct Case {
     const char* printer;
     int year, month;
