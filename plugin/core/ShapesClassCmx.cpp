@@ -359,7 +359,10 @@ int32_t TCmxReader::ReadPenRecord() {
   if (kind != 1) {
     const double first = F64();
     for (int i = 0; i < 5; ++i) F64();
-    width = To32(Trunc64(static_cast<double>(width) * first));
+    // A width beyond 32 bits stores 0, as a failed record does, and the
+    // next pen is still read from this record's end.
+    const double w = static_cast<double>(width) * first;
+    width = std::isfinite(w) && ValueInRange(Trunc64(w), INT32_MIN, INT32_MAX) ? static_cast<int32_t>(Trunc64(w)) : 0;
   }
   if (taggedRecords_) FinishRecord(tag);
   return width;

@@ -81,12 +81,14 @@ TEST(CmxReaderTest, PensAndOutlinesResolveThroughTheTablesBeforeThem) {
     const int red = f.Rgb(255, 0, 0);
     const int thin = f.Pen(5000);
     const int scaled = f.Pen(4000, 2, {2.5, 9, 9, 9, 9, 9});  // width x first value
+    f.Pen(1000000, 2, {5000, 1, 1, 1, 1, 1});                  // beyond 32 bits: stores 0
+    f.Pen(700);                                                 // and the next pen still reads
     f.Outline(red, thin);
     f.Outline(red, scaled);
     f.Outline(99, 0);  // neither index resolves
     Loaded l = Load(f.Build());
     ASSERT_EQ(l.Result, TCmxLoadResult::Loaded);
-    EXPECT_EQ(l.Reader.PenTable(), (std::vector<int32_t>{0, 5000, 10000}));
+    EXPECT_EQ(l.Reader.PenTable(), (std::vector<int32_t>{0, 5000, 10000, 0, 700}));
     const auto& o = l.Reader.OutlineTable();
     ASSERT_EQ(o.size(), 4u);
     EXPECT_EQ(o[1].Color, Rgb(255, 0, 0));
