@@ -185,6 +185,14 @@ TButton* Button(TForm* form, TWinControl* parent, const char* name, const char* 
   return b;
 }
 
+// Lengths the dialog stores from decimal fields (a page size of 215.9 mm, a
+// value typed in metres or inches) are taken in whole millimetres, rather
+// than falling back to the default as an integer read of a fraction would.
+int32_t ReadWholeMm(const IniFile& ini, const std::string& section, const char* key, int32_t def) {
+  const double v = ini.ReadFloat(section, key, def);
+  return std::isfinite(v) && std::fabs(v) < 2147483647.0 ? static_cast<int32_t>(Trunc(v)) : def;
+}
+
 // The float text of truncate(value x 100) / 100.
 std::string Hundredths(double value) { return FloatToStr(static_cast<double>(Trunc(value * 100)) / 100); }
 
@@ -889,15 +897,8 @@ void LoadPlotterSettings(std::string_view printerName, std::string_view presetNa
   if (p.HPGL.DEV.empty()) p.HPGL.DEV = " ";
   p.HPGL.TERM = ini.ReadString(s, "HPGLTERM", ";");
   if (p.HPGL.TERM.empty()) p.HPGL.TERM = " ";
-  // The media fields keep two decimals (a page size of 215.9 mm, 24 inches):
-  // whole millimetres are taken from them, rather than the default of 1000
-  // that a fraction would give when read as an integer.
-  auto wholeMm = [&](const char* key) {
-    const double v = ini.ReadFloat(s, key, 1000);
-    return std::isfinite(v) && std::fabs(v) < 2147483647.0 ? static_cast<int32_t>(Trunc(v)) : 1000;
-  };
-  p.MediaWidth = wholeMm("MediaWidth");
-  p.MediaHeight = wholeMm("MediaHeight");
+  p.MediaWidth = ReadWholeMm(ini, s, "MediaWidth", 1000);
+  p.MediaHeight = ReadWholeMm(ini, s, "MediaHeight", 1000);
   p.MediaHeightAuto = ini.ReadBool(s, "MediaHeightAuto", false);
   p.SaveToFile = ini.ReadBool(s, "SaveToFile", false);
   p.KnifeOffset = ini.ReadFloat(s, "KnifeOffset", 0);
@@ -922,13 +923,13 @@ void LoadPlotterSettings(std::string_view printerName, std::string_view presetNa
   p.ChangeFirstPointCombo = std::clamp(presets.ReadInteger(q, "ChangeFirstPointCombo", 0), 0, 2);
   p.ChangeFirstPointAngleCombo = std::clamp(presets.ReadInteger(q, "ChangeFirstPointAngleCombo", 0), 0, 2);
   p.SortCombo = std::clamp(presets.ReadInteger(q, "SortCombo", 0), 0, 2);
-  p.SortBlockHeight = presets.ReadInteger(q, "SortBlockHeight", 100);
+  p.SortBlockHeight = ReadWholeMm(presets, q, "SortBlockHeight", 100);
   if (p.SortBlockHeight <= 0) p.SortBlockHeight = 1;
   p.CloseCurve = presets.ReadBool(q, "CloseCurve", false);
   p.CloseCurveVal = presets.ReadFloat(q, "CloseCurveVal", 0);
   p.CheckMedia = presets.ReadBool(q, "CheckMedia", false);
   p.RollDown = presets.ReadBool(q, "RollDown", false);
-  p.RollDownValue = std::max(presets.ReadInteger(q, "RollDownVal", 0), 0);
+  p.RollDownValue = std::max(ReadWholeMm(presets, q, "RollDownVal", 0), 0);
   p.DrawDots = presets.ReadBool(q, "DrawDots", false);
   p.MarkPlot = presets.ReadBool(q, "MarkPlot", false);
   p.CropMark = presets.ReadInteger(q, "CropMarkCB", 0);

@@ -112,7 +112,8 @@ TEST_F(PlotFormTest, SettingsAreClampedToTheirLimitsWhenLoaded) {
       {"", "ChangeFirstPointCombo=5", [](P p) { return p.ChangeFirstPointCombo; }, 2},
       {"", "SortCombo=3", [](P p) { return p.SortCombo; }, 2},
       {"", "SortBlockHeight=0", [](P p) { return p.SortBlockHeight; }, 1},
-      {"", "SortBlockHeight=150.5", [](P p) { return p.SortBlockHeight; }, 100},
+      {"", "SortBlockHeight=150.5", [](P p) { return p.SortBlockHeight; }, 150},
+      {"", "RollDownVal=20.7", [](P p) { return p.RollDownValue; }, 20},
       {"", "RollDownVal=-5", [](P p) { return p.RollDownValue; }, 0},
       {"", "CropMarkCB=7", [](P p) { return p.CropMark; }, 7},  // not clamped
   };
