@@ -1,4 +1,5 @@
 #include "plugin/cutting/PlotAdvForm.h"
+#include "plugin/cutting/PlotDialogControls.h"
 
 #include "platform/base/IniFile.h"
 #include "platform/host/HostApplication.h"
@@ -7,47 +8,14 @@
 
 namespace zelk {
 
+using namespace plotdialog;
+
 std::string PlotSettingsFile() { return std::string(kPlotSettingsFolder) + "DORVEXR4.ini"; }
 std::string PlotProfilesFile() { return std::string(kPlotSettingsFolder) + "DORVEXPROFILESR4.ini"; }
 std::string PlotModelsFile() { return std::string(kPlotSettingsFolder) + "DORVEX_manuf.ini"; }
 std::string PlotConfigFile() { return std::string(kPlotSettingsFolder) + "confR4.ini"; }
 
 namespace {
-
-TLabel* MakeLabel(TForm* form, TWinControl* parent, const char* name, const char* caption, int left, int top,
-                int width = 150) {
-  auto* l = PlaceControl<TLabel>(form, parent, name, left, top, width, 13);
-  l->SetCaption(caption);
-  return l;
-}
-
-// A numeric field; lengths follow the dialog's unit.
-TZelkSpinEdit* Spin(TForm* form, TWinControl* parent, const char* name, int left, int top, TZelkValueType type,
-                    double minValue, double maxValue, double value, bool length) {
-  auto* e = PlaceControl<TZelkSpinEdit>(form, parent, name, left, top, 80, 21);
-  e->ValueType = type;
-  e->Decimal = type == vtFloat ? 2 : 0;
-  e->MinValue = minValue;
-  e->MaxValue = maxValue;
-  e->EnableConvert = length;
-  e->MinKoef = e->MaxKoef = 1000;
-  e->SetValue(value);
-  return e;
-}
-
-TCheckBox* Check(TForm* form, TWinControl* parent, const char* name, const char* caption, int left, int top,
-                 bool checked, int width = 150) {
-  auto* c = PlaceControl<TCheckBox>(form, parent, name, left, top, width, 17);
-  c->SetCaption(caption);
-  c->SetChecked(checked);
-  return c;
-}
-
-TEdit* Edit(TForm* form, TWinControl* parent, const char* name, int left, int top, const char* text) {
-  auto* e = PlaceControl<TEdit>(form, parent, name, left, top, 120, 21);
-  e->SetText(text);
-  return e;
-}
 
 // Switches the application unit to millimetres for its lifetime.
 class AppUnitScope {
@@ -96,23 +64,23 @@ TPlotAdvFm::TPlotAdvFm(TComponent* owner) : TForm(owner) {
 
   // Plotter parameters.
   Label1 = MakeLabel(this, TabSheet1, "Label1", "Knife offset, mm", 8, 12);
-  KnifeOffset = Spin(this, TabSheet1, "KnifeOffset", 200, 8, vtFloat, 0, 0, 0, true);
+  KnifeOffset = Spin(this, TabSheet1, "KnifeOffset", 200, 8, vtFloat, 2, 0, 0, 0, true);
   KnifeOffset->Increment = 0.05;
 
   GroupBox1 = PlaceControl<TGroupBox>(this, TabSheet1, "GroupBox1", 8, 36, 340, 76);
   GroupBox1->SetCaption("Media");
   Label2 = MakeLabel(this, GroupBox1, "Label2", "Width", 8, 22, 60);
-  MediaWidth = Spin(this, GroupBox1, "MediaWidth", 70, 18, vtFloat, 10, 3000, 1000, true);
+  MediaWidth = Spin(this, GroupBox1, "MediaWidth", 70, 18, vtFloat, 2, 10, 3000, 1000, true);
   Label3 = MakeLabel(this, GroupBox1, "Label3", "Length", 8, 48, 60);
-  MediaHeight = Spin(this, GroupBox1, "MediaHeight", 70, 44, vtFloat, 10, 25000, 1000, true);
+  MediaHeight = Spin(this, GroupBox1, "MediaHeight", 70, 44, vtFloat, 2, 10, 25000, 1000, true);
   MediaHeightAuto = Check(this, GroupBox1, "MediaHeightAuto", "Auto", 160, 46, false, 60);
   PageSizesCB = PlaceControl<TComboBox>(this, GroupBox1, "PageSizesCB", 160, 18, 170, 21);
   PageSizesCB->Style = TComboBoxStyle::csDropDownList;
 
   GroupBox2 = PlaceControl<TGroupBox>(this, TabSheet1, "GroupBox2", 8, 116, 340, 50);
   GroupBox2->SetCaption("Scale compensation");
-  ScaleFactorX = Spin(this, GroupBox2, "ScaleFactorX", 8, 20, vtFloat, 10, 1000, 100, false);
-  ScaleFactorY = Spin(this, GroupBox2, "ScaleFactorY", 96, 20, vtFloat, 10, 1000, 100, false);
+  ScaleFactorX = Spin(this, GroupBox2, "ScaleFactorX", 8, 20, vtFloat, 2, 10, 1000, 100, false);
+  ScaleFactorY = Spin(this, GroupBox2, "ScaleFactorY", 96, 20, vtFloat, 2, 10, 1000, 100, false);
   ScaleFactorX->Increment = ScaleFactorY->Increment = 0.1;
   ScaleFactorLock = Check(this, GroupBox2, "ScaleFactorLock", "Lock", 190, 22, true, 60);
 
@@ -123,28 +91,28 @@ TPlotAdvFm::TPlotAdvFm(TComponent* owner) : TForm(owner) {
   for (const char* s : {"No", "Qirm 1.0 (stable, no contour-cutting)", "Qirm 2.0 (new, with contour-cutting)"})
     UseQIRM->Items().Add(s);
   UseQIRM->SetItemIndex(0);
-  Label5 = MakeLabel(this, TabSheet1, "Label5", "Roll Down step", 8, 228);
-  RollDownStep = Spin(this, TabSheet1, "RollDownStep", 200, 224, vtInteger, 0, 3000, 0, false);
+  Label5 = MakeLabel(this, TabSheet1, "Label5", "Roll Down step", 8, 228, 150);
+  RollDownStep = Spin(this, TabSheet1, "RollDownStep", 200, 224, vtInteger, 0, 0, 3000, 0, false);
 
   GroupBox3 = PlaceControl<TGroupBox>(this, TabSheet1, "GroupBox3", 8, 252, 340, 64);
   GroupBox3->SetCaption("Laser pointer");
   Label6 = MakeLabel(this, GroupBox3, "Label6", "Carriage DX,mm", 8, 18, 100);
-  CarDX = Spin(this, GroupBox3, "CarDX", 8, 34, vtFloat, -100, 100, 0, true);
+  CarDX = Spin(this, GroupBox3, "CarDX", 8, 34, vtFloat, 2, -100, 100, 0, true);
   Label7 = MakeLabel(this, GroupBox3, "Label7", "Carriage DY, mm", 170, 18, 100);
-  CarDY = Spin(this, GroupBox3, "CarDY", 170, 34, vtFloat, -100, 100, 0, true);
+  CarDY = Spin(this, GroupBox3, "CarDY", 170, 34, vtFloat, 2, -100, 100, 0, true);
 
   // HPGL commands.
-  Label8 = MakeLabel(this, TabSheet2, "Label8", "Initialization", 8, 12);
+  Label8 = MakeLabel(this, TabSheet2, "Label8", "Initialization", 8, 12, 150);
   HPGLIN = Edit(this, TabSheet2, "HPGLIN", 170, 8, "IN;");
-  Label9 = MakeLabel(this, TabSheet2, "Label9", "Carriage up", 8, 40);
+  Label9 = MakeLabel(this, TabSheet2, "Label9", "Carriage up", 8, 40, 150);
   HPGLPU = Edit(this, TabSheet2, "HPGLPU", 170, 36, "PU");
-  Label10 = MakeLabel(this, TabSheet2, "Label10", "Carriage down", 8, 68);
+  Label10 = MakeLabel(this, TabSheet2, "Label10", "Carriage down", 8, 68, 150);
   HPGLPD = Edit(this, TabSheet2, "HPGLPD", 170, 64, "PD");
-  Label11 = MakeLabel(this, TabSheet2, "Label11", "Terminator", 8, 96);
+  Label11 = MakeLabel(this, TabSheet2, "Label11", "Terminator", 8, 96, 150);
   HPGLTERM = Edit(this, TabSheet2, "HPGLTERM", 170, 92, ";");
-  Label12 = MakeLabel(this, TabSheet2, "Label12", "Divider", 8, 124);
+  Label12 = MakeLabel(this, TabSheet2, "Label12", "Divider", 8, 124, 150);
   HPGLDEV = Edit(this, TabSheet2, "HPGLDEV", 170, 120, ",");
-  Label13 = MakeLabel(this, TabSheet2, "Label13", "File end", 8, 152);
+  Label13 = MakeLabel(this, TabSheet2, "Label13", "File end", 8, 152, 150);
   HPGLEND = Edit(this, TabSheet2, "HPGLEND", 170, 148, "");
   OneComandPerCurve = Check(this, TabSheet2, "OneComandPerCurve", "One command per curve", 8, 184, false, 300);
   WriteEndOnRollDown = Check(this, TabSheet2, "WriteEndOnRollDown", "Write file end on roll down", 8, 208, false, 300);

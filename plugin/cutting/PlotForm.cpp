@@ -1,4 +1,5 @@
 #include "plugin/cutting/PlotForm.h"
+#include "plugin/cutting/PlotDialogControls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +37,8 @@
 #include "plugin/cutting/PlotProgressForm.h"
 
 namespace zelk {
+
+using namespace plotdialog;
 
 bool PlotRunBusy = false;
 bool JobPlotted = false;
@@ -138,51 +141,6 @@ void UpdateIniFile(const std::string& file, F change) {
     ini.Save(file);
   } catch (...) {
   }
-}
-
-TLabel* MakeLabel(TForm* form, TWinControl* parent, const char* name, const char* caption, int left, int top,
-                int width = 120) {
-  auto* l = PlaceControl<TLabel>(form, parent, name, left, top, width, 13);
-  l->SetCaption(caption);
-  return l;
-}
-
-// A numeric field; lengths follow the dialog's unit.
-TZelkSpinEdit* Spin(TForm* form, TWinControl* parent, const char* name, int left, int top, TZelkValueType type,
-                    uint8_t decimals, double minValue, double maxValue, double value, bool length, int width = 80) {
-  auto* e = PlaceControl<TZelkSpinEdit>(form, parent, name, left, top, width, 21);
-  e->ValueType = type;
-  e->Decimal = decimals;
-  e->MinValue = minValue;
-  e->MaxValue = maxValue;
-  e->EnableConvert = length;
-  e->MinKoef = e->MaxKoef = 1000;
-  e->SetValue(value);
-  return e;
-}
-
-TCheckBox* Check(TForm* form, TWinControl* parent, const char* name, const char* caption, int left, int top,
-                 bool checked, int width = 150) {
-  auto* c = PlaceControl<TCheckBox>(form, parent, name, left, top, width, 17);
-  c->SetCaption(caption);
-  c->SetChecked(checked);
-  return c;
-}
-
-TComboBox* Combo(TForm* form, TWinControl* parent, const char* name, int left, int top, int width,
-                 std::initializer_list<const char*> items, int index) {
-  auto* c = PlaceControl<TComboBox>(form, parent, name, left, top, width, 21);
-  c->Style = TComboBoxStyle::csDropDownList;
-  for (const char* s : items) c->Items().Add(s);
-  c->SetItemIndex(index);
-  return c;
-}
-
-TButton* Button(TForm* form, TWinControl* parent, const char* name, const char* caption, int left, int top,
-                int width = 75) {
-  auto* b = PlaceControl<TButton>(form, parent, name, left, top, width, 25);
-  b->SetCaption(caption);
-  return b;
 }
 
 // Lengths the dialog stores from decimal fields (a page size of 215.9 mm, a
