@@ -1417,6 +1417,7 @@ int QtPresenter::RunModal(TForm& form) {
   run.loop = &loop;
   d.runs.push_back(&run);
   if (d.Find(&form)) d.FocusFirst(form);
+  if (OnFormShown && d.Find(&form)) d.Guard([&] { OnFormShown(form); });
   while (!run.destroyed) {
     if (form.ModalResult() != mrNone) {
       bool closed = false;
@@ -1490,6 +1491,7 @@ void QtPresenter::ShowForm(TForm& form) {
   if (previous && previous != &form) d.Guard([&] { previous->Deactivate(); });
   if (d.Find(&form)) d.Guard([&] { form.Activate(); });
   if (showing && d.Find(&form)) d.FocusFirst(form);
+  if (showing && OnFormShown && d.Find(&form)) d.Guard([&] { OnFormShown(form); });
 }
 
 void QtPresenter::HideForm(TForm& form) {

@@ -12,6 +12,7 @@
 // the window system sizes or places a control itself (alignment, grids, a
 // user resizing a window), the new bounds are written back to the model.
 
+#include <functional>
 #include <memory>
 
 #include "platform/ui/Presenter.h"
@@ -34,6 +35,9 @@ class QtPresenter : public Presenter {
   QWidget* WidgetOf(const TComponent* c) const;
   // Runs the message loop until no form is shown any more.
   void RunUntilAllClosed();
+  // Called once a form's window is shown and active (a modal form before its
+  // message loop starts). For tests that picture every window a tool shows.
+  std::function<void(TForm&)> OnFormShown;
 
   int RunModal(TForm& form) override;
   void ShowForm(TForm& form) override;

@@ -1,0 +1,194 @@
+// Pictures of the real windows, reached as a user reaches them: the stand-in
+// host holds the sample sign with every shape selected, the plug-in's tool
+// entry opens the tool, and every window it shows is pictured while it is up
+// (each tab of its page controls in turn) and then closed, at 100 % and
+// 200 % form scale. The pictures go to the screenshot folder as
+// NAME-SCALE.png, or NAME-SCALE-TAB.png for a window with tabs.
+//
+// A new tool adds its windows with one line in kShots.
+
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QtTest/QTest>
+
+#include <cstdlib>
+#include <deque>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "QtTestSupport.h"
+#include "platform/base/TextUtil.h"
+#include "platform/standin/StandinDocument.h"
+#include "platform/standin/StandinHost.h"
+#include "plugin/core/HostConnection.h"
+#include "plugin/core/Options.h"
+#include "plugin/core/Translate.h"
+#include "plugin/core/ZelkMainForm.h"
+#include "support/TempRoot.h"
+
+namespace zelk {
+namespace {
+
+using test::Ui;
+
+struct Shot {
+  int32_t tool;
+  std::optional<int32_t> arg;  // given: the tool runs through ZelkR6Pro
+  // What the user does in the tool's window before the window on top is
+  // pictured, ';' between actions: "click NAME" clicks the control NAME
+  // (a click that opens another window leads to that one).
+  const char* script;
+  const char* name;
+};
+
+const Shot kShots[] = {
+    {-1, {}, "", "toolbar"},
+    {1, {}, "", "cutplot"},
+    {1, {}, "click ButtonPrinterParameters", "cutplot-printer"},
+    {8, {}, "", "about"},
+};
+
+std::string SamplePath(const char* file) {
+  const char* dir = std::getenv("ZELK_TEST_DATA");  // set by CTest
+  return std::string(dir ? dir : ".") + "/../../../examples/" + file;
+}
+
+// "&Prepress" gives "prepress".
+std::string FileNamePart(const QString& caption) {
+  std::string out;
+  for (QChar ch : caption) {
+    if (ch == '&') continue;
+    if (ch.isLetterOrNumber()) out += static_cast<char>(ch.toLower().toLatin1());
+    else if (!out.empty() && out.back() != '-') out += '-';
+  }
+  while (!out.empty() && out.back() == '-') out.pop_back();
+  return out;
+}
+
+// One run of a tool: follows the script through the windows the tool shows,
+// pictures the one it leads to and closes every window on the way back.
+class ShotRun {
+ public:
+  ShotRun(const Shot& shot, int scale) : prefix_(std::string(shot.name) + "-" + std::to_string(scale)) {
+    std::istringstream in(shot.script);
+    for (std::string action; std::getline(in, action, ';');)
+      if (!Trim(action).empty()) actions_.push_back(Trim(action));
+    Ui().OnFormShown = [this](TForm& form) {
+      QPointer<QWidget> win = Ui().WidgetOf(&form);
+      // A window the tool takes away again before it is up (a progress
+      // window) is left alone.
+      test::When([win] { return !win || !win->isVisible() || win->isActiveWindow(); }, [this, &form, win] {
+        if (win && win->isVisible()) Visit(form, win);
+      });
+    };
+    // A box nobody expected is an error of the tool; it is reported and
+    // answered, and a window left open is closed, so that the run ends.
+    QObject::connect(&guard_, &QTimer::timeout, [this] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        ADD_FAILURE() << prefix_ << ": unexpected box: " << box->text().toStdString();
+        box->reject();
+      }
+      if (++ticks_ > 500) {
+        ADD_FAILURE() << prefix_ << ": a window was still open; closed";
+        ticks_ = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+          if (w->isVisible()) w->close();
+      }
+    });
+    guard_.start(20);
+  }
+  ~ShotRun() { Ui().OnFormShown = nullptr; }
+
+  int Pictures() const { return pictures_; }
+
+ private:
+  void Visit(TForm& form, QWidget* win) {
+    while (!actions_.empty()) {
+      const std::string action = actions_.front();
+      actions_.pop_front();
+      Do(form, action);  // may show another window, visited in turn
+    }
+    if (pictures_ == 0) Picture(win);
+    win->close();
+  }
+
+  void Do(TForm& form, const std::string& action) {
+    const size_t space = action.find(' ');
+    const std::string verb = action.substr(0, space);
+    const std::string target = space == std::string::npos ? "" : Trim(action.substr(space + 1));
+    auto* control = As<TControl>(form.FindComponentDeep(target));
+    QWidget* w = control ? Ui().WidgetOf(control) : nullptr;
+    if (verb != "click" || !w || !w->isVisible()) {
+      ADD_FAILURE() << prefix_ << ": cannot do '" << action << "' in " << form.Name();
+      return;
+    }
+    QTest::mouseClick(w, Qt::LeftButton);
+  }
+
+  // The window as shown, or each of its tabs as the user clicks them.
+  void Picture(QWidget* win) {
+    QList<QTabWidget*> pages;
+    for (QTabWidget* tabs : win->findChildren<QTabWidget*>())
+      if (tabs->isVisible()) pages.push_back(tabs);
+    if (pages.isEmpty()) Save(win, prefix_);
+    for (QTabWidget* tabs : pages)
+      for (int i = 0; i < tabs->count(); ++i) {
+        if (!tabs->isTabVisible(i)) continue;
+        QTabBar* bar = tabs->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+        EXPECT_EQ(tabs->currentIndex(), i) << prefix_;
+        Save(win, prefix_ + "-" + FileNamePart(tabs->tabText(i)));
+      }
+  }
+
+  void Save(QWidget* win, const std::string& name) {
+    test::Screenshot(win, name);
+    ++pictures_;
+  }
+
+  std::string prefix_;
+  std::deque<std::string> actions_;
+  int pictures_ = 0;
+  QTimer guard_;
+  int ticks_ = 0;
+};
+
+class QtScreenshots : public test::QtFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(QtScreenshots, RealWindowsOfTheTools) {
+  const int scale = GetParam();
+  for (const Shot& shot : kShots) {
+    SCOPED_TRACE(shot.name);
+    test::TempRoot root;
+    IniWriteInteger(FormSettingsFile("TZelkMainFm"), "Position", "FormScaleFactor", scale);
+    InitializeTranslate();
+    auto app = StandinApplication::Create();
+    std::shared_ptr<StandinDocument> doc = app->OpenDocument(SamplePath("sign.svg"));
+    for (const StandinShapePtr& s : doc->TopLevelShapes()) doc->Select(s);
+    InstallStandinHost(app);
+    int pictures = 0;
+    {
+      ShotRun run(shot, scale);
+      if (shot.arg) ZelkR6Pro(shot.tool, *shot.arg);
+      else ZelkR6(shot.tool);
+      Ui().RunUntilAllClosed();
+      pictures = run.Pictures();
+    }
+    FinalizeMainForm();
+    FinalizeTranslate();
+    FinalizeHostConnection();
+    InstallStandinHost(nullptr);
+    EXPECT_GT(pictures, 0) << "no window shown";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, QtScreenshots, ::testing::Values(100, 200),
+                         [](const ::testing::TestParamInfo<int>& p) { return "At" + std::to_string(p.param); });
+
+}  // namespace
+}  // namespace zelk
