@@ -1,0 +1,170 @@
+// Lists of texts with a chosen item: combo boxes, list boxes (one or many
+// items selected) and radio groups (a group box with a radio button per
+// item, in columns). The user's choice goes to the model, and the widget
+// then shows what the model made of it.
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/qt/QtConvert.h"
+#include "platform/qt/QtPresenterImpl.h"
+
+namespace zelk {
+namespace {
+
+using Impl = QtPresenter::Impl;
+
+// The radio buttons of a radio group are made anew with its items.
+void SyncRadios(Impl& d, TRadioGroup* rg, QGroupBox* gb) {
+  auto* grid = static_cast<QGridLayout*>(gb->layout());
+  for (QRadioButton* r : gb->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) delete r;
+  const int n = rg->Items().Count();
+  const int cols = std::max(1, rg->Columns);
+  const int rows = (n + cols - 1) / cols;
+  for (int i = 0; i < n; ++i) {
+    auto* r = new QRadioButton(ToQ(rg->Items()[i]), gb);
+    r->setAutoExclusive(false);
+    r->setFont(gb->font());
+    grid->addWidget(r, i % std::max(rows, 1), i / std::max(rows, 1));
+    QObject::connect(r, &QRadioButton::clicked, r, [&d, rg, i] {
+      if (!d.Find(rg)) return;
+      d.Guard([&] { rg->SetItemIndex(i); });
+      if (Impl::View* v = d.Find(rg)) d.Sync(rg, *v, Prop::ItemIndex);
+    });
+  }
+  if (TForm* f = rg->ParentForm()) d.ApplyStyle(gb, f);
+}
+
+void SyncItems(Impl& d, TControl* c, QWidget* w) {
+  if (auto* cb = As<TComboBox>(c)) {
+    auto* q = static_cast<QComboBox*>(w);
+    QSignalBlocker block(q);
+    q->clear();
+    for (const std::string& s : cb->Items().Lines()) q->addItem(ToQ(s));
+  } else if (auto* lb = As<TListBox>(c)) {
+    auto* q = static_cast<QListWidget*>(w);
+    QSignalBlocker block(q);
+    q->clear();
+    for (const std::string& s : lb->Items().Lines()) q->addItem(ToQ(s));
+  } else if (auto* rg = As<TRadioGroup>(c)) {
+    SyncRadios(d, rg, static_cast<QGroupBox*>(w));
+  }
+}
+
+void SyncItemIndex(TControl* c, QWidget* w) {
+  if (auto* cb = As<TComboBox>(c)) {
+    auto* q = static_cast<QComboBox*>(w);
+    QSignalBlocker block(q);
+    if (q->isEditable()) {
+      if (q->currentIndex() != cb->ItemIndex()) q->setCurrentIndex(cb->ItemIndex());
+      if (q->currentText() != ToQ(cb->Text())) q->setEditText(ToQ(cb->Text()));
+    } else {
+      q->setCurrentIndex(cb->ItemIndex());
+    }
+  } else if (auto* lb = As<TListBox>(c)) {
+    auto* q = static_cast<QListWidget*>(w);
+    QSignalBlocker block(q);
+    for (int i = 0; i < q->count(); ++i) q->item(i)->setSelected(lb->Selected(i));
+    if (lb->ItemIndex() >= 0) q->setCurrentRow(lb->ItemIndex(), QItemSelectionModel::NoUpdate);
+  } else if (auto* rg = As<TRadioGroup>(c)) {
+    const auto radios = w->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+    for (int i = 0; i < radios.size(); ++i) radios[i]->setChecked(i == rg->ItemIndex());
+  }
+}
+
+class Lists final : public ControlFamily {
+ public:
+  bool Shows(TControl& c) const override { return As<TRadioGroup>(&c) || As<TComboBox>(&c) || As<TListBox>(&c); }
+
+  QWidget* Create(Impl& d, TControl* c, QWidget* parent, QWidget*&) const override {
+    if (auto* rg = As<TRadioGroup>(c)) {
+      auto* gb = new QGroupBox(parent);
+      // Tight margins: a radio group is often designed just high enough for its buttons.
+      auto* grid = new QGridLayout(gb);
+      const int unit = std::max(2, static_cast<int>(std::lround(4.0 * FontPx(rg->Font()) / kStandardFontPx)));
+      grid->setContentsMargins(unit * 2, unit / 2, unit * 2, unit / 2);
+      grid->setVerticalSpacing(unit / 2);
+      return gb;
+    }
+    if (auto* cb = As<TComboBox>(c)) {
+      auto* q = new QComboBox(parent);
+      const bool editable = cb->Style == TComboBoxStyle::csDropDown || cb->Style == TComboBoxStyle::csSimple;
+      q->setEditable(editable);
+      q->setInsertPolicy(QComboBox::NoInsert);
+      q->setMaxVisibleItems(std::max(cb->DropDownCount, 1));
+      QObject::connect(q, &QComboBox::activated, q, [&d, cb](int i) {
+        if (!d.Find(cb)) return;
+        d.Guard([&] { cb->UserSelect(i); });
+        if (Impl::View* v = d.Find(cb)) d.Sync(cb, *v, Prop::ItemIndex);
+      });
+      if (editable)
+        QObject::connect(q->lineEdit(), &QLineEdit::textEdited, q, [&d, cb](const QString& t) {
+          if (!d.Find(cb)) return;
+          d.Guard([&] { cb->SetText(FromQ(t)); });
+        });
+      return q;
+    }
+    auto* lb = static_cast<TListBox*>(c);
+    auto* q = new QListWidget(parent);
+    q->setSelectionMode(lb->MultiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    QObject::connect(q, &QListWidget::itemSelectionChanged, q, [&d, lb, q] {
+      if (!d.Find(lb)) return;
+      d.Guard([&] {
+        if (!lb->MultiSelect) {
+          lb->UserSelect(q->currentRow());
+          return;
+        }
+        for (int i = 0; i < q->count() && i < lb->Items().Count(); ++i)
+          if (lb->Selected(i) != q->item(i)->isSelected()) lb->SetSelected(i, q->item(i)->isSelected());
+        lb->Click();
+      });
+    });
+    return q;
+  }
+
+  void Sync(Impl& d, TControl* c, View& v, Prop p) const override {
+    const bool all = p == Prop::Other;
+    QWidget* w = v.widget;
+    if (all || p == Prop::Caption || p == Prop::Text) {
+      if (auto* cb = qobject_cast<QComboBox*>(w)) {
+        if (cb->isEditable() && cb->currentText() != ToQ(c->Text())) {
+          QSignalBlocker block(cb);
+          cb->setEditText(ToQ(c->Text()));
+        }
+      } else if (auto* gb = qobject_cast<QGroupBox*>(w)) {
+        gb->setTitle(ToQ(c->Caption()));
+      }
+    }
+    if (all || p == Prop::Items) {
+      SyncItems(d, c, w);
+      SyncItemIndex(c, w);
+    }
+    if (p == Prop::ItemIndex) SyncItemIndex(c, w);
+  }
+
+  // A radio group's buttons sit in its own grid.
+  bool PlacesChildren(TControl&) const override { return true; }
+  std::optional<QPalette::ColorRole> BackgroundRole(TControl& c) const override {
+    return As<TListBox>(&c) ? QPalette::Base : QPalette::Window;
+  }
+  bool ClicksNatively(const QWidget& w) const override {
+    return !qobject_cast<const QGroupBox*>(&w) || w.findChild<QRadioButton*>();
+  }
+};
+
+}  // namespace
+
+const ControlFamily& ListFamily() {
+  static const Lists family;
+  return family;
+}
+
+}  // namespace zelk

@@ -1,0 +1,279 @@
+#include "platform/qt/QtPresenterImpl.h"
+
+#include <QApplication>
+#include <QLayout>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace zelk {
+namespace {
+
+bool Contains(const std::vector<TForm*>& v, const TForm* f) { return std::find(v.begin(), v.end(), f) != v.end(); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Forms' windows
+
+void QtPresenter::Impl::SetWindowFlags(TForm& f, QWidget* win, bool modal) {
+  const TBorderStyle bs = f.BorderStyle;
+  const bool tool = f.ToolWindowStyle || bs == TBorderStyle::bsToolWindow || bs == TBorderStyle::bsSizeToolWin;
+  const bool sizeable = bs == TBorderStyle::bsSizeable || bs == TBorderStyle::bsSizeToolWin;
+  Qt::WindowFlags flags = tool ? Qt::Tool : (bs == TBorderStyle::bsDialog || modal) ? Qt::Dialog : Qt::Window;
+  if (bs == TBorderStyle::bsNone) {
+    flags |= Qt::FramelessWindowHint;
+  } else {
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (f.BorderIcons & biSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if ((f.BorderIcons & biMinimize) && !tool && bs != TBorderStyle::bsDialog) flags |= Qt::WindowMinimizeButtonHint;
+    if ((f.BorderIcons & biMaximize) && !tool && sizeable) flags |= Qt::WindowMaximizeButtonHint;
+  }
+  if (f.FormStyle() == TFormStyle::fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
+  if (win->windowFlags() != flags) {
+    const bool wasVisible = win->isVisible();
+    win->setWindowFlags(flags);
+    if (wasVisible) win->show();
+  }
+}
+
+void QtPresenter::Impl::ApplyFormGeometry(TForm& f, View& v) {
+  QWidget* win = v.widget;
+  QSize client(std::max(f.ClientWidth(), 1), std::max(f.ClientHeight(), 1));
+  if (v.autoLayout && win->layout()) {
+    win->layout()->activate();
+    client = client.expandedTo(win->layout()->sizeHint());
+  }
+  const TBorderStyle bs = f.BorderStyle;
+  const bool sizeable = bs == TBorderStyle::bsSizeable || bs == TBorderStyle::bsSizeToolWin;
+  if (!sizeable) {
+    win->setFixedSize(client);
+  } else {
+    win->setMinimumSize(v.autoLayout && win->layout() ? win->layout()->minimumSize() : QSize(0, 0));
+    win->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    win->resize(client);
+  }
+  if (win->isVisible() || f.Position == TPosition::poDesigned) win->move(f.Left(), f.Top());
+}
+
+void QtPresenter::Impl::PlaceForm(TForm& f, View& v) {
+  QWidget* win = v.widget;
+  ApplyFormGeometry(f, v);
+  if (f.Position != TPosition::poDesigned) {
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                          : QRect(0, 0, 1920, 1080);
+    const QSize s = win->size();
+    win->move(screen.x() + (screen.width() - s.width()) / 2, screen.y() + (screen.height() - s.height()) / 2);
+  } else {
+    win->move(f.Left(), f.Top());
+  }
+}
+
+void QtPresenter::Impl::CloseRequest(TForm* f) {
+  Guard([&] { f->Close(); });
+}
+
+void QtPresenter::Impl::ExpectActivation(TForm* f) {
+  expectedActivation = f;
+  // A window manager may refuse to activate it; then the next switch counts.
+  QTimer::singleShot(1000, this, [this, f] {
+    if (expectedActivation == f) expectedActivation = nullptr;
+  });
+}
+
+void QtPresenter::Impl::WindowActivated(TForm* f) {
+  // The window system activates the windows we showed a little later; the
+  // model made them active already, and the late activation of a window
+  // shown before the last one is no user's doing.
+  if (expectedActivation) {
+    if (expectedActivation == f) expectedActivation = nullptr;
+    return;
+  }
+  if (!runs.empty() || f->Modal() || !Contains(open, f)) return;
+  TForm* previous = ActiveForm();
+  if (previous == f) return;
+  std::erase(open, f);
+  open.insert(open.begin(), f);
+  if (previous) Guard([&] { previous->Deactivate(); });
+  if (Find(f)) Guard([&] { f->Activate(); });
+}
+
+void QtPresenter::Impl::ScheduleFree() {
+  if (released.empty() || freeScheduled) return;
+  freeScheduled = true;
+  QTimer::singleShot(0, this, [this] {
+    freeScheduled = false;
+    FreeReleased();
+  });
+}
+
+void QtPresenter::Impl::FreeReleased() {
+  std::vector<TForm*> later;
+  while (!released.empty()) {
+    TForm* f = released.back();
+    released.pop_back();
+    if (f->Modal()) {
+      later.push_back(f);  // freed once its modal run is over
+      continue;
+    }
+    Guard([&] {
+      if (f->Visible()) self.HideForm(*f);
+      // Only an owner can free a form; a form held by its creator just hides.
+      if (TComponent* owner = f->Owner()) owner->FreeComponent(f);
+    });
+  }
+  released = later;
+}
+
+int QtPresenter::RunModal(TForm& form) {
+  Impl& d = *impl_;
+  TForm* previous = ActiveForm();
+  if (previous) d.Guard([&] { previous->Deactivate(); });
+  form.SetModal(true);
+  form.SetModalResult(mrNone);
+  d.modalStack.push_back(&form);
+  std::erase(d.open, &form);
+  d.open.insert(d.open.begin(), &form);
+  QWidget* win = d.BuildForm(form);
+  Impl::View* v = d.Find(&form);
+  d.SetWindowFlags(form, win, true);
+  win->setWindowModality(Qt::ApplicationModal);
+  if (previous)
+    if (QWidget* pw = d.WidgetOf(previous)) {
+      win->winId();
+      pw->winId();
+      if (win->windowHandle() && pw->windowHandle()) win->windowHandle()->setTransientParent(pw->windowHandle());
+    }
+  {
+    ++d.formVisibilityByUs;
+    form.SetVisible(true);
+    --d.formVisibilityByUs;
+  }
+  d.PlaceForm(form, *v);
+  win->show();
+  win->raise();
+  win->activateWindow();
+  d.Guard([&] {
+    if (form.OnShow) form.OnShow(&form);
+    form.Activate();
+  });
+  Impl::ModalRun run{&form, nullptr};
+  QEventLoop loop;
+  run.loop = &loop;
+  d.runs.push_back(&run);
+  if (d.Find(&form)) d.FocusFirst(form);
+  if (OnFormShown && d.Find(&form)) d.Guard([&] { OnFormShown(form); });
+  while (!run.destroyed) {
+    if (form.ModalResult() != mrNone) {
+      bool closed = false;
+      d.Guard([&] { closed = form.CloseRequested(); });
+      if (run.destroyed || closed) break;
+      form.SetModalResult(mrNone);
+      continue;
+    }
+    if (!form.Visible()) {
+      form.SetModalResult(mrCancel);
+      break;
+    }
+    loop.exec();
+  }
+  std::erase(d.runs, &run);
+  if (run.destroyed) {
+    if (previous && Contains(d.open, previous)) d.Guard([&] { previous->Activate(); });
+    d.ScheduleFree();
+    return mrCancel;
+  }
+  const int result = form.ModalResult();
+  d.Guard([&] { form.Deactivate(); });
+  if (QWidget* w = d.WidgetOf(&form)) {
+    w->hide();
+    w->setWindowModality(Qt::NonModal);
+  }
+  {
+    ++d.formVisibilityByUs;
+    form.SetVisible(false);
+    --d.formVisibilityByUs;
+  }
+  d.Guard([&] {
+    if (form.OnHide) form.OnHide(&form);
+  });
+  form.SetModal(false);
+  std::erase(d.modalStack, &form);
+  std::erase(d.open, &form);
+  if (previous && Contains(d.open, previous)) {
+    if (QWidget* pw = d.WidgetOf(previous)) pw->activateWindow();
+    d.ExpectActivation(previous);
+    d.Guard([&] { previous->Activate(); });
+  }
+  d.FreeReleased();
+  d.CheckAllClosed();
+  return result;
+}
+
+void QtPresenter::ShowForm(TForm& form) {
+  Impl& d = *impl_;
+  TForm* previous = ActiveForm();
+  const bool wasOpen = Contains(d.open, &form);
+  std::erase(d.open, &form);
+  d.open.insert(d.open.begin(), &form);
+  QWidget* win = d.BuildForm(form);
+  const bool showing = !wasOpen || !form.Visible() || !win->isVisible();
+  if (showing) {
+    d.SetWindowFlags(form, win, false);
+    ++d.formVisibilityByUs;
+    form.SetVisible(true);
+    --d.formVisibilityByUs;
+    d.PlaceForm(form, *d.Find(&form));
+    win->show();
+  }
+  win->raise();
+  win->activateWindow();
+  d.ExpectActivation(&form);
+  if (showing)
+    d.Guard([&] {
+      if (form.OnShow) form.OnShow(&form);
+    });
+  if (previous && previous != &form) d.Guard([&] { previous->Deactivate(); });
+  if (d.Find(&form)) d.Guard([&] { form.Activate(); });
+  if (showing && d.Find(&form)) d.FocusFirst(form);
+  if (showing && OnFormShown && d.Find(&form)) d.Guard([&] { OnFormShown(form); });
+}
+
+void QtPresenter::HideForm(TForm& form) {
+  Impl& d = *impl_;
+  d.Guard([&] { form.Deactivate(); });
+  ++d.formVisibilityByUs;
+  form.SetVisible(false);
+  --d.formVisibilityByUs;
+  if (QWidget* w = d.WidgetOf(&form)) w->hide();
+  std::erase(d.open, &form);
+  d.Guard([&] {
+    if (form.OnHide) form.OnHide(&form);
+  });
+  if (TForm* next = ActiveForm()) {
+    d.ExpectActivation(next);
+    d.Guard([&] { next->Activate(); });
+  }
+  d.CheckAllClosed();
+}
+
+void QtPresenter::ReleaseForm(TForm& form) {
+  Impl& d = *impl_;
+  if (!Contains(d.released, &form)) d.released.push_back(&form);
+  d.ScheduleFree();
+}
+
+TForm* QtPresenter::ActiveForm() const { return impl_->ActiveForm(); }
+
+void QtPresenter::RunUntilAllClosed() {
+  Impl& d = *impl_;
+  while (!d.open.empty()) {
+    QEventLoop loop;
+    d.allClosedLoop = &loop;
+    loop.exec();
+    d.allClosedLoop = nullptr;
+  }
+}
+
+}  // namespace zelk
