@@ -49,7 +49,6 @@ int RunDialog(TForm& form, std::function<void(QWidget*)> steps) {
 TEST_F(QtDialog, DesignedDialogTakesUserInputInTheModelsOrder) {
   TPlotTestFm form(true);
   int result = RunDialog(form, [&](QWidget* win) {
-    test::Screenshot(win, "designed-100-main");
     // The designed positions are kept.
     EXPECT_EQ(Ui().WidgetOf(form.ButtonGoToOrigin)->geometry(), QRect(240, 20, 105, 25));
     EXPECT_EQ(win->size(), QSize(520, 412));
@@ -224,10 +223,6 @@ TEST_F(QtDialog, DesignedDialogKeepsItsPositionsWhenScaled) {
                                                           form.ButtonClose, form.Preview})
         EXPECT_EQ(Ui().WidgetOf(c)->geometry(), QRect(c->Left(), c->Top(), c->Width(), c->Height())) << c->Name();
       EXPECT_EQ(Ui().WidgetOf(form.ButtonGoToOrigin)->geometry(), QRect(240 * scale / 100, 20 * scale / 100, 105 * scale / 100, 25 * scale / 100));
-      for (int page = 0; page < form.PageControl1->PageCount(); ++page) {
-        form.PageControl1->SetActivePageIndex(page);
-        test::Screenshot(win, "designed-" + std::to_string(scale) + "-" + std::to_string(page));
-      }
       form.SetModalResult(mrOk);
     });
   }
@@ -299,10 +294,8 @@ TEST_F(QtDialog, FormWithoutPositionsGetsATidyLayout) {
     TPlotTestFm form(false);
     if (scale != 100) form.ChangeScale(scale, 100);
     RunDialog(form, [&](QWidget* win) {
-      const std::string name = "auto-" + std::to_string(scale);
       for (int page = 0; page < form.PageControl1->PageCount(); ++page) {
         form.PageControl1->SetActivePageIndex(page);
-        test::Screenshot(win, name + "-" + std::to_string(page));
         ExpectTidy(&form);
       }
       // Captions sit left of their inputs on the same line.

@@ -246,7 +246,6 @@ TEST_F(QtPresenterTest, PaintControlsShowTheirPicturesAndTakeMouseAndKeys) {
     QImage shot = f.Window()->grab().toImage();
     EXPECT_EQ(shot.pixelColor(60, 120), QColor(0, 0, 255));
     EXPECT_EQ(shot.pixelColor(180, 110), QColor(0, 255, 0));
-    test::Screenshot(f.Window(), "paint-controls");
 
     // A press, a drag that leaves the control, a release outside: no click.
     QTest::mousePress(w, Qt::LeftButton, Qt::ShiftModifier, QPoint(10, 12));
@@ -305,7 +304,6 @@ TEST_F(QtPresenterTest, NumericInputsMenusAndTheClipboardGoThroughTheModel) {
     QWidget* up = Ui().WidgetOf(spin->Button()->UpButton());
     ASSERT_NE(up, nullptr);
     EXPECT_EQ(up->parentWidget()->parentWidget(), edit);
-    test::Screenshot(edit, "spin-edit");
     QTest::mouseClick(up, Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_EQ(spin->Value(), 1);
     EXPECT_EQ(edit->text(), "1");

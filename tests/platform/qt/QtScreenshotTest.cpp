@@ -30,6 +30,7 @@
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkMainForm.h"
 #include "support/TempRoot.h"
+#include "support/VersionResource.h"
 
 namespace zelk {
 namespace {
@@ -164,7 +165,10 @@ TEST_P(QtScreenshots, RealWindowsOfTheTools) {
   const int scale = GetParam();
   for (const Shot& shot : kShots) {
     SCOPED_TRACE(shot.name);
+    // A fresh Zelk folder with the plug-in installed, at the chosen scale.
     test::TempRoot root;
+    test::TempRoot::WriteFile(root / (std::string("Zelk6/DLL/") + ZELK_LIBRARY_FILE),
+                              std::string(4096, 'x') + test::VersionResource(6, 1, 0, 9));
     IniWriteInteger(FormSettingsFile("TZelkMainFm"), "Position", "FormScaleFactor", scale);
     InitializeTranslate();
     auto app = StandinApplication::Create();

@@ -38,7 +38,6 @@ TEST_F(QtToolBar, ShowsAsStayOnTopToolWindow) {
   EXPECT_TRUE(win->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_EQ(win->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
   EXPECT_EQ(win->windowTitle(), "Zelk 6");
-  test::Screenshot(win, "toolbar");
 }
 
 // Clicks the action with this text in an open menu.
@@ -100,7 +99,6 @@ TEST_F(QtToolBar, TheEighthButtonOpensTheAboutBox) {
              [&] {
                QWidget* about = QApplication::activeModalWidget();
                title = about->windowTitle().toStdString();
-               test::Screenshot(about, "about");
                for (QPushButton* b : about->findChildren<QPushButton*>())
                  if (b->text() == "OK") QTest::mouseClick(b, Qt::LeftButton);
              });
