@@ -16,7 +16,8 @@
 //   QtBoxes.cpp      message boxes and the common dialogs
 //
 // A new family: a QtFamily<Name>.cpp defining a ControlFamily and its
-// accessor (declared below), and one line in the list of FamilyOf.
+// accessor (declared below), one line in the list of FamilyOf (before any
+// family whose controls its own derive from) and its file in CMakeLists.txt.
 
 #include <QEvent>
 #include <QEventLoop>

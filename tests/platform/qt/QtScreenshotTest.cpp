@@ -51,6 +51,7 @@ const Shot kShots[] = {
     {-1, {}, "", "toolbar"},
     {1, {}, "", "cutplot"},
     {1, {}, "click ButtonPrinterParameters", "cutplot-printer"},
+    {1, {}, "click SpeedButton1", "cutplot-preview"},
     {8, {}, "", "about"},
 };
 
