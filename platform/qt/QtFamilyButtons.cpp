@@ -52,7 +52,7 @@ void SyncSpeedButton(TSpeedButton* b, QToolButton* w) {
 // A check box or radio button clicked by the user: the model decides, and
 // the box shows what it decided.
 template <class Box>
-QWidget* CheckButton(Impl& d, TButtonControl* bc, QWidget* parent) {
+Box* CheckButton(Impl& d, TButtonControl* bc, QWidget* parent) {
   auto* q = new Box(parent);
   QObject::connect(q, &Box::clicked, q, [&d, bc] {
     if (!d.Find(bc)) return;
@@ -71,7 +71,7 @@ class Buttons final : public ControlFamily {
   QWidget* Create(Impl& d, TControl* c, QWidget* parent, QWidget*&) const override {
     if (auto* ck = As<TCheckBox>(c)) return CheckButton<QCheckBox>(d, ck, parent);
     if (auto* rb = As<TRadioButton>(c)) {
-      auto* q = static_cast<QRadioButton*>(CheckButton<QRadioButton>(d, rb, parent));
+      QRadioButton* q = CheckButton<QRadioButton>(d, rb, parent);
       q->setAutoExclusive(false);  // the model unchecks the siblings
       return q;
     }

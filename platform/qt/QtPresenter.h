@@ -11,6 +11,9 @@
 // controls all sit at 0,0 gets a tidy grid instead (see QtLayout.h). Where
 // the window system sizes or places a control itself (alignment, grids, a
 // user resizing a window), the new bounds are written back to the model.
+//
+// How the presenter is built (a unit per family of controls) is described
+// in QtPresenterImpl.h.
 
 #include <functional>
 #include <memory>
@@ -35,8 +38,10 @@ class QtPresenter : public Presenter {
   QWidget* WidgetOf(const TComponent* c) const;
   // Runs the message loop until no form is shown any more.
   void RunUntilAllClosed();
-  // Called once a form's window is shown and active (a modal form before its
-  // message loop starts). For tests that picture every window a tool shows.
+  // Called once a form's window has been shown and the form activated (a
+  // modal form's before its message loop starts; the window system may
+  // activate the window a little later). For tests that picture every
+  // window a tool shows.
   std::function<void(TForm&)> OnFormShown;
 
   int RunModal(TForm& form) override;
