@@ -28,7 +28,6 @@
 #include "platform/spool/PrintSpooler.h"
 #include "platform/ui/Dialogs.h"
 #include "plugin/core/HostConnection.h"
-#include "plugin/core/Launchers.h"
 #include "plugin/core/Options.h"
 #include "plugin/core/ToolSummary.h"
 #include "plugin/core/Translate.h"

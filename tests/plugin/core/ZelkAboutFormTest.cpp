@@ -9,6 +9,7 @@
 #include "plugin/core/Options.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkAboutForm.h"
+#include "plugin/library/Exports.h"
 #include "plugin/core/ZelkMainForm.h"
 #include "support/LocalHttpServer.h"
 #include "support/TempRoot.h"
