@@ -13,6 +13,7 @@
 #include "platform/net/HttpClient.h"
 #include "plugin/core/Options.h"
 #include "plugin/core/Translate.h"
+#include "plugin/core/ZelkMessages.h"
 
 // The file name of this build of the library in C:\Zelk\Zelk6\DLL\ (one per
 // host version and processor).
@@ -47,12 +48,10 @@ constexpr const char* kFirstCheckDay = "01.01.2014";
 // At most this much of a reply is read from the server.
 constexpr size_t kMaxReplyBytes = 16 * 1024;
 
-constexpr unsigned kBoxFlags = MB_OK | MB_TOPMOST | MB_TASKMODAL;
-
 std::string MainSettings() { return FormSettingsFile("TZelkMainFm"); }
 std::string AboutSettings() { return FormSettingsFile("TZelkAboutFm"); }
 
-void Inform(const std::string& text, unsigned icon) { MessageBox(text, "Zelk 6", kBoxFlags | icon); }
+void Inform(const std::string& text, unsigned icon) { ZelkMessageBox(text, MB_OK | icon); }
 
 struct UpdateServer {
   std::string host;

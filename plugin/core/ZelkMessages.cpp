@@ -6,7 +6,7 @@
 namespace zelk {
 
 int ZelkMessageBox(const std::string& text, unsigned flags) {
-  return MessageBox(text, "Zelk 6", flags | MB_TOPMOST | MB_TASKMODAL);
+  return MessageBox(text, kZelkCaption, flags | MB_TOPMOST | MB_TASKMODAL);
 }
 
 void ReportUnableToProceed(std::string_view reason) noexcept {

@@ -9,6 +9,9 @@
 
 namespace zelk {
 
+// The caption of the plug-in's boxes and dialogs.
+inline constexpr const char* kZelkCaption = "Zelk 6";
+
 // Shows text with the flags' buttons and icon; returns the answer.
 int ZelkMessageBox(const std::string& text, unsigned flags);
 

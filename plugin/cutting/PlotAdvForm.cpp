@@ -5,6 +5,7 @@
 #include "platform/host/HostApplication.h"
 #include "platform/host/HostPage.h"
 #include "plugin/core/HostConnection.h"
+#include "plugin/core/HostScopes.h"
 
 namespace zelk {
 
@@ -14,30 +15,6 @@ std::string PlotSettingsFile() { return std::string(kPlotSettingsFolder) + "DORV
 std::string PlotProfilesFile() { return std::string(kPlotSettingsFolder) + "DORVEXPROFILESR4.ini"; }
 std::string PlotModelsFile() { return std::string(kPlotSettingsFolder) + "DORVEX_manuf.ini"; }
 std::string PlotConfigFile() { return std::string(kPlotSettingsFolder) + "confR4.ini"; }
-
-namespace {
-
-// Switches the application unit to millimetres for its lifetime.
-class AppUnitScope {
- public:
-  AppUnitScope() {
-    saved_ = HostGetAppUnit(HostApp);
-    HostSetAppUnit(HostApp, HostUnit::Millimeter);
-  }
-  ~AppUnitScope() {
-    try {
-      HostSetAppUnit(HostApp, saved_);
-    } catch (...) {
-    }
-  }
-  AppUnitScope(const AppUnitScope&) = delete;
-  AppUnitScope& operator=(const AppUnitScope&) = delete;
-
- private:
-  int saved_ = HostUnit::Millimeter;
-};
-
-}  // namespace
 
 TPlotAdvFm::TPlotAdvFm(TComponent* owner) : TForm(owner) {
   SetName("PlotAdvFm");
@@ -185,7 +162,7 @@ void TPlotAdvFm::PageSizesCBChange(TObject*) {
   const int i = PageSizesCB->ItemIndex();
   if (i <= 0) return;  // "Custom"
   try {
-    AppUnitScope mm;
+    AppUnitScope mm(HostApp);
     const auto index = static_cast<int>(PageSizesCB->Items().Objects(i));
     const HostPageSizeRef size = HostPageSizesItem(HostPageSizes(HostApp), index);
     MediaWidth->SetValue(HostPageSizeEntryWidth(size));

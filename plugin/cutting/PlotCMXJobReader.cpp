@@ -10,6 +10,7 @@
 #include "platform/ui/Forms.h"
 #include "plugin/core/ShapesClassCmx.h"
 #include "plugin/core/Translate.h"
+#include "plugin/core/ZelkMessages.h"
 #include "plugin/cutting/PlotCMXLoader.h"
 
 namespace zelk {
@@ -69,9 +70,9 @@ bool LoadCmxJob(std::string_view Path) {
     default: break;
   }
   if (reader.ClipCount() > 0)
-    MessageBox(TranslateText("Found shapes with clipped regions:") + " " + IntToStr(reader.ClipCount()) + "\r" +
-                   TranslateText("Result may have errors!"),
-               "Zelk 6", MB_OK | MB_ICONERROR | MB_TOPMOST | MB_TASKMODAL);
+    ZelkMessageBox(TranslateText("Found shapes with clipped regions:") + " " + IntToStr(reader.ClipCount()) + "\r" +
+                       TranslateText("Result may have errors!"),
+                   MB_OK | MB_ICONERROR);
   if (result == TCmxLoadResult::Failed) {
     CmxJobError = reader.ErrorText();
     return false;

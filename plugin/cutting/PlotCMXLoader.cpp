@@ -237,7 +237,7 @@ void AppendCmxRectangleRecord(TCMXRecords& job, int32_t X1, int32_t Y1, int32_t 
   AppendRecord(job, std::move(rec));
 }
 
-bool FlattenCmxRecords(TCMXRecords& job, int32_t MaxDepth, bool WithLength, int32_t Index, double ToleranceSq) {
+bool FlattenCmxRecords(TCMXRecords& job, int32_t MaxDepth, bool WithLength, int32_t Index, double ToleranceSq) noexcept {
   if (Index >= 0 && !ValidIndex(job, Index)) return false;
   try {
     Flattener f;
@@ -248,7 +248,7 @@ bool FlattenCmxRecords(TCMXRecords& job, int32_t MaxDepth, bool WithLength, int3
     const int32_t last = Index < 0 ? job.SbpCount : Index;
     for (int32_t i = first; i <= last; ++i) f.Flatten(job.Sbp[static_cast<size_t>(i)], WithLength);
     return true;
-  } catch (const std::exception&) {
+  } catch (...) {
     return false;
   }
 }
@@ -379,7 +379,7 @@ void GroupCmxByColor(const TCMXRecords& job, TCMXColorOrder& order) {
 
 void GroupCmxByColor() { GroupCmxByColor(CmxJob, CmxColorOrder); }
 
-void UpdateCmxPointRects(TCMXRecords& job) {
+void UpdateCmxPointRects(TCMXRecords& job) noexcept {
   for (size_t i = 1; i < job.Sbp.size(); ++i) {
     TCMXOneRecord& rec = job.Sbp[i];
     rec.PointRect = kEmptyCmxRect;

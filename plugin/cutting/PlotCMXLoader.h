@@ -127,7 +127,7 @@ void AppendCmxRectangleRecord(TCMXRecords& job, int32_t X1, int32_t Y1, int32_t 
 // Flattens record Index (every record when Index < 0) into Point by
 // recursive subdivision of its Bezier segments; BoundBox becomes the box of
 // the points. WithLength also sets Length. False on an error or a bad index.
-bool FlattenCmxRecords(TCMXRecords& job, int32_t MaxDepth, bool WithLength, int32_t Index, double ToleranceSq);
+bool FlattenCmxRecords(TCMXRecords& job, int32_t MaxDepth, bool WithLength, int32_t Index, double ToleranceSq) noexcept;
 bool FlattenCmxRecords(int32_t MaxDepth, bool WithLength, int32_t Index, double ToleranceSq);
 
 // Thins the polyline of one record: points closer than X / 2 mm to the line
@@ -147,7 +147,7 @@ void GroupCmxByColor(const TCMXRecords& job, TCMXColorOrder& order);
 void GroupCmxByColor();
 
 // Sets PointRect of every record from its points.
-void UpdateCmxPointRects(TCMXRecords& job);
+void UpdateCmxPointRects(TCMXRecords& job) noexcept;
 void UpdateCmxPointRects();
 
 }  // namespace zelk

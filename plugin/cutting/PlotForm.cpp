@@ -28,9 +28,11 @@
 #include "platform/spool/PrintSpooler.h"
 #include "platform/ui/Dialogs.h"
 #include "plugin/core/HostConnection.h"
+#include "plugin/core/HostScopes.h"
 #include "plugin/core/Options.h"
 #include "plugin/core/ToolSummary.h"
 #include "plugin/core/Translate.h"
+#include "plugin/core/ZelkMessages.h"
 #include "plugin/cutting/PlotAdvForm.h"
 #include "plugin/cutting/PlotPreviewForm.h"
 #include "plugin/cutting/PlotProgressForm.h"
@@ -50,16 +52,11 @@ int32_t PreviewMediaLength = 0;
 
 namespace {
 
-constexpr const char* kCaption = "Zelk 6";
 constexpr const char* kCmxFile = "c:\\Zelk\\temp\\temp.cmx";
 constexpr const char* kJobFile = "c:\\Zelk\\temp\\temp.plt";
 constexpr int32_t kDrawAllowed = 17;
 
 std::string g_lastSummary;
-
-int Box(const std::string& text, unsigned flags) {
-  return MessageBox(text, kCaption, flags | MB_TOPMOST | MB_TASKMODAL);
-}
 
 // Millimetres to job units (0.0001 mm), saturating at the 32-bit limits.
 int32_t TruncUnits(double mm) {
@@ -110,37 +107,10 @@ class BusyScope {
 class RestorePointsScope {
  public:
   RestorePointsScope() = default;
-  ~RestorePointsScope() {
-    try {
-      RestorePlotJobPoints(CmxJob);
-    } catch (...) {
-    }
-  }
+  ~RestorePointsScope() { RestorePlotJobPoints(CmxJob); }
   RestorePointsScope(const RestorePointsScope&) = delete;
   RestorePointsScope& operator=(const RestorePointsScope&) = delete;
 };
-
-// Reads an ini file for several values at once.
-IniFile LoadIni(std::string_view file) {
-  try {
-    return IniFile::Load(file);
-  } catch (...) {
-    return IniFile();
-  }
-}
-
-// Writes several values into an ini file at once; errors are swallowed.
-template <class F>
-void UpdateIniFile(const std::string& file, F change) {
-  try {
-    ForceDirectories(ExtractFileDir(file));
-    IniFile ini = IniFile::Load(file);
-    if (!ini.Loaded() && FileExists(file)) return;  // unreadable: keep it
-    change(ini);
-    ini.Save(file);
-  } catch (...) {
-  }
-}
 
 // Lengths the dialog stores from decimal fields (a page size of 215.9 mm, a
 // value typed in metres or inches) are taken in whole millimetres, rather
@@ -397,7 +367,7 @@ void TDorvexFm4::FormActivate(TObject*) {
 }
 
 void TDorvexFm4::FormClose(TObject*, TCloseAction&) {
-  UpdateIniFile(PlotSettingsFile(), [&](IniFile& ini) {
+  UpdateIni(PlotSettingsFile(), [&](IniFile& ini) {
     ini.WriteInteger("COMMON", "Selected", PrinterName->ItemIndex());
     ini.WriteBool("COMMON", "ShowPreview", GBPreview->Visible());
   });
@@ -429,7 +399,7 @@ void TDorvexFm4::FormKeyPress(TObject*, char32_t& key) {
 }
 
 void TDorvexFm4::StoreConfig() {
-  UpdateIniFile(PlotConfigFile(), [&](IniFile& ini) {
+  UpdateIni(PlotConfigFile(), [&](IniFile& ini) {
     ini.WriteInteger("Units", "UnitM_1", epUnits->ItemIndex());
     ini.WriteBool("Logs", "WriteLOGS", WriteLOGS->Checked());
     ini.WriteBool("ShowDuplicates", "ShowDuplicates", ShowDuplicates->Checked());
@@ -448,7 +418,7 @@ void TDorvexFm4::PrinterNameChange(TObject*) {
   PlotState.CarriageRolledDown = false;
   const std::string printer = PrinterName->Text();
   if (!printer.empty()) {
-    const IniFile ini = LoadIni(PlotSettingsFile());
+    const IniFile ini = IniFile::Load(PlotSettingsFile());
     const bool file = PrinterName->ItemIndex() == PrinterName->Items().Count() - 1;
     SaveToFile->SetEnabled(!file);
     SaveToFile->SetChecked(ini.ReadBool(printer, "SaveToFile", false) || file);
@@ -505,7 +475,7 @@ void TDorvexFm4::ButtonProfileAddClick(TObject*) {
   std::string name;
   {
     NormalStyleScope normal(this);
-    if (!InputQuery(kCaption, TranslateText("Preset name"), name)) return;
+    if (!InputQuery(kZelkCaption, TranslateText("Preset name"), name)) return;
   }
   if (name.empty()) return;
   // The preset keeps the choices of the tab's lists too (quality, sorting,
@@ -520,8 +490,8 @@ void TDorvexFm4::ButtonProfileDeleteClick(TObject*) {
   const std::string preset = ProfileName->Text();
   if (ProfileName->Items().Count() <= 1) return;
   const std::string file = PlotProfilesFile();
-  if (!LoadIni(file).SectionExists(preset)) return;
-  UpdateIniFile(file, [&](IniFile& ini) { ini.EraseSection(preset); });
+  if (!IniFile::Load(file).SectionExists(preset)) return;
+  UpdateIni(file, [&](IniFile& ini) { ini.EraseSection(preset); });
   ReloadPresets(*this);
   ProfileName->SetItemIndex(ProfileName->Items().Count() > 0 ? 0 : -1);
 }
@@ -651,7 +621,8 @@ bool BuildPlotJob(TDorvexFm4& form, bool* sent) {
   TPlotPrepareOptions options;
   options.Progress = ProgressOf(form);
   if (!PreparePlotJob(s, CmxJob, CmxColorOrder, options)) {
-    Box(TranslateText("Error CMX export.") + "\n" + TranslateText("Unable to proceed."), MB_OK | MB_ICONERROR);
+    ZelkMessageBox(TranslateText("Error CMX export.") + "\n" + TranslateText("Unable to proceed."),
+                   MB_OK | MB_ICONERROR);
     PlotJobFailed = true;
     return false;
   }
@@ -697,17 +668,17 @@ void TDorvexFm4::ButtonPLOTClick(TObject* sender) {
   const std::string preset = ProfileName->Text();
   const std::string printer = PrinterName->Text();
   if (preset.empty()) {
-    Box("Create Profile!", MB_OK | MB_ICONWARNING);
+    ZelkMessageBox("Create Profile!", MB_OK | MB_ICONWARNING);
     ButtonPLOT->ModalResult = mrNone;
     return;
   }
   if (printer.empty()) {
-    Box("Select Printer!", MB_OK | MB_ICONWARNING);
+    ZelkMessageBox("Select Printer!", MB_OK | MB_ICONWARNING);
     ButtonPLOT->ModalResult = mrNone;
     return;
   }
   StoreFormControls(TabPrepress, sfWrite, PlotProfilesFile(), preset);
-  UpdateIniFile(PlotSettingsFile(), [&](IniFile& ini) {
+  UpdateIni(PlotSettingsFile(), [&](IniFile& ini) {
     ini.WriteString(printer, "ProfileName", preset);
     ini.WriteBool(printer, "SaveToFile", SaveToFile->Checked());
     ini.WriteInteger("COMMON", "Selected", PrinterName->ItemIndex());
@@ -726,7 +697,7 @@ void TDorvexFm4::ButtonPLOTClick(TObject* sender) {
     const TLayoutRect& l = PlotState.LayoutRect;
     SendMediaCheck(PlotState, printer, TruncUnits(PositionDX->Value()) + (l.Right - l.Left),
                    TruncUnits(PositionDY->Value()) + (l.Top - l.Bottom), SaveToFile->Checked(), p.DrawDots);
-    if (Box(TranslateText("Continue?"), MB_YESNO | MB_ICONERROR) == IDNO) return;
+    if (ZelkMessageBox(TranslateText("Continue?"), MB_YESNO | MB_ICONERROR) == IDNO) return;
   }
 
   RestorePointsScope restore;
@@ -735,7 +706,7 @@ void TDorvexFm4::ButtonPLOTClick(TObject* sender) {
     FlattenCmxRecords(4, false, -1, 0.0);
     UpdateCmxPointRects();
     if (!FindCropMarks() &&
-        Box(TranslateText("Can not find cropmarks! Continue?"), MB_YESNO | MB_ICONERROR) == IDNO)
+        ZelkMessageBox(TranslateText("Can not find cropmarks! Continue?"), MB_YESNO | MB_ICONERROR) == IDNO)
       return;
   }
 
@@ -844,7 +815,7 @@ void LoadPlotterSettings(std::string_view printerName, std::string_view presetNa
   p.PrinterName = printer;
   p.ProfileName = preset;
 
-  const IniFile ini = LoadIni(PlotSettingsFile());
+  const IniFile ini = IniFile::Load(PlotSettingsFile());
   const std::string& s = printer;
   p.HPGL.IN_ = ini.ReadString(s, "HPGLIN", "IN;");
   p.HPGL.PU = ini.ReadString(s, "HPGLPU", "PU");
@@ -874,7 +845,7 @@ void LoadPlotterSettings(std::string_view printerName, std::string_view presetNa
   p.WriteEndOnRollDown = ini.ReadBool(s, "WriteEndOnRollDown", false);
   p.OneComandPerCurve = ini.ReadBool(s, "OneComandPerCurve", false);
 
-  const IniFile presets = LoadIni(PlotProfilesFile());
+  const IniFile presets = IniFile::Load(PlotProfilesFile());
   const std::string& q = preset;
   p.CurveQualityCombo = std::clamp(presets.ReadInteger(q, "CurveQualityCombo", 1), 0, 4);
   p.ChangeFirstPointCombo = std::clamp(presets.ReadInteger(q, "ChangeFirstPointCombo", 0), 0, 2);
@@ -893,16 +864,12 @@ void LoadPlotterSettings(std::string_view printerName, std::string_view presetNa
   p.Mirror = presets.ReadBool(q, "Mirror", false);
 }
 
-std::vector<std::string> ReadIniSections(std::string_view fileName) { return LoadIni(fileName).Sections(); }
+std::vector<std::string> ReadIniSections(std::string_view fileName) { return IniFile::Load(fileName).Sections(); }
 
 void SetupPlotForm(TDorvexFm4& form) {
-  const IniFile ini = LoadIni(PlotSettingsFile());
+  const IniFile ini = IniFile::Load(PlotSettingsFile());
   form.PrinterName->OnChange = nullptr;
-  std::vector<std::string> printers;
-  try {
-    printers = PrinterQueueNames();
-  } catch (...) {
-  }
+  std::vector<std::string> printers = PrinterQueueNames();
   printers.push_back("FILE");
   form.PrinterName->Items().Assign(printers);
   int selected = ini.ReadInteger("COMMON", "Selected", 0);
@@ -1229,7 +1196,7 @@ void ShowKnifeWay(TDorvexFm4& form, TImage* image) {
   BusyScope busy;
   const std::string preset = form.ProfileName->Text();
   if (preset.empty()) {
-    Box("Create Profile!", MB_OK | MB_ICONWARNING);
+    ZelkMessageBox("Create Profile!", MB_OK | MB_ICONWARNING);
     return;
   }
   StoreFormControls(form.TabPrepress, sfWrite, PlotProfilesFile(), preset);
@@ -1241,7 +1208,8 @@ void ShowKnifeWay(TDorvexFm4& form, TImage* image) {
   options.KnifeWayView = true;
   options.Progress = ProgressOf(form);
   if (!PreparePlotJob(PlotState, CmxJob, CmxColorOrder, options)) {
-    Box(TranslateText("Error CMX export.") + "\n" + TranslateText("Unable to proceed."), MB_OK | MB_ICONERROR);
+    ZelkMessageBox(TranslateText("Error CMX export.") + "\n" + TranslateText("Unable to proceed."),
+                   MB_OK | MB_ICONERROR);
     form.ProgressBar1->SetPosition(0);
     return;
   }
@@ -1284,23 +1252,19 @@ void ShowKnifeWay(TDorvexFm4& form, TImage* image) {
 void TDorvexFm4::ButtonPrinterParametersClick(TObject*) {
   const std::string printer = PrinterName->Text();
   if (printer.empty()) {
-    Box(TranslateText("Select plotter."), MB_OK | MB_ICONWARNING);
+    ZelkMessageBox(TranslateText("Select plotter."), MB_OK | MB_ICONWARNING);
     return;
   }
   TPlotAdvFm* window = Make<TPlotAdvFm>();
   ScaleFormToFactor(window);
   window->PageSizesCB->Items().Add("Custom", 0);
   try {
-    const int saved = HostGetAppUnit(HostApp);
-    try {
-      HostSetAppUnit(HostApp, HostUnit::Millimeter);
-      const HostPageSizesRef sizes = HostPageSizes(HostApp);
-      const int n = HostPageSizesCount(sizes);
-      for (int i = 1; i <= n; ++i) window->PageSizesCB->Items().Add(HostPageSizeValue(HostPageSizesItem(sizes, i)), i);
-    } catch (...) {
-    }
-    HostSetAppUnit(HostApp, saved);
+    AppUnitScope mm(HostApp);
+    const HostPageSizesRef sizes = HostPageSizes(HostApp);
+    const int n = HostPageSizesCount(sizes);
+    for (int i = 1; i <= n; ++i) window->PageSizesCB->Items().Add(HostPageSizeValue(HostPageSizesItem(sizes, i)), i);
   } catch (...) {
+    // A host without page sizes offers "Custom" alone.
   }
   window->PageSizesCB->SetItemIndex(0);
   TranslateForm(window, "Cut/plot", false);
@@ -1373,20 +1337,10 @@ bool CollectPlotSelectionInfo() {
   }
 
   const HostDocumentRef doc = HostActiveDocument(HostApp);
-  SavedDocumentUnit = HostGetDocumentUnit(doc);
-  SavedReferencePoint = HostGetReferencePoint(doc);
-  struct Restore {
-    HostDocumentRef doc;
-    ~Restore() {
-      try {
-        HostSetDocumentUnit(doc, SavedDocumentUnit);
-        HostSetReferencePoint(doc, SavedReferencePoint);
-      } catch (...) {
-      }
-    }
-  } restore{doc};
-  HostSetDocumentUnit(doc, HostUnit::Millimeter);
-  HostSetReferencePoint(doc, HostRefPoint::BottomLeft);
+  DocumentUnitScope mm(doc);
+  ReferencePointScope corner(doc, HostRefPoint::BottomLeft);
+  SavedDocumentUnit = mm.Saved();
+  SavedReferencePoint = corner.Saved();
 
   const HostShapeRef selection = HostSelectionShape(HostApp);
   PlotColorText = "---";
@@ -1412,22 +1366,17 @@ bool CollectPlotSelectionInfo() {
 
 void MarkPlottedShapes() {
   if (!PlotState.PlotParameters.MarkPlot) return;
-  HostDocumentRef doc;
-  bool groupOpen = false;
-  int savedUnit = HostUnit::Millimeter, savedReference = HostRefPoint::BottomLeft;
-  bool saved = false;
+  // The mark is a courtesy: when the host fails to make it, the job has
+  // gone out all the same and nothing is said.
   try {
-    doc = HostActiveDocument(HostApp);
-    savedUnit = HostGetDocumentUnit(doc);
-    savedReference = HostGetReferencePoint(doc);
-    saved = true;
-    HostSetReferencePoint(doc, HostRefPoint::BottomLeft);
-    HostSetDocumentUnit(doc, HostUnit::Millimeter);
-    HostBeginCommandGroup(doc, "DORVEX Mark");
-    groupOpen = true;
+    const HostDocumentRef doc = HostActiveDocument(HostApp);
+    ReferencePointScope corner(doc, HostRefPoint::BottomLeft);
+    DocumentUnitScope mm(doc);
+    CommandGroupScope group(doc, "DORVEX Mark");
     const double L = SelectionBox.Left / 10000.0, R = SelectionBox.Right / 10000.0;
     const double B = SelectionBox.Bottom / 10000.0, T = SelectionBox.Top / 10000.0;
     const HostLayerRef layer = HostActiveLayer(HostApp);
+    // The box's looks are set one by one; one the host refuses is left out.
     auto ignore = [](auto&& f) {
       try {
         f();
@@ -1459,41 +1408,90 @@ void MarkPlottedShapes() {
     HostSelectShape(box);
     HostSelectShape(lines);
     HostGroupSelection(HostSelectionShape(HostApp));
-    groupOpen = false;
-    HostEndCommandGroup(doc);
   } catch (...) {
-    if (groupOpen) {
-      try {
-        HostEndCommandGroup(doc);
-      } catch (...) {
-      }
-    }
-  }
-  // The document keeps the unit and reference point the user had.
-  if (saved) {
-    try {
-      HostSetDocumentUnit(doc, savedUnit);
-      HostSetReferencePoint(doc, savedReference);
-    } catch (...) {
-    }
   }
 }
 
 namespace {
 
-// Takes back what the launcher did to the document when a host error
-// interrupts the preparation of the job.
-void AbandonPreparation(const HostDocumentRef& doc, bool groupOpen) {
-  try {
-    HostSetOptimization(HostApp, 0);
-  } catch (...) {
+// The small progress window while the job is prepared; it goes when the
+// preparation ends, however it ends.
+class PreparationProgress {
+ public:
+  PreparationProgress() : form_(std::make_unique<TPlotProgressFm>()) {
+    ScaleFormToFactor(form_.get());
+    form_->Show();
+    Step(0);
   }
-  if (!groupOpen) return;
-  try {
-    HostEndCommandGroup(doc);
-    HostUndo(doc, 1);
-  } catch (...) {
+  ~PreparationProgress() {
+    form_->ProgressBar1->SetPosition(100);
+    form_->Hide();
   }
+  PreparationProgress(const PreparationProgress&) = delete;
+  PreparationProgress& operator=(const PreparationProgress&) = delete;
+  void Step(int percent) { form_->ProgressBar1->SetPosition(percent); }
+
+ private:
+  std::unique_ptr<TPlotProgressFm> form_;
+};
+
+// Lets the host export the selection as the CMX exchange file. The
+// selection is grouped and converted to curves inside a command group that
+// is taken back once the host has exported it. False when the export
+// failed (and was reported); a host error passes on.
+bool ExportPlotSelection(PreparationProgress& progress) {
+  const HostDocumentRef doc = HostActiveDocument(HostApp);
+  CommandGroupScope group(doc, "DORVEX", GroupEnd::Undo);
+  OptimizationScope optimize(HostApp);
+  PlotJobFailed = false;
+  PlotRunBusy = false;
+  HostGroupSelection(HostSelectionShape(HostApp));
+  ConvertPlotSelection();
+  progress.Step(25);
+  CollectPlotSelectionInfo();
+  progress.Step(50);
+  try {
+    HostExportFile(doc, MapPath(kCmxFile).string(), HostExportFilter::CMX, HostExportRange::Selection, 0, 0);
+    PlotJobFailed = false;
+  } catch (...) {
+    ZelkMessageBox(TranslateText("Error CXM export."), MB_OK | MB_ICONERROR);
+    PlotJobFailed = true;
+  }
+  progress.Step(75);
+  optimize.Restore();
+  group.Close();
+  return !PlotJobFailed;
+}
+
+// Reads the common choices into the dialog, exports the selection and
+// loads the job into the dialog's colour list, under the progress window.
+// False when there is no job to show (the reason was told).
+bool LoadPlotJob(TDorvexFm4& form) {
+  PreparationProgress progress;
+  {
+    const IniFile config = IniFile::Load(PlotConfigFile());
+    const int last = form.epUnits->Items().Count() - 1;
+    form.epUnits->SetItemIndex(std::clamp(config.ReadInteger("Units", "UnitM_1", 0), 0, last));
+    form.WriteLOGS->SetChecked(config.ReadBool("Logs", "WriteLOGS", false));
+    form.ShowDuplicates->SetChecked(config.ReadBool("ShowDuplicates", "ShowDuplicates", false));
+  }
+
+  PlotState.LayoutRect = TLayoutRect{};
+  if (!ExportPlotSelection(progress)) return false;
+
+  ResetCmxJob();
+  if (!LoadCmxJob(kCmxFile)) {
+    ZelkMessageBox(TranslateText("Error CMX export."), MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  FlattenCmxRecords(4, false, -1, 0.0);
+  const bool duplicates = MarkCmxDuplicates(form.ShowDuplicates->Checked());
+  if (duplicates && form.ShowDuplicates->Checked())
+    ZelkMessageBox(TranslateText("Found duplicates!"), MB_OK | MB_ICONERROR);
+  UpdateCmxPointRects();
+  GroupCmxByColor();
+  FillColorList(form);
+  return true;
 }
 
 }  // namespace
@@ -1504,7 +1502,7 @@ void RunCutPlot() {
   THostState state;
   GetHostState(state);
   if (state.SelectionCount == 0) {
-    Box(TranslateText("Select shapes."), MB_OK | MB_ICONERROR);
+    ZelkMessageBox(TranslateText("Select shapes."), MB_OK | MB_ICONERROR);
     return;
   }
 
@@ -1514,83 +1512,15 @@ void RunCutPlot() {
   TranslateForm(form.get(), "Cut/plot", false);
   form->CanDraw = kDrawAllowed;
 
-  auto progress = std::make_unique<TPlotProgressFm>();
-  ScaleFormToFactor(progress.get());
-  progress->Show();
-  progress->ProgressBar1->SetPosition(0);
-  auto closeProgress = [&progress] {
-    if (!progress) return;
-    progress->ProgressBar1->SetPosition(100);
-    progress->Hide();
-    progress.reset();
-  };
+  bool loaded = false;
+  if (!RunOrReport([&] { loaded = LoadPlotJob(*form); }) || !loaded) return;
 
-  {
-    const IniFile config = LoadIni(PlotConfigFile());
-    const int last = form->epUnits->Items().Count() - 1;
-    form->epUnits->SetItemIndex(std::clamp(config.ReadInteger("Units", "UnitM_1", 0), 0, last));
-    form->WriteLOGS->SetChecked(config.ReadBool("Logs", "WriteLOGS", false));
-    form->ShowDuplicates->SetChecked(config.ReadBool("ShowDuplicates", "ShowDuplicates", false));
-  }
-
-  // The selection is grouped and converted to curves inside a command group
-  // that is taken back once the host has exported it.
-  PlotState.LayoutRect = TLayoutRect{};
-  const HostDocumentRef doc = HostActiveDocument(HostApp);
-  bool groupOpen = false;
-  try {
-    HostBeginCommandGroup(doc, "DORVEX");
-    groupOpen = true;
-    HostSetOptimization(HostApp, -1);
-    PlotJobFailed = false;
-    PlotRunBusy = false;
-    HostGroupSelection(HostSelectionShape(HostApp));
-    ConvertPlotSelection();
-    progress->ProgressBar1->SetPosition(25);
-    CollectPlotSelectionInfo();
-    progress->ProgressBar1->SetPosition(50);
-    try {
-      HostExportFile(doc, MapPath(kCmxFile).string(), HostExportFilter::CMX, HostExportRange::Selection, 0, 0);
-      PlotJobFailed = false;
-    } catch (...) {
-      Box(TranslateText("Error CXM export."), MB_OK | MB_ICONERROR);
-      PlotJobFailed = true;
-    }
-    progress->ProgressBar1->SetPosition(75);
-    HostSetOptimization(HostApp, 0);
-    groupOpen = false;
-    HostEndCommandGroup(doc);
-    HostUndo(doc, 1);
-  } catch (const std::exception& e) {
-    AbandonPreparation(doc, groupOpen);
-    closeProgress();
-    Box(TranslateText("Unable to proceed.") + "\n" + e.what(), MB_OK | MB_ICONERROR);
-    return;
-  }
-  if (PlotJobFailed) {
-    closeProgress();
-    return;
-  }
-
-  ResetCmxJob();
-  if (!LoadCmxJob(kCmxFile)) {
-    Box(TranslateText("Error CMX export."), MB_OK | MB_ICONWARNING);
-    closeProgress();
-    return;
-  }
-  FlattenCmxRecords(4, false, -1, 0.0);
-  const bool duplicates = MarkCmxDuplicates(form->ShowDuplicates->Checked());
-  if (duplicates && form->ShowDuplicates->Checked()) Box(TranslateText("Found duplicates!"), MB_OK | MB_ICONERROR);
-  UpdateCmxPointRects();
-  GroupCmxByColor();
-  FillColorList(*form);
-  closeProgress();
-
-  if (LostShapeCount > 0) Box(TranslateText("Lost shapes:") + IntToStr(LostShapeCount), MB_OK | MB_ICONERROR);
+  if (LostShapeCount > 0)
+    ZelkMessageBox(TranslateText("Lost shapes:") + IntToStr(LostShapeCount), MB_OK | MB_ICONERROR);
   if (CmxJob.SbpCount != ExpectedSbpCount)
-    Box(TranslateText("Lost shapes:") + " (" + IntToStr(int64_t{ExpectedSbpCount} - CmxJob.SbpCount) + ")\n" +
-            TranslateText("Put selection on page"),
-        MB_OK | MB_ICONERROR);
+    ZelkMessageBox(TranslateText("Lost shapes:") + " (" + IntToStr(int64_t{ExpectedSbpCount} - CmxJob.SbpCount) +
+                       ")\n" + TranslateText("Put selection on page"),
+                   MB_OK | MB_ICONERROR);
 
   const TLayoutRect& l = PlotState.LayoutRect;
   form->RollDownValue->SetValue((static_cast<double>(l.Top) - l.Bottom) / 10000);

@@ -489,7 +489,7 @@ bool PreparePlotJob(TPlotState& state, TCMXRecords& job, const TCMXColorOrder& c
   return true;
 }
 
-void RestorePlotJobPoints(TCMXRecords& job) {
+void RestorePlotJobPoints(TCMXRecords& job) noexcept {
   FlattenCmxRecords(job, 4, false, -1, 0.0);
   UpdateCmxPointRects(job);
 }

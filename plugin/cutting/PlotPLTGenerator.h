@@ -171,7 +171,7 @@ bool PreparePlotJob(TPlotState& state, TCMXRecords& job, const TCMXColorOrder& c
                     const TPlotPrepareOptions& options = {});
 
 // Rebuilds the points of every sub-path from its nodes after a run.
-void RestorePlotJobPoints(TCMXRecords& job);
+void RestorePlotJobPoints(TCMXRecords& job) noexcept;
 
 // The settings of the crop-mark mode ("Roland GX") for one run.
 void ApplyCropMarkMode(TParameters& p);

@@ -9,6 +9,7 @@
 #include "platform/host/HostShapes.h"
 #include "platform/standin/StandinHost.h"
 #include "plugin/core/HostConnection.h"
+#include "plugin/core/HostScopes.h"
 
 namespace zelk {
 namespace {
@@ -226,6 +227,56 @@ TEST_F(EditProtocolTest, ABadStartChangesNothingAndNeedsADocument) {
 
   app_->CloseDocument(doc_);
   EXPECT_THROW(EditProtocol("Lines"), HostError);
+}
+
+TEST_F(EditProtocolTest, ACommandGroupIsAlwaysClosedAndTakesBackOnlyItsOwnStep) {
+  struct Case {
+    GroupEnd end;
+    bool fails;
+    int steps;  // undo steps the run leaves
+  };
+  const Case cases[] = {
+      {GroupEnd::Keep, false, 1},         {GroupEnd::Keep, true, 1}, {GroupEnd::UndoIfFailed, false, 1},
+      {GroupEnd::UndoIfFailed, true, 0}, {GroupEnd::Undo, false, 0}, {GroupEnd::Undo, true, 0},
+  };
+  for (const Case& c : cases) {
+    const int before = doc_->UndoSteps();
+    const int shapes = HostShapesCount(HostDocumentShapes(doc_));
+    try {
+      CommandGroupScope group(doc_, "Work", c.end);
+      HostCreateRectangle(doc_->ActiveLayer(), 0, 1, 1, 0);
+      if (c.fails) throw std::runtime_error("the tool failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(doc_->CommandGroupDepth(), 0);
+    EXPECT_EQ(doc_->UndoSteps() - before, c.steps) << static_cast<int>(c.end) << c.fails;
+    EXPECT_EQ(HostShapesCount(HostDocumentShapes(doc_)) - shapes, c.steps);
+  }
+
+  // Inside another group the step is the outer group's: a failing inner
+  // group takes nothing back, and what came before stays.
+  const int before = doc_->UndoSteps();
+  {
+    CommandGroupScope outer(doc_, "Outer");
+    HostCreateRectangle(doc_->ActiveLayer(), 0, 1, 1, 0);
+    try {
+      CommandGroupScope inner(doc_, "Inner", GroupEnd::Undo);
+      throw std::runtime_error("the inner work failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(doc_->CommandGroupDepth(), 1);
+  }
+  ASSERT_EQ(doc_->UndoSteps(), before + 1);
+  EXPECT_EQ(doc_->UndoStepName(0), "Outer");
+}
+
+TEST_F(EditProtocolTest, OptimisationGoesOffOnlyThroughTheScopeThatSwitchedItOn) {
+  {
+    OptimizationScope outer(HostApp);
+    { OptimizationScope inner(HostApp); }
+    EXPECT_EQ(HostGetOptimization(HostApp), -1);
+  }
+  EXPECT_EQ(HostGetOptimization(HostApp), 0);
 }
 
 }  // namespace
