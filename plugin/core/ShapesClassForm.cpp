@@ -2,8 +2,10 @@
 
 #include <memory>
 
+#include "platform/ui/FormBuilders.h"
 #include "plugin/core/ShapesClassShapes.h"
 #include "plugin/core/Translate.h"
+#include "plugin/core/ZelkMessages.h"
 
 namespace zelk {
 
@@ -29,15 +31,7 @@ void RunWaitForm(TZelkShapes& shapes, Route route, bool leaveConverted) {
 }  // namespace
 
 TShapeClassFm::TShapeClassFm() {
-  SetName("ShapeClassFm");
-  SetCaption("Zelk 6");
-  BorderStyle = TBorderStyle::bsSingle;
-  BorderIcons = biSystemMenu;
-  SetFormStyle(TFormStyle::fsStayOnTop);
-  Position = TPosition::poScreenCenter;
-  Scaled = false;
-  SetClientWidth(200);
-  SetClientHeight(50);
+  SetDialogFrame(*this, {.name = "ShapeClassFm", .caption = kZelkCaption, .clientWidth = 200, .clientHeight = 50});
 
   Label1 = Make<TLabel>();
   Label1->SetName("Label1");

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/base/ZelkPaths.h"
+#include "platform/ui/FormBuilders.h"
 #include "plugin/core/HostRoutines.h"
 #include "plugin/core/Options.h"
 #include "plugin/core/Translate.h"
@@ -80,11 +81,10 @@ struct MenuEntry {
 }  // namespace
 
 TZelkMainFm::TZelkMainFm(const ToolTable& tools) : tools_(tools) {
-  SetName("ZelkMainFm");
-  SetCaption("Zelk 6");
-  SetFormStyle(TFormStyle::fsStayOnTop);
-  BorderIcons = biSystemMenu;
-  BorderStyle = TBorderStyle::bsSingle;
+  // Placed where it was last closed (FormCreate), and never scaled by the
+  // form-scale factor.
+  SetDialogFrame(*this, {.name = "ZelkMainFm", .caption = kZelkCaption, .position = TPosition::poDesigned,
+                         .scaled = true});
   TFont font;
   font.Name = "Tahoma";
   font.Height = -11;

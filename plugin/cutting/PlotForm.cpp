@@ -1,5 +1,4 @@
 #include "plugin/cutting/PlotForm.h"
-#include "plugin/cutting/PlotDialogControls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,14 +31,13 @@
 #include "plugin/core/Options.h"
 #include "plugin/core/ToolSummary.h"
 #include "plugin/core/Translate.h"
+#include "plugin/core/ZelkDialog.h"
 #include "plugin/core/ZelkMessages.h"
 #include "plugin/cutting/PlotAdvForm.h"
 #include "plugin/cutting/PlotPreviewForm.h"
 #include "plugin/cutting/PlotProgressForm.h"
 
 namespace zelk {
-
-using namespace plotdialog;
 
 bool PlotRunBusy = false;
 bool JobPlotted = false;
@@ -128,70 +126,54 @@ std::string Hundredths(double value) { return FloatToStr(static_cast<double>(Tru
 // --- the dialog ---
 
 TDorvexFm4::TDorvexFm4(TComponent* owner) : TForm(owner) {
-  SetName("DorvexFm4");
-  SetCaption("Zelk 6");
-  BorderStyle = TBorderStyle::bsSingle;
-  BorderIcons = biSystemMenu;
-  SetFormStyle(TFormStyle::fsStayOnTop);
-  Position = TPosition::poScreenCenter;
-  Scaled = false;
-  SetClientWidth(664);
-  SetClientHeight(440);
+  SetDialogFrame(*this, {.name = "DorvexFm4", .caption = kZelkCaption, .clientWidth = 664, .clientHeight = 440});
 
   PageControl1 = PlaceControl<TPageControl>(this, this, "PageControl1", 8, 8, 340, 380);
-  auto page = [&](const char* name, const char* caption) {
-    auto* t = PlaceControl<TTabSheet>(this, PageControl1, name, 4, 24, 332, 352);
-    t->SetCaption(caption);
-    t->SetPageControl(PageControl1);
-    return t;
-  };
-  TabMain = page("TabMain", "Main");
-  TabLayout = page("TabLayout", "Layout");
-  TabColor = page("TabColor", "Color");
-  TabPrepress = page("TabPrepress", "Prepress");
-  TabOptions = page("TabOptions", "Options");
+  TabMain = MakeTabSheet(this, PageControl1, "TabMain", "Main");
+  TabLayout = MakeTabSheet(this, PageControl1, "TabLayout", "Layout");
+  TabColor = MakeTabSheet(this, PageControl1, "TabColor", "Color");
+  TabPrepress = MakeTabSheet(this, PageControl1, "TabPrepress", "Prepress");
+  TabOptions = MakeTabSheet(this, PageControl1, "TabOptions", "Options");
   PageControl1->SetActivePage(TabMain);
 
   // Main.
-  GBPlotter = PlaceControl<TGroupBox>(this, TabMain, "GBPlotter", 8, 8, 316, 196);
-  GBPlotter->SetCaption("Plotter");
+  GBPlotter = MakeGroupBox(this, TabMain, "GBPlotter", "Plotter", 8, 8, 316, 196);
   Label1 = MakeLabel(this, GBPlotter, "Label1", "Printer", 8, 20);
-  PrinterName = Combo(this, GBPlotter, "PrinterName", 8, 36, 210, {}, -1);
-  ButtonPrinterParameters = Button(this, GBPlotter, "ButtonPrinterParameters", "Parameters", 226, 34, 82);
-  SaveToFile = Check(this, GBPlotter, "SaveToFile", "Print to file", 8, 64, false);
+  PrinterName = MakeComboBox(this, GBPlotter, "PrinterName", 8, 36, 210, {}, -1);
+  ButtonPrinterParameters = MakeButton(this, GBPlotter, "ButtonPrinterParameters", "Parameters", 226, 34, 82);
+  SaveToFile = MakeCheckBox(this, GBPlotter, "SaveToFile", "Print to file", 8, 64, false);
   Label2 = MakeLabel(this, GBPlotter, "Label2", "Preset", 8, 92);
-  ProfileName = Combo(this, GBPlotter, "ProfileName", 8, 108, 210, {}, -1);
-  ButtonProfileAdd = Button(this, GBPlotter, "ButtonProfileAdd", "Add", 226, 106, 40);
-  ButtonProfileDelete = Button(this, GBPlotter, "ButtonProfileDelete", "Delete", 268, 106, 40);
+  ProfileName = MakeComboBox(this, GBPlotter, "ProfileName", 8, 108, 210, {}, -1);
+  ButtonProfileAdd = MakeButton(this, GBPlotter, "ButtonProfileAdd", "Add", 226, 106, 40);
+  ButtonProfileDelete = MakeButton(this, GBPlotter, "ButtonProfileDelete", "Delete", 268, 106, 40);
   profD = MakeLabel(this, GBPlotter, "profD", "", 8, 138, 300);
   profD->AutoSize = false;
   profD->WordWrap = true;
   profD->SetHeight(50);
 
-  GBCommands = PlaceControl<TGroupBox>(this, TabMain, "GBCommands", 8, 212, 316, 60);
-  GBCommands->SetCaption("Commands");
-  ButtonRollDown = Button(this, GBCommands, "ButtonRollDown", "Roll down", 8, 22, 90);
-  RollDownValue = Spin(this, GBCommands, "RollDownValue", 104, 24, vtFloat, 0, 0, 25000, 0, true);
-  ButtonGoToOrigin = Button(this, GBCommands, "ButtonGoToOrigin", "Go to origin", 210, 22, 98);
+  GBCommands = MakeGroupBox(this, TabMain, "GBCommands", "Commands", 8, 212, 316, 60);
+  ButtonRollDown = MakeButton(this, GBCommands, "ButtonRollDown", "Roll down", 8, 22, 90);
+  RollDownValue = MakeSpinEdit(this, GBCommands, "RollDownValue", 104, 24, vtFloat, 0, 0, 25000, 0, true);
+  ButtonGoToOrigin = MakeButton(this, GBCommands, "ButtonGoToOrigin", "Go to origin", 210, 22, 98);
 
   // Layout.
-  Label3 = MakeLabel(this, TabLayout, "Label3", "Alignment", 8, 12);
-  AlignCB = Combo(this, TabLayout, "AlignCB", 130, 8, 190,
-                  {"left bottom", "right-bottom", "center", "left top", "right top", "no", "center bottom"}, 1);
-  Label4 = MakeLabel(this, TabLayout, "Label4", "Offset X, mm", 8, 44);
-  PositionDX = Spin(this, TabLayout, "PositionDX", 130, 40, vtFloat, 0, 0, 2000, 0, true);
-  Label5 = MakeLabel(this, TabLayout, "Label5", "Offset Y, mm", 8, 72);
-  PositionDY = Spin(this, TabLayout, "PositionDY", 130, 68, vtFloat, 0, 0, 20000, 0, true);
-  Label6 = MakeLabel(this, TabLayout, "Label6", "Width", 8, 108);
-  SizeW = Spin(this, TabLayout, "SizeW", 130, 104, vtFloat, 3, 0, 0, 0, true, 100);
-  Label7 = MakeLabel(this, TabLayout, "Label7", "Height", 8, 136);
-  SizeH = Spin(this, TabLayout, "SizeH", 130, 132, vtFloat, 3, 0, 0, 0, true, 100);
-  Label8 = MakeLabel(this, TabLayout, "Label8", "Scale, %", 8, 172);
-  SizeWScale = Spin(this, TabLayout, "SizeWScale", 130, 168, vtFloat, 2, 10, 200, 100, false);
-  SizeHScale = Spin(this, TabLayout, "SizeHScale", 216, 168, vtFloat, 2, 10, 200, 100, false);
-  SizeScaleLock = Check(this, TabLayout, "SizeScaleLock", "lock", 130, 196, true, 80);
-  Label9 = MakeLabel(this, TabLayout, "Label9", "Pass count", 8, 232);
-  PassC = Spin(this, TabLayout, "PassC", 130, 228, vtInteger, 0, 1, 10, 1, false);
+  Label3 = MakeRowLabel(this, TabLayout, "Label3", "Alignment", 8, 8);
+  AlignCB = MakeComboBox(this, TabLayout, "AlignCB", 130, 8, 190,
+                         {"left bottom", "right-bottom", "center", "left top", "right top", "no", "center bottom"}, 1);
+  Label4 = MakeRowLabel(this, TabLayout, "Label4", "Offset X, mm", 8, 40);
+  PositionDX = MakeSpinEdit(this, TabLayout, "PositionDX", 130, 40, vtFloat, 0, 0, 2000, 0, true);
+  Label5 = MakeRowLabel(this, TabLayout, "Label5", "Offset Y, mm", 8, 68);
+  PositionDY = MakeSpinEdit(this, TabLayout, "PositionDY", 130, 68, vtFloat, 0, 0, 20000, 0, true);
+  Label6 = MakeRowLabel(this, TabLayout, "Label6", "Width", 8, 104);
+  SizeW = MakeSpinEdit(this, TabLayout, "SizeW", 130, 104, vtFloat, 3, 0, 0, 0, true, 100);
+  Label7 = MakeRowLabel(this, TabLayout, "Label7", "Height", 8, 132);
+  SizeH = MakeSpinEdit(this, TabLayout, "SizeH", 130, 132, vtFloat, 3, 0, 0, 0, true, 100);
+  Label8 = MakeRowLabel(this, TabLayout, "Label8", "Scale, %", 8, 168);
+  SizeWScale = MakeSpinEdit(this, TabLayout, "SizeWScale", 130, 168, vtFloat, 2, 10, 200, 100, false);
+  SizeHScale = MakeSpinEdit(this, TabLayout, "SizeHScale", 216, 168, vtFloat, 2, 10, 200, 100, false);
+  SizeScaleLock = MakeCheckBox(this, TabLayout, "SizeScaleLock", "lock", 130, 196, true, 80);
+  Label9 = MakeRowLabel(this, TabLayout, "Label9", "Pass count", 8, 228);
+  PassC = MakeSpinEdit(this, TabLayout, "PassC", 130, 228, vtInteger, 0, 1, 10, 1, false);
 
   // Color.
   ListColor = PlaceControl<TListView>(this, TabColor, "ListColor", 8, 8, 316, 336);
@@ -207,45 +189,43 @@ TDorvexFm4::TDorvexFm4(TComponent* owner) : TForm(owner) {
   ListColor->SmallImages = ColorImages;
 
   // Prepress.
-  GBPrepress = PlaceControl<TGroupBox>(this, TabPrepress, "GBPrepress", 8, 8, 316, 156);
-  GBPrepress->SetCaption("Prepress");
-  Label10 = MakeLabel(this, GBPrepress, "Label10", "Curve quality", 8, 24, 100);
-  CurveQualityCombo = Combo(this, GBPrepress, "CurveQualityCombo", 120, 20, 188,
-                            {"high", "good", "normal", "bad", "draft"}, 1);
-  Label11 = MakeLabel(this, GBPrepress, "Label11", "Sorting", 8, 52, 100);
-  SortCombo = Combo(this, GBPrepress, "SortCombo", 120, 48, 120, {"no", "block", "block with optimization"}, 0);
-  SortBlockHeight = Spin(this, GBPrepress, "SortBlockHeight", 246, 48, vtFloat, 0, 0, 1000, 100, true, 62);
-  Label12 = MakeLabel(this, GBPrepress, "Label12", "First point", 8, 80, 100);
-  ChangeFirstPointCombo = Combo(this, GBPrepress, "ChangeFirstPointCombo", 120, 76, 120,
-                                {"do not change", "change by angle", "change by distance"}, 0);
+  GBPrepress = MakeGroupBox(this, TabPrepress, "GBPrepress", "Prepress", 8, 8, 316, 156);
+  Label10 = MakeRowLabel(this, GBPrepress, "Label10", "Curve quality", 8, 20, 100);
+  CurveQualityCombo = MakeComboBox(this, GBPrepress, "CurveQualityCombo", 120, 20, 188,
+                                   {"high", "good", "normal", "bad", "draft"}, 1);
+  Label11 = MakeRowLabel(this, GBPrepress, "Label11", "Sorting", 8, 48, 100);
+  SortCombo = MakeComboBox(this, GBPrepress, "SortCombo", 120, 48, 120, {"no", "block", "block with optimization"}, 0);
+  SortBlockHeight = MakeSpinEdit(this, GBPrepress, "SortBlockHeight", 246, 48, vtFloat, 0, 0, 1000, 100, true, 62);
+  Label12 = MakeRowLabel(this, GBPrepress, "Label12", "First point", 8, 76, 100);
+  ChangeFirstPointCombo = MakeComboBox(this, GBPrepress, "ChangeFirstPointCombo", 120, 76, 120,
+                                       {"do not change", "change by angle", "change by distance"}, 0);
   ChangeFirstPointAngleCombo =
-      Combo(this, GBPrepress, "ChangeFirstPointAngleCombo", 246, 76, 62, {"Auto", "0", "90"}, 0);
-  CloseCurve = Check(this, GBPrepress, "CloseCurve", "Close", 8, 112, false, 100);
-  CloseCurveVal = Spin(this, GBPrepress, "CloseCurveVal", 120, 108, vtFloat, 2, 0, 5, 0, true);
+      MakeComboBox(this, GBPrepress, "ChangeFirstPointAngleCombo", 246, 76, 62, {"Auto", "0", "90"}, 0);
+  CloseCurve = MakeCheckBox(this, GBPrepress, "CloseCurve", "Close", 8, 112, false, 100);
+  CloseCurveVal = MakeSpinEdit(this, GBPrepress, "CloseCurveVal", 120, 108, vtFloat, 2, 0, 5, 0, true);
   CloseCurveVal->Increment = 0.1;
 
-  GBOutput = PlaceControl<TGroupBox>(this, TabPrepress, "GBOutput", 8, 170, 316, 176);
-  GBOutput->SetCaption("Output");
-  CheckMedia = Check(this, GBOutput, "CheckMedia", "Check before cut", 8, 20, false, 300);
-  DrawDots = Check(this, GBOutput, "DrawDots", "Draw dots", 8, 42, false, 300);
-  MarkPlot = Check(this, GBOutput, "MarkPlot", "Mark plotted", 8, 64, false, 300);
-  RollDown = Check(this, GBOutput, "RollDown", "Roll down", 8, 88, false, 100);
-  RollDownVal = Spin(this, GBOutput, "RollDownVal", 120, 86, vtFloat, 0, 0, 1000, 0, true);
-  Label13 = MakeLabel(this, GBOutput, "Label13", "Crop marks", 8, 118, 100);
-  CropMarkCB = Combo(this, GBOutput, "CropMarkCB", 120, 114, 120, {"No", "Roland GX"}, 0);
-  Mirror = Check(this, GBOutput, "Mirror", "Mirror", 8, 146, false, 100);
+  GBOutput = MakeGroupBox(this, TabPrepress, "GBOutput", "Output", 8, 170, 316, 176);
+  CheckMedia = MakeCheckBox(this, GBOutput, "CheckMedia", "Check before cut", 8, 20, false, 300);
+  DrawDots = MakeCheckBox(this, GBOutput, "DrawDots", "Draw dots", 8, 42, false, 300);
+  MarkPlot = MakeCheckBox(this, GBOutput, "MarkPlot", "Mark plotted", 8, 64, false, 300);
+  RollDown = MakeCheckBox(this, GBOutput, "RollDown", "Roll down", 8, 88, false, 100);
+  RollDownVal = MakeSpinEdit(this, GBOutput, "RollDownVal", 120, 86, vtFloat, 0, 0, 1000, 0, true);
+  Label13 = MakeRowLabel(this, GBOutput, "Label13", "Crop marks", 8, 114, 100);
+  CropMarkCB = MakeComboBox(this, GBOutput, "CropMarkCB", 120, 114, 120, {"No", "Roland GX"}, 0);
+  Mirror = MakeCheckBox(this, GBOutput, "Mirror", "Mirror", 8, 146, false, 100);
 
   // Options.
-  Label14 = MakeLabel(this, TabOptions, "Label14", "Units", 8, 12, 100);
-  epUnits = Combo(this, TabOptions, "epUnits", 120, 8, 100, {"mm", "M", "inch"}, 0);
-  WriteLOGS = Check(this, TabOptions, "WriteLOGS", "Write logs (c:\\Zelk\\logs)", 8, 40, false, 300);
+  Label14 = MakeRowLabel(this, TabOptions, "Label14", "Units", 8, 8, 100);
+  epUnits = MakeComboBox(this, TabOptions, "epUnits", 120, 8, 100, {"mm", "M", "inch"}, 0);
+  WriteLOGS = MakeCheckBox(this, TabOptions, "WriteLOGS", "Write logs (c:\\Zelk\\logs)", 8, 40, false, 300);
   ShowDuplicates =
-      Check(this, TabOptions, "ShowDuplicates", "Show duplicates (restart function)", 8, 64, false, 300);
+      MakeCheckBox(this, TabOptions, "ShowDuplicates", "Show duplicates (restart function)", 8, 64, false, 300);
 
   // The sheet preview.
   GBPreview = PlaceControl<TPanel>(this, this, "GBPreview", 356, 8, 300, 380);
   PreviewSheet = PlaceControl<TImage>(this, GBPreview, "PreviewSheet", 4, 4, 292, 336);
-  DrawHH = Button(this, GBPreview, "DrawHH", "Knife way", 4, 348, 90);
+  DrawHH = MakeButton(this, GBPreview, "DrawHH", "Knife way", 4, 348, 90);
   SpeedButton1 = PlaceControl<TSpeedButton>(this, GBPreview, "SpeedButton1", 270, 349, 23, 22);
   SpeedButton1->SetHint("Large preview");
   SpeedButton1->ShowHint = true;
@@ -258,15 +238,14 @@ TDorvexFm4::TDorvexFm4(TComponent* owner) : TForm(owner) {
   ContourCutStart->SetCaption("Contour cutting with manual positioning");
   PlotMenu->Items().Add(ContourCutStart);
 
-  ButtonPLOT = Button(this, this, "ButtonPLOT", "Cut/Plot", 8, 400, 100);
+  MakeButtonRow(this, this, 8, 400,
+                {{ButtonPLOT, "ButtonPLOT", "Cut/Plot", mrOk, 100},
+                 {ButtonClose, "ButtonClose", "Close", mrCancel},
+                 {ButtonPrintPreview, "ButtonPrintPreview", "Preview"}});
   ButtonPLOT->Style = TButtonStyle::bsSplitButton;
   ButtonPLOT->DropDownMenu = PlotMenu;
-  ButtonPLOT->ModalResult = mrOk;
-  ButtonClose = Button(this, this, "ButtonClose", "Close", 114, 400);
-  ButtonClose->ModalResult = mrCancel;
   ButtonClose->Cancel = true;
-  ButtonPrintPreview = Button(this, this, "ButtonPrintPreview", "Preview", 195, 400);
-  CloseAfterPrint = Check(this, this, "CloseAfterPrint", "Close after cutting", 280, 404, true, 160);
+  CloseAfterPrint = MakeCheckBox(this, this, "CloseAfterPrint", "Close after cutting", 280, 404, true, 160);
   ProgressBar1 = PlaceControl<TProgressBar>(this, this, "ProgressBar1", 448, 404, 208, 17);
   ErrorLabel = MakeLabel(this, this, "ErrorLabel", "", 356, 424, 300);
   {
@@ -1168,7 +1147,7 @@ void TDorvexFm4::ButtonPrintPreviewClick(TObject*) {
 
 void TDorvexFm4::Button1Click(TObject*) {
   TPlotPreviewFm* window = Make<TPlotPreviewFm>();
-  ScaleFormToFactor(window);
+  PrepareDialog(*window, {}, {.translate = false, .restore = false});
   const TPlotPreviewParams params = PreviewParams();
   const int w = std::max(1, window->ScrollBox1->Width() - 20);
   const double media = std::max(1, params.MediaWidth);
@@ -1249,6 +1228,24 @@ void ShowKnifeWay(TDorvexFm4& form, TImage* image) {
 
 // --- the plotter parameters ---
 
+namespace {
+
+// "Custom", then the page sizes the host offers, in millimetres.
+void FillPageSizes(TComboBox& sizes) {
+  sizes.Items().Add("Custom", 0);
+  try {
+    AppUnitScope mm(HostApp);
+    const HostPageSizesRef pages = HostPageSizes(HostApp);
+    const int n = HostPageSizesCount(pages);
+    for (int i = 1; i <= n; ++i) sizes.Items().Add(HostPageSizeValue(HostPageSizesItem(pages, i)), i);
+  } catch (...) {
+    // A host without page sizes offers "Custom" alone.
+  }
+  sizes.SetItemIndex(0);
+}
+
+}  // namespace
+
 void TDorvexFm4::ButtonPrinterParametersClick(TObject*) {
   const std::string printer = PrinterName->Text();
   if (printer.empty()) {
@@ -1256,18 +1253,8 @@ void TDorvexFm4::ButtonPrinterParametersClick(TObject*) {
     return;
   }
   TPlotAdvFm* window = Make<TPlotAdvFm>();
-  ScaleFormToFactor(window);
-  window->PageSizesCB->Items().Add("Custom", 0);
-  try {
-    AppUnitScope mm(HostApp);
-    const HostPageSizesRef sizes = HostPageSizes(HostApp);
-    const int n = HostPageSizesCount(sizes);
-    for (int i = 1; i <= n; ++i) window->PageSizesCB->Items().Add(HostPageSizeValue(HostPageSizesItem(sizes, i)), i);
-  } catch (...) {
-    // A host without page sizes offers "Custom" alone.
-  }
-  window->PageSizesCB->SetItemIndex(0);
-  TranslateForm(window, "Cut/plot", false);
+  PrepareDialog(*window, "Cut/plot", {.fill = [&] { FillPageSizes(*window->PageSizesCB); }, .restore = false});
+  // The values are the printer's, from its section.
   const std::string file = PlotSettingsFile();
   StoreFormControls(window, sfDialogFolders | sfNoComboBoxes, file, printer);
   StoreFormControls(window->UseQIRM, sfDialogFolders, file, printer);
@@ -1419,7 +1406,7 @@ namespace {
 class PreparationProgress {
  public:
   PreparationProgress() : form_(std::make_unique<TPlotProgressFm>()) {
-    ScaleFormToFactor(form_.get());
+    PrepareDialog(*form_, {}, {.translate = false, .restore = false});
     form_->Show();
     Step(0);
   }
@@ -1506,10 +1493,9 @@ void RunCutPlot() {
     return;
   }
 
+  // The dialog's values come from the presets and the printers' sections.
   auto form = std::make_unique<TDorvexFm4>();
-  ScaleFormToFactor(form.get());
-  SetupPlotForm(*form);
-  TranslateForm(form.get(), "Cut/plot", false);
+  PrepareDialog(*form, "Cut/plot", {.fill = [&] { SetupPlotForm(*form); }, .restore = false});
   form->CanDraw = kDrawAllowed;
 
   bool loaded = false;
