@@ -9,27 +9,6 @@
 
 namespace zelk {
 
-namespace {
-
-// The collection the next wait window runs.
-enum class Route { Selection, Cmx };
-TZelkShapes* gShapes = nullptr;
-bool gLeaveConvertedToCurves = false;
-Route gRoute = Route::Selection;
-
-void RunWaitForm(TZelkShapes& shapes, Route route, bool leaveConverted) {
-  gShapes = &shapes;
-  gRoute = route;
-  gLeaveConvertedToCurves = leaveConverted;
-  struct Forget {
-    ~Forget() { gShapes = nullptr; }
-  } forget;
-  auto form = std::make_unique<TShapeClassFm>();
-  form->ShowModal();
-}
-
-}  // namespace
-
 TShapeClassFm::TShapeClassFm() {
   SetDialogFrame(*this, {.name = "ShapeClassFm", .caption = kZelkCaption, .clientWidth = 200, .clientHeight = 50});
 
@@ -65,11 +44,11 @@ void TShapeClassFm::FormActivate(TObject*) {
   if (!Modal()) return;
   Timer1->SetEnabled(true);
   try {
-    if (gShapes) {
-      if (gRoute == Route::Selection)
-        gShapes->CollectDataFromSelection(gLeaveConvertedToCurves);
+    if (Shapes) {
+      if (Route == TShapeClassRoute::Selection)
+        Shapes->CollectDataFromSelection(LeaveConvertedToCurves);
       else
-        gShapes->CollectDataFromCMX();
+        Shapes->CollectDataFromCMX();
     }
   } catch (...) {
     // The calling tool decides on whatever the collection holds.
@@ -79,10 +58,22 @@ void TShapeClassFm::FormActivate(TObject*) {
 
 void TShapeClassFm::Timer1Timer(TObject*) { Close(); }
 
-void CollectShapesFromSelection(TZelkShapes& Shapes, bool LeaveConvertedToCurves) {
-  RunWaitForm(Shapes, Route::Selection, LeaveConvertedToCurves);
+namespace {
+
+void RunWaitForm(TZelkShapes& shapes, TShapeClassRoute route, bool leaveConverted) {
+  auto form = std::make_unique<TShapeClassFm>();
+  form->Shapes = &shapes;
+  form->Route = route;
+  form->LeaveConvertedToCurves = leaveConverted;
+  form->ShowModal();
 }
 
-void CollectShapesFromCMX(TZelkShapes& Shapes) { RunWaitForm(Shapes, Route::Cmx, false); }
+}  // namespace
+
+void CollectShapesFromSelection(TZelkShapes& Shapes, bool LeaveConvertedToCurves) {
+  RunWaitForm(Shapes, TShapeClassRoute::Selection, LeaveConvertedToCurves);
+}
+
+void CollectShapesFromCMX(TZelkShapes& Shapes) { RunWaitForm(Shapes, TShapeClassRoute::Cmx, false); }
 
 }  // namespace zelk

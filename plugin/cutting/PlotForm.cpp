@@ -39,22 +39,11 @@
 
 namespace zelk {
 
-bool PlotRunBusy = false;
-bool JobPlotted = false;
-bool PlotJobFailed = false;
-int32_t ExpectedSbpCount = 0;
-int32_t LostShapeCount = 0;
-std::string PlotColorText;
-TCMXRect SelectionBox;
-int32_t PreviewMediaLength = 0;
-
 namespace {
 
 constexpr const char* kCmxFile = "c:\\Zelk\\temp\\temp.cmx";
 constexpr const char* kJobFile = "c:\\Zelk\\temp\\temp.plt";
 constexpr int32_t kDrawAllowed = 17;
-
-std::string g_lastSummary;
 
 // Millimetres to job units (0.0001 mm), saturating at the 32-bit limits.
 int32_t TruncUnits(double mm) {
@@ -69,17 +58,17 @@ int32_t RoundUnits(double mm) {
 int64_t RectWidth(const TCMXRect& r) { return int64_t{r.Right} - r.Left; }
 int64_t RectHeight(const TCMXRect& r) { return int64_t{r.Top} - r.Bottom; }
 
-TCMXRect LayoutAsRect() {
-  const TLayoutRect& l = PlotState.LayoutRect;
+TCMXRect LayoutAsRect(const TPlotState& state) {
+  const TLayoutRect& l = state.LayoutRect;
   return TCMXRect{l.Left, l.Right, l.Bottom, l.Top};
 }
 
 // The union of the boxes of the enabled colours; all 0 when none is enabled.
-TCMXRect EnabledColorsRect() {
+TCMXRect EnabledColorsRect(const TCMXColorOrder& colors) {
   TCMXRect r = kEmptyCmxRect;
   bool any = false;
-  for (int32_t i = 1; i <= CmxColorOrder.Count; ++i) {
-    const TCMXColorOneRec& g = CmxColorOrder.Item[static_cast<size_t>(i)];
+  for (int32_t i = 1; i <= colors.Count; ++i) {
+    const TCMXColorOneRec& g = colors.Item[static_cast<size_t>(i)];
     if (!g.Enable) continue;
     any = true;
     r.Left = std::min(r.Left, g.Rect.Left);
@@ -90,13 +79,16 @@ TCMXRect EnabledColorsRect() {
   return any ? r : TCMXRect{};
 }
 
-// Sets a flag for the scope's lifetime.
+// Marks a run as under way for the scope's lifetime.
 class BusyScope {
  public:
-  BusyScope() { PlotRunBusy = true; }
-  ~BusyScope() { PlotRunBusy = false; }
+  explicit BusyScope(bool& busy) : busy_(busy) { busy_ = true; }
+  ~BusyScope() { busy_ = false; }
   BusyScope(const BusyScope&) = delete;
   BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  bool& busy_;
 };
 
 // Rebuilds the job's points from its nodes when a run or the knife-way
@@ -104,10 +96,13 @@ class BusyScope {
 // loaded.
 class RestorePointsScope {
  public:
-  RestorePointsScope() = default;
-  ~RestorePointsScope() { RestorePlotJobPoints(CmxJob); }
+  explicit RestorePointsScope(TCMXRecords& job) : job_(job) {}
+  ~RestorePointsScope() { RestorePlotJobPoints(job_); }
   RestorePointsScope(const RestorePointsScope&) = delete;
   RestorePointsScope& operator=(const RestorePointsScope&) = delete;
+
+ private:
+  TCMXRecords& job_;
 };
 
 // Lengths the dialog stores from decimal fields (a page size of 215.9 mm, a
@@ -394,7 +389,7 @@ void TDorvexFm4::FitClientWidth() {
 // --- printers and presets ---
 
 void TDorvexFm4::PrinterNameChange(TObject*) {
-  PlotState.CarriageRolledDown = false;
+  Run.PlotState.CarriageRolledDown = false;
   const std::string printer = PrinterName->Text();
   if (!printer.empty()) {
     const IniFile ini = IniFile::Load(PlotSettingsFile());
@@ -415,15 +410,15 @@ void TDorvexFm4::PrinterNameKeyPress(TObject*, char32_t& key) {
   key = 0;
 }
 
-void TDorvexFm4::SaveToFileClick(TObject*) { PlotState.PlotParameters.SaveToFile = SaveToFile->Checked(); }
+void TDorvexFm4::SaveToFileClick(TObject*) { Run.PlotState.PlotParameters.SaveToFile = SaveToFile->Checked(); }
 
 void TDorvexFm4::ProfileNameChange(TObject*) {
   const std::string preset = ProfileName->Text();
   if (preset.empty()) return;
   StoreFormControls(TabPrepress, sfDialogFolders, PlotProfilesFile(), preset);
-  LoadPlotterSettings(PrinterName->Text(), preset);
+  LoadPlotterSettings(Run.PlotState.PlotParameters, PrinterName->Text(), preset);
   AlignCBChange(this);
-  const TParameters& p = PlotState.PlotParameters;
+  const TParameters& p = Run.PlotState.PlotParameters;
   std::string text;
   auto part = [&](const char* key, const std::string& value = {}) {
     text += TranslateText(key);
@@ -481,7 +476,7 @@ namespace {
 
 // The layout fields of a run, from the dialog.
 void SetRunLayout(TDorvexFm4& form) {
-  TPlotState& s = PlotState;
+  TPlotState& s = form.Run.PlotState;
   s.PlotLength = 0;
   s.PlotScaleX = form.SizeWScale->Value();
   s.PlotScaleY = form.SizeHScale->Value();
@@ -501,10 +496,10 @@ std::function<void(int)> ProgressOf(TDorvexFm4& form) {
 // Looks for the two registration marks of the crop-mark mode among the
 // job's sub-paths: 10 mm squares 5 mm inside the lower-left and upper-right
 // corners of the whole job.
-bool FindCropMarks() {
+bool FindCropMarks(const TCMXRecords& job) {
   TCMXRect u = kEmptyCmxRect;
-  for (int32_t i = 1; i <= CmxJob.SbpCount; ++i) {
-    const TCMXRect& b = CmxJob.Sbp[static_cast<size_t>(i)].BoundBox;
+  for (int32_t i = 1; i <= job.SbpCount; ++i) {
+    const TCMXRect& b = job.Sbp[static_cast<size_t>(i)].BoundBox;
     u.Left = std::min(u.Left, b.Left);
     u.Right = std::max(u.Right, b.Right);
     u.Bottom = std::min(u.Bottom, b.Bottom);
@@ -512,8 +507,8 @@ bool FindCropMarks() {
   }
   auto inside = [](int64_t v) { return v > 49000 && v < 51000; };
   bool lowerLeft = false, upperRight = false;
-  for (int32_t i = 1; i <= CmxJob.SbpCount && !(lowerLeft && upperRight); ++i) {
-    const TCMXRect& b = CmxJob.Sbp[static_cast<size_t>(i)].BoundBox;
+  for (int32_t i = 1; i <= job.SbpCount && !(lowerLeft && upperRight); ++i) {
+    const TCMXRect& b = job.Sbp[static_cast<size_t>(i)].BoundBox;
     const int64_t w = RectWidth(b), h = RectHeight(b);
     if (!(w > 99000 && w < 101000 && h > 99000 && h < 101000)) continue;
     const int64_t cx = (int64_t{b.Left} + b.Right) / 2 - u.Left;
@@ -525,11 +520,11 @@ bool FindCropMarks() {
 }
 
 // Length of the knife-down moves of the prepared job, mm.
-double PreparedCutLength() {
-  const TPlotState& s = PlotState;
+double PreparedCutLength(const TPlotRun& run) {
+  const TPlotState& s = run.PlotState;
   double length = 0;
   for (int32_t i = 1; i <= s.PlotOrder.Count; ++i) {
-    const TCMXOneRecord& r = CmxJob.Sbp[static_cast<size_t>(s.PlotOrder.Item[static_cast<size_t>(i)])];
+    const TCMXOneRecord& r = run.CmxJob.Sbp[static_cast<size_t>(s.PlotOrder.Item[static_cast<size_t>(i)])];
     for (int32_t k = 1; k < r.PointCount; ++k) {
       const TCMXPoint& a = r.Point[static_cast<size_t>(k - 1)];
       const TCMXPoint& b = r.Point[static_cast<size_t>(k)];
@@ -549,8 +544,8 @@ std::string DateTimeText(TDateTime now) {
   return DateToStr(now) + "  " + time;
 }
 
-void WriteJobLog() {
-  const TPlotState& s = PlotState;
+void WriteJobLog(const TPlotRun& run) {
+  const TPlotState& s = run.PlotState;
   int year = 0, month = 0, day = 0;
   const TDateTime now = Now();
   DecodeDate(now, year, month, day);
@@ -565,7 +560,7 @@ void WriteJobLog() {
   std::ofstream out(MapPath(file), std::ios::binary | std::ios::app);
   if (!out) return;
   if (fresh) out << kPlotLogHeader << "\r\n";
-  out << PlotLogLine(DateTimeText(now), document, s.PlotLength, s.PlotArea, PlotColorText) << "\r\n";
+  out << PlotLogLine(DateTimeText(now), document, s.PlotLength, s.PlotArea, run.PlotColorText) << "\r\n";
 }
 
 }  // namespace
@@ -595,19 +590,19 @@ std::string PlotLogLine(const std::string& dateTime, std::string_view documentNa
 
 bool BuildPlotJob(TDorvexFm4& form, bool* sent) {
   if (sent) *sent = false;
-  TPlotState& s = PlotState;
+  TPlotState& s = form.Run.PlotState;
   SetRunLayout(form);
   TPlotPrepareOptions options;
   options.Progress = ProgressOf(form);
-  if (!PreparePlotJob(s, CmxJob, CmxColorOrder, options)) {
+  if (!PreparePlotJob(s, form.Run.CmxJob, form.Run.CmxColorOrder, options)) {
     ZelkMessageBox(TranslateText("Error CMX export.") + "\n" + TranslateText("Unable to proceed."),
                    MB_OK | MB_ICONERROR);
-    PlotJobFailed = true;
+    form.Run.PlotJobFailed = true;
     return false;
   }
-  const double cutLength = PreparedCutLength();
+  const double cutLength = PreparedCutLength(form.Run);
   options.Progress(95);
-  WritePltFile(s, CmxJob);
+  WritePltFile(s, form.Run.CmxJob);
   options.Progress(100);
   const bool out = SendPltFile(s, form.PrinterName->Text(), kJobFile);
   options.Progress(0);
@@ -615,33 +610,31 @@ bool BuildPlotJob(TDorvexFm4& form, bool* sent) {
   if (!out) return true;
 
   int colors = 0;
-  for (int32_t i = 1; i <= CmxColorOrder.Count; ++i) colors += CmxColorOrder.Item[static_cast<size_t>(i)].Enable;
-  const TCMXRect cut = EnabledColorsRect();  // the job as drawn, before the plotter's axes
+  for (int32_t i = 1; i <= form.Run.CmxColorOrder.Count; ++i) colors += form.Run.CmxColorOrder.Item[static_cast<size_t>(i)].Enable;
+  const TCMXRect cut = EnabledColorsRect(form.Run.CmxColorOrder);  // the job as drawn, before the plotter's axes
   char summary[200];
   std::snprintf(summary, sizeof summary, "%d sub-paths in %d colour%s, %.1f mm cut, %.1f x %.1f mm", s.PlotOrder.Count,
                 colors, colors == 1 ? "" : "s", cutLength, static_cast<double>(RectWidth(cut)) / 10000 * s.PlotScaleX / 100,
                 static_cast<double>(RectHeight(cut)) / 10000 * s.PlotScaleY / 100);
-  g_lastSummary = "Cut/plot: job sent to " + s.JobTarget + ": " + summary;
+  form.Run.Summary = "Cut/plot: job sent to " + s.JobTarget + ": " + summary;
 
   // A job that did not go out is not logged.
   if (s.PlotParameters.WriteLOGS) {
     try {
-      WriteJobLog();
+      WriteJobLog(form.Run);
     } catch (...) {
     }
   }
   return true;
 }
 
-std::string LastPlotSummary() { return g_lastSummary; }
-
 void TDorvexFm4::ButtonPLOTClick(TObject* sender) {
-  TParameters& p = PlotState.PlotParameters;
+  TParameters& p = Run.PlotState.PlotParameters;
   p.WriteLOGS = WriteLOGS->Checked();
   p.ShowDuplicates = ShowDuplicates->Checked();
   StoreConfig();
-  if (PlotRunBusy) return;
-  BusyScope busy;
+  if (Run.PlotRunBusy) return;
+  BusyScope busy(Run.PlotRunBusy);
 
   ButtonPLOT->ModalResult = CloseAfterPrint->Checked() ? mrOk : mrNone;
   const std::string preset = ProfileName->Text();
@@ -663,28 +656,28 @@ void TDorvexFm4::ButtonPLOTClick(TObject* sender) {
     ini.WriteInteger("COMMON", "Selected", PrinterName->ItemIndex());
     ini.WriteBool("COMMON", "ShowPreview", GBPreview->Visible());
   });
-  LoadPlotterSettings(printer, preset);
+  LoadPlotterSettings(Run.PlotState.PlotParameters, printer, preset);
 
-  PlotState.ContourCutMode = false;
+  Run.PlotState.ContourCutMode = false;
   if (sender == ContourCutStart) {
-    StartContourCutRun(PlotState);
+    StartContourCutRun(Run.PlotState);
     if (CloseAfterPrint->Checked()) SetModalResult(mrOk);
   }
   p.CarriageDX = p.CarriageDY = 0;
 
   if (p.CheckMedia) {
-    const TLayoutRect& l = PlotState.LayoutRect;
-    SendMediaCheck(PlotState, printer, TruncUnits(PositionDX->Value()) + (l.Right - l.Left),
+    const TLayoutRect& l = Run.PlotState.LayoutRect;
+    SendMediaCheck(Run.PlotState, printer, TruncUnits(PositionDX->Value()) + (l.Right - l.Left),
                    TruncUnits(PositionDY->Value()) + (l.Top - l.Bottom), SaveToFile->Checked(), p.DrawDots);
     if (ZelkMessageBox(TranslateText("Continue?"), MB_YESNO | MB_ICONERROR) == IDNO) return;
   }
 
-  RestorePointsScope restore;
+  RestorePointsScope restore(Run.CmxJob);
   if (p.CropMark == 1) {
     ApplyCropMarkMode(p);
-    FlattenCmxRecords(4, false, -1, 0.0);
-    UpdateCmxPointRects();
-    if (!FindCropMarks() &&
+    FlattenCmxRecords(Run.CmxJob, 4, false, -1, 0.0);
+    UpdateCmxPointRects(Run.CmxJob);
+    if (!FindCropMarks(Run.CmxJob) &&
         ZelkMessageBox(TranslateText("Can not find cropmarks! Continue?"), MB_YESNO | MB_ICONERROR) == IDNO)
       return;
   }
@@ -696,23 +689,23 @@ void TDorvexFm4::ButtonPLOTClick(TObject* sender) {
   }
   // Only a job that went out counts: the shapes are marked as plotted after
   // the dialog only then.
-  if (sent) JobPlotted = true;
+  if (sent) Run.JobPlotted = true;
 }
 
 void TDorvexFm4::ButtonRollDownClick(TObject*) {
   const std::string printer = PrinterName->Text();
   if (printer.empty()) return;
-  LoadPlotterSettings(printer, ProfileName->Text());
-  SendRollDown(PlotState, printer, static_cast<int32_t>(Trunc(RollDownValue->Value())), 0, SaveToFile->Checked());
-  PlotState.CarriageRolledDown = true;
+  LoadPlotterSettings(Run.PlotState.PlotParameters, printer, ProfileName->Text());
+  SendRollDown(Run.PlotState, printer, static_cast<int32_t>(Trunc(RollDownValue->Value())), 0, SaveToFile->Checked());
+  Run.PlotState.CarriageRolledDown = true;
 }
 
 void TDorvexFm4::ButtonGoToOriginClick(TObject*) {
   const std::string printer = PrinterName->Text();
   if (printer.empty()) return;
-  LoadPlotterSettings(printer, ProfileName->Text());
-  SendRollDown(PlotState, printer, 0, static_cast<int32_t>(Trunc(RollDownValue->Value())), SaveToFile->Checked());
-  PlotState.CarriageRolledDown = false;
+  LoadPlotterSettings(Run.PlotState.PlotParameters, printer, ProfileName->Text());
+  SendRollDown(Run.PlotState, printer, 0, static_cast<int32_t>(Trunc(RollDownValue->Value())), SaveToFile->Checked());
+  Run.PlotState.CarriageRolledDown = false;
 }
 
 // --- the colour list ---
@@ -726,9 +719,9 @@ void FillColorList(TDorvexFm4& form) {
   TListView* list = form.ListColor;
   list->ClearItems();
   form.ColorImages->Images.clear();
-  const TCMXRect layout = LayoutAsRect();
+  const TCMXRect layout = LayoutAsRect(form.Run.PlotState);
   TListItem* all = list->AddItem();
-  all->SubItems() = {shown(RectWidth(layout)), shown(RectHeight(layout)), IntToStr(CmxJob.SbpCount)};
+  all->SubItems() = {shown(RectWidth(layout)), shown(RectHeight(layout)), IntToStr(form.Run.CmxJob.SbpCount)};
   all->SetChecked(true);
   form.FDrawRect = layout;
   {
@@ -738,8 +731,8 @@ void FillColorList(TDorvexFm4& form) {
     form.SizeWScale->SetValue(100);
     form.SizeHScale->SetValue(100);
   }
-  for (int32_t i = 1; i <= CmxColorOrder.Count; ++i) {
-    const TCMXColorOneRec& g = CmxColorOrder.Item[static_cast<size_t>(i)];
+  for (int32_t i = 1; i <= form.Run.CmxColorOrder.Count; ++i) {
+    const TCMXColorOneRec& g = form.Run.CmxColorOrder.Item[static_cast<size_t>(i)];
     auto image = std::make_shared<Bitmap>(16, 16);
     {
       Graphics gr(*image);
@@ -761,12 +754,12 @@ void TDorvexFm4::ListColorChange(TObject*, TListItem* item, TItemChange) {
   auto handler = std::move(ListColor->OnChange);
   ListColor->OnChange = nullptr;
   const int rows = ListColor->ItemCount();
-  const int32_t groups = std::min<int32_t>(CmxColorOrder.Count, rows - 1);
+  const int32_t groups = std::min<int32_t>(Run.CmxColorOrder.Count, rows - 1);
   bool differs = false;
   for (int32_t i = 1; i <= groups; ++i)
-    differs |= ListColor->Items(i)->Checked() != CmxColorOrder.Item[static_cast<size_t>(i)].Enable;
+    differs |= ListColor->Items(i)->Checked() != Run.CmxColorOrder.Item[static_cast<size_t>(i)].Enable;
   if (differs)
-    for (int32_t i = 1; i <= groups; ++i) CmxColorOrder.Item[static_cast<size_t>(i)].Enable = ListColor->Items(i)->Checked();
+    for (int32_t i = 1; i <= groups; ++i) Run.CmxColorOrder.Item[static_cast<size_t>(i)].Enable = ListColor->Items(i)->Checked();
   if (item->Index() > 0) {
     bool allChecked = true;
     for (int i = 1; i < rows; ++i) allChecked &= ListColor->Items(i)->Checked();
@@ -774,7 +767,7 @@ void TDorvexFm4::ListColorChange(TObject*, TListItem* item, TItemChange) {
   } else if (item->Index() == 0) {
     const bool on = item->Checked();
     for (int i = 1; i < rows; ++i) ListColor->Items(i)->SetChecked(on);
-    for (int32_t i = 1; i <= groups; ++i) CmxColorOrder.Item[static_cast<size_t>(i)].Enable = on;
+    for (int32_t i = 1; i <= groups; ++i) Run.CmxColorOrder.Item[static_cast<size_t>(i)].Enable = on;
   }
   AlignCBChange(this);
   {
@@ -787,8 +780,7 @@ void TDorvexFm4::ListColorChange(TObject*, TListItem* item, TItemChange) {
 
 // --- settings ---
 
-void LoadPlotterSettings(std::string_view printerName, std::string_view presetName) {
-  TParameters& p = PlotState.PlotParameters;
+void LoadPlotterSettings(TParameters& p, std::string_view printerName, std::string_view presetName) {
   const std::string printer = printerName.empty() ? std::string(" ") : std::string(printerName);
   const std::string preset = presetName.empty() ? std::string(" ") : std::string(presetName);
   p.PrinterName = printer;
@@ -878,11 +870,11 @@ void TDorvexFm4::AlignCBChange(TObject* sender) {
   {
     DetachLayout detach(*this);
     if (sender == AlignCB) {
-      FDrawRect = EnabledColorsRect();
+      FDrawRect = EnabledColorsRect(Run.CmxColorOrder);
       const double sx = SizeWScale->Value() / 100, sy = SizeHScale->Value() / 100;
       const double w = static_cast<double>(Trunc(FDrawRect.Right * sx) - Trunc(FDrawRect.Left * sx)) / 10000;
       const double h = static_cast<double>(Trunc(FDrawRect.Top * sy) - Trunc(FDrawRect.Bottom * sy)) / 10000;
-      const TParameters& p = PlotState.PlotParameters;
+      const TParameters& p = Run.PlotState.PlotParameters;
       const int64_t W = p.MediaWidth, H = p.MediaHeight;
       const int64_t tw = Trunc(w), th = Trunc(h);
       const bool rotate = p.RotateAxis;
@@ -1003,7 +995,7 @@ Argb ColorToARGB(ColorValue color, uint8_t alpha) {
 }
 
 TPlotPreviewParams TDorvexFm4::PreviewParams() const {
-  const TParameters& p = PlotState.PlotParameters;
+  const TParameters& p = Run.PlotState.PlotParameters;
   TPlotPreviewParams r;
   r.MediaWidth = p.MediaWidth;
   r.MediaLength = p.MediaHeight;
@@ -1026,10 +1018,10 @@ Bitmap& TDorvexFm4::PreviewBitmap(TImage* image) {
 }
 
 void TDorvexFm4::DrawPlotPreview(Bitmap& canvas, const TPlotPreviewParams& params) {
-  const TParameters& p = PlotState.PlotParameters;
+  const TParameters& p = Run.PlotState.PlotParameters;
   int64_t W = std::max<int64_t>(params.MediaWidth, 1);
   int64_t H = std::max<int64_t>(params.MediaLength, 1);
-  if (!DrawBound) FDrawRect = EnabledColorsRect();
+  if (!DrawBound) FDrawRect = EnabledColorsRect(Run.CmxColorOrder);
   const TCMXRect r = FDrawRect;
   const double sx = params.ScaleX, sy = params.ScaleY;
   const int64_t sL = Trunc(r.Left * sx), sR = Trunc(r.Right * sx), sB = Trunc(r.Bottom * sy), sT = Trunc(r.Top * sy);
@@ -1038,7 +1030,7 @@ void TDorvexFm4::DrawPlotPreview(Bitmap& canvas, const TPlotPreviewParams& param
     H = std::max<int64_t>(RoundHalfEven(static_cast<double>(sT - sB) / 10000 + offsetY + 50), 1);
     AutoMediaHeight = static_cast<int32_t>(std::min<int64_t>(H, INT32_MAX));
   }
-  PreviewMediaLength = static_cast<int32_t>(std::min<int64_t>(H, INT32_MAX));
+  Run.PreviewMediaLength = static_cast<int32_t>(std::min<int64_t>(H, INT32_MAX));
 
   Graphics g(canvas);
   const int cw = canvas.Width(), ch = canvas.Height();
@@ -1075,13 +1067,13 @@ void TDorvexFm4::DrawPlotPreview(Bitmap& canvas, const TPlotPreviewParams& param
   const int64_t offX = RoundUnits(params.PositionDX), offY = RoundUnits(params.PositionDY);
   bool duplicateDrawn = false;
   std::vector<FloatPoint> points;
-  for (int32_t gi = 1; gi <= CmxColorOrder.Count; ++gi) {
-    const TCMXColorOneRec& group = CmxColorOrder.Item[static_cast<size_t>(gi)];
+  for (int32_t gi = 1; gi <= Run.CmxColorOrder.Count; ++gi) {
+    const TCMXColorOneRec& group = Run.CmxColorOrder.Item[static_cast<size_t>(gi)];
     if (!group.Enable) continue;
     for (int32_t m = 1; m <= group.ShapeCount; ++m) {
       const int32_t index = group.Shape[static_cast<size_t>(m)];
-      if (index < 1 || index > CmxJob.SbpCount) continue;
-      const TCMXOneRecord& rec = CmxJob.Sbp[static_cast<size_t>(index)];
+      if (index < 1 || index > Run.CmxJob.SbpCount) continue;
+      const TCMXOneRecord& rec = Run.CmxJob.Sbp[static_cast<size_t>(index)];
       const ColorValue color = rec.ColorFill >= 1 ? rec.ColorFill : rec.ColorOut;
       const ColorValue limited = RgbColor(std::min<uint8_t>(RedOf(color), 208), std::min<uint8_t>(GreenOf(color), 208),
                                           std::min<uint8_t>(BlueOf(color), 208));
@@ -1122,7 +1114,7 @@ void TDorvexFm4::PreviewSheetMouseDown(TObject*, TMouseButton, TShiftState, int 
 
 void TDorvexFm4::PreviewSheetMouseMove(TObject*, TShiftState, int x, int y) {
   if (!StartM || !(KOEFF > 0)) return;
-  const int64_t s = PlotState.PlotParameters.RotateAxis ? 1 : -1;
+  const int64_t s = Run.PlotState.PlotParameters.RotateAxis ? 1 : -1;
   {
     DetachLayout detach(*this);
     PositionDX->SetValue(static_cast<double>(s * RoundHalfEven((StartPoint.X - x) / KOEFF) + StartDXY.X));
@@ -1151,7 +1143,7 @@ void TDorvexFm4::Button1Click(TObject*) {
   const TPlotPreviewParams params = PreviewParams();
   const int w = std::max(1, window->ScrollBox1->Width() - 20);
   const double media = std::max(1, params.MediaWidth);
-  const int64_t h = std::max<int64_t>(RoundHalfEven(w / media * PreviewMediaLength), window->ScrollBox1->Height() - 5);
+  const int64_t h = std::max<int64_t>(RoundHalfEven(w / media * Run.PreviewMediaLength), window->ScrollBox1->Height() - 5);
   window->Image1->SetBounds(0, 0, w, static_cast<int>(std::clamp<int64_t>(h, 1, Bitmap::MaxSide)));
   DrawPlotPreview(PreviewBitmap(window->Image1), params);
   ShowKnifeWay(*this, window->Image1);
@@ -1167,26 +1159,26 @@ void TDorvexFm4::Button1Click(TObject*) {
 void TDorvexFm4::DrawHHClick(TObject*) { ShowKnifeWay(*this, PreviewSheet); }
 
 void ShowKnifeWay(TDorvexFm4& form, TImage* image) {
-  TParameters& p = PlotState.PlotParameters;
+  TParameters& p = form.Run.PlotState.PlotParameters;
   p.WriteLOGS = form.WriteLOGS->Checked();
   p.ShowDuplicates = form.ShowDuplicates->Checked();
   form.StoreConfig();
-  if (PlotRunBusy) return;
-  BusyScope busy;
+  if (form.Run.PlotRunBusy) return;
+  BusyScope busy(form.Run.PlotRunBusy);
   const std::string preset = form.ProfileName->Text();
   if (preset.empty()) {
     ZelkMessageBox("Create Profile!", MB_OK | MB_ICONWARNING);
     return;
   }
   StoreFormControls(form.TabPrepress, sfWrite, PlotProfilesFile(), preset);
-  LoadPlotterSettings(form.PrinterName->Text(), preset);
+  LoadPlotterSettings(form.Run.PlotState.PlotParameters, form.PrinterName->Text(), preset);
 
-  RestorePointsScope restore;
+  RestorePointsScope restore(form.Run.CmxJob);
   SetRunLayout(form);
   TPlotPrepareOptions options;
   options.KnifeWayView = true;
   options.Progress = ProgressOf(form);
-  if (!PreparePlotJob(PlotState, CmxJob, CmxColorOrder, options)) {
+  if (!PreparePlotJob(form.Run.PlotState, form.Run.CmxJob, form.Run.CmxColorOrder, options)) {
     ZelkMessageBox(TranslateText("Error CMX export.") + "\n" + TranslateText("Unable to proceed."),
                    MB_OK | MB_ICONERROR);
     form.ProgressBar1->SetPosition(0);
@@ -1213,9 +1205,9 @@ void ShowKnifeWay(TDorvexFm4& form, TImage* image) {
     pen.Dash = DashStyle::Dash;
     pen.EndArrow = true;
     FloatPoint from{static_cast<double>(ox), static_cast<double>(oy)};
-    const TOrderType& order = PlotState.PlotOrder;
+    const TOrderType& order = form.Run.PlotState.PlotOrder;
     for (int32_t i = 1; i <= order.Count; ++i) {
-      const TCMXOneRecord& rec = CmxJob.Sbp[static_cast<size_t>(order.Item[static_cast<size_t>(i)])];
+      const TCMXOneRecord& rec = form.Run.CmxJob.Sbp[static_cast<size_t>(order.Item[static_cast<size_t>(i)])];
       if (rec.PointCount < 1) continue;
       const FloatPoint to = map(rec.Point.front());
       g.DrawLine(pen, from, to);
@@ -1269,8 +1261,8 @@ void TDorvexFm4::ButtonPrinterParametersClick(TObject*) {
     if (window->ShowModal() == mrOk) {
       StoreFormControls(window, sfWrite | sfNoComboBoxes, file, printer);
       StoreFormControls(window->UseQIRM, sfWrite, file, printer);
-      LoadPlotterSettings(printer, ProfileName->Text());
-      AlignCB->SetItemIndex(PlotState.PlotParameters.RotateAxis ? 1 : 0);
+      LoadPlotterSettings(Run.PlotState.PlotParameters, printer, ProfileName->Text());
+      AlignCB->SetItemIndex(Run.PlotState.PlotParameters.RotateAxis ? 1 : 0);
       PositionDXChange(this);
     }
   }
@@ -1304,9 +1296,9 @@ void ConvertPlotSelection() {
   for (int i = 1; i <= n; ++i) ConvertPlotShape(HostShapesItem(shapes, i));
 }
 
-bool CollectPlotSelectionInfo() {
-  ExpectedSbpCount = 0;
-  LostShapeCount = 0;
+bool CollectPlotSelectionInfo(TPlotRun& run) {
+  run.ExpectedSbpCount = 0;
+  run.LostShapeCount = 0;
   try {
     const HostShapeRangeRef all = HostShapesFindAll(HostShapeShapes(HostSelectionShape(HostApp)));
     const int n = HostRangeCount(all);
@@ -1314,12 +1306,12 @@ bool CollectPlotSelectionInfo() {
       const HostShapeRef shape = HostRangeItem(all, i);
       const int type = HostShapeType(shape);
       if (type == HostShapeKind::Curve)
-        ExpectedSbpCount += HostSubPathsCount(HostCurveSubPaths(HostShapeCurve(shape)));
+        run.ExpectedSbpCount += HostSubPathsCount(HostCurveSubPaths(HostShapeCurve(shape)));
       else if (type != HostShapeKind::Group)
-        ++LostShapeCount;
+        ++run.LostShapeCount;
     }
   } catch (...) {
-    PlotJobFailed = true;
+    run.PlotJobFailed = true;
     return false;
   }
 
@@ -1330,29 +1322,29 @@ bool CollectPlotSelectionInfo() {
   SavedReferencePoint = corner.Saved();
 
   const HostShapeRef selection = HostSelectionShape(HostApp);
-  PlotColorText = "---";
+  run.PlotColorText = "---";
   try {
     const HostFillRef fill = HostShapeFill(selection);
-    if (HostFillType(fill) == HostFillKind::Uniform) PlotColorText = HostColorName(HostFillColor(fill));
+    if (HostFillType(fill) == HostFillKind::Uniform) run.PlotColorText = HostColorName(HostFillColor(fill));
   } catch (...) {
-    PlotColorText = "---";
+    run.PlotColorText = "---";
   }
 
   const HostPageRef page = HostPagesItem(HostDocumentPages(doc), 1);
   const double P = HostPageCenterX(page), Q = HostPageCenterY(page);
   const double x = HostGetPositionX(selection), y = HostGetPositionY(selection);
   const double w = HostGetSizeWidth(selection), h = HostGetSizeHeight(selection);
-  TLayoutRect& layout = PlotState.LayoutRect;
+  TLayoutRect& layout = run.PlotState.LayoutRect;
   layout.Left = RoundUnits(x - P);
   layout.Top = RoundUnits(h + y - Q);
   layout.Right = RoundUnits(w + x - P);
   layout.Bottom = RoundUnits(y - Q);
-  SelectionBox = TCMXRect{TruncUnits(x), TruncUnits(w + x), TruncUnits(y), TruncUnits(y + h)};
+  run.SelectionBox = TCMXRect{TruncUnits(x), TruncUnits(w + x), TruncUnits(y), TruncUnits(y + h)};
   return true;
 }
 
-void MarkPlottedShapes() {
-  if (!PlotState.PlotParameters.MarkPlot) return;
+void MarkPlottedShapes(const TPlotRun& run) {
+  if (!run.PlotState.PlotParameters.MarkPlot) return;
   // The mark is a courtesy: when the host fails to make it, the job has
   // gone out all the same and nothing is said.
   try {
@@ -1360,8 +1352,8 @@ void MarkPlottedShapes() {
     ReferencePointScope corner(doc, HostRefPoint::BottomLeft);
     DocumentUnitScope mm(doc);
     CommandGroupScope group(doc, "DORVEX Mark");
-    const double L = SelectionBox.Left / 10000.0, R = SelectionBox.Right / 10000.0;
-    const double B = SelectionBox.Bottom / 10000.0, T = SelectionBox.Top / 10000.0;
+    const double L = run.SelectionBox.Left / 10000.0, R = run.SelectionBox.Right / 10000.0;
+    const double B = run.SelectionBox.Bottom / 10000.0, T = run.SelectionBox.Top / 10000.0;
     const HostLayerRef layer = HostActiveLayer(HostApp);
     // The box's looks are set one by one; one the host refuses is left out.
     auto ignore = [](auto&& f) {
@@ -1426,28 +1418,28 @@ class PreparationProgress {
 // selection is grouped and converted to curves inside a command group that
 // is taken back once the host has exported it. False when the export
 // failed (and was reported); a host error passes on.
-bool ExportPlotSelection(PreparationProgress& progress) {
+bool ExportPlotSelection(TPlotRun& run, PreparationProgress& progress) {
   const HostDocumentRef doc = HostActiveDocument(HostApp);
   CommandGroupScope group(doc, "DORVEX", GroupEnd::Undo);
   OptimizationScope optimize(HostApp);
-  PlotJobFailed = false;
-  PlotRunBusy = false;
+  run.PlotJobFailed = false;
+  run.PlotRunBusy = false;
   HostGroupSelection(HostSelectionShape(HostApp));
   ConvertPlotSelection();
   progress.Step(25);
-  CollectPlotSelectionInfo();
+  CollectPlotSelectionInfo(run);
   progress.Step(50);
   try {
     HostExportFile(doc, MapPath(kCmxFile).string(), HostExportFilter::CMX, HostExportRange::Selection, 0, 0);
-    PlotJobFailed = false;
+    run.PlotJobFailed = false;
   } catch (...) {
     ZelkMessageBox(TranslateText("Error CXM export."), MB_OK | MB_ICONERROR);
-    PlotJobFailed = true;
+    run.PlotJobFailed = true;
   }
   progress.Step(75);
   optimize.Restore();
   group.Close();
-  return !PlotJobFailed;
+  return !run.PlotJobFailed;
 }
 
 // Reads the common choices into the dialog, exports the selection and
@@ -1463,20 +1455,21 @@ bool LoadPlotJob(TDorvexFm4& form) {
     form.ShowDuplicates->SetChecked(config.ReadBool("ShowDuplicates", "ShowDuplicates", false));
   }
 
-  PlotState.LayoutRect = TLayoutRect{};
-  if (!ExportPlotSelection(progress)) return false;
+  TPlotRun& run = form.Run;
+  run.PlotState.LayoutRect = TLayoutRect{};
+  if (!ExportPlotSelection(run, progress)) return false;
 
-  ResetCmxJob();
-  if (!LoadCmxJob(kCmxFile)) {
+  ResetCmxJob(run.CmxJob);
+  if (!LoadCmxJob(run.CmxJob, kCmxFile)) {
     ZelkMessageBox(TranslateText("Error CMX export."), MB_OK | MB_ICONWARNING);
     return false;
   }
-  FlattenCmxRecords(4, false, -1, 0.0);
-  const bool duplicates = MarkCmxDuplicates(form.ShowDuplicates->Checked());
+  FlattenCmxRecords(run.CmxJob, 4, false, -1, 0.0);
+  const bool duplicates = MarkCmxDuplicates(run.CmxJob, form.ShowDuplicates->Checked());
   if (duplicates && form.ShowDuplicates->Checked())
     ZelkMessageBox(TranslateText("Found duplicates!"), MB_OK | MB_ICONERROR);
-  UpdateCmxPointRects();
-  GroupCmxByColor();
+  UpdateCmxPointRects(run.CmxJob);
+  GroupCmxByColor(run.CmxJob, run.CmxColorOrder);
   FillColorList(form);
   return true;
 }
@@ -1484,8 +1477,6 @@ bool LoadPlotJob(TDorvexFm4& form) {
 }  // namespace
 
 void RunCutPlot() {
-  JobPlotted = false;
-  g_lastSummary.clear();
   THostState state;
   GetHostState(state);
   if (state.SelectionCount == 0) {
@@ -1493,35 +1484,37 @@ void RunCutPlot() {
     return;
   }
 
-  // The dialog's values come from the presets and the printers' sections.
+  // The dialog's values come from the presets and the printers' sections;
+  // it holds the run's state.
   auto form = std::make_unique<TDorvexFm4>();
   PrepareDialog(*form, "Cut/plot", {.fill = [&] { SetupPlotForm(*form); }, .restore = false});
   form->CanDraw = kDrawAllowed;
+  TPlotRun& run = form->Run;
 
   bool loaded = false;
   if (!RunOrReport([&] { loaded = LoadPlotJob(*form); }) || !loaded) return;
 
-  if (LostShapeCount > 0)
-    ZelkMessageBox(TranslateText("Lost shapes:") + IntToStr(LostShapeCount), MB_OK | MB_ICONERROR);
-  if (CmxJob.SbpCount != ExpectedSbpCount)
-    ZelkMessageBox(TranslateText("Lost shapes:") + " (" + IntToStr(int64_t{ExpectedSbpCount} - CmxJob.SbpCount) +
-                       ")\n" + TranslateText("Put selection on page"),
+  if (run.LostShapeCount > 0)
+    ZelkMessageBox(TranslateText("Lost shapes:") + IntToStr(run.LostShapeCount), MB_OK | MB_ICONERROR);
+  if (run.CmxJob.SbpCount != run.ExpectedSbpCount)
+    ZelkMessageBox(TranslateText("Lost shapes:") + " (" +
+                       IntToStr(int64_t{run.ExpectedSbpCount} - run.CmxJob.SbpCount) + ")\n" +
+                       TranslateText("Put selection on page"),
                    MB_OK | MB_ICONERROR);
 
-  const TLayoutRect& l = PlotState.LayoutRect;
+  const TLayoutRect& l = run.PlotState.LayoutRect;
   form->RollDownValue->SetValue((static_cast<double>(l.Top) - l.Bottom) / 10000);
   form->CanDraw = form->GBPreview->Visible() ? kDrawAllowed : 0;
 
-  if (CmxJob.SbpCount >= 1) {
+  if (run.CmxJob.SbpCount >= 1) {
     try {
       form->epUnitsChange(form.get());
     } catch (...) {
     }
     form->ShowModal();
-    if (JobPlotted) MarkPlottedShapes();
+    if (run.JobPlotted) MarkPlottedShapes(run);
   }
-  form.reset();
-  if (!g_lastSummary.empty()) SetToolSummary(g_lastSummary);
+  if (!run.Summary.empty()) SetToolSummary(run.Summary);
 }
 
 }  // namespace zelk

@@ -13,7 +13,6 @@
 
 namespace zelk {
 
-TPlotState PlotState;
 
 namespace {
 

@@ -125,9 +125,6 @@ struct TPlotState {
   std::string JobTarget;
 };
 
-// The cut/plot dialog's state.
-extern TPlotState PlotState;
-
 // The job file and the hand-over file of the sender program.
 inline constexpr const char* kPlotJobFile = "c:\\Zelk\\temp\\temp.plt";
 inline constexpr const char* kQirmHandOverFile = "C:\\Zelk\\ini\\COM.ini";
