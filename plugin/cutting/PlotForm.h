@@ -7,7 +7,9 @@
 // cutting options, the colours to cut and the job's place on the media
 // (drawn on a preview of the sheet, where the job can be dragged), and
 // starts the run; the run orders and transforms the job and writes and
-// sends it (PlotPLTGenerator).
+// sends it (PlotPLTGenerator). The dialog and its handlers are in
+// PlotForm.cpp, the runs and the job log in PlotFormRun.cpp, the launcher
+// and the marking of plotted shapes in PlotFormLauncher.cpp.
 //
 // Settings live in C:\Zelk\Zelk6\ini\TPlot\ (see PlotAdvForm.h):
 //   DORVEXR4.ini          [COMMON] Selected, ShowPreview; one section per
