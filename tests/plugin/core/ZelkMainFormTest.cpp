@@ -10,7 +10,8 @@
 #include "plugin/core/ZelkMainForm.h"
 #include "plugin/library/Exports.h"
 #include "plugin/library/ToolTable.h"
-#include "support/TempRoot.h"
+#include "support/HostFakes.h"
+#include "support/PresenterFixture.h"
 
 namespace zelk {
 namespace {
@@ -37,19 +38,9 @@ TEST(Dispatcher, ToolNumbersAndArguments) {
   }
 }
 
-class ToolBarTest : public ::testing::Test {
+class ToolBarTest : public test::PresenterFixture {
  protected:
-  ToolBarTest() {
-    SetPresenter(&ui);
-    InitializeTranslate();
-  }
-  ~ToolBarTest() override {
-    FinalizeMainForm();
-    FinalizeTranslate();
-    SetPresenter(nullptr);
-  }
-  test::TempRoot root;
-  HeadlessPresenter ui;
+  ~ToolBarTest() override { FinalizeMainForm(); }
 };
 
 TEST_F(ToolBarTest, EntryCreatesFoldersAndOneToolBar) {
@@ -137,23 +128,8 @@ TEST_F(ToolBarTest, EscClosesTheToolBar) {
   EXPECT_FALSE(MainToolBar()->Visible());
 }
 
-// A host that has gone away: every call fails.
-class GoneHost : public IHostApplication {
- public:
-  HostDocumentRef ActiveDocument() override { throw HostError("The host does not answer."); }
-  HostLayerRef ActiveLayer() override { throw HostError("gone"); }
-  HostViewRef ActiveView() override { throw HostError("gone"); }
-  HostShapeRef SelectionShape() override { throw HostError("gone"); }
-  bool Optimization() override { return false; }
-  void SetOptimization(bool) override {}
-  HostShapeRangeRef CreateShapeRange() override { throw HostError("gone"); }
-  HostCurveRef CreateCurve(const HostDocumentRef&) override { throw HostError("gone"); }
-  HostColorRef CreateRGBColor(int, int, int) override { throw HostError("gone"); }
-  int VersionNumber() override { return 0; }
-};
-
 TEST_F(ToolBarTest, HostErrorsNeverLeaveTheExports) {
-  RegisterHostApplicationFactory([] { return std::make_shared<GoneHost>(); });
+  RegisterHostApplicationFactory([] { return std::make_shared<test::FailingHost>("The host does not answer."); });
   ZelkR6(0);  // the scale warning reads the host first
   FinalizeHostConnection();
   RegisterHostApplicationFactory({});

@@ -1,30 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "platform/standin/StandinHost.h"
-#include "platform/ui/HeadlessPresenter.h"
-#include "plugin/core/HostConnection.h"
 #include "plugin/core/ShapesClassCmx.h"
 #include "plugin/cutting/PlotCMXLoader.h"
-#include "support/TempRoot.h"
+#include "support/StandinHostFixture.h"
 
 namespace zelk {
 namespace {
 
-class CmxJobReadTest : public ::testing::Test {
+class CmxJobReadTest : public test::StandinHostFixture {
  protected:
-  CmxJobReadTest() {
-    SetPresenter(&ui);
-    InstallStandinHost(app);
-    std::filesystem::create_directories(root / "temp");  // made by the plug-in's entry
-  }
-  ~CmxJobReadTest() override {
-    FinalizeHostConnection();
-    InstallStandinHost(nullptr);
-    SetPresenter(nullptr);
-  }
-  test::TempRoot root;
-  HeadlessPresenter ui;
-  std::shared_ptr<StandinApplication> app = StandinApplication::Create();
+  CmxJobReadTest() { std::filesystem::create_directories(root / "temp"); }  // made by the plug-in's entry
   TCMXRecords job;
   std::string error;
 };

@@ -15,7 +15,7 @@
 #include "plugin/core/Translate.h"
 #include "plugin/cutting/PlotAdvForm.h"
 #include "plugin/cutting/PlotForm.h"
-#include "support/TempRoot.h"
+#include "support/PresenterFixture.h"
 
 namespace zelk {
 namespace {
@@ -50,35 +50,17 @@ void PrepareJob(TPlotRun& run) {
   run.PlotState.LayoutRect = {u.Left, u.Right, u.Bottom, u.Top};
 }
 
-class PlotFormTest : public ::testing::Test {
+class PlotFormTest : public test::PresenterFixture {
  protected:
   PlotFormTest() {
-    SetPresenter(&ui);
-    InitializeTranslate();
     // Made by the plug-in's entry at every call.
     ForceDirectories("c:\\Zelk\\temp");
     ForceDirectories("c:\\Zelk\\ini");
-  }
-  ~PlotFormTest() override {
-    FinalizeTranslate();
-    SetPresenter(nullptr);
   }
   static void WriteSettings(const std::string& file, const std::string& text) {
     ForceDirectories(kPlotSettingsFolder);
     test::TempRoot::WriteFile(MapPath(file), text);
   }
-  void Run(const std::string& script) {
-    ui.LoadScript(script);
-    ui.RunScript();
-  }
-  std::vector<std::string> BoxTexts() const {
-    std::vector<std::string> out;
-    for (const auto& b : ui.Boxes) out.push_back(b.text);
-    return out;
-  }
-
-  test::TempRoot root;
-  HeadlessPresenter ui;
 };
 
 TEST_F(PlotFormTest, SettingsAreClampedToTheirLimitsWhenLoaded) {
