@@ -28,8 +28,8 @@ struct THostState {
 extern HostApplicationRef HostApp;
 
 // The document unit and reference point found when the last edit protocol
-// began (EditProtocol writes them; tools that bracket their work by hand
-// use them the same way).
+// began (EditProtocol writes them, and so do tools that read them with
+// DocumentUnitScope and ReferencePointScope of their own).
 extern int SavedDocumentUnit;
 extern int SavedReferencePoint;
 
