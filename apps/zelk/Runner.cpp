@@ -17,6 +17,7 @@
 #include "plugin/core/ToolSummary.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkMainForm.h"
+#include "plugin/library/Exports.h"
 
 namespace zelk {
 

@@ -6,16 +6,20 @@
 
 namespace zelk {
 
-IniFile IniFile::Load(std::string_view path) {
-  const std::string native = MapPath(path).string();
-  auto raw = ReadBinaryFile(native);
-  if (!raw) return IniFile{};
-  const bool bom = raw->size() >= 3 && raw->compare(0, 3, "\xEF\xBB\xBF") == 0;
-  auto text = ReadTextFile(native);
-  IniFile ini = FromText(text ? *text : std::string());
-  ini.loaded_ = true;
-  ini.bom_ = bom;
-  return ini;
+IniFile IniFile::Load(std::string_view path) noexcept {
+  try {
+    const std::string native = MapPath(path).string();
+    auto raw = ReadBinaryFile(native);
+    if (!raw) return IniFile{};
+    const bool bom = raw->size() >= 3 && raw->compare(0, 3, "\xEF\xBB\xBF") == 0;
+    auto text = ReadTextFile(native);
+    IniFile ini = FromText(text ? *text : std::string());
+    ini.loaded_ = true;
+    ini.bom_ = bom;
+    return ini;
+  } catch (...) {
+    return IniFile{};  // a path that cannot be resolved reads as missing
+  }
 }
 
 IniFile IniFile::FromText(std::string_view text) {

@@ -19,8 +19,10 @@
 #include "platform/ui/Forms.h"
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/HostRoutines.h"
+#include "plugin/core/HostScopes.h"
 #include "plugin/core/ShapesClassShapes.h"
 #include "plugin/core/Translate.h"
+#include "plugin/core/ZelkMessages.h"
 
 namespace zelk {
 
@@ -740,9 +742,8 @@ void TCmxReader::ReadCmxRectangle(uint64_t commandStart, uint64_t commandEnd, TC
 namespace {
 
 constexpr double kFileUnitInMM = 0.0001;
-constexpr unsigned kBoxFlags = MB_OK | MB_ICONERROR | MB_TOPMOST | MB_TASKMODAL;
 
-void ShowBox(const std::string& text) { MessageBox(text, "Zelk 6", kBoxFlags); }
+void ShowBox(const std::string& text) { ZelkMessageBox(text, MB_OK | MB_ICONERROR); }
 
 // The colours of a shape as the attributes give them: a fill whose index
 // was accepted (black stored as 1, so that it differs from "none"), and an
@@ -824,43 +825,18 @@ bool LoadCmxFile(TZelkShapes& Shapes, int32_t& ClipCount) {
 
 // ---- Export and collection ---------------------------------------------------
 
-bool ExportSelectionToCmx(TCmxExportCounts& Counts) {
-  Counts = {};
-  THostState state;
-  GetHostState(state);
-  if (!state.HasSelection) {
-    ShowBox("Select shapes.");
-    return false;
-  }
-  // The conversion is an undo step of its own.
-  try {
-    ConvertSelectionToCurves(true);
-  } catch (const std::exception&) {
-    return false;
-  }
-  int steps = 1;
+namespace {
 
-  HostDocumentRef doc;
-  bool groupOpen = false, optimized = false, unitSaved = false;
-  int savedUnit = HostUnit::Millimeter;
-  std::vector<HostShapeRef> kept;
-  bool result = false;
+// Counts what the conversion left of the selected shapes (through
+// duplicates, which the caller takes back) and exports the selection to the
+// exchange file, in millimetres. kept receives the selected shapes. False
+// when a host operation failed.
+bool ExportKeptSelection(const HostDocumentRef& doc, std::vector<HostShapeRef>& kept, TCmxExportCounts& Counts) {
   try {
-    doc = HostActiveDocument(HostApp);
-    HostBeginCommandGroup(doc, "Zelk 6");
-    groupOpen = true;
-    if (HostGetOptimization(HostApp) == 0) {
-      HostSetOptimization(HostApp, -1);
-      optimized = true;
-    }
-    savedUnit = HostGetDocumentUnit(doc);
-    unitSaved = true;
-    HostSetDocumentUnit(doc, HostUnit::Millimeter);
-
+    DocumentUnitScope mm(doc);
     const HostShapesRef selected = HostShapeShapes(HostSelectionShape(HostApp));
     const int n = HostShapesCount(selected);
     for (int i = 1; i <= n; ++i) kept.push_back(HostShapesItem(selected, i));
-    // Duplicates (taken back below) tell what the conversion left.
     for (const HostShapeRef& s : kept) {
       const HostShapesRef parts = HostRangeShapes(HostShapeAllShapes(HostDuplicateShape(s, 0, 0)));
       const int m = HostShapesCount(parts);
@@ -877,44 +853,49 @@ bool ExportSelectionToCmx(TCmxExportCounts& Counts) {
     DeleteFileAt(kCmxExchangeFile);
     if (FileExists(kCmxExchangeFile)) throw HostError("The exchange file cannot be replaced.");
     HostExportFile(doc, MapPath(kCmxExchangeFile).string(), HostExportFilter::CMX, HostExportRange::Selection, 0, 0);
-    result = true;
+    return true;
   } catch (const std::exception&) {
-    result = false;
+    return false;
+  }
+}
+
+}  // namespace
+
+bool ExportSelectionToCmx(TCmxExportCounts& Counts) {
+  Counts = {};
+  THostState state;
+  GetHostState(state);
+  if (!state.HasSelection) {
+    ShowBox("Select shapes.");
+    return false;
+  }
+  // The conversion is an undo step of its own.
+  try {
+    ConvertSelectionToCurves(true);
+  } catch (const std::exception&) {
+    return false;
   }
 
-  // The document as it was: the duplicates and the conversion taken back,
-  // the selection restored. Only the steps made here are undone.
+  // The document as it was afterwards: the duplicates and the conversion
+  // taken back (only the steps made here), the selection restored.
+  bool result = false;
   try {
-    if (unitSaved) HostSetDocumentUnit(doc, savedUnit);
-  } catch (const std::exception&) {
-  }
-  try {
-    if (groupOpen) {
-      HostEndCommandGroup(doc);
-      ++steps;
+    const HostDocumentRef doc = HostActiveDocument(HostApp);
+    OptimizationScope optimize(HostApp);
+    std::vector<HostShapeRef> kept;
+    {
+      CommandGroupScope duplicates(doc, "Zelk 6", GroupEnd::Undo);
+      result = ExportKeptSelection(doc, kept, Counts);
     }
-  } catch (const std::exception&) {
-  }
-  try {
-    HostUndo(doc ? doc : HostActiveDocument(HostApp), steps);
-  } catch (const std::exception&) {
-  }
-  try {
-    if (doc) {
-      HostBeginCommandGroup(doc, "Zelk 6");
-      for (const HostShapeRef& s : kept) {
-        try {
-          HostSelectShape(s);
-        } catch (const std::exception&) {
-          break;
-        }
+    HostUndo(doc, 1);  // the conversion
+    CommandGroupScope reselect(doc, "Zelk 6");
+    for (const HostShapeRef& s : kept) {
+      try {
+        HostSelectShape(s);
+      } catch (const std::exception&) {
+        break;
       }
-      HostEndCommandGroup(doc);
     }
-  } catch (const std::exception&) {
-  }
-  try {
-    if (optimized) HostSetOptimization(HostApp, 0);
   } catch (const std::exception&) {
   }
   return result;

@@ -10,6 +10,7 @@
 #include "platform/ui/Forms.h"
 #include "plugin/core/ShapesClassCmx.h"
 #include "plugin/core/Translate.h"
+#include "plugin/core/ZelkMessages.h"
 #include "plugin/cutting/PlotCMXLoader.h"
 
 namespace zelk {
@@ -56,27 +57,26 @@ class TCmxJobSink : public TCmxSink {
 
 }  // namespace
 
-bool LoadCmxJob(std::string_view Path) {
-  CmxJobError.clear();
+bool LoadCmxJob(TCMXRecords& job, std::string_view Path, std::string* error) {
+  std::string why;
   TCmxReader reader;
-  TCmxJobSink sink(CmxJob, reader);
+  TCmxJobSink sink(job, reader);
   const TCmxLoadResult result = reader.LoadCmxFile(MapPath(Path).string(), sink);
   switch (result) {
-    case TCmxLoadResult::Missing: CmxJobError = "Error file opening!"; return false;
-    case TCmxLoadResult::OpenFailed: CmxJobError = "File access denied!"; return false;
-    case TCmxLoadResult::WrongFormat: CmxJobError = "Wrong file format!"; return false;
-    case TCmxLoadResult::NoIndex: return false;
+    case TCmxLoadResult::Missing: why = "Error file opening!"; break;
+    case TCmxLoadResult::OpenFailed: why = "File access denied!"; break;
+    case TCmxLoadResult::WrongFormat: why = "Wrong file format!"; break;
     default: break;
   }
-  if (reader.ClipCount() > 0)
-    MessageBox(TranslateText("Found shapes with clipped regions:") + " " + IntToStr(reader.ClipCount()) + "\r" +
-                   TranslateText("Result may have errors!"),
-               "Zelk 6", MB_OK | MB_ICONERROR | MB_TOPMOST | MB_TASKMODAL);
-  if (result == TCmxLoadResult::Failed) {
-    CmxJobError = reader.ErrorText();
-    return false;
+  if (result == TCmxLoadResult::Loaded || result == TCmxLoadResult::Failed) {
+    if (reader.ClipCount() > 0)
+      ZelkMessageBox(TranslateText("Found shapes with clipped regions:") + " " + IntToStr(reader.ClipCount()) + "\r" +
+                         TranslateText("Result may have errors!"),
+                     MB_OK | MB_ICONERROR);
+    if (result == TCmxLoadResult::Failed) why = reader.ErrorText();
   }
-  return true;
+  if (error) *error = why;
+  return result == TCmxLoadResult::Loaded;
 }
 
 }  // namespace zelk

@@ -6,11 +6,6 @@
 #include <exception>
 
 namespace zelk {
-
-TCMXRecords CmxJob;
-TCMXColorOrder CmxColorOrder;
-std::string CmxJobError;
-
 namespace {
 
 constexpr double kUnitsPerMm = 10000.0;
@@ -169,7 +164,6 @@ void ResetCmxJob(TCMXRecords& job) {
   job.Sbp.assign(1, TCMXOneRecord{});
 }
 
-void ResetCmxJob() { ResetCmxJob(CmxJob); }
 
 int32_t AppendCmxPolyCurveRecords(TCMXRecords& job, std::span<const TCMXPoint> Points,
                                   std::span<const uint8_t> Types, int32_t X1, int32_t Y1, int32_t X2,
@@ -237,7 +231,7 @@ void AppendCmxRectangleRecord(TCMXRecords& job, int32_t X1, int32_t Y1, int32_t 
   AppendRecord(job, std::move(rec));
 }
 
-bool FlattenCmxRecords(TCMXRecords& job, int32_t MaxDepth, bool WithLength, int32_t Index, double ToleranceSq) {
+bool FlattenCmxRecords(TCMXRecords& job, int32_t MaxDepth, bool WithLength, int32_t Index, double ToleranceSq) noexcept {
   if (Index >= 0 && !ValidIndex(job, Index)) return false;
   try {
     Flattener f;
@@ -248,14 +242,11 @@ bool FlattenCmxRecords(TCMXRecords& job, int32_t MaxDepth, bool WithLength, int3
     const int32_t last = Index < 0 ? job.SbpCount : Index;
     for (int32_t i = first; i <= last; ++i) f.Flatten(job.Sbp[static_cast<size_t>(i)], WithLength);
     return true;
-  } catch (const std::exception&) {
+  } catch (...) {
     return false;
   }
 }
 
-bool FlattenCmxRecords(int32_t MaxDepth, bool WithLength, int32_t Index, double ToleranceSq) {
-  return FlattenCmxRecords(CmxJob, MaxDepth, WithLength, Index, ToleranceSq);
-}
 
 void SimplifyCmxRecord(TCMXRecords& job, int32_t Index, double X) {
   if (!ValidIndex(job, Index)) return;
@@ -303,7 +294,6 @@ void SimplifyCmxRecord(TCMXRecords& job, int32_t Index, double X) {
   rec.PointCount = static_cast<int32_t>(rec.Point.size());
 }
 
-void SimplifyCmxRecord(int32_t Index, double X) { SimplifyCmxRecord(CmxJob, Index, X); }
 
 bool MarkCmxDuplicates(TCMXRecords& job, bool Enabled) {
   const int32_t count = std::min<int32_t>(job.SbpCount, static_cast<int32_t>(job.Sbp.size()) - 1);
@@ -345,7 +335,6 @@ bool MarkCmxDuplicates(TCMXRecords& job, bool Enabled) {
   return any;
 }
 
-bool MarkCmxDuplicates(bool Enabled) { return MarkCmxDuplicates(CmxJob, Enabled); }
 
 void GroupCmxByColor(const TCMXRecords& job, TCMXColorOrder& order) {
   order = TCMXColorOrder{};
@@ -377,9 +366,8 @@ void GroupCmxByColor(const TCMXRecords& job, TCMXColorOrder& order) {
   }
 }
 
-void GroupCmxByColor() { GroupCmxByColor(CmxJob, CmxColorOrder); }
 
-void UpdateCmxPointRects(TCMXRecords& job) {
+void UpdateCmxPointRects(TCMXRecords& job) noexcept {
   for (size_t i = 1; i < job.Sbp.size(); ++i) {
     TCMXOneRecord& rec = job.Sbp[i];
     rec.PointRect = kEmptyCmxRect;
@@ -387,6 +375,5 @@ void UpdateCmxPointRects(TCMXRecords& job) {
   }
 }
 
-void UpdateCmxPointRects() { UpdateCmxPointRects(CmxJob); }
 
 }  // namespace zelk

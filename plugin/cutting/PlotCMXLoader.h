@@ -83,19 +83,13 @@ struct TTempPoint {
   bool B = false;  // the point is kept
 };
 
-// The job of the cut/plot tool, its colour groups, and why the last load failed.
-extern TCMXRecords CmxJob;
-extern TCMXColorOrder CmxColorOrder;
-extern std::string CmxJobError;
-
 void ResetCmxJob(TCMXRecords& job);
-void ResetCmxJob();
 
-// Reads a CMX file into CmxJob, appending to it; true when the pages were
-// walked. The file reading belongs to the CMX reader; it hands every
-// PolyCurve and Rectangle command to AppendCmxPolyCurveRecords and
-// AppendCmxRectangleRecord below.
-bool LoadCmxJob(std::string_view Path);
+// Reads a CMX file into job, appending to it; true when the pages were
+// walked, otherwise false with the reason in error (when given). The file
+// reading belongs to the CMX reader; it hands every PolyCurve and Rectangle
+// command to AppendCmxPolyCurveRecords and AppendCmxRectangleRecord below.
+bool LoadCmxJob(TCMXRecords& job, std::string_view Path, std::string* error = nullptr);
 
 // What the reader resolved of one command's rendering attributes.
 struct TCMXCommandStyle {
@@ -127,27 +121,22 @@ void AppendCmxRectangleRecord(TCMXRecords& job, int32_t X1, int32_t Y1, int32_t 
 // Flattens record Index (every record when Index < 0) into Point by
 // recursive subdivision of its Bezier segments; BoundBox becomes the box of
 // the points. WithLength also sets Length. False on an error or a bad index.
-bool FlattenCmxRecords(TCMXRecords& job, int32_t MaxDepth, bool WithLength, int32_t Index, double ToleranceSq);
-bool FlattenCmxRecords(int32_t MaxDepth, bool WithLength, int32_t Index, double ToleranceSq);
+bool FlattenCmxRecords(TCMXRecords& job, int32_t MaxDepth, bool WithLength, int32_t Index, double ToleranceSq) noexcept;
 
 // Thins the polyline of one record: points closer than X / 2 mm to the line
 // of their run are dropped. The first, the second to last and the last
 // point always stay.
 void SimplifyCmxRecord(TCMXRecords& job, int32_t Index, double X);
-void SimplifyCmxRecord(int32_t Index, double X);
 
 // Marks the earlier record of every pair of equal sub-paths; with Enabled
 // false clears every mark. True when a record is marked.
 bool MarkCmxDuplicates(TCMXRecords& job, bool Enabled);
-bool MarkCmxDuplicates(bool Enabled);
 
 // Rebuilds the colour groups: the key of a record is its fill colour, or its
 // outline colour when unfilled; groups keep the order of first appearance.
 void GroupCmxByColor(const TCMXRecords& job, TCMXColorOrder& order);
-void GroupCmxByColor();
 
 // Sets PointRect of every record from its points.
-void UpdateCmxPointRects(TCMXRecords& job);
-void UpdateCmxPointRects();
+void UpdateCmxPointRects(TCMXRecords& job) noexcept;
 
 }  // namespace zelk

@@ -1,32 +1,17 @@
 #include <gtest/gtest.h>
 
-#include "platform/standin/StandinHost.h"
-#include "platform/ui/HeadlessPresenter.h"
-#include "plugin/core/HostConnection.h"
 #include "plugin/core/ShapesClassCmx.h"
 #include "plugin/cutting/PlotCMXLoader.h"
-#include "support/TempRoot.h"
+#include "support/StandinHostFixture.h"
 
 namespace zelk {
 namespace {
 
-class CmxJobReadTest : public ::testing::Test {
+class CmxJobReadTest : public test::StandinHostFixture {
  protected:
-  CmxJobReadTest() {
-    SetPresenter(&ui);
-    InstallStandinHost(app);
-    ResetCmxJob();
-    std::filesystem::create_directories(root / "temp");  // made by the plug-in's entry
-  }
-  ~CmxJobReadTest() override {
-    FinalizeHostConnection();
-    InstallStandinHost(nullptr);
-    SetPresenter(nullptr);
-    ResetCmxJob();
-  }
-  test::TempRoot root;
-  HeadlessPresenter ui;
-  std::shared_ptr<StandinApplication> app = StandinApplication::Create();
+  CmxJobReadTest() { std::filesystem::create_directories(root / "temp"); }  // made by the plug-in's entry
+  TCMXRecords job;
+  std::string error;
 };
 
 TEST_F(CmxJobReadTest, TheExportedSelectionBecomesOneRecordPerSubPath) {
@@ -39,28 +24,28 @@ TEST_F(CmxJobReadTest, TheExportedSelectionBecomesOneRecordPerSubPath) {
   for (auto& s : doc->TopLevelShapes()) doc->Select(s);
   TCmxExportCounts counts;
   ASSERT_TRUE(ExportSelectionToCmx(counts));
-  ASSERT_TRUE(LoadCmxJob(kCmxExchangeFile)) << CmxJobError;
-  ASSERT_EQ(CmxJob.SbpCount, 3);
+  ASSERT_TRUE(LoadCmxJob(job, kCmxExchangeFile, &error)) << error;
+  ASSERT_EQ(job.SbpCount, 3);
   // The ring's two sub-paths share their command's fill; the second is marked.
-  EXPECT_EQ(CmxJob.Sbp[1].ColorFill, 1);  // black is stored as 1
-  EXPECT_EQ(CmxJob.Sbp[2].Attr & 2, 2);
-  EXPECT_EQ(CmxJob.Sbp[1].Attr & 2, 0);
-  EXPECT_EQ(CmxJob.Sbp[3].ColorOut, 255);  // red
+  EXPECT_EQ(job.Sbp[1].ColorFill, 1);  // black is stored as 1
+  EXPECT_EQ(job.Sbp[2].Attr & 2, 2);
+  EXPECT_EQ(job.Sbp[1].Attr & 2, 0);
+  EXPECT_EQ(job.Sbp[3].ColorOut, 255);  // red
   // Four straight segments of the outer square: 1 + 3 x 4 nodes, in 0.0001 mm.
-  EXPECT_EQ(CmxJob.Sbp[1].NodeCount, 13);
-  ASSERT_TRUE(FlattenCmxRecords(4, true, -1, 0.0));
-  EXPECT_NEAR(CmxJob.Sbp[1].Length, 160, 1e-6);
-  EXPECT_NEAR(CmxJob.Sbp[2].Length, 80, 1e-6);
-  EXPECT_NEAR(CmxJob.Sbp[3].Length, 100, 1e-3);
+  EXPECT_EQ(job.Sbp[1].NodeCount, 13);
+  ASSERT_TRUE(FlattenCmxRecords(job, 4, true, -1, 0.0));
+  EXPECT_NEAR(job.Sbp[1].Length, 160, 1e-6);
+  EXPECT_NEAR(job.Sbp[2].Length, 80, 1e-6);
+  EXPECT_NEAR(job.Sbp[3].Length, 100, 1e-3);
 }
 
 TEST_F(CmxJobReadTest, FilesThatCannotBeReadSayWhy) {
-  EXPECT_FALSE(LoadCmxJob("c:\\Zelk\\temp\\none.cmx"));
-  EXPECT_EQ(CmxJobError, "Error file opening!");
+  EXPECT_FALSE(LoadCmxJob(job, "c:\\Zelk\\temp\\none.cmx", &error));
+  EXPECT_EQ(error, "Error file opening!");
   test::TempRoot::WriteFile(root / "temp/bad.cmx", "RIFX....CMX1 not a cmx file");
-  EXPECT_FALSE(LoadCmxJob("c:\\Zelk\\temp\\bad.cmx"));
-  EXPECT_EQ(CmxJobError, "Wrong file format!");
-  EXPECT_EQ(CmxJob.SbpCount, 0);
+  EXPECT_FALSE(LoadCmxJob(job, "c:\\Zelk\\temp\\bad.cmx", &error));
+  EXPECT_EQ(error, "Wrong file format!");
+  EXPECT_EQ(job.SbpCount, 0);
   EXPECT_TRUE(ui.Boxes.empty());  // the caller shows the message
 }
 
