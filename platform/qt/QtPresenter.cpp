@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -133,6 +134,7 @@ class QtPresenter::Impl : public QObject {
     bool managed = false;      // the window system decides the bounds
     bool isForm = false;
     bool isTabSheet = false;
+    QPointer<QMenuBar> menuBar;  // a form's menu bar, above the client area
     std::unique_ptr<Bitmap> paintBuffer;  // for controls that paint themselves
   };
 
@@ -285,6 +287,11 @@ class QtPresenter::Impl : public QObject {
 
   // --- menus ---
   void FillMenu(QMenu* qm, TMenu& menu, TMenuItem& parent);
+  void FillMenuBar(QMenuBar* bar, TMainMenu& menu);
+  int MenuBarHeight(const TForm& f) {
+    View* v = Find(&f);
+    return v && v->menuBar ? v->menuBar->sizeHint().height() : 0;
+  }
   void PostClick(TMenu* menu, TMenuItem* item);
   bool ItemAlive(TMenu* menu, TMenuItem* item);
 
@@ -616,9 +623,25 @@ QWidget* QtPresenter::Impl::BuildForm(TForm& f) {
   win->OnCloseRequest = [this, pf = &f] {
     if (Find(pf)) CloseRequest(pf);
   };
-  Bind(&f, win, win);
+  // A form with a main menu gets a menu bar; its controls go below it, in a
+  // client area of their own.
+  QWidget* client = win;
+  QMenuBar* bar = nullptr;
+  if (f.Menu) {
+    bar = new QMenuBar(win);
+    client = new QWidget(win);
+    auto* column = new QVBoxLayout(win);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->setMenuBar(bar);
+    column->addWidget(client);
+    liveMenus.insert(f.Menu);
+    FillMenuBar(bar, *f.Menu);
+  }
+  Bind(&f, win, client);
   View& v = views[&f];
   v.isForm = true;
+  v.menuBar = bar;
   Sync(&f, v, Prop::Other);
   for (TControl* c : std::vector<TControl*>(f.ControlList())) BuildControl(c, v);
   if (View* fv = Find(&f)) {
@@ -771,7 +794,7 @@ void QtPresenter::Impl::SetWindowFlags(TForm& f, QWidget* win, bool modal) {
 
 void QtPresenter::Impl::ApplyFormGeometry(TForm& f, View& v) {
   QWidget* win = v.widget;
-  QSize client(std::max(f.ClientWidth(), 1), std::max(f.ClientHeight(), 1));
+  QSize client(std::max(f.ClientWidth(), 1), std::max(f.ClientHeight(), 1) + MenuBarHeight(f));
   if (v.autoLayout && win->layout()) {
     win->layout()->activate();
     client = client.expandedTo(win->layout()->sizeHint());
@@ -785,6 +808,7 @@ void QtPresenter::Impl::ApplyFormGeometry(TForm& f, View& v) {
     win->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     win->resize(client);
   }
+  if (v.menuBar) win->layout()->activate();
   if (win->isVisible() || f.Position == TPosition::poDesigned) win->move(f.Left(), f.Top());
 }
 
@@ -810,7 +834,8 @@ void QtPresenter::Impl::WriteBack(TControl* c, const QRect& r) {
 }
 
 void QtPresenter::Impl::WriteBackForm(TForm& f, QWidget* win) {
-  WriteBack(&f, QRect(win->x(), win->y(), win->width() + f.FrameWidth(), win->height() + f.FrameHeight()));
+  WriteBack(&f, QRect(win->x(), win->y(), win->width() + f.FrameWidth(),
+                      win->height() - MenuBarHeight(f) + f.FrameHeight()));
 }
 
 void QtPresenter::Impl::ApplyTabOrder(TForm& f) {
@@ -1674,6 +1699,29 @@ void QtPresenter::Impl::FillMenu(QMenu* qm, TMenu& menu, TMenuItem& parent) {
   }
 }
 
+void QtPresenter::Impl::FillMenuBar(QMenuBar* bar, TMainMenu& menu) {
+  TMenuItem& top = menu.Items();
+  for (int i = 0; i < top.Count(); ++i) {
+    TMenuItem* item = top.Items(i);
+    if (!item->Visible || item->IsLine()) continue;
+    if (item->Count() == 0) {
+      QAction* a = bar->addAction(ToQ(item->Caption()));
+      a->setEnabled(item->Enabled);
+      QObject::connect(a, &QAction::triggered, this, [this, m = &menu, item] { PostClick(m, item); });
+      continue;
+    }
+    QMenu* sub = bar->addMenu(ToQ(item->Caption()));
+    sub->setEnabled(item->Enabled);
+    FillMenu(sub, menu, *item);
+    // Filled again each time it opens, so it shows the items as they are now.
+    QObject::connect(sub, &QMenu::aboutToShow, this, [this, sub, m = &menu, item] {
+      if (!ItemAlive(m, item)) return;
+      sub->clear();
+      FillMenu(sub, *m, *item);
+    });
+  }
+}
+
 bool QtPresenter::Impl::ItemAlive(TMenu* menu, TMenuItem* item) {
   if (!liveMenus.count(menu)) return false;
   std::function<bool(TMenuItem&)> holds = [&](TMenuItem& p) {
@@ -1753,6 +1801,7 @@ bool QtPresenter::Impl::eventFilter(QObject* o, QEvent* e) {
 }
 
 bool QtPresenter::Impl::Mouse(QWidget* w, QEvent* e) {
+  if (qobject_cast<QMenuBar*>(w)) return false;  // a form's menu bar is no control
   auto* pe = static_cast<QSinglePointEvent*>(e);
   // A press or wheel that Qt passes on to the parents is the same user
   // action: the model sees it once, at the control under the mouse.
