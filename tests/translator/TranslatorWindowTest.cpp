@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QtTest/QTest>
 
+#include <filesystem>
+
 #include "platform/qt/QtTestSupport.h"
 #include "support/TempRoot.h"
 #include "translator/Unit1.h"
@@ -108,6 +110,22 @@ TEST_F(TranslatorWindow, TwiceAsLargeAtTwoHundredPercent) {
   EXPECT_GT(bar->height(), 30);  // its font is enlarged with the form's
   test::Screenshot(win, "translator-200");
   CloseAnsweringNo(form);
+}
+
+TEST_F(TranslatorWindow, AFileThatCannotBeReadClosesTheWindowAfterSayingSo) {
+  std::filesystem::remove(root / "Zelk6/ini/Lang/LanguageOWN.ini");
+  std::filesystem::create_directories(root / "Zelk6/ini/Lang/LanguageOWN.ini");
+  QString text;
+  test::WhenModal<QMessageBox>([&](QMessageBox* box) {
+    text = box->text();
+    box->button(QMessageBox::Ok)->click();
+  });
+  TForm1 form;
+  form.Show();
+  EXPECT_TRUE(text.startsWith("Cannot read the language file ")) << text.toStdString();
+  EXPECT_FALSE(form.Visible());
+  EXPECT_FALSE(Ui().WidgetOf(&form)->isVisible());
+  EXPECT_EQ(Ui().ActiveForm(), nullptr);
 }
 
 }  // namespace
