@@ -1,7 +1,5 @@
 #include "apps/zelk/Runner.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
@@ -13,6 +11,7 @@
 #include "platform/qt/QtPresenter.h"
 #include "platform/standin/StandinShape.h"
 #include "platform/ui/HeadlessPresenter.h"
+#include "platform/ui/ProgramOptions.h"
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/ToolSummary.h"
 #include "plugin/core/Translate.h"
@@ -27,13 +26,9 @@ const char* const kZelkUsage =
 
 namespace {
 
-struct UsageError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
 struct Options {
-  std::string root, script, select = "none", out, document;
-  bool headless = false;
+  UiProgramOptions ui;
+  std::string select = "none", out, document;
   int32_t tool = 0, arg = -1;
   bool hasArg = false;
 };
@@ -47,16 +42,14 @@ Options Parse(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
       return args[++i];
     };
-    if (a == "--root") o.root = value();
-    else if (a == "--script") o.script = value();
-    else if (a == "--select") o.select = value();
+    if (TakeUiProgramOption(args, i, o.ui)) continue;
+    if (a == "--select") o.select = value();
     else if (a == "--out") o.out = value();
-    else if (a == "--headless") o.headless = true;
     else if (a.size() > 2 && a.rfind("--", 0) == 0) throw UsageError("unknown option " + a);
     else positional.push_back(a);
   }
   if (positional.size() < 2 || positional.size() > 3) throw UsageError("expected DOCUMENT.svg TOOL [ARG]");
-  if (!o.script.empty() && !o.headless) throw UsageError("--script answers the dialogs only with --headless");
+  CheckUiProgramOptions(o.ui);
   o.document = positional[0];
   auto tool = TryStrToInt(positional[1]);
   if (!tool) throw UsageError("TOOL must be an integer, not '" + positional[1] + "'");
@@ -129,22 +122,11 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     err << "zelk: " << e.what() << "\n" << kZelkUsage;
     return 2;
   }
-  if (!o.root.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(o.root, ec);
-    SetZelkRoot(std::filesystem::absolute(o.root));
-  }
-  // Real windows need a display (or a platform named by QT_QPA_PLATFORM).
-  if (!o.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
-    err << "zelk: no display for real windows; use --headless\n";
-    return 2;
-  }
-
   HeadlessPresenter ui;
   ui.Echo = &err;
   try {
-    if (!o.script.empty()) ui.LoadScriptFile(o.script);
-  } catch (const ScriptError& e) {
+    StartUiProgram(o.ui, ui);
+  } catch (const std::runtime_error& e) {
     err << "zelk: " << e.what() << "\n";
     return 2;
   }
@@ -167,7 +149,7 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   static char qtName[] = "zelk";
   static char* qtArgv[] = {qtName, nullptr};
   std::unique_ptr<QtPresenter> windows;
-  if (!o.headless) windows = std::make_unique<QtPresenter>(qtArgc, qtArgv);
+  if (!o.ui.headless) windows = std::make_unique<QtPresenter>(qtArgc, qtArgv);
   if (windows) SetPresenter(windows.get());
   else SetPresenter(&ui);
   InstallStandinHost(app);
