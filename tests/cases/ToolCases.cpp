@@ -29,8 +29,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -90,7 +90,10 @@ std::string Diff(const std::string& expected, const std::string& actual) {
       lcs[i][j] = a[i] == b[j] ? lcs[i + 1][j + 1] + 1 : std::max(lcs[i + 1][j], lcs[i][j + 1]);
     }
   }
-  struct Line { char mark; size_t i, j; };
+  struct Line {
+    char mark;
+    size_t i, j;
+  };
   std::vector<Line> script;
   for (size_t i = 0, j = 0; i < n || j < m;) {
     if (i < n && j < m && a[i] == b[j]) script.push_back({' ', i++, j++});
@@ -233,7 +236,11 @@ void RunCase(const fs::path& caseDir) {
   EXPECT_EQ(otherErr, "") << "the runner complained on standard error";
 
   // Each expected file with the output it is compared with.
-  struct Output { fs::path expected; std::string actual; bool exists; };
+  struct Output {
+    fs::path expected;
+    std::string actual;
+    bool exists;
+  };
   std::vector<Output> outputs{
       {"expected-stdout.txt", run.out, true},
       {"expected-messages.txt", messages, true},
@@ -243,8 +250,8 @@ void RunCase(const fs::path& caseDir) {
            e.path().filename() == "expected";
   });
   const bool update = UpdateWanted();
-  for (const auto& [name, file] : {std::pair{"expected.plt", root / "temp/temp.plt"},
-                                   std::pair{"expected.svg", root / "out.svg"}}) {
+  for (const auto& [name, file] :
+       {std::pair{"expected.plt", root / "temp/temp.plt"}, std::pair{"expected.svg", root / "out.svg"}}) {
     if (fs::exists(caseDir / name) || (update && fresh && fs::exists(file))) {
       outputs.push_back({name, fs::exists(file) ? TempRoot::ReadFile(file) : "", fs::exists(file)});
     }
