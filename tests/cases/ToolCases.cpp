@@ -266,6 +266,8 @@ void RunCase(const fs::path& caseDir) {
   }
 
   const fs::path keep = kActualDir / fs::relative(caseDir, kCasesDir);
+  std::error_code ec;
+  fs::remove_all(keep, ec);  // what an earlier run kept
   bool kept = false;
   for (Output& o : outputs) {
     o.actual = Replace(o.actual, rootText, "$ROOT");
