@@ -36,7 +36,9 @@ IniFile IniFile::FromText(std::string_view text) {
     }
     if (!current) continue;  // lines before the first section are not part of any value
     auto eq = line.find('=');
-    if (eq == std::string::npos || line.front() == ';') {
+    // A line without a key ("=value") is kept as text too: written back
+    // without its "=" it would read as a key it never was.
+    if (eq == std::string::npos || eq == 0 || line.front() == ';') {
       current->entries.push_back({"", "", line});
       continue;
     }

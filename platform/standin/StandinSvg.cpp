@@ -333,6 +333,15 @@ double ParseNumber(std::string_view s, const char* what) {
   return v;
 }
 
+// A number stored as a whole number: one beyond the range of int is refused
+// rather than cast.
+int WholeNumber(double v, const char* what) {
+  if (!(v > std::numeric_limits<int>::min() - 1.0 && v < std::numeric_limits<int>::max() + 1.0)) {
+    Bad(std::string("the ") + what + " is out of range");
+  }
+  return static_cast<int>(v);
+}
+
 // A length with an optional unit, in millimetres; no value for "%" or an
 // unknown unit.
 std::optional<double> LengthMM(std::string_view s) {
@@ -694,14 +703,14 @@ class Reader {
     if (!z_.empty()) {
       if (auto a = Z(root, "unit")) {
         try {
-          doc_->SetUnit(static_cast<int>(ParseNumber(a, "unit")));
+          doc_->SetUnit(WholeNumber(ParseNumber(a, "unit"), "unit"));
         } catch (const HostError& e) {
           Bad(e.what());
         }
       }
       if (auto a = Z(root, "referencePoint")) {
         try {
-          doc_->SetReferencePoint(static_cast<int>(ParseNumber(a, "reference point")));
+          doc_->SetReferencePoint(WholeNumber(ParseNumber(a, "reference point"), "reference point"));
         } catch (const HostError& e) {
           Bad(e.what());
         }
@@ -855,7 +864,7 @@ class Reader {
     if (auto cmyk = Z(n, (prefix + "-cmyk").c_str())) {
       NumberReader r(cmyk);
       int v[4];
-      for (int& x : v) x = static_cast<int>(r.Number());
+      for (int& x : v) x = WholeNumber(r.Number(), "CMYK colour");
       if (!r.AtEnd()) Bad("a CMYK colour cannot be read");
       try {
         c = StandinColorValue::Cmyk(v[0], v[1], v[2], v[3]);

@@ -197,6 +197,12 @@ TEST(StandinSvg, AnUnreadableFileGivesAClearErrorAndChangesNothing) {
        "node types"},
       {"unit.svg", "<svg xmlns='http://www.w3.org/2000/svg' xmlns:z='urn:zelk:standin:1' z:unit='42'/>",
        "unit 42"},
+      {"huge-unit.svg", "<svg xmlns='http://www.w3.org/2000/svg' xmlns:z='urn:zelk:standin:1' z:unit='1e300'/>",
+       "unit is out of range"},
+      {"huge-cmyk.svg",
+       "<svg xmlns='http://www.w3.org/2000/svg' xmlns:z='urn:zelk:standin:1'>"
+       "<rect width='1' height='1' fill='#000000' z:fill-cmyk='0 0 0 1e10'/></svg>",
+       "CMYK colour is out of range"},
       {"gradient.svg", "<svg xmlns='http://www.w3.org/2000/svg'><rect fill='url(#g)'/></svg>",
        "url(#g)"},
       {"deep.svg", deep, "nested too deeply"},
