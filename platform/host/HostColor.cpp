@@ -58,4 +58,16 @@ HostColorRef HostPaletteColor(const HostPaletteRef& palette, int index) {
   return HostNeed(palette, "palette").Color(index);
 }
 
+void HostCheckCMYKComponent(int value) {
+  if (value < 0 || value > 100)
+    throw HostError("CMYK component " + std::to_string(value) + " is outside 0..100.");
+}
+
+void IHostColor::SetCMYK(int, int, int, int) { throw HostError("The host has no CMYK colours."); }
+
+void HostSetColorCMYK(const HostColorRef& color, int cyan, int magenta, int yellow, int black) {
+  for (int v : {cyan, magenta, yellow, black}) HostCheckCMYKComponent(v);
+  HostNeed(color, "colour").SetCMYK(cyan, magenta, yellow, black);
+}
+
 }  // namespace zelk

@@ -29,6 +29,9 @@ class IHostColor {
   // The colour's red, green and blue components, 0..255 (a colour of
   // another model gives its RGB equivalent).
   virtual void GetRGB(int& red, int& green, int& blue) = 0;
+  // Makes the colour a CMYK colour; components 0..100. (A host without CMYK
+  // throws.)
+  virtual void SetCMYK(int cyan, int magenta, int yellow, int black);
 };
 
 // A named list of colours.
@@ -42,6 +45,8 @@ class IHostPalette {
 };
 
 void HostSetColorRGB(const HostColorRef& color, int red, int green, int blue);
+// Components 0..100; anything else throws.
+void HostSetColorCMYK(const HostColorRef& color, int cyan, int magenta, int yellow, int black);
 // includeModel must be 0 (the name alone).
 std::string HostColorName(const HostColorRef& color, int includeModel = 0);
 std::string HostColorPaletteID(const HostColorRef& color);
@@ -55,5 +60,7 @@ HostColorRef HostPaletteColor(const HostPaletteRef& palette, int index);
 
 // Throws HostError unless 0 <= value <= 255.
 void HostCheckColorComponent(int value);
+// Throws HostError unless 0 <= value <= 100.
+void HostCheckCMYKComponent(int value);
 
 }  // namespace zelk

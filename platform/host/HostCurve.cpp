@@ -1,5 +1,7 @@
 #include "platform/host/HostCurve.h"
 
+#include "platform/host/HostSubPath.h"
+
 namespace zelk {
 
 HostSubPathsRef HostCurveSubPaths(const HostCurveRef& curve) {
@@ -16,6 +18,14 @@ HostSubPathRef HostSubPathsItem(const HostSubPathsRef& subPaths, int index) {
 
 HostSubPathRef HostCreateSubPath(const HostCurveRef& curve, double x, double y) {
   return HostNeed(curve, "curve").CreateSubPath(x, y);
+}
+
+void HostCurveClose(const HostCurveRef& curve) {
+  const HostSubPathsRef subPaths = HostCurveSubPaths(curve);
+  for (int i = 1; i <= HostSubPathsCount(subPaths); ++i) {
+    const HostSubPathRef sp = HostSubPathsItem(subPaths, i);
+    if (!HostSubPathClosed(sp) && HostSegmentsCount(HostSubPathSegments(sp)) > 0) HostSetSubPathClosed(sp, -1);
+  }
 }
 
 }  // namespace zelk

@@ -31,5 +31,7 @@ HostSubPathsRef HostCurveSubPaths(const HostCurveRef& curve);
 int HostSubPathsCount(const HostSubPathsRef& subPaths);
 HostSubPathRef HostSubPathsItem(const HostSubPathsRef& subPaths, int index);
 HostSubPathRef HostCreateSubPath(const HostCurveRef& curve, double x, double y);
+// Closes every open sub-path that has segments (HostSetSubPathClosed).
+void HostCurveClose(const HostCurveRef& curve);
 
 }  // namespace zelk

@@ -1,5 +1,7 @@
 #include "platform/host/HostSubPath.h"
 
+#include "platform/host/HostSegment.h"
+
 namespace zelk {
 
 HostSegmentsRef HostSubPathSegments(const HostSubPathRef& subPath) {
@@ -36,6 +38,32 @@ void HostAppendCurveSegment(const HostSubPathRef& subPath, double x, double y,
 
 double HostSubPathLength(const HostSubPathRef& subPath) {
   return HostNeed(subPath, "sub-path").Length();
+}
+
+HostNodeRef IHostSubPath::StartNode() {
+  const HostSegmentsRef segments = Segments();
+  if (HostSegmentsCount(segments) == 0) throw HostError("The sub-path has no segments.");
+  return HostSegmentStartNode(HostSegmentsItem(segments, 1));
+}
+
+HostNodeRef IHostSubPath::EndNode() {
+  const HostSegmentsRef segments = Segments();
+  const int n = HostSegmentsCount(segments);
+  if (n == 0) throw HostError("The sub-path has no segments.");
+  return HostSegmentEndNode(HostSegmentsItem(segments, n));
+}
+
+int IHostSubPath::PointPosition(double, double, double) {
+  throw HostError("The host cannot tell where a point lies.");
+}
+
+HostNodeRef HostSubPathStartNode(const HostSubPathRef& subPath) { return HostNeed(subPath, "sub-path").StartNode(); }
+HostNodeRef HostSubPathEndNode(const HostSubPathRef& subPath) { return HostNeed(subPath, "sub-path").EndNode(); }
+
+int HostSubPathPointPosition(const HostSubPathRef& subPath, double x, double y, double tolerance) {
+  IHostSubPath& sp = HostNeed(subPath, "sub-path");
+  if (!(tolerance >= 0)) throw HostError("A tolerance cannot be negative.");
+  return sp.PointPosition(x, y, tolerance);
 }
 
 }  // namespace zelk

@@ -23,6 +23,13 @@ class IHostSubPath {
                                   double endControlX, double endControlY) = 0;
   // The length along the sub-path, in the document unit.
   virtual double Length() = 0;
+  // The first and the last node (of a closed sub-path: the first node
+  // both). Throws for a host without them.
+  virtual HostNodeRef StartNode();
+  virtual HostNodeRef EndNode();
+  // Where the point lies: 0 outside, 1 on the sub-path (within tolerance),
+  // 2 inside (closed sub-paths only).
+  virtual int PointPosition(double x, double y, double tolerance);
 };
 
 class IHostSegments {
@@ -37,6 +44,14 @@ int HostSegmentsCount(const HostSegmentsRef& segments);
 HostSegmentRef HostSegmentsItem(const HostSegmentsRef& segments, int index);
 bool HostSubPathClosed(const HostSubPathRef& subPath);
 double HostSubPathLength(const HostSubPathRef& subPath);
+HostNodeRef HostSubPathStartNode(const HostSubPathRef& subPath);
+HostNodeRef HostSubPathEndNode(const HostSubPathRef& subPath);
+namespace HostPointPosition {
+constexpr int Outside = 0;
+constexpr int On = 1;
+constexpr int Inside = 2;
+}  // namespace HostPointPosition
+int HostSubPathPointPosition(const HostSubPathRef& subPath, double x, double y, double tolerance);
 // closed: -1 closes, 0 opens.
 void HostSetSubPathClosed(const HostSubPathRef& subPath, int closed);
 void HostAppendLineSegment(const HostSubPathRef& subPath, double x, double y);

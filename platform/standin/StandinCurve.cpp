@@ -126,6 +126,16 @@ void StandinSubPath::AppendCurveSegment(double x, double y, double startControlX
 
 double StandinSubPath::Length() { return curve_->FromMM(Read().Length()); }
 
+HostNodeRef StandinSubPath::StartNode() {
+  Read();
+  return std::make_shared<StandinNode>(shared_from_this(), 0);
+}
+
+HostNodeRef StandinSubPath::EndNode() {
+  const SubPathData& sp = Read();
+  return std::make_shared<StandinNode>(shared_from_this(), sp.Closed ? 0 : sp.Nodes.size() - 1);
+}
+
 void StandinSubPath::SetSegmentType(size_t segment, int type) {
   if (type != standin::kLineSegment && type != standin::kCurveSegment)
     throw HostError("Unknown segment type " + std::to_string(type) + ".");

@@ -68,6 +68,9 @@ class StandinSubPath : public IHostSubPath, public std::enable_shared_from_this<
   void AppendCurveSegment(double x, double y, double startControlX, double startControlY,
                           double endControlX, double endControlY) override;
   double Length() override;
+  HostNodeRef StartNode() override;
+  HostNodeRef EndNode() override;
+  int PointPosition(double x, double y, double tolerance) override;
 
   // The sub-path's data; throws HostError when it no longer exists.
   const standin::SubPathData& Read() const;

@@ -95,6 +95,19 @@ struct CurveData {
   bool operator==(const CurveData&) const = default;
 };
 
+// The factor that scales a side of length `from` to length `to`: 1 for a
+// side without length that stays so. Throws HostError for a negative or
+// unknown length, and for a new length of a side that has none.
+double ScaleFactor(double from, double to);
+// A turn by degrees (counter-clockwise) about a point; quarter turns are
+// exact.
+Affine Rotation(double degrees, Pt about);
+// An angle in degrees brought into 0 <= angle < 360.
+double NormalizedDegrees(double degrees);
+// The point of a box that a reference-point code (1..9, see HostRefPoint)
+// names.
+Pt Anchor(const Box& b, int code);
+
 // Exact box of a cubic Bezier segment (end points and extremes).
 void AddCubicBounds(Box& box, Pt p0, Pt p1, Pt p2, Pt p3);
 // Arc length of a cubic Bezier segment.
