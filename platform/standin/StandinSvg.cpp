@@ -230,7 +230,10 @@ class Writer {
 
   // The lines of a text as tspans placed where the text shows them, so that
   // other programs lay the text out as this host does; the text element's x
-  // and y are the frame's origin. A line that ends at a wrap is marked.
+  // and y are the frame's origin. A line that ends at a wrap keeps the
+  // blanks it ends with in an attribute (a blank in the line would move an
+  // aligned line), and no white space is written between the lines (it
+  // would belong to them).
   void TextLines(pugi::xml_node n, const StandinShape& shape, double h, bool transformed) {
     const StandinShapeState& s = shape.State();
     const std::u32string chars = Utf8ToUtf32(s.Text);
@@ -247,9 +250,15 @@ class Writer {
         span.append_attribute("x") = Num(s.Matrix.E + at.X).c_str();
         span.append_attribute("y") = Num(h - (s.Matrix.F + at.Y)).c_str();
       }
-      if (lines[i].Soft) Z(span, "soft", "1");
-      const std::u32string_view line = std::u32string_view(chars).substr(lines[i].Start, lines[i].End - lines[i].Start);
+      std::u32string_view line = std::u32string_view(chars).substr(lines[i].Start, lines[i].End - lines[i].Start);
+      if (lines[i].Soft) {
+        size_t end = line.size();
+        while (end > 0 && (line[end - 1] == U' ' || line[end - 1] == U'\t')) --end;
+        Z(span, "soft", Utf32ToUtf8(line.substr(end)));
+        line = line.substr(0, end);
+      }
       if (!line.empty()) span.append_child(pugi::node_pcdata).set_value(Utf32ToUtf8(line).c_str());
+      n.append_child(pugi::node_pcdata);  // keeps the writer from indenting the next line
     }
   }
 
@@ -327,6 +336,7 @@ class Writer {
         if (s.Alignment == HostTextAlign::Center) n.append_attribute("text-anchor") = "middle";
         if (s.Alignment != HostTextAlign::None) Z(n, "align", std::to_string(s.Alignment));
         if (s.Paragraph) Z(n, "frame", Num(s.Width) + " " + Num(s.Height));
+        n.append_child(pugi::node_pcdata);
         TextLines(n, shape, h, !m.IsTranslation());
         break;
       case HostShapeKind::Group:
@@ -949,7 +959,9 @@ class Reader {
     s.Outline.WidthMM = st.StrokeWidth * scale;
     if (auto exact = Z(n, "stroke-width")) s.Outline.WidthMM = ParseNumber(exact, "stroke width");
     if (!(s.Outline.WidthMM >= 0)) Bad("a stroke width is negative");
-    if (s.Outline.WidthMM == 0) s.Outline.WidthMM = kDefaultOutlineWidthMM;
+    // Without a stroke the width is the one a new outline gets (a colour
+    // given to it later makes a hairline, not SVG's default of one unit).
+    if (s.Outline.WidthMM == 0 || !s.Outline.Visible) s.Outline.WidthMM = kDefaultOutlineWidthMM;
     ColorExtras(s.Fill.Color, n, "fill");
     ColorExtras(s.Outline.Color, n, "stroke");
     if (auto name = Z(n, "name")) s.Name = name;
@@ -996,6 +1008,11 @@ class Reader {
     bool ok = std::isfinite(m.A) && std::isfinite(m.B) && std::isfinite(m.C) && std::isfinite(m.D) &&
               std::isfinite(m.E) && std::isfinite(m.F) && std::isfinite(s.Width) && std::isfinite(s.Height) &&
               std::isfinite(s.FontSizePt) && std::isfinite(s.Outline.WidthMM);
+    // The frame's corners on the page.
+    for (Pt p : {Pt{0, 0}, Pt{s.Width, 0}, Pt{0, s.Height}, Pt{s.Width, s.Height}}) {
+      const Pt q = m.Apply(p);
+      ok = ok && std::isfinite(q.X) && std::isfinite(q.Y);
+    }
     for (const SubPathData& sp : s.Curve.SubPaths) {
       for (const NodeData& nd : sp.Nodes) ok = ok && std::isfinite(nd.X) && std::isfinite(nd.Y);
       for (const SegmentData& sg : sp.Segments)
@@ -1149,7 +1166,9 @@ class Reader {
         if (!first && !soft) s.Text += '\n';
         first = false;
         for (pugi::xpath_node t : span.select_nodes(".//text()")) s.Text += t.node().value();
-        soft = Z(span, "soft") != nullptr;
+        const char* blanks = Z(span, "soft");
+        soft = blanks != nullptr;
+        if (soft) s.Text += blanks;
       }
       return;
     }
