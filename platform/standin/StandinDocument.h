@@ -156,7 +156,6 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   void ActivatePage(const std::shared_ptr<StandinPage>& page);
   // The 1-based position of the page; throws when it is not the document's.
   int PageIndex(const StandinPage& page) const;
-  int PageIndexOrZero(const StandinPage& page) const;
   // The top-level shapes of the active page, bottom layer first.
   std::vector<StandinShapePtr> TopLevelShapes() const;
 

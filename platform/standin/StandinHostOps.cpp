@@ -184,16 +184,15 @@ HostPageRef StandinDocument::AppendPages(int count) {
   for (int i = 0; i < count; ++i) AddLayer(AddPage(w, h), "Layer 1");
   RecordAction([self = shared_from_this(), before] {
     self->pages_.resize(before);
-    if (!self->ActivePage() || self->PageIndexOrZero(*self->ActivePage()) == 0) self->ActivatePage(self->pages_.front());
+    // The active layer may have gone with its page.
+    const auto active = self->activeLayer_.lock();
+    bool kept = false;
+    for (const auto& page : self->pages_)
+      for (const auto& layer : page->Layers) kept = kept || layer == active;
+    if (!kept) self->ActivatePage(self->pages_.front());
     self->Touch();
   });
   return std::make_shared<StandinPageObject>(weak_from_this(), pages_[before]);
-}
-
-int StandinDocument::PageIndexOrZero(const StandinPage& page) const {
-  for (size_t i = 0; i < pages_.size(); ++i)
-    if (pages_[i].get() == &page) return static_cast<int>(i + 1);
-  return 0;
 }
 
 HostPageRef StandinDocument::ActivePageObject() {
