@@ -54,7 +54,8 @@ void StandinLayer::Insert(const StandinShapePtr& shape, const StandinShape* afte
   auto d = Lock(document_);
   if (shape->inLayerList_) throw HostError("The shape already lies in a list.");
   Items::iterator before = items_.end();
-  if (after && after->inLayerList_) before = std::next(after->layerPos_);
+  if (after && after->inLayerList_ && after->State().Layer.lock().get() == this && after->State().Group.expired())
+    before = std::next(after->layerPos_);
   Link(shape, before);
   d->RecordAction([self = shared_from_this(), shape] { self->Unlink(*shape); });
   d->Touch();

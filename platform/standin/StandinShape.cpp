@@ -658,18 +658,21 @@ HostShapeRef StandinShapeRange::Item(int index) {
 
 void StandinShapeRange::Add(const HostShapeRef& shape) {
   HostNeed(shape, "shape");
-  if (held_.insert(shape.get()).second) shapes_.push_back(shape);
+  if (held_.insert(shape.get()).second) {
+    shapes_.push_back(shape);
+    ++changes_;
+  }
 }
 
 const std::vector<StandinShapePtr>& StandinShapeRange::LiveShapes() const {
-  if (liveStamp_ != StandinDocument::GlobalStamp() || liveCount_ != shapes_.size()) {
+  if (liveStamp_ != StandinDocument::GlobalStamp() || liveChanges_ != changes_) {
     live_.clear();
     for (const auto& h : shapes_) {
       StandinShapePtr s = StandinShapeOf(h);
       if (s->IsLive()) live_.push_back(std::move(s));
     }
     liveStamp_ = StandinDocument::GlobalStamp();
-    liveCount_ = shapes_.size();
+    liveChanges_ = changes_;
   }
   return live_;
 }

@@ -257,9 +257,10 @@ class StandinShapeRange : public IHostShapeRange,
 
   std::vector<HostShapeRef> shapes_;
   std::unordered_set<const IHostShape*> held_;
+  long changes_ = 0;  // grows with every change of the range
   mutable std::vector<StandinShapePtr> live_;
   mutable long liveStamp_ = -1;
-  mutable size_t liveCount_ = 0;
+  mutable long liveChanges_ = -1;
 };
 
 // The effects of a shape: only counted.

@@ -248,6 +248,7 @@ void StandinShapeRange::AddRange(const HostShapeRangeRef& other) {
 void StandinShapeRange::RemoveAll() {
   shapes_.clear();
   held_.clear();
+  ++changes_;
 }
 
 HostBox StandinShapeRange::Box() {

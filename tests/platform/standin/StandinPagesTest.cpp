@@ -13,6 +13,7 @@
 #include "platform/host/HostShape.h"
 #include "platform/host/HostShapes.h"
 #include "platform/host/HostView.h"
+#include "platform/canvas/Bitmap.h"
 #include "platform/standin/StandinHost.h"
 #include "platform/ui/HeadlessPresenter.h"
 #include "support/TempRoot.h"
@@ -102,6 +103,18 @@ TEST_F(StandinPagesTest, PicturesThatCannotBeImportedSayWhy) {
   }
   EXPECT_THROW(HostImportOptionsSet22(HostImportOptions(App()), 1), HostError);
   EXPECT_EQ(HostShapesCount(HostDocumentShapes(Doc())), 0);
+
+  // A PNG of 96 x 48 pixels: 25.4 x 12.7 mm, centred on the page; it is
+  // the active shape afterwards.
+  const std::string png = (root / "picture.png").string();
+  Bitmap(96, 48).SavePng(png);
+  HostLayerImport(HostActiveLayer(App()), png);
+  const HostShapeRef bitmap = HostActiveShape(App());
+  ASSERT_TRUE(bitmap);
+  EXPECT_EQ(HostShapeType(bitmap), HostShapeKind::Bitmap);
+  EXPECT_NEAR(HostGetSizeWidth(bitmap), 25.4, 1e-9);
+  EXPECT_NEAR(HostGetSizeHeight(bitmap), 12.7, 1e-9);
+  EXPECT_NEAR(HostBoxLeft(bitmap) + HostBoxRight(bitmap), 210, 1e-9);
 }
 
 // Clicks and areas come from the presenter: in the tests and headless

@@ -72,10 +72,16 @@ TEST_F(StandinRangeOpsTest, SelectionRangesComeInSelectionOrderAndRangeSelectRep
   EXPECT_EQ(Names(r), (V{"b", "a", "c"}));
   HostRangeAddRange(r, r);
   EXPECT_EQ(HostRangeCount(r), 3);
+  const HostShapesRef view = HostRangeShapes(r);  // follows the range
+  EXPECT_EQ(HostShapesItem(view, 1), b);
   HostRangeOp27(r);
   EXPECT_EQ(HostRangeCount(r), 0);
   EXPECT_EQ(HostShapesCount(HostDocumentShapes(Doc())), 3);
   EXPECT_THROW(HostRangeSelect(r), HostError);
+  HostRangeAdd(r, c);
+  HostRangeAdd(r, a);
+  HostRangeAdd(r, b);
+  EXPECT_EQ(HostShapesItem(view, 1), c);
 }
 
 TEST_F(StandinRangeOpsTest, BoxPositionAndTurnOfARange) {
