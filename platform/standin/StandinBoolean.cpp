@@ -42,7 +42,8 @@ std::vector<Pt> Flatten(const SubPathData& sp, double flatness) {
       const Pt p0{sp.Nodes[i].X, sp.Nodes[i].Y}, p1 = sp.StartControl(i), p2 = sp.EndControl(i);
       const double dd = std::max(std::hypot(p0.X - 2 * p1.X + p2.X, p0.Y - 2 * p1.Y + p2.Y),
                                  std::hypot(p1.X - 2 * p2.X + p3.X, p1.Y - 2 * p2.Y + p3.Y));
-      const int n = std::clamp(static_cast<int>(std::ceil(std::sqrt(0.75 * dd / flatness))), 1, 4096);
+      const double pieces = std::ceil(std::sqrt(0.75 * dd / flatness));
+      const int n = pieces >= 1 ? static_cast<int>(std::min(pieces, 4096.0)) : 1;  // NaN: 1
       for (int k = 1; k < n; ++k) {
         const double t = static_cast<double>(k) / n, u = 1 - t;
         const double w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;

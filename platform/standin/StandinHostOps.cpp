@@ -182,7 +182,9 @@ HostPageRef StandinDocument::AppendPages(int count) {
   const size_t before = pages_.size();
   Edit edit(*this);
   for (int i = 0; i < count; ++i) AddLayer(AddPage(w, h), "Layer 1");
-  RecordAction([self = shared_from_this(), before] {
+  // The step belongs to the document: a plain pointer (a shared one would
+  // keep the document alive through its own history).
+  RecordAction([self = this, before] {
     self->pages_.resize(before);
     // The active layer may have gone with its page.
     const auto active = self->activeLayer_.lock();

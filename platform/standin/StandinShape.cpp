@@ -32,12 +32,10 @@ std::vector<StandinShapePtr> LiveOnly(const std::vector<StandinShapePtr>& shapes
   return out;
 }
 
-
 HostBox ToHostBox(const standin::Box& b, const StandinDocument& d) {
   if (b.Empty()) return {};
   return {d.FromMM(b.Left), d.FromMM(b.Bottom), d.FromMM(b.Right), d.FromMM(b.Top)};
 }
-
 
 StandinShape::StandinShape(std::weak_ptr<StandinDocument> document, StandinShapeState state)
     : document_(std::move(document)), state_(std::move(state)) {}

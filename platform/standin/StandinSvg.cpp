@@ -576,12 +576,12 @@ std::optional<StandinColorValue> ParsePaint(std::string value) {
     NumberReader r(std::string_view(value).substr(4, value.size() - 5));
     int c[3];
     for (int& v : c) {
-      v = static_cast<int>(std::lround(r.Number()));
+      double d = std::round(r.Number());
       if (r.PeekChar() == '%') {
         r.NextChar();
-        v = static_cast<int>(std::lround(v * 2.55));
+        d = std::round(d * 2.55);
       }
-      v = std::clamp(v, 0, 255);
+      v = static_cast<int>(std::clamp(d, 0.0, 255.0));  // clamped before it becomes an int
     }
     if (!r.AtEnd()) Bad("the colour \"" + value + "\" cannot be read");
     return StandinColorValue::Rgb(c[0], c[1], c[2]);
@@ -625,6 +625,10 @@ void AppendArc(SubPathData& sp, Pt p0, double rx, double ry, double angleDeg, bo
   double dt = angle((x1 - cx1) / rx, (y1 - cy1) / ry, (-x1 - cx1) / rx, (-y1 - cy1) / ry);
   if (!sweep && dt > 0) dt -= 2 * std::numbers::pi;
   if (sweep && dt < 0) dt += 2 * std::numbers::pi;
+  if (!std::isfinite(dt) || !std::isfinite(t1) || !std::isfinite(cx) || !std::isfinite(cy)) {
+    sp.AppendLine(p.X, p.Y);  // radii too small or too large to draw an arc with
+    return;
+  }
   const int n = std::max(1, static_cast<int>(std::ceil(std::abs(dt) / (std::numbers::pi / 2) - 1e-9)));
   const double step = dt / n;
   const double alpha = 4.0 / 3 * std::tan(step / 4);
