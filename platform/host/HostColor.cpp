@@ -70,4 +70,14 @@ void HostSetColorCMYK(const HostColorRef& color, int cyan, int magenta, int yell
   HostNeed(color, "colour").SetCMYK(cyan, magenta, yellow, black);
 }
 
+bool IHostColor::Matches(IHostColor& other) {
+  int r = 0, g = 0, b = 0, r2 = 0, g2 = 0, b2 = 0;
+  GetRGB(r, g, b);
+  other.GetRGB(r2, g2, b2);
+  return r == r2 && g == g2 && b == b2;
+}
+
+bool HostColorMatches(const HostColorRef& color, const HostColorRef& other) {
+  return HostNeed(color, "colour").Matches(HostNeed(other, "colour"));
+}
 }  // namespace zelk

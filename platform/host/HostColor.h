@@ -32,6 +32,9 @@ class IHostColor {
   // Makes the colour a CMYK colour; components 0..100. (A host without CMYK
   // throws.)
   virtual void SetCMYK(int cyan, int magenta, int yellow, int black);
+  // Whether both colours are of one model with the same components (names
+  // do not count). The default compares the RGB equivalents.
+  virtual bool Matches(IHostColor& other);
 };
 
 // A named list of colours.
@@ -55,6 +58,8 @@ void HostColorConvertToRGB(const HostColorRef& color);
 int HostColorRed(const HostColorRef& color);
 int HostColorGreen(const HostColorRef& color);
 int HostColorBlue(const HostColorRef& color);
+// Non-zero when the colours match (IHostColor::Matches).
+bool HostColorMatches(const HostColorRef& color, const HostColorRef& other);
 int HostPaletteFindColor(const HostPaletteRef& palette, const HostColorRef& color);
 HostColorRef HostPaletteColor(const HostPaletteRef& palette, int index);
 

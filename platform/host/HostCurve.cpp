@@ -28,4 +28,27 @@ void HostCurveClose(const HostCurveRef& curve) {
   }
 }
 
+HostNodesRef IHostCurve::Nodes() { throw HostError("The host lists no nodes of a curve."); }
+
+double HostCurveLength(const HostCurveRef& curve) {
+  const HostSubPathsRef subPaths = HostCurveSubPaths(curve);
+  double length = 0;
+  for (int i = 1; i <= HostSubPathsCount(subPaths); ++i) length += HostSubPathLength(HostSubPathsItem(subPaths, i));
+  return length;
+}
+
+HostNodesRef HostCurveNodes(const HostCurveRef& curve) { return HostNeed(curve, "curve").Nodes(); }
+int HostNodesCount(const HostNodesRef& nodes) { return HostNeed(nodes, "nodes collection").Count(); }
+HostNodeRef HostNodesItem(const HostNodesRef& nodes, int index) { return HostNeed(nodes, "nodes collection").Item(index); }
+
+int HostCurvePointPosition(const HostCurveRef& curve, double x, double y, double tolerance) {
+  const HostSubPathsRef subPaths = HostCurveSubPaths(curve);
+  bool inside = false;
+  for (int i = 1; i <= HostSubPathsCount(subPaths); ++i) {
+    const int at = HostSubPathPointPosition(HostSubPathsItem(subPaths, i), x, y, tolerance);
+    if (at == HostPointPosition::On) return HostPointPosition::On;
+    if (at == HostPointPosition::Inside) inside = !inside;
+  }
+  return inside ? HostPointPosition::Inside : HostPointPosition::Outside;
+}
 }  // namespace zelk

@@ -18,6 +18,16 @@ class IHostCurve {
   virtual HostSubPathsRef SubPaths() = 0;
   // Starts a new open sub-path at (x, y) with no segments yet.
   virtual HostSubPathRef CreateSubPath(double x, double y) = 0;
+  // Every node of every sub-path in order, a closed sub-path's first node
+  // once. (A host without it throws.)
+  virtual HostNodesRef Nodes();
+};
+
+class IHostNodes {
+ public:
+  virtual ~IHostNodes() = default;
+  virtual int Count() = 0;
+  virtual HostNodeRef Item(int index) = 0;  // 1-based; throws out of range
 };
 
 class IHostSubPaths {
@@ -33,5 +43,13 @@ HostSubPathRef HostSubPathsItem(const HostSubPathsRef& subPaths, int index);
 HostSubPathRef HostCreateSubPath(const HostCurveRef& curve, double x, double y);
 // Closes every open sub-path that has segments (HostSetSubPathClosed).
 void HostCurveClose(const HostCurveRef& curve);
+// The length of all its sub-paths.
+double HostCurveLength(const HostCurveRef& curve);
+HostNodesRef HostCurveNodes(const HostCurveRef& curve);
+int HostNodesCount(const HostNodesRef& nodes);
+HostNodeRef HostNodesItem(const HostNodesRef& nodes, int index);
+// Where the point lies against the whole curve: 1 on a sub-path (within
+// tolerance), 2 inside its closed sub-paths (even-odd), 0 outside.
+int HostCurvePointPosition(const HostCurveRef& curve, double x, double y, double tolerance);
 
 }  // namespace zelk

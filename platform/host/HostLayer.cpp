@@ -95,4 +95,6 @@ void HostImportOptionsSet22(const HostImportOptionsRef& options, int value) {
   HostNeed(options, "import options").SetOption22(value);
 }
 
+HostShapesRef IHostLayer::LayerShapes() { throw HostError("The host lists no shapes of a layer."); }
+HostShapesRef HostLayerShapes64(const HostLayerRef& layer) { return HostNeed(layer, "layer").LayerShapes(); }
 }  // namespace zelk

@@ -76,6 +76,8 @@ class IHostLayer {
   // new shape becomes the active shape. filter 0 tells the format from the
   // file. Throws HostError for a file that cannot be read.
   virtual void Import(const std::string& fileName, int filter, const HostImportOptionsRef& options);
+  // The layer's top-level shapes (a live collection).
+  virtual HostShapesRef LayerShapes();
 };
 
 HostShapeRef HostCreateRectangle(const HostLayerRef& layer, double left, double top, double right,
@@ -111,6 +113,7 @@ HostShapeRef HostCreateParagraphText(const HostLayerRef& layer, double left, dou
 // is HostActiveShape afterwards. options may be empty.
 void HostLayerImport(const HostLayerRef& layer, const std::string& fileName, int filter = 0,
                      const HostImportOptionsRef& options = nullptr);
+HostShapesRef HostLayerShapes64(const HostLayerRef& layer);
 void HostImportOptionsSet22(const HostImportOptionsRef& options, int value);
 
 }  // namespace zelk

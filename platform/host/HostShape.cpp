@@ -186,4 +186,14 @@ HostShapeRef HostShapeBoolean77(const HostShapeRef& shape, const HostShapeRef& t
   return Need(shape).Boolean(IHostShape::BooleanKind::TargetInsideThis, target, keepShape != 0, keepTarget != 0);
 }
 
+void HostShapeGetBoundingBox(const HostShapeRef& shape, double& x, double& y, double& width,
+                             double& height, int mode) {
+  IHostShape& s = Need(shape);
+  if (mode != 0) throw HostError("Only the geometry's box is available.");
+  const HostBox b = s.Box();
+  x = b.Left;
+  y = b.Bottom;
+  width = b.Right - b.Left;
+  height = b.Top - b.Bottom;
+}
 }  // namespace zelk

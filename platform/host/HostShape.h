@@ -170,6 +170,10 @@ double HostBoxLeft(const HostShapeRef& shape);
 double HostBoxRight(const HostShapeRef& shape);
 double HostBoxTop(const HostShapeRef& shape);     // the larger Y
 double HostBoxBottom(const HostShapeRef& shape);  // the smaller Y
+// The box as its lower left corner, width and height; mode must be 0 (the
+// geometry's box, the outline not counted).
+void HostShapeGetBoundingBox(const HostShapeRef& shape, double& x, double& y, double& width,
+                             double& height, int mode = 0);
 HostShapeRef HostDuplicateShape(const HostShapeRef& shape, double dx = 0, double dy = 0);
 void HostDeleteShape(const HostShapeRef& shape);
 void HostSelectShape(const HostShapeRef& shape);

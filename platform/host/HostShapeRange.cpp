@@ -71,4 +71,5 @@ double HostRangeGetPositionY(const HostShapeRangeRef& range) {
 void HostRangeRotate(const HostShapeRangeRef& range, double angle) { Need(range).Rotate(angle); }
 HostShapeRef HostCombineRange(const HostShapeRangeRef& range) { return Need(range).Combine(); }
 
+void HostRangeRemoveAll(const HostShapeRangeRef& range) { Need(range).RemoveAll(); }
 }  // namespace zelk

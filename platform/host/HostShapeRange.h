@@ -62,6 +62,7 @@ HostShapeRangeRef HostRangeSubRange91(const HostShapeRangeRef& range);
 void HostRangeAddRange(const HostShapeRangeRef& range, const HostShapeRangeRef& other);
 // Empties the range (its shapes stay in the document).
 void HostRangeOp27(const HostShapeRangeRef& range);
+void HostRangeRemoveAll(const HostShapeRangeRef& range);  // the same
 double HostRangeBoxLeft(const HostShapeRangeRef& range);
 double HostRangeBoxRight(const HostShapeRangeRef& range);
 double HostRangeBoxTop(const HostShapeRangeRef& range);     // the larger Y

@@ -66,4 +66,12 @@ int HostSubPathPointPosition(const HostSubPathRef& subPath, double x, double y, 
   return sp.PointPosition(x, y, tolerance);
 }
 
+void IHostSubPath::GetBoundingBox(double&, double&, double&, double&) {
+  throw HostError("The host gives no boxes of sub-paths.");
+}
+
+void HostSubPathGetBoundingBox(const HostSubPathRef& subPath, double& x, double& y, double& width,
+                               double& height) {
+  HostNeed(subPath, "sub-path").GetBoundingBox(x, y, width, height);
+}
 }  // namespace zelk

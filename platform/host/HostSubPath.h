@@ -30,6 +30,8 @@ class IHostSubPath {
   // Where the point lies: 0 outside, 1 on the sub-path (within tolerance),
   // 2 inside (closed sub-paths only).
   virtual int PointPosition(double x, double y, double tolerance);
+  // The box of the sub-path's geometry.
+  virtual void GetBoundingBox(double& x, double& y, double& width, double& height);
 };
 
 class IHostSegments {
@@ -52,6 +54,9 @@ constexpr int On = 1;
 constexpr int Inside = 2;
 }  // namespace HostPointPosition
 int HostSubPathPointPosition(const HostSubPathRef& subPath, double x, double y, double tolerance);
+// The sub-path's box as its lower left corner, width and height.
+void HostSubPathGetBoundingBox(const HostSubPathRef& subPath, double& x, double& y, double& width,
+                               double& height);
 // closed: -1 closes, 0 opens.
 void HostSetSubPathClosed(const HostSubPathRef& subPath, int closed);
 void HostAppendLineSegment(const HostSubPathRef& subPath, double x, double y);

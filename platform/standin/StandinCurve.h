@@ -26,6 +26,7 @@ class StandinCurve : public IHostCurve, public std::enable_shared_from_this<Stan
 
   HostSubPathsRef SubPaths() override;
   HostSubPathRef CreateSubPath(double x, double y) override;
+  HostNodesRef Nodes() override;
 
   // The geometry in millimetres; throws HostError when the owner is gone
   // or no longer a curve.
@@ -71,6 +72,7 @@ class StandinSubPath : public IHostSubPath, public std::enable_shared_from_this<
   HostNodeRef StartNode() override;
   HostNodeRef EndNode() override;
   int PointPosition(double x, double y, double tolerance) override;
+  void GetBoundingBox(double& x, double& y, double& width, double& height) override;
 
   // The sub-path's data; throws HostError when it no longer exists.
   const standin::SubPathData& Read() const;

@@ -49,6 +49,7 @@ class StandinLayer : public IHostLayer, public std::enable_shared_from_this<Stan
   HostShapeRef CreateParagraphText(double left, double top, double right, double bottom,
                                    const std::string& text, const HostTextFormat& format) override;
   void Import(const std::string& fileName, int filter, const HostImportOptionsRef& options) override;
+  HostShapesRef LayerShapes() override;
 
   const std::string& LayerName() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }

@@ -138,6 +138,15 @@ void StandinLayer::Import(const std::string& fileName, int filter, const HostImp
   AddShape(std::make_shared<StandinShape>(d, std::move(s)));
 }
 
+HostShapesRef StandinLayer::LayerShapes() {
+  auto d = Lock(document_.lock());
+  std::weak_ptr<StandinLayer> self = shared_from_this();
+  return std::make_shared<StandinShapes>(d, [self] {
+    auto layer = self.lock();
+    return layer ? LiveOnly(layer->Shapes()) : std::vector<StandinShapePtr>{};
+  });
+}
+
 // ---- Document --------------------------------------------------------------------
 
 HostShapeRef StandinDocument::SelectionShape() {

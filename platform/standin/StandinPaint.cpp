@@ -60,6 +60,16 @@ void StandinColor::SetCMYK(int cyan, int magenta, int yellow, int black) {
   write_(StandinColorValue::Cmyk(cyan, magenta, yellow, black));
 }
 
+bool StandinColor::Matches(IHostColor& other) {
+  auto* mine = dynamic_cast<StandinColor*>(&other);
+  if (!mine) return IHostColor::Matches(other);
+  StandinColorValue a = Value(), b = mine->Value();
+  a.Name.clear();
+  b.Name.clear();
+  if (a.Kind == StandinColorValue::Model::RGB) a.C = a.M = a.Y = a.K = b.C = b.M = b.Y = b.K = 0;
+  return a == b;
+}
+
 HostPaletteRef StandinColor::Palette() { throw HostError("The colour belongs to no palette."); }
 
 void StandinColor::ConvertToRGB() {

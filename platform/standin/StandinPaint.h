@@ -62,6 +62,8 @@ class StandinColor : public IHostColor {
 
   void SetRGB(int red, int green, int blue) override;
   void SetCMYK(int cyan, int magenta, int yellow, int black) override;
+  // Same model and components; names do not count.
+  bool Matches(IHostColor& other) override;
   std::string Name() override { return Value().Name; }
   std::string PaletteID() override { return kHostNoPaletteID; }
   HostPaletteRef Palette() override;
