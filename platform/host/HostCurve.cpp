@@ -51,4 +51,21 @@ int HostCurvePointPosition(const HostCurveRef& curve, double x, double y, double
   }
   return inside ? HostPointPosition::Inside : HostPointPosition::Outside;
 }
+void IHostCurve::AppendCurve(const HostCurveRef&) { throw HostError("The host cannot append curves."); }
+HostSegmentRef IHostCurve::FindSegmentAt(double, double, double, double&) {
+  throw HostError("The host cannot find segments.");
+}
+
+void HostCurveAppendCurve(const HostCurveRef& curve, const HostCurveRef& other) {
+  HostNeed(other, "curve");
+  HostNeed(curve, "curve").AppendCurve(other);
+}
+
+bool HostCurveFindSegmentAt(const HostCurveRef& curve, double x, double y, double& parameter,
+                            double tolerance, HostSegmentRef& segment) {
+  IHostCurve& c = HostNeed(curve, "curve");
+  if (!(tolerance >= 0)) throw HostError("A tolerance cannot be negative.");
+  segment = c.FindSegmentAt(x, y, tolerance, parameter);
+  return segment != nullptr;
+}
 }  // namespace zelk

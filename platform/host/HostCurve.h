@@ -21,6 +21,12 @@ class IHostCurve {
   // Every node of every sub-path in order, a closed sub-path's first node
   // once. (A host without it throws.)
   virtual HostNodesRef Nodes();
+  // Appends copies of the other curve's sub-paths.
+  virtual void AppendCurve(const HostCurveRef& other);
+  // The segment nearest to (x, y) when it passes within tolerance, with the
+  // Bezier parameter (0..1) of its point nearest to (x, y); empty when none
+  // does.
+  virtual HostSegmentRef FindSegmentAt(double x, double y, double tolerance, double& parameter);
 };
 
 class IHostNodes {
@@ -51,5 +57,11 @@ HostNodeRef HostNodesItem(const HostNodesRef& nodes, int index);
 // Where the point lies against the whole curve: 1 on a sub-path (within
 // tolerance), 2 inside its closed sub-paths (even-odd), 0 outside.
 int HostCurvePointPosition(const HostCurveRef& curve, double x, double y, double tolerance);
+void HostCurveAppendCurve(const HostCurveRef& curve, const HostCurveRef& other);
+// True when a segment passes within tolerance of (x, y): segment and
+// parameter are then the nearest one and the parameter of its nearest point
+// (which HostSegmentAddNode takes with kind 2).
+bool HostCurveFindSegmentAt(const HostCurveRef& curve, double x, double y, double& parameter,
+                            double tolerance, HostSegmentRef& segment);
 
 }  // namespace zelk

@@ -196,4 +196,10 @@ void HostShapeGetBoundingBox(const HostShapeRef& shape, double& x, double& y, do
   width = b.Right - b.Left;
   height = b.Top - b.Bottom;
 }
+HostShapeRangeRef IHostShape::DuplicateAsRange(double, double) { throw HostError("The host cannot duplicate this shape as a range."); }
+HostShapeRangeRef HostBreakApart(const HostShapeRef& shape) { return Need(shape).BreakApart(); }
+HostShapeRangeRef HostDuplicateAsRange(const HostShapeRef& shape, double dx, double dy) {
+  return Need(shape).DuplicateAsRange(dx, dy);
+}
+void HostShapeOp45(const HostShapeRef& shape) { Need(shape); }
 }  // namespace zelk

@@ -147,6 +147,10 @@ class IHostShape {
   enum class BooleanKind { TargetLessThis, TargetInsideThis };
   virtual HostShapeRef Boolean(BooleanKind kind, const HostShapeRef& target, bool keepThis,
                                bool keepTarget);
+  // Copies moved by (dx, dy) as a new range, each just above its original:
+  // on the selection shape one per selected shape, in selection order (the
+  // selection stays); else the shape's copy.
+  virtual HostShapeRangeRef DuplicateAsRange(double dx, double dy);
 };
 
 // A shape's link: where it leads, and a setting of the host's.
@@ -228,6 +232,10 @@ void HostSetRotationCenterY(const HostShapeRef& shape, double y);
 void HostMoveToLayer(const HostShapeRef& shape, const HostLayerRef& layer);
 // The shape split into one curve shape per sub-path (IHostShape::BreakApart).
 HostShapeRangeRef HostShapeRange133(const HostShapeRef& shape);
+HostShapeRangeRef HostBreakApart(const HostShapeRef& shape);  // the same
+HostShapeRangeRef HostDuplicateAsRange(const HostShapeRef& shape, double dx = 0, double dy = 0);
+// Called on the selection shape before it is read; it changes nothing here.
+void HostShapeOp45(const HostShapeRef& shape);
 // The shapes the shape stands for (IHostShape::AsRange): for the selection
 // shape, the selection in order.
 HostShapeRangeRef HostShapeRange131(const HostShapeRef& shape);

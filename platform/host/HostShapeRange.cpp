@@ -72,4 +72,6 @@ void HostRangeRotate(const HostShapeRangeRef& range, double angle) { Need(range)
 HostShapeRef HostCombineRange(const HostShapeRangeRef& range) { return Need(range).Combine(); }
 
 void HostRangeRemoveAll(const HostShapeRangeRef& range) { Need(range).RemoveAll(); }
+void IHostShapeRange::DeleteShapes() { Missing(); }
+void HostRangeDelete(const HostShapeRangeRef& range) { Need(range).DeleteShapes(); }
 }  // namespace zelk

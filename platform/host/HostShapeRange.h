@@ -48,6 +48,8 @@ class IHostShapeRange {
   // first shape, in its place; the shapes themselves go. Throws for a
   // bitmap.
   virtual HostShapeRef Combine();
+  // Deletes the range's shapes (the range keeps its handles).
+  virtual void DeleteShapes();
 };
 
 int HostRangeCount(const HostShapeRangeRef& range);
@@ -73,5 +75,6 @@ double HostRangeGetPositionX(const HostShapeRangeRef& range);
 double HostRangeGetPositionY(const HostShapeRangeRef& range);
 void HostRangeRotate(const HostShapeRangeRef& range, double angle);
 HostShapeRef HostCombineRange(const HostShapeRangeRef& range);
+void HostRangeDelete(const HostShapeRangeRef& range);
 
 }  // namespace zelk

@@ -3,6 +3,7 @@
 // nodes; a closed one has as many nodes as segments, its last segment
 // ending on its first node.
 
+#include "platform/host/HostCurve.h"
 #include "platform/host/HostTypes.h"
 
 namespace zelk {
@@ -32,6 +33,17 @@ class IHostSubPath {
   virtual int PointPosition(double x, double y, double tolerance);
   // The box of the sub-path's geometry.
   virtual void GetBoundingBox(double& x, double& y, double& width, double& height);
+  // The points where the two sub-paths meet, each once (to 1e-9 mm); where
+  // they run together, the ends of that stretch.
+  virtual HostCrossPointsRef Intersections(const HostSubPathRef& other);
+  // The point at the distance along the sub-path from its start.
+  virtual HostPoint PointAt(double distance);
+  // Removes the sub-path from its curve; a curve shape left without any is
+  // deleted.
+  virtual void Delete();
+  // Where the reference point (the document's current code) of its box
+  // lies.
+  virtual HostPoint Position();
 };
 
 class IHostSegments {
@@ -55,6 +67,19 @@ constexpr int Inside = 2;
 }  // namespace HostPointPosition
 int HostSubPathPointPosition(const HostSubPathRef& subPath, double x, double y, double tolerance);
 // The sub-path's box as its lower left corner, width and height.
+// flag is a setting of the host's (callers pass 1).
+HostCrossPointsRef HostSubPathIntersections(const HostSubPathRef& subPath, const HostSubPathRef& other,
+                                            int flag = 1);
+// offsetKind 0: distance is a length along the sub-path from its start (the
+// only kind supported); a distance outside 0..length throws.
+void HostSubPathPointAt(const HostSubPathRef& subPath, double distance, int offsetKind, double& x, double& y);
+// The reference point (the document's current code) of the sub-path's box,
+// and the box's size.
+double HostSubPathPositionX(const HostSubPathRef& subPath);
+double HostSubPathPositionY(const HostSubPathRef& subPath);
+double HostSubPathSizeWidth(const HostSubPathRef& subPath);
+double HostSubPathSizeHeight(const HostSubPathRef& subPath);
+void HostDeleteSubPath(const HostSubPathRef& subPath);
 void HostSubPathGetBoundingBox(const HostSubPathRef& subPath, double& x, double& y, double& width,
                                double& height);
 // closed: -1 closes, 0 opens.

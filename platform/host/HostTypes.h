@@ -39,6 +39,7 @@
 //   HostFill.h, HostOutline.h, HostTextRange.h
 //   HostEffects.h      the live effects of a shape
 //   HostPage.h         pages of a document, the application's page sizes
+//   HostCrossPoint.h   the points where segments or sub-paths meet
 //   HostText.h         the text object of a text shape: its story, whether
 //                      it fits its frame, the characters selected in it
 // Node ranges, cross points, arrow heads and export options join as classes
@@ -70,6 +71,7 @@ class IHostSegments;
 class IHostSegment;
 class IHostNode;
 class IHostNodes;
+class IHostCrossPoints;
 class IHostColor;
 class IHostPalette;
 class IHostFill;
@@ -99,6 +101,8 @@ using HostSegmentsRef = std::shared_ptr<IHostSegments>;
 using HostSegmentRef = std::shared_ptr<IHostSegment>;
 using HostNodeRef = std::shared_ptr<IHostNode>;
 using HostNodesRef = std::shared_ptr<IHostNodes>;
+// Crossing points: a list of points, each read by index.
+using HostCrossPointsRef = std::shared_ptr<IHostCrossPoints>;
 using HostColorRef = std::shared_ptr<IHostColor>;
 using HostPaletteRef = std::shared_ptr<IHostPalette>;
 using HostFillRef = std::shared_ptr<IHostFill>;

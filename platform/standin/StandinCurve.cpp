@@ -41,8 +41,7 @@ const CurveData& StandinCurve::Read() const {
   return owner_->State().Curve;
 }
 
-template <class F>
-void StandinCurve::Change(F change) {
+void StandinCurve::Change(const std::function<void(CurveData&)>& change) {
   if (!owner_) {
     change(own_);
     return;
@@ -122,8 +121,7 @@ const SubPathData& StandinSubPath::Read() const {
   return c.SubPaths[index_];
 }
 
-template <class F>
-void StandinSubPath::Change(F change) {
+void StandinSubPath::Change(const std::function<void(SubPathData&)>& change) {
   Read();
   curve_->Change([&](CurveData& c) { change(c.SubPaths[index_]); });
 }

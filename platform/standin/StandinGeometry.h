@@ -113,6 +113,27 @@ void AddCubicBounds(Box& box, Pt p0, Pt p1, Pt p2, Pt p3);
 // Arc length of a cubic Bezier segment.
 double CubicLength(Pt p0, Pt p1, Pt p2, Pt p3);
 
+// One segment as its four Bezier points (a line's controls are its ends).
+struct Bezier {
+  Pt P0, P1, P2, P3;
+  bool Line = false;
+  Pt At(double t) const;
+  // The two halves at t.
+  void Split(double t, Bezier& first, Bezier& second) const;
+};
+Bezier SegmentBezier(const SubPathData& sp, size_t segment);
+
+// The points where two segments meet, in the order of the first one's
+// parameter, each once (points closer than 1e-9 mm are one). Where the two
+// run together, the two ends of that stretch stand for it.
+std::vector<Pt> SegmentCrossings(const Bezier& a, const Bezier& b);
+
+// The parameter of the segment's point nearest to p, and its distance.
+double NearestParameter(const Bezier& s, Pt p, double& distance);
+
+// The point at the length along the sub-path (0 <= length <= its length).
+Pt PointAtLength(const SubPathData& sp, double length);
+
 // Outlines of the simple shapes in their own frame, mapped by m: a box
 // from (0, 0) to (w, h) clockwise from its top left corner, and the ellipse
 // inscribed in it as four quarter arcs counter-clockwise from its right end.

@@ -98,6 +98,7 @@ class StandinShape : public IHostShape, public std::enable_shared_from_this<Stan
   HostTextRef TextObject() override;
   HostShapeRef Boolean(BooleanKind kind, const HostShapeRef& target, bool keepThis,
                        bool keepTarget) override;
+  HostShapeRangeRef DuplicateAsRange(double dx, double dy) override;
 
   // Stand-in access.
   const StandinShapeState& State() const { return state_; }
@@ -199,6 +200,7 @@ class StandinSelectionShape : public IHostShape {
   void Stretch(double factorX, double factorY, bool stretchCharacters) override;
   void SetSize(double width, double height) override;
   HostShapeRangeRef AsRange() override;
+  HostShapeRangeRef DuplicateAsRange(double dx, double dy) override;
 
  private:
   std::shared_ptr<StandinDocument> Document() const;
@@ -245,6 +247,7 @@ class StandinShapeRange : public IHostShapeRange,
   void GetPosition(double& x, double& y) override;
   void Rotate(double angle) override;
   HostShapeRef Combine() override;
+  void DeleteShapes() override;
 
   // The range's shapes that are still alive, in order (kept until a
   // document or the range changes).
