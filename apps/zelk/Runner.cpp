@@ -183,7 +183,7 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     pick.Y2 = p.y2;
     return pick;
   });
-  ui.OnSelect = [&app](const std::string& spec) { Select(*app->ActiveStandinDocument(), spec); };
+  ui.OnSelect = [&app](const std::string& names) { Select(*app->ActiveStandinDocument(), names); };
   InitializeTranslate();
   int status = 0;
   try {
