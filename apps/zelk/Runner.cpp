@@ -153,6 +153,20 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   if (windows) SetPresenter(windows.get());
   else SetPresenter(&ui);
   InstallStandinHost(app);
+  // The user's clicks and areas in the document come from the presenter:
+  // the script's point, drag and esc, or Esc while real windows have no
+  // document window.
+  app->SetPickSource([](bool area) {
+    const DocumentPick p = CurrentPresenter().PickInDocument(area);
+    StandinPick pick;
+    pick.Result = p.cancelled ? 1 : 0;
+    pick.X1 = p.x1;
+    pick.Y1 = p.y1;
+    pick.X2 = p.x2;
+    pick.Y2 = p.y2;
+    return pick;
+  });
+  ui.OnSelect = [&app](const std::string& names) { Select(*app->ActiveStandinDocument(), names); };
   InitializeTranslate();
   int status = 0;
   try {
@@ -178,6 +192,8 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   FinalizeMainForm();
   FinalizeTranslate();
   FinalizeHostConnection();
+  app->SetPickSource(nullptr);
+  ui.OnSelect = nullptr;
   InstallStandinHost(nullptr);
   SetPresenter(nullptr);
   windows.reset();

@@ -10,6 +10,8 @@
 #include <map>
 #include <tuple>
 
+#include "platform/base/TextUtil.h"
+
 namespace zelk {
 
 namespace {
@@ -462,25 +464,9 @@ std::string CmxExportBytes(const std::vector<std::vector<StandinShapePtr>>& page
 
 void WriteCmxFile(const std::vector<std::vector<StandinShapePtr>>& pages, const std::string& path) {
   const std::string bytes = CmxExportBytes(pages);
-  namespace fs = std::filesystem;
-  const fs::path target(path);
-  fs::path temp = target;
-  temp += ".zelk-tmp";
-  std::error_code ec;
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      fs::remove(temp, ec);
-      throw HostError("Cannot write the export file " + path + ".");
-    }
-  }
-  fs::rename(temp, target, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    throw HostError("Cannot write the export file " + path + ": " + ec.message() + ".");
-  }
+  std::string reason;
+  if (!WriteFileAtomic(path, bytes, &reason))
+    throw HostError("Cannot write the export file " + path + ": " + reason + ".");
 }
 
 }  // namespace zelk

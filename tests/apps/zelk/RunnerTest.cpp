@@ -67,5 +67,30 @@ TEST_F(RunnerTest, BadInputGivesAClearMessageAndStatus) {
   EXPECT_EQ(test::TempRoot::ReadFile(root / "bad.svg"), before);
 }
 
+// Two cut jobs from the tool bar in one session: the first run takes its
+// own changes back and leaves the selection as it was, so the second one
+// runs too; a script action changes the selection between them.
+TEST_F(RunnerTest, ToolBarRunsCutPlotTwiceInOneSession) {
+  const std::string first = (root / "first.plt").string(), second = (root / "second.plt").string();
+  const auto script = [&](const std::string& between) {
+    test::TempRoot::WriteFile(root / "twice.txt",
+                              "click ToolButton2\nset PrinterName FILE\nclick ButtonPLOT\ninput " + first + "\n" +
+                                  between + "click ToolButton2\nset PrinterName FILE\nclick ButtonPLOT\ninput " +
+                                  second + "\nkey ZelkMainFm Esc\n");
+    return (root / "twice.txt").string();
+  };
+  ASSERT_EQ(Run({"--script", script(""), "--select", "all", drawing, "-1"}), 0) << err.str();
+  EXPECT_EQ(err.str().find("Select shapes."), std::string::npos) << err.str();
+  ASSERT_TRUE(std::filesystem::exists(second));
+  EXPECT_EQ(test::TempRoot::ReadFile(first), test::TempRoot::ReadFile(second));
+
+  std::filesystem::remove(second);
+  ASSERT_EQ(Run({"--script", script("select Tag\n"), "--select", "all", drawing, "-1"}), 0) << err.str();
+  ASSERT_TRUE(std::filesystem::exists(second));
+  EXPECT_LT(test::TempRoot::ReadFile(second).size(), test::TempRoot::ReadFile(first).size());
+  EXPECT_EQ(Run({"--script", script("select Nope\n"), "--select", "all", drawing, "-1"}), 2);
+  EXPECT_NE(err.str().find("no shape named 'Nope'"), std::string::npos) << err.str();
+}
+
 }  // namespace
 }  // namespace zelk
