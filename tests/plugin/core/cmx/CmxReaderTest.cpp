@@ -331,11 +331,11 @@ TEST(CmxReaderTest, TransformsScaleAndShiftUntilRestored) {
   const auto point = [&](size_t i) { return std::pair{l.Sink.Commands[i].Nodes[1].X, l.Sink.Commands[i].Nodes[1].Y}; };
   EXPECT_EQ(point(0), std::pair(1000, -2001));
   EXPECT_EQ(point(1), std::pair(2010, -1005));
-  const TCmxBox& r = l.Sink.Commands[2].Box;
-  EXPECT_EQ(r.X1, 10);
-  EXPECT_EQ(r.Y1, 0);
-  EXPECT_EQ(r.X2, 50);
-  EXPECT_EQ(r.Y2, -20);
+  // The rectangle's corners are points like any other.
+  const auto corner = [&](size_t i) { return std::pair{l.Sink.Commands[2].Nodes[i].X, l.Sink.Commands[2].Nodes[i].Y}; };
+  EXPECT_EQ(corner(1), std::pair(10, -20));
+  EXPECT_EQ(corner(2), std::pair(10, 0));
+  EXPECT_EQ(corner(3), std::pair(50, 0));
   EXPECT_EQ(point(3), std::pair(1000, -2001));
   EXPECT_EQ(point(4), std::pair(1000, -2001));
   EXPECT_EQ(point(5), std::pair(1000, -2001));
