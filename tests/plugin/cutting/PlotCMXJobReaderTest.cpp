@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/standin/StandinHost.h"
 #include "platform/ui/HeadlessPresenter.h"
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/ShapesClassCmx.h"
 #include "plugin/cutting/PlotCMXLoader.h"
+#include "plugin/cutting/PlotForm.h"
+#include "plugin/cutting/PlotPLTGenerator.h"
 #include "support/TempRoot.h"
 
 namespace zelk {
@@ -52,6 +56,36 @@ TEST_F(CmxJobReadTest, TheExportedSelectionBecomesOneRecordPerSubPath) {
   EXPECT_NEAR(CmxJob.Sbp[1].Length, 160, 1e-6);
   EXPECT_NEAR(CmxJob.Sbp[2].Length, 80, 1e-6);
   EXPECT_NEAR(CmxJob.Sbp[3].Length, 100, 1e-3);
+}
+
+// The job's coordinates run from the page's centre, like the layout box
+// that the dialog takes from the host: both give the selection the same place.
+TEST_F(CmxJobReadTest, TheJobLiesWhereTheLayoutBoxPutsIt) {
+  test::TempRoot::WriteFile(root / "in.svg",
+                            "<svg xmlns='http://www.w3.org/2000/svg' width='120mm' height='80mm' viewBox='0 0 120 80'>"
+                            "<path id='Wedge' fill='#000000' d='M 10 10 L 50 10 L 30 70 Z'/>"
+                            "<rect id='Tag' x='60' y='5' width='55' height='20' fill='none' stroke='#FF0000' "
+                            "stroke-width='2'/></svg>");
+  auto doc = app->OpenDocument((root / "in.svg").string());
+  for (auto& s : doc->TopLevelShapes()) doc->Select(s);
+  TCmxExportCounts counts;
+  ASSERT_TRUE(ExportSelectionToCmx(counts));
+  ASSERT_TRUE(LoadCmxJob(kCmxExchangeFile)) << CmxJobError;
+  ASSERT_TRUE(FlattenCmxRecords(4, false, -1, 0.0));
+  UpdateCmxPointRects();
+  TCMXRect job = kEmptyCmxRect;
+  for (int32_t i = 1; i <= CmxJob.SbpCount; ++i) {
+    const TCMXRect& r = CmxJob.Sbp[static_cast<size_t>(i)].PointRect;
+    job = {std::min(job.Left, r.Left), std::max(job.Right, r.Right), std::min(job.Bottom, r.Bottom),
+           std::max(job.Top, r.Top)};
+  }
+  ASSERT_TRUE(CollectPlotSelectionInfo());
+  const TLayoutRect& layout = PlotState.LayoutRect;
+  EXPECT_EQ(job, (TCMXRect{-500000, 550000, -300000, 350000}));  // 10..115 x 10..75 mm up a 120 x 80 page
+  EXPECT_EQ(layout.Left, job.Left);
+  EXPECT_EQ(layout.Right, job.Right);
+  EXPECT_EQ(layout.Bottom, job.Bottom);
+  EXPECT_EQ(layout.Top, job.Top);
 }
 
 TEST_F(CmxJobReadTest, FilesThatCannotBeReadSayWhy) {
