@@ -23,7 +23,7 @@ class TouchingSink : public zelk::TCmxSink {
     sum_ += int64_t{a.FillColor} + spec.Width + spec.Radius + spec.Box.X1;
     for (const zelk::TNd& n : outline) sum_ += n.X ^ n.Y ^ n.Type_;
   }
-  void CmxBeginPage(const zelk::TCmxPageSpec& spec) override { sum_ += spec.Width + spec.Box.Y2; }
+  void CmxBeginPage(const zelk::TCmxPageSpec& spec) override { sum_ += int64_t{spec.Width} + spec.Box.Y2; }
 
  private:
   int64_t sum_ = 0;
