@@ -18,12 +18,12 @@ class TouchingSink : public zelk::TCmxSink {
     sum_ += int64_t{a.FillColor} + a.OutlineColor + a.OutlineWidth + box.X1 + box.Y2;
     for (const zelk::TNd& n : nodes) sum_ += n.X ^ n.Y ^ n.Type_;
   }
-  void CmxRectangle(const zelk::TCmxAttributes& a, const zelk::TCmxRectangleSpec& spec,
+  void CmxRectangle(const zelk::TCmxAttributes& a, const zelk::TCmxRectangleData& rect,
                     const std::vector<zelk::TNd>& outline) override {
-    sum_ += int64_t{a.FillColor} + spec.Width + spec.Radius + spec.Box.X1;
+    sum_ += int64_t{a.FillColor} + rect.Width + rect.Radius + rect.Box.X1;
     for (const zelk::TNd& n : outline) sum_ += n.X ^ n.Y ^ n.Type_;
   }
-  void CmxBeginPage(const zelk::TCmxPageSpec& spec) override { sum_ += int64_t{spec.Width} + spec.Box.Y2; }
+  void CmxBeginPage(const zelk::TCmxPageData& info) override { sum_ += int64_t{info.Width} + info.Box.Y2; }
 
  private:
   int64_t sum_ = 0;

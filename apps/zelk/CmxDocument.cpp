@@ -93,13 +93,13 @@ CurveData Curve(const std::vector<TNd>& nodes) {
 class DocumentSink : public TCmxSink {
  public:
   struct Page {
-    TCmxPageSpec Spec;
+    TCmxPageData Info;
     std::vector<StandinShapeState> Shapes;
   };
 
   void CmxPage(int32_t) override { pages_.emplace_back(); }
-  void CmxBeginPage(const TCmxPageSpec& spec) override {
-    if (!pages_.empty()) pages_.back().Spec = spec;
+  void CmxBeginPage(const TCmxPageData& info) override {
+    if (!pages_.empty()) pages_.back().Info = info;
   }
   void CmxPolyCurve(const TCmxAttributes& attributes, const std::vector<TNd>& nodes, const TCmxBox&) override {
     StandinShapeState s;
@@ -112,13 +112,13 @@ class DocumentSink : public TCmxSink {
   // A rectangle with square corners stays a rectangle: its frame is the
   // corners' (lower left, upper left and lower right), so that a turned
   // or transformed one keeps its place. A rounded one is a curve.
-  void CmxRectangle(const TCmxAttributes& attributes, const TCmxRectangleSpec& spec,
+  void CmxRectangle(const TCmxAttributes& attributes, const TCmxRectangleData& rect,
                     const std::vector<TNd>& outline) override {
     StandinShapeState s;
     TakeAttributes(attributes, s);
-    const double w = std::fabs(static_cast<double>(spec.Width)) * kMMPerUnit;
-    const double h = std::fabs(static_cast<double>(spec.Height)) * kMMPerUnit;
-    if (spec.Radius == 0 && outline[0].Type_ == 5 && w > 0 && h > 0) {
+    const double w = std::fabs(static_cast<double>(rect.Width)) * kMMPerUnit;
+    const double h = std::fabs(static_cast<double>(rect.Height)) * kMMPerUnit;
+    if (rect.Radius == 0 && outline[0].Type_ == 5 && w > 0 && h > 0) {
       const Pt p0 = ToMM(outline[1]), p1 = ToMM(outline[2]), p3 = ToMM(outline[4]);
       s.Type = HostShapeKind::Rectangle;
       s.Width = w;
@@ -126,9 +126,9 @@ class DocumentSink : public TCmxSink {
       s.Matrix = Affine{(p3.X - p0.X) / w, (p3.Y - p0.Y) / w, (p1.X - p0.X) / h, (p1.Y - p0.Y) / h, p0.X, p0.Y};
       // Untransformed, the frame follows from the centre and the angle
       // without the corners' rounding to file units.
-      const double c = std::cos(spec.Angle), sn = std::sin(spec.Angle);
-      const Affine exact{c, sn, -sn, c, spec.CenterX * kMMPerUnit - (w / 2 * c - h / 2 * sn),
-                         spec.CenterY * kMMPerUnit - (w / 2 * sn + h / 2 * c)};
+      const double c = std::cos(rect.Angle), sn = std::sin(rect.Angle);
+      const Affine exact{c, sn, -sn, c, rect.CenterX * kMMPerUnit - (w / 2 * c - h / 2 * sn),
+                         rect.CenterY * kMMPerUnit - (w / 2 * sn + h / 2 * c)};
       const auto near = [](Pt a, Pt b) { return std::fabs(a.X - b.X) <= kMMPerUnit && std::fabs(a.Y - b.Y) <= kMMPerUnit; };
       if (near(exact.Apply({0, 0}), p0) && near(exact.Apply({0, h}), p1) && near(exact.Apply({w, 0}), p3))
         s.Matrix = exact;
@@ -161,16 +161,16 @@ Box Bounds(const StandinShapeState& s) {
 // The page's size: as the file gives it, else one centred on the origin
 // that holds the page's box or its shapes.
 void PageSize(const DocumentSink::Page& page, double& w, double& h) {
-  if (page.Spec.HasSize && page.Spec.Width > 0 && page.Spec.Height > 0) {
-    w = page.Spec.Width * kMMPerUnit;
-    h = page.Spec.Height * kMMPerUnit;
+  if (page.Info.HasSize && page.Info.Width > 0 && page.Info.Height > 0) {
+    w = page.Info.Width * kMMPerUnit;
+    h = page.Info.Height * kMMPerUnit;
     return;
   }
   Box b;
   for (const auto& s : page.Shapes) b.Add(Bounds(s));
-  if (page.Spec.HasBox) {
-    b.Add(Pt{page.Spec.Box.X1 * kMMPerUnit, page.Spec.Box.Y1 * kMMPerUnit});
-    b.Add(Pt{page.Spec.Box.X2 * kMMPerUnit, page.Spec.Box.Y2 * kMMPerUnit});
+  if (page.Info.HasBox) {
+    b.Add(Pt{page.Info.Box.X1 * kMMPerUnit, page.Info.Box.Y1 * kMMPerUnit});
+    b.Add(Pt{page.Info.Box.X2 * kMMPerUnit, page.Info.Box.Y2 * kMMPerUnit});
   }
   w = kDefaultWidthMM;
   h = kDefaultHeightMM;

@@ -741,7 +741,7 @@ void TCmxReader::ReadCmxRectangle(uint64_t commandStart, uint64_t commandEnd, TC
   TCmxAttributes attributes;
   ReadCmxRenderingAttributes(attributes);
   const int64_t w = wideCoordinates_ ? 4 : 2;
-  TCmxRectangleSpec spec;
+  TCmxRectangleData rect;
   Tag tag;
   if (taggedRecords_) {
     tag = ReadTagHeader();
@@ -752,41 +752,41 @@ void TCmxReader::ReadCmxRectangle(uint64_t commandStart, uint64_t commandEnd, TC
     if (expected >= static_cast<int64_t>(commandStart) && std::abs(here - expected) <= 1)
       Seek(static_cast<uint64_t>(expected));
   }
-  spec.CenterX = ReadCmxCoordinate();
-  spec.CenterY = ReadCmxCoordinate();
-  spec.Width = ReadCmxCoordinate();
-  spec.Height = ReadCmxCoordinate();
+  rect.CenterX = ReadCmxCoordinate();
+  rect.CenterY = ReadCmxCoordinate();
+  rect.Width = ReadCmxCoordinate();
+  rect.Height = ReadCmxCoordinate();
   // A host draws the rectangle from its centre, size, corner radius and
   // angle; the box stored after them runs round the outline as well. Only
   // 32-bit tagged files are read so; the others keep their box.
-  const bool bySpec = taggedRecords_ && wideCoordinates_;
-  if (bySpec) {
-    spec.Radius = ReadCmxCoordinate();
-    spec.Angle = static_cast<double>(I32()) / 1000000.0 * std::numbers::pi / 180.0;
+  const bool byCentre = taggedRecords_ && wideCoordinates_;
+  if (byCentre) {
+    rect.Radius = ReadCmxCoordinate();
+    rect.Angle = static_cast<double>(I32()) / 1000000.0 * std::numbers::pi / 180.0;
   } else {
     Skip(8);  // corner radius, angle
   }
-  spec.Box.X1 = ReadCmxCoordinate();
-  spec.Box.Y1 = ReadCmxCoordinate();
-  spec.Box.X2 = ReadCmxCoordinate();
-  spec.Box.Y2 = ReadCmxCoordinate();
+  rect.Box.X1 = ReadCmxCoordinate();
+  rect.Box.Y1 = ReadCmxCoordinate();
+  rect.Box.X2 = ReadCmxCoordinate();
+  rect.Box.Y2 = ReadCmxCoordinate();
   if (taggedRecords_) {
     SkipToTagEnd(tag);
     Skip(1);
   }
   if (pos_ > commandEnd || commandEnd - pos_ >= 2) return;
-  if (bySpec) {
-    sink.CmxRectangle(attributes, spec, RectangleOutline(spec));
+  if (byCentre) {
+    sink.CmxRectangle(attributes, rect, RectangleOutline(rect));
     return;
   }
-  const TCmxBox& b = spec.Box;
-  spec.CenterX = To32((int64_t{b.X1} + b.X2) / 2);
-  spec.CenterY = To32((int64_t{b.Y1} + b.Y2) / 2);
-  spec.Width = To32(int64_t{b.X2} - b.X1);
-  spec.Height = To32(int64_t{b.Y1} - b.Y2);
-  spec.Radius = 0;
-  spec.Angle = 0;
-  sink.CmxRectangle(attributes, spec, BoxOutline(b));
+  const TCmxBox& b = rect.Box;
+  rect.CenterX = To32((int64_t{b.X1} + b.X2) / 2);
+  rect.CenterY = To32((int64_t{b.Y1} + b.Y2) / 2);
+  rect.Width = To32(int64_t{b.X2} - b.X1);
+  rect.Height = To32(int64_t{b.Y1} - b.Y2);
+  rect.Radius = 0;
+  rect.Angle = 0;
+  sink.CmxRectangle(attributes, rect, BoxOutline(b));
 }
 
 // The box's corners from the lower left, clockwise, as the rectangle's
@@ -809,17 +809,17 @@ std::vector<TNd> TCmxReader::BoxOutline(const TCmxBox& b) const {
 // the lower end of its left side clockwise round; rounded corners are
 // quarter circles as Bezier segments. Then turned by the angle, moved to
 // the centre, rounded to file units and transformed.
-std::vector<TNd> TCmxReader::RectangleOutline(const TCmxRectangleSpec& spec) const {
-  const double hw = std::fabs(static_cast<double>(spec.Width)) / 2;
-  const double hh = std::fabs(static_cast<double>(spec.Height)) / 2;
-  const double r = std::min(std::fabs(static_cast<double>(spec.Radius)), std::min(hw, hh));
+std::vector<TNd> TCmxReader::RectangleOutline(const TCmxRectangleData& rect) const {
+  const double hw = std::fabs(static_cast<double>(rect.Width)) / 2;
+  const double hh = std::fabs(static_cast<double>(rect.Height)) / 2;
+  const double r = std::min(std::fabs(static_cast<double>(rect.Radius)), std::min(hw, hh));
   // Control distance of a quarter circle drawn as one cubic Bezier.
   const double k = r * 0.5522847498307936;
-  const double c = std::cos(spec.Angle), s = std::sin(spec.Angle);
+  const double c = std::cos(rect.Angle), s = std::sin(rect.Angle);
   std::vector<TNd> nodes(1);
   const auto add = [&](double x, double y, int32_t role) {
-    const double px = spec.CenterX + x * c - y * s;
-    const double py = spec.CenterY + x * s + y * c;
+    const double px = rect.CenterX + x * c - y * s;
+    const double py = rect.CenterY + x * s + y * c;
     TNd n;
     n.X = TransformValue(To32(Trunc64(std::round(px))), transform_.A, transform_.E);
     n.Y = TransformValue(To32(Trunc64(std::round(py))), transform_.D, transform_.F);
@@ -858,24 +858,24 @@ std::vector<TNd> TCmxReader::RectangleOutline(const TCmxRectangleSpec& spec) con
 }
 
 void TCmxReader::ReadCmxBeginPage(uint64_t commandEnd, TCmxSink& sink) {
-  TCmxPageSpec spec;
+  TCmxPageData info;
   ReadTagList(commandEnd, [&](const Tag& tag) {
     if (tag.Id == 1) {
-      spec.PageNumber = U16();
+      info.PageNumber = U16();
       U32();  // flags
-      spec.Box.X1 = ReadCmxCoordinate();
-      spec.Box.Y1 = ReadCmxCoordinate();
-      spec.Box.X2 = ReadCmxCoordinate();
-      spec.Box.Y2 = ReadCmxCoordinate();
-      spec.HasBox = true;
+      info.Box.X1 = ReadCmxCoordinate();
+      info.Box.Y1 = ReadCmxCoordinate();
+      info.Box.X2 = ReadCmxCoordinate();
+      info.Box.Y2 = ReadCmxCoordinate();
+      info.HasBox = true;
     } else if (tag.Id == 4) {
       // The page's size (the page is centred on the coordinates' origin).
-      spec.Width = ReadCmxCoordinate();
-      spec.Height = ReadCmxCoordinate();
-      spec.HasSize = true;
+      info.Width = ReadCmxCoordinate();
+      info.Height = ReadCmxCoordinate();
+      info.HasSize = true;
     }
   });
-  sink.CmxBeginPage(spec);
+  sink.CmxBeginPage(info);
 }
 
 // ---- Shapes from the reader ----------------------------------------------------
@@ -946,7 +946,7 @@ void TCmxShapeSink::CmxPolyCurve(const TCmxAttributes& attributes, const std::ve
   shapes_.FShapesList.push_back(std::move(shape));
 }
 
-void TCmxShapeSink::CmxRectangle(const TCmxAttributes& attributes, const TCmxRectangleSpec&,
+void TCmxShapeSink::CmxRectangle(const TCmxAttributes& attributes, const TCmxRectangleData&,
                                  const std::vector<TNd>& outline) {
   auto shape = std::make_unique<TZelkOneShape>();
   if (attributes.Read) TakeColors(attributes, *shape);

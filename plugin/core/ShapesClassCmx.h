@@ -88,7 +88,7 @@ struct TCmxBox {
 // host writes around the outline (half the pen width on each side).
 // Version 1 files are read by their box alone: the centre and size are
 // then the box's, radius and angle 0.
-struct TCmxRectangleSpec {
+struct TCmxRectangleData {
   int32_t CenterX = 0;  // file units
   int32_t CenterY = 0;
   int32_t Width = 0;
@@ -101,7 +101,7 @@ struct TCmxRectangleSpec {
 // The BeginPage command of a page: its box (of everything on the page) and,
 // when the file gives it, the page's size. Coordinates of a page are
 // relative to its centre.
-struct TCmxPageSpec {
+struct TCmxPageData {
   int32_t PageNumber = 0;
   bool HasBox = false;
   TCmxBox Box;
@@ -117,7 +117,7 @@ class TCmxSink {
   // A page of the page index begins (1, 2, ... in the index's order).
   virtual void CmxPage(int32_t /*index*/) {}
   // The page's BeginPage command (version 2 files).
-  virtual void CmxBeginPage(const TCmxPageSpec& /*spec*/) {}
+  virtual void CmxBeginPage(const TCmxPageData& /*info*/) {}
   // Nodes: element 0 holds the point count (in Type_), elements 1..count
   // the points, transformed by the current global transform, with their
   // node-type bytes. Box: the box stored after the points, as read.
@@ -127,7 +127,7 @@ class TCmxSink {
   // PolyCurve's nodes, built from the centre, size, corner radius and
   // angle and transformed: from the lower left corner up the left side and
   // clockwise round, each rounded corner a Bezier segment.
-  virtual void CmxRectangle(const TCmxAttributes& attributes, const TCmxRectangleSpec& spec,
+  virtual void CmxRectangle(const TCmxAttributes& attributes, const TCmxRectangleData& rect,
                             const std::vector<TNd>& outline) = 0;
 };
 
@@ -231,7 +231,7 @@ class TCmxReader {
   void ReadCmxOutlineAttribute(TCmxAttributes& attributes);
   void ReadCmxBeginPage(uint64_t commandEnd, TCmxSink& sink);
   // The rectangle's sub-path in file units, transformed.
-  std::vector<TNd> RectangleOutline(const TCmxRectangleSpec& spec) const;
+  std::vector<TNd> RectangleOutline(const TCmxRectangleData& rect) const;
   std::vector<TNd> BoxOutline(const TCmxBox& box) const;
   void ResolveOutline(int32_t index, TCmxAttributes& attributes) const;
   void ReadCmxTransform();
@@ -272,7 +272,7 @@ class TCmxShapeSink : public TCmxSink {
   explicit TCmxShapeSink(TZelkShapes& shapes) : shapes_(shapes) {}
   void CmxPolyCurve(const TCmxAttributes& attributes, const std::vector<TNd>& nodes,
                     const TCmxBox& box) override;
-  void CmxRectangle(const TCmxAttributes& attributes, const TCmxRectangleSpec& spec,
+  void CmxRectangle(const TCmxAttributes& attributes, const TCmxRectangleData& rect,
                     const std::vector<TNd>& outline) override;
 
  private:

@@ -37,10 +37,10 @@ class TCmxJobSink : public TCmxSink {
                               reader_.ColorTable());
   }
 
-  void CmxRectangle(const TCmxAttributes& attributes, const TCmxRectangleSpec& spec,
+  void CmxRectangle(const TCmxAttributes& attributes, const TCmxRectangleData& rect,
                     const std::vector<TNd>& outline) override {
     Take(outline);
-    AppendCmxRectangleRecord(job_, points_, types_, spec.Box.X1, spec.Box.Y1, spec.Box.X2, spec.Box.Y2,
+    AppendCmxRectangleRecord(job_, points_, types_, rect.Box.X1, rect.Box.Y1, rect.Box.X2, rect.Box.Y2,
                              attributes.Read, StyleOf(attributes), reader_.ColorTable());
   }
 

@@ -263,7 +263,7 @@ TEST(CmxReaderTest, RectangleCornersAndAttributes) {
 TEST(CmxReaderTest, RectanglesAreDrawnFromCentreSizeRadiusAndAngle) {
   struct Case {
     const char* Name;
-    std::vector<int32_t> Spec;  // centre x, y, width, height, radius, angle (millionths of a degree)
+    std::vector<int32_t> Shape;  // centre x, y, width, height, radius, angle (millionths of a degree)
     std::vector<std::pair<int32_t, int32_t>> Points;
     std::vector<int32_t> Roles;
   };
@@ -293,12 +293,12 @@ TEST(CmxReaderTest, RectanglesAreDrawnFromCentreSizeRadiusAndAngle) {
     SCOPED_TRACE(c.Name);
     CmxFile f;
     f.NewPage();
-    f.Add(f.Rectangle({}, c.Spec, {-99999, 99999, 99999, -99999}));
+    f.Add(f.Rectangle({}, c.Shape, {-99999, 99999, 99999, -99999}));
     Loaded l = Load(f.Build());
     ASSERT_EQ(l.Result, TCmxLoadResult::Loaded) << l.Reader.ErrorText();
     ASSERT_EQ(l.Sink.Commands.size(), 1u);
     const auto& r = l.Sink.Commands[0];
-    EXPECT_EQ(r.Spec.Width, c.Spec[2]);
+    EXPECT_EQ(r.Rect.Width, c.Shape[2]);
     EXPECT_EQ(r.Box.X1, -99999);
     ASSERT_EQ(r.Nodes[0].Type_, static_cast<int32_t>(c.Points.size()));
     for (size_t i = 0; i < c.Points.size(); ++i) {

@@ -196,12 +196,12 @@ class CmxFile {
   }
   // A Rectangle by its centre x, y, width, height, corner radius and angle
   // (millionths of a degree), and the box stored after them.
-  std::string Rectangle(const CmxAttr& a, const std::vector<int32_t>& spec, const std::vector<int32_t>& box) const {
+  std::string Rectangle(const CmxAttr& a, const std::vector<int32_t>& shape, const std::vector<int32_t>& box) const {
     CmxBytes b;
     b.Raw(Attributes(a));
     CmxBytes geometry;
-    for (size_t i = 0; i < 4; ++i) Coord(geometry, spec[i]);
-    if (v2_ && wide_) geometry.I32(spec[4]).I32(spec[5]);
+    for (size_t i = 0; i < 4; ++i) Coord(geometry, shape[i]);
+    if (v2_ && wide_) geometry.I32(shape[4]).I32(shape[5]);
     else geometry.I32(0).I32(0);
     for (int32_t v : box) Coord(geometry, v);
     if (!v2_) return Command(68, b.Str() + geometry.Str());
@@ -212,12 +212,12 @@ class CmxFile {
   // A version 2 BeginPage: page number, box, and the page's size when
   // width is above 0.
   std::string BeginPage(int number, const std::vector<int32_t>& box, int32_t width = 0, int32_t height = 0) const {
-    CmxBytes spec;
-    spec.U16(number).U32(0);
-    for (int32_t v : box) Coord(spec, v);
-    spec.U32(0).U16(0).U32(0);  // end offset, group count, tally
+    CmxBytes first;
+    first.U16(number).U32(0);
+    for (int32_t v : box) Coord(first, v);
+    first.U32(0).U16(0).U32(0);  // end offset, group count, tally
     CmxBytes b;
-    b.U8(1).U16(static_cast<int>(3 + spec.Size())).Raw(spec.Str());
+    b.U8(1).U16(static_cast<int>(3 + first.Size())).Raw(first.Str());
     b.U8(2).U16(5).U16(1);  // matrix: identity
     b.U8(3).U16(4).U8(0);   // mapping mode
     if (width > 0) b.U8(4).U16(11).I32(width).I32(height);

@@ -93,8 +93,8 @@ class PagedShapeSink : public TCmxShapeSink {
     TCmxShapeSink::CmxPolyCurve(a, nodes, box);
     Note();
   }
-  void CmxRectangle(const TCmxAttributes& a, const TCmxRectangleSpec& spec, const std::vector<TNd>& outline) override {
-    TCmxShapeSink::CmxRectangle(a, spec, outline);
+  void CmxRectangle(const TCmxAttributes& a, const TCmxRectangleData& rect, const std::vector<TNd>& outline) override {
+    TCmxShapeSink::CmxRectangle(a, rect, outline);
     Note();
   }
   std::vector<int> Pages;

@@ -205,9 +205,9 @@ TEST_F(StandinExportTest, TheExportReadsBackShapeByShape) {
   for (size_t i = 1; i < sink.Commands[0].Nodes.size(); ++i) roles.push_back(sink.Commands[0].Nodes[i].Type_ & 0xC8);
   EXPECT_EQ(roles, (std::vector<int32_t>{0x08, 0x40, 0x40, 0xC0, 0xC0, 0x80, 0x48,  //
                                          0x08, 0x40, 0x40, 0x40, 0x48}));
-  EXPECT_NEAR(sink.Commands[7].Spec.Angle * 180 / 3.141592653589793, 45, 1e-6);
-  EXPECT_EQ(sink.Commands[7].Spec.Width, 400000);
-  EXPECT_EQ(sink.Commands[7].Spec.Height, 100000);
+  EXPECT_NEAR(sink.Commands[7].Rect.Angle * 180 / 3.141592653589793, 45, 1e-6);
+  EXPECT_EQ(sink.Commands[7].Rect.Width, 400000);
+  EXPECT_EQ(sink.Commands[7].Rect.Height, 100000);
 }
 
 // libcdr's cmx2raw parses the export and draws the same shapes: the
