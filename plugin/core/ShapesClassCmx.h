@@ -86,8 +86,8 @@ struct TCmxBox {
 // A Rectangle command as stored: its centre, width and height, corner
 // radius and angle (counter-clockwise), and the box stored with it, which a
 // host writes around the outline (half the pen width on each side).
-// Version 1 files are read by their box alone: the centre and size are
-// then the box's, radius and angle 0.
+// Version 1 and 16-bit files are read by their box alone: the centre and
+// size are then the box's, radius and angle 0.
 struct TCmxRectangleData {
   int32_t CenterX = 0;  // file units
   int32_t CenterY = 0;
