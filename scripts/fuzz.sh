@@ -51,7 +51,7 @@ trap 'rm -rf "$seeds"' EXIT
 drawings=(examples/sign.svg tests/plugin/core/cmx/fixtures/drawing.svg)
 case "$target" in
   cmx)
-    "$build/fuzz/cmx_fuzz_seeds" "$seeds" "${drawings[@]}"
+    "$build/fuzz/cmx_fuzz_seeds" "$seeds" "${drawings[@]}" tests/plugin/core/cmx/fixtures/real/*.cmx
     ;;
   cutjob)
     # Each CMX seed after a few headers: all defaults; blocks with

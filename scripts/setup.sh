@@ -10,6 +10,7 @@ packages=(
   libcairo2-dev libfontconfig-dev libcups2-dev cups-daemon cups-client libcurl4-openssl-dev
   libqrencode-dev libzint-dev
   librsvg2-bin
+  libcdr-tools
   qt6-base-dev
   clang
 )

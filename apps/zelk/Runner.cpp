@@ -1,5 +1,8 @@
 #include "apps/zelk/Runner.h"
 
+#include "apps/zelk/CmxDocument.h"
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
@@ -22,7 +25,7 @@ namespace zelk {
 
 const char* const kZelkUsage =
     "usage: zelk [--root DIR] [--headless [--script FILE]] [--select all|none|NAME,...] [--out FILE.svg]\n"
-    "            DOCUMENT.svg TOOL [ARG]\n";
+    "            DOCUMENT.svg|DOCUMENT.cmx TOOL [ARG]\n";
 
 namespace {
 
@@ -50,6 +53,7 @@ Options Parse(const std::vector<std::string>& args) {
   }
   if (positional.size() < 2 || positional.size() > 3) throw UsageError("expected DOCUMENT.svg TOOL [ARG]");
   CheckUiProgramOptions(o.ui);
+  if (IsCmxDocumentPath(o.out)) throw UsageError("--out names the SVG file to write, not a CMX file");
   o.document = positional[0];
   auto tool = TryStrToInt(positional[1]);
   if (!tool) throw UsageError("TOOL must be an integer, not '" + positional[1] + "'");
@@ -134,7 +138,12 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   auto app = StandinApplication::Create();
   std::shared_ptr<StandinDocument> doc;
   try {
-    doc = app->OpenDocument(o.document);
+    if (IsCmxDocumentPath(o.document)) {
+      doc = ReadCmxDocument(o.document);
+      app->AddDocument(doc);
+    } else {
+      doc = app->OpenDocument(o.document);
+    }
     Select(*doc, o.select);
   } catch (const UsageError& e) {
     err << "zelk: " << e.what() << "\n";
@@ -199,8 +208,19 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   windows.reset();
 
   try {
-    if (!o.out.empty()) app->SaveDocument(doc, o.out);
-    else if (doc->Modified()) app->SaveDocument(doc, o.document);
+    if (!o.out.empty()) {
+      app->SaveDocument(doc, o.out);
+    } else if (doc->Modified()) {
+      // A drawing read from CMX is saved as SVG beside it; the CMX file
+      // itself is never written.
+      if (IsCmxDocumentPath(o.document)) {
+        const std::string svg = ChangeFileExt(o.document, ".svg");
+        app->SaveDocument(doc, svg);
+        err << "zelk: the changed drawing is saved as " << svg << "\n";
+      } else {
+        app->SaveDocument(doc, o.document);
+      }
+    }
   } catch (const std::exception& e) {
     err << "zelk: " << e.what() << "\n";
     return 1;

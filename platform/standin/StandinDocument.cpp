@@ -420,11 +420,11 @@ void StandinDocument::ExportFile(const std::string& fileName, int filter, int ra
   std::unordered_set<const StandinShape*> selected;
   for (const auto& s : Selection()) selected.insert(s.get());
   if (selected.empty()) throw HostError("Nothing is selected to export.");
-  std::vector<std::vector<StandinShapePtr>> pages;
+  std::vector<CmxExportPage> pages;
   for (const auto& page : pages_) {
-    std::vector<StandinShapePtr> shapes;
-    for (const auto& layer : page->Layers) CollectSelected(layer->Shapes(), selected, shapes);
-    pages.push_back(std::move(shapes));
+    CmxExportPage out{page->WidthMM, page->HeightMM, {}};
+    for (const auto& layer : page->Layers) CollectSelected(layer->Shapes(), selected, out.Shapes);
+    pages.push_back(std::move(out));
   }
   WriteCmxFile(pages, fileName);
 }
