@@ -5,6 +5,9 @@
 
 namespace zelk {
 
+class Canvas;
+struct PixelRect;
+
 enum TModalResult : int {
   mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7,
   mrAll = 8, mrNoToAll = 9, mrYesToAll = 10, mrClose = 11
@@ -171,6 +174,15 @@ class TRadioButton : public TButtonControl {
 
 enum class TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 
+// The state of an item that its owner draws.
+enum TOwnerDrawFlag : uint8_t { odSelected = 1, odFocused = 2, odComboBoxEdit = 4 };
+// Draws item index of an owner-drawn list into rect on canvas. The
+// presenter has prepared the canvas as the window system would: its brush
+// has the item's background (the highlight when selected), its font is the
+// control's font in the matching text colour. state: TOwnerDrawFlag bits.
+using TDrawItemEvent =
+    std::function<void(TWinControl* control, int index, Canvas& canvas, const PixelRect& rect, uint8_t state)>;
+
 class TComboBox : public TWinControl {
   ZELK_COMPONENT(TComboBox, TWinControl)
  public:
@@ -195,6 +207,9 @@ class TComboBox : public TWinControl {
   void UserSelect(int index);
 
   TNotifyEvent OnChange, OnSelect;
+  // Owner-drawn styles: draws each item (without it the items are shown
+  // as their texts).
+  TDrawItemEvent OnDrawItem;
   void VisitTexts(TextVisitor& v) override;
 
  private:
