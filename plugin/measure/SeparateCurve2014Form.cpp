@@ -100,6 +100,8 @@ std::shared_ptr<Bitmap> CurveLengthPicture() {
 TImage* MakePicture(TForm* form, const char* name, std::shared_ptr<Bitmap> picture) {
   auto* image = PlaceControl<TImage>(form, form, name, 10, 50, kPictureWidth, kPictureHeight);
   image->Center = true;
+  image->Stretch = true;  // grows with the form scale
+  image->Proportional = true;
   image->Picture = std::move(picture);
   image->PictureChanged();
   return image;

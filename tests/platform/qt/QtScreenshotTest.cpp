@@ -54,6 +54,8 @@ const Shot kShots[] = {
     {1, {}, "click ButtonPrinterParameters", "cutplot-printer"},
     {1, {}, "click SpeedButton1", "cutplot-preview"},
     {8, {}, "", "about"},
+    {34, {}, "", "separatecurve"},
+    {35, {}, "", "removeduplicateedges"},
 };
 
 std::string SamplePath(const char* file) {
