@@ -59,6 +59,11 @@ class TRemoveDuplicatedEdgesRun {
   void RebuildEdgeShape(TZelkOneShape& shape);
   void SetDuplicateEdgesProgress(double percent);
 
+  // One step of the search: the paths of shape a against those of shape b
+  // (b >= a; for b = a a shape's paths pairwise). The search runs it for
+  // every b from a on, for every a in turn.
+  void CompareEdgeShapes(int32_t a, int32_t b);
+
   // Comparisons within the tolerance.
   bool EdgeBoxesOverlap(const TRectDbl& a, const TRectDbl& b, int factor) const;
   bool EdgePointsEqual(const TNodeSimple& p, const TNodeSimple& q) const;
@@ -66,8 +71,6 @@ class TRemoveDuplicatedEdgesRun {
   bool EdgeSegmentsEqual(const TZelkOneSegment& s1, const TZelkOneSegment& s2) const;
 
  private:
-  // The search's passes: shape a against every shape from a on.
-  void SearchPass(int32_t a);
   // Rule R (remove segment f of path c of shape b) and R' (replace it by
   // the given lines).
   void ReplaceSegment(int32_t b, int32_t c, int32_t f, const std::vector<TZelkOneSegment>& with);

@@ -99,12 +99,10 @@ void TRemoveDuplicatedEdgesRun::ReplaceSegment(int32_t b, int32_t c, int32_t f,
   Changed[static_cast<size_t>(b)] = true;
 }
 
-void TRemoveDuplicatedEdgesRun::SearchPass(int32_t i) {
-  const int32_t count = Shapes->ShapeCount();
+void TRemoveDuplicatedEdgesRun::CompareEdgeShapes(int32_t i, int32_t i2) {
   TZelkOneCurve& A = Shapes->GetShape(i).Curve();
-  for (int32_t i2 = i; i2 < count; ++i2) {
-    TZelkOneCurve& B = Shapes->GetShape(i2).Curve();
-    for (int32_t j = 0; j < A.PathCount(); ++j)
+  TZelkOneCurve& B = Shapes->GetShape(i2).Curve();
+  for (int32_t j = 0; j < A.PathCount(); ++j)
       for (int32_t c = 0; c < B.PathCount(); ++c) {
         if (i2 == i && c <= j) continue;  // a shape's paths pairwise, never one with itself
         if (!EdgeBoxesOverlap(A.GetPath(j).BoundBox(), B.GetPath(c).BoundBox(), 1)) continue;
@@ -163,7 +161,6 @@ void TRemoveDuplicatedEdgesRun::SearchPass(int32_t i) {
           }
         }
       }
-  }
 }
 
 bool TRemoveDuplicatedEdgesRun::RemoveDuplicateSegments() {
@@ -175,7 +172,7 @@ bool TRemoveDuplicatedEdgesRun::RemoveDuplicateSegments() {
     try {
       SetDuplicateEdgesProgress(60 + 40.0 * i / count);
       if (Stop) break;
-      SearchPass(i);
+      for (int32_t i2 = i; i2 < count; ++i2) CompareEdgeShapes(i, i2);
     } catch (const std::exception& e) {
       result = false;
       ReportSearchError(ExceptionClassName(e), e.what());
