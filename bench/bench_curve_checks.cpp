@@ -214,9 +214,10 @@ Polyline Flatten(const HostSegmentRef& segment) {
   const int steps = HostSegmentType(segment) == HostSegmentKind::Line ? 1 : 64;
   for (int k = 0; k <= steps; ++k) {
     const double t = static_cast<double>(k) / steps, u = 1 - t;
-    const HostPoint p = steps == 1 ? (k ? d : a)
-                                   : HostPoint{u * u * u * a.X + 3 * u * u * t * b.X + 3 * u * t * t * c.X + t * t * t * d.X,
-                                               u * u * u * a.Y + 3 * u * u * t * b.Y + 3 * u * t * t * c.Y + t * t * t * d.Y};
+    const HostPoint p = steps == 1
+                            ? (k ? d : a)
+                            : HostPoint{u * u * u * a.X + 3 * u * u * t * b.X + 3 * u * t * t * c.X + t * t * t * d.X,
+                                        u * u * u * a.Y + 3 * u * u * t * b.Y + 3 * u * t * t * c.Y + t * t * t * d.Y};
     out.Points.push_back(p);
     out.Box.Left = std::min(out.Box.Left, p.X);
     out.Box.Right = std::max(out.Box.Right, p.X);

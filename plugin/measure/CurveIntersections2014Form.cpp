@@ -118,8 +118,7 @@ void FindSelfCrossings(const HostSubPathRef& subPath, TIntersectionNodes& nodes)
     const int n = HostSegmentsCount(segments);
     for (int m = p + 2; m <= n; ++m) {
       if (closed && p == 1 && m == n) continue;
-      AppendCrossings(
-          HostSegmentIntersections(HostSegmentsItem(segments, p), HostSegmentsItem(segments, m), 1), nodes);
+      AppendCrossings(HostSegmentIntersections(HostSegmentsItem(segments, p), HostSegmentsItem(segments, m), 1), nodes);
     }
   }
 }
@@ -304,10 +303,8 @@ void RunShowIntersectionCommand() {
                                         TranslateText("Press YES to break curves.") + "\n" +
                                         TranslateText("Press NO to show intersection."),
                                     MB_YESNOCANCEL | MB_ICONWARNING);
-  if (answer == mrYes)
-    BreakIntersects(selection, nodes);
-  else if (answer == mrNo)
-    ShowIntersects(nodes);
+  if (answer == mrYes) BreakIntersects(selection, nodes);
+  else if (answer == mrNo) ShowIntersects(nodes);
 }
 
 }  // namespace zelk

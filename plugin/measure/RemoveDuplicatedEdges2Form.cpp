@@ -146,7 +146,8 @@ void TRemoveDuplicatedEdgesRun::RebuildEdgeShape(TZelkOneShape& shape) {
         const TZelkOneSegment& s = path.GetSegment((start + k) % n);
         if (k > 0) {
           const HostNodeRef end = HostSubPathEndNode(subPath);
-          if (std::abs(s.StartNode().X - HostNodeX(end)) > 1e-20 || std::abs(s.StartNode().Y - HostNodeY(end)) > 1e-20) {
+          if (std::abs(s.StartNode().X - HostNodeX(end)) > 1e-20 ||
+              std::abs(s.StartNode().Y - HostNodeY(end)) > 1e-20) {
             FinishEdgeSubPath(built, subPath, Tolerance);
             subPath = HostCreateSubPath(built, s.StartNode().X, s.StartNode().Y);
           }
@@ -154,8 +155,8 @@ void TRemoveDuplicatedEdgesRun::RebuildEdgeShape(TZelkOneShape& shape) {
         if (s.Type_() == 0) {
           HostAppendLineSegment(subPath, s.EndNode().X, s.EndNode().Y);
         } else {
-          HostAppendCurveSegment(subPath, s.EndNode().X, s.EndNode().Y, s.StartControlNode().X,
-                                 s.StartControlNode().Y, s.EndControlNode().X, s.EndControlNode().Y, 0);
+          HostAppendCurveSegment(subPath, s.EndNode().X, s.EndNode().Y, s.StartControlNode().X, s.StartControlNode().Y,
+                                 s.EndControlNode().X, s.EndControlNode().Y, 0);
           SmoothEdgeJoint(subPath);
         }
       }
@@ -214,8 +215,8 @@ void TRemoveDuplicatedEdgesRun::WriteBackEdgeShapes() {
 // ---- The dialog ------------------------------------------------------------------
 
 TRemoveDuplicatedEdges2Fm::TRemoveDuplicatedEdges2Fm(TComponent* owner) : TForm(owner) {
-  SetDialogFrame(*this,
-                 {.name = "RemoveDuplicatedEdges2Fm", .caption = kZelkCaption, .clientWidth = 263, .clientHeight = 177});
+  SetDialogFrame(
+      *this, {.name = "RemoveDuplicatedEdges2Fm", .caption = kZelkCaption, .clientWidth = 263, .clientHeight = 177});
 
   GroupBox1 = MakeGroupBox(this, this, "GroupBox1", "Parameters", 8, 6, 247, 112);
   Label1 = MakeRowLabel(this, GroupBox1, "Label1", "Tolerance", 10, 22, 100);
@@ -274,10 +275,8 @@ void TRemoveDuplicatedEdges2Fm::ButtonOKClick(TObject*) {
   try {
     Run.LeaveOriginal = FLeaveOriginal->Checked();
     if (Run.CollectEdgeShapes()) {
-      if (Run.RemoveDuplicateSegments())
-        Run.WriteBackEdgeShapes();
-      else
-        HostUndo(HostActiveDocument(HostApp), 1);  // the copies go with the run
+      if (Run.RemoveDuplicateSegments()) Run.WriteBackEdgeShapes();
+      else HostUndo(HostActiveDocument(HostApp), 1);  // the copies go with the run
     }
     HostRefreshView(HostActiveView(HostApp));
   } catch (...) {

@@ -67,10 +67,9 @@ bool TRemoveDuplicatedEdgesRun::EdgeSegmentsEqual(const TZelkOneSegment& s1, con
                       EdgePointsEqual(s1.StartControlNode(), s2.StartControlNode()) &&
                       EdgePointsEqual(s1.EndControlNode(), s2.EndControlNode()) &&
                       EdgePointsEqual(s1.EndNode(), s2.EndNode());
-    const bool reversed = EdgePointsEqual(s1.StartNode(), s2.EndNode()) &&
-                          EdgePointsEqual(s1.StartControlNode(), s2.EndControlNode()) &&
-                          EdgePointsEqual(s1.EndControlNode(), s2.StartControlNode()) &&
-                          EdgePointsEqual(s1.EndNode(), s2.StartNode());
+    const bool reversed =
+        EdgePointsEqual(s1.StartNode(), s2.EndNode()) && EdgePointsEqual(s1.StartControlNode(), s2.EndControlNode()) &&
+        EdgePointsEqual(s1.EndControlNode(), s2.StartControlNode()) && EdgePointsEqual(s1.EndNode(), s2.StartNode());
     return same || reversed;
   }
   if (s1.Type_() == 0) {
@@ -81,7 +80,7 @@ bool TRemoveDuplicatedEdgesRun::EdgeSegmentsEqual(const TZelkOneSegment& s1, con
 }
 
 void TRemoveDuplicatedEdgesRun::ReplaceSegment(int32_t b, int32_t c, int32_t f,
-                                                const std::vector<TZelkOneSegment>& with) {
+                                               const std::vector<TZelkOneSegment>& with) {
   TZelkOneCurve& curve = Shapes->GetShape(b).Curve();
   TZelkOnePath built;
   {
@@ -103,64 +102,62 @@ void TRemoveDuplicatedEdgesRun::CompareEdgeShapes(int32_t i, int32_t i2) {
   TZelkOneCurve& A = Shapes->GetShape(i).Curve();
   TZelkOneCurve& B = Shapes->GetShape(i2).Curve();
   for (int32_t j = 0; j < A.PathCount(); ++j)
-      for (int32_t c = 0; c < B.PathCount(); ++c) {
-        if (i2 == i && c <= j) continue;  // a shape's paths pairwise, never one with itself
-        if (!EdgeBoxesOverlap(A.GetPath(j).BoundBox(), B.GetPath(c).BoundBox(), 1)) continue;
-        for (int32_t k = 0; k < A.GetPath(j).SegmentCount(); ++k) {
-          int32_t f = 0;
-          while (f < B.GetPath(c).SegmentCount()) {
-            const TZelkOneSegment& SA = A.GetPath(j).GetSegment(k);
-            const TZelkOneSegment SB = B.GetPath(c).GetSegment(f);  // a copy: the path may be replaced
-            if (SA.Type_() != SB.Type_() || !EdgeBoxesOverlap(SA.BoundBox(), SB.BoundBox(), 1)) {
-              ++f;
-              continue;
-            }
-            if (EdgeSegmentsEqual(SA, SB)) {
-              ReplaceSegment(i2, c, f, {});
-              continue;
-            }
-            if (SA.Type_() != 0) {  // cubics that only overlap in part are left alone
-              ++f;
-              continue;
-            }
-            const TNodeSimple a0 = SA.StartNode(), a1 = SA.EndNode(), b0 = SB.StartNode(), b1n = SB.EndNode();
-            if (std::abs(PointLineDistance(a0.X, a0.Y, a1.X, a1.Y, b0.X, b0.Y)) > Tolerance ||
-                std::abs(PointLineDistance(a0.X, a0.Y, a1.X, a1.Y, b1n.X, b1n.Y)) > Tolerance) {
-              ++f;
-              continue;
-            }
-            const bool b1 = EdgePointInBox(SB.BoundBox(), a0.X, a0.Y);
-            const bool b2 = EdgePointInBox(SB.BoundBox(), a1.X, a1.Y);
-            const bool b3 = EdgePointInBox(SA.BoundBox(), b0.X, b0.Y);
-            const bool b4 = EdgePointInBox(SA.BoundBox(), b1n.X, b1n.Y);
-            if (b3 && b4) {
-              ReplaceSegment(i2, c, f, {});  // SB lies within SA
-            } else if (b1 != b2) {
-              // The two overlap in part: SB keeps its part outside SA.
-              const TNodeSimple p = b1 ? a0 : a1;
-              TZelkOneSegment line = SB;
-              if (b3)
-                line.MakeLine(p.X, p.Y, b1n.X, b1n.Y);
-              else
-                line.MakeLine(b0.X, b0.Y, p.X, p.Y);
-              ReplaceSegment(i2, c, f, {line});
-              ++f;
-            } else if (b1 && b2) {
-              // SA lies inside SB: SB keeps its two parts beside SA.
-              const bool startNearer = PointDistance(b0.X, b0.Y, a0.X, a0.Y, false) <
-                                       PointDistance(b0.X, b0.Y, a1.X, a1.Y, false);
-              const TNodeSimple near = startNearer ? a0 : a1, far = startNearer ? a1 : a0;
-              TZelkOneSegment first = SB, second = SB;
-              first.MakeLine(b0.X, b0.Y, near.X, near.Y);
-              second.MakeLine(far.X, far.Y, b1n.X, b1n.Y);
-              ReplaceSegment(i2, c, f, {first, second});
-              f += 2;
-            } else {
-              ++f;
-            }
+    for (int32_t c = 0; c < B.PathCount(); ++c) {
+      if (i2 == i && c <= j) continue;  // a shape's paths pairwise, never one with itself
+      if (!EdgeBoxesOverlap(A.GetPath(j).BoundBox(), B.GetPath(c).BoundBox(), 1)) continue;
+      for (int32_t k = 0; k < A.GetPath(j).SegmentCount(); ++k) {
+        int32_t f = 0;
+        while (f < B.GetPath(c).SegmentCount()) {
+          const TZelkOneSegment& SA = A.GetPath(j).GetSegment(k);
+          const TZelkOneSegment SB = B.GetPath(c).GetSegment(f);  // a copy: the path may be replaced
+          if (SA.Type_() != SB.Type_() || !EdgeBoxesOverlap(SA.BoundBox(), SB.BoundBox(), 1)) {
+            ++f;
+            continue;
+          }
+          if (EdgeSegmentsEqual(SA, SB)) {
+            ReplaceSegment(i2, c, f, {});
+            continue;
+          }
+          if (SA.Type_() != 0) {  // cubics that only overlap in part are left alone
+            ++f;
+            continue;
+          }
+          const TNodeSimple a0 = SA.StartNode(), a1 = SA.EndNode(), b0 = SB.StartNode(), b1n = SB.EndNode();
+          if (std::abs(PointLineDistance(a0.X, a0.Y, a1.X, a1.Y, b0.X, b0.Y)) > Tolerance ||
+              std::abs(PointLineDistance(a0.X, a0.Y, a1.X, a1.Y, b1n.X, b1n.Y)) > Tolerance) {
+            ++f;
+            continue;
+          }
+          const bool b1 = EdgePointInBox(SB.BoundBox(), a0.X, a0.Y);
+          const bool b2 = EdgePointInBox(SB.BoundBox(), a1.X, a1.Y);
+          const bool b3 = EdgePointInBox(SA.BoundBox(), b0.X, b0.Y);
+          const bool b4 = EdgePointInBox(SA.BoundBox(), b1n.X, b1n.Y);
+          if (b3 && b4) {
+            ReplaceSegment(i2, c, f, {});  // SB lies within SA
+          } else if (b1 != b2) {
+            // The two overlap in part: SB keeps its part outside SA.
+            const TNodeSimple p = b1 ? a0 : a1;
+            TZelkOneSegment line = SB;
+            if (b3) line.MakeLine(p.X, p.Y, b1n.X, b1n.Y);
+            else line.MakeLine(b0.X, b0.Y, p.X, p.Y);
+            ReplaceSegment(i2, c, f, {line});
+            ++f;
+          } else if (b1 && b2) {
+            // SA lies inside SB: SB keeps its two parts beside SA.
+            const bool startNearer =
+                PointDistance(b0.X, b0.Y, a0.X, a0.Y, false) < PointDistance(b0.X, b0.Y, a1.X, a1.Y, false);
+            const TNodeSimple near = startNearer ? a0 : a1, far = startNearer ? a1 : a0;
+            TZelkOneSegment first = SB, second = SB;
+            first.MakeLine(b0.X, b0.Y, near.X, near.Y);
+            second.MakeLine(far.X, far.Y, b1n.X, b1n.Y);
+            ReplaceSegment(i2, c, f, {first, second});
+            f += 2;
+          } else {
+            ++f;
           }
         }
       }
+    }
 }
 
 bool TRemoveDuplicatedEdgesRun::RemoveDuplicateSegments() {

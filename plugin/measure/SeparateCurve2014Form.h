@@ -28,9 +28,9 @@ struct PixelRect;
 // The parameters of one run and what it works on, from the OK of the
 // dialog to the end of the work.
 struct TSeparateCurveRun {
-  int Method = 0;             // 0 block height, 1 curve length
+  int Method = 0;  // 0 block height, 1 curve length
   bool LeaveOriginal = false;
-  double BlockLength = 1000;  // mm: the band height, or the piece length
+  double BlockLength = 1000;       // mm: the band height, or the piece length
   HostShapeRangeRef WorkingRange;  // the selection, or its copy
   HostShapeRef CuttingLines;       // method 0: the temporary horizontal lines
   bool Failed = false;             // a host error ended the work

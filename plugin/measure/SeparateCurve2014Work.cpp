@@ -89,8 +89,7 @@ void SeparateCurveShape(TSeparateCurveRun& run, const HostShapeRef& shape) {
     try {
       double t = 0;
       HostSegmentRef segment;
-      if (HostCurveFindSegmentAt(curve, p.X, p.Y, t, 1.0, segment))
-        HostBreakAtNode(HostSegmentAddNode(segment, t, 2));
+      if (HostCurveFindSegmentAt(curve, p.X, p.Y, t, 1.0, segment)) HostBreakAtNode(HostSegmentAddNode(segment, t, 2));
     } catch (...) {
       // The curve stays whole at this point; the other points still cut.
     }
@@ -103,14 +102,9 @@ void SeparateCurveRange(TSeparateCurveRun& run, const HostShapeRangeRef& range) 
   for (int i = 1; i <= n; ++i) {
     const HostShapeRef shape = HostShapesItem(shapes, i);
     switch (HostShapeType(shape)) {
-      case HostShapeKind::Curve:
-        SeparateCurveShape(run, shape);
-        break;
-      case HostShapeKind::Group:
-        SeparateCurveRange(run, HostShapesAll(HostShapeShapes(shape)));
-        break;
-      default:
-        break;  // neither a curve nor a group: left as it is
+      case HostShapeKind::Curve: SeparateCurveShape(run, shape); break;
+      case HostShapeKind::Group: SeparateCurveRange(run, HostShapesAll(HostShapeShapes(shape))); break;
+      default: break;  // neither a curve nor a group: left as it is
     }
   }
 }

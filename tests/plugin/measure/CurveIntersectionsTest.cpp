@@ -30,8 +30,7 @@ class CurveIntersectionsTest : public test::StandinHostFixture {
     RunShowIntersection();
   }
   static std::string Question(int n) {
-    return "Found intersections: " + std::to_string(n) +
-           "\nPress YES to break curves.\nPress NO to show intersection.";
+    return "Found intersections: " + std::to_string(n) + "\nPress YES to break curves.\nPress NO to show intersection.";
   }
   std::string before;
 };
@@ -43,13 +42,13 @@ TEST_F(CurveIntersectionsTest, BoxesOverlapAsClosedRanges) {
     bool overlap;
   };
   const Case cases[] = {
-      {{5, 5, 10, 10}, true},     // corner over corner
-      {{10, 0, 5, 5}, true},      // touching edge to edge
-      {{10, 10, 5, 5}, true},     // touching corner to corner
-      {{2, 2, 1, 1}, true},       // inside
-      {{-5, -5, 30, 30}, true},   // around
-      {{10.001, 0, 5, 5}, false}, // a gap across
-      {{0, -6, 5, 5}, false},     // a gap down
+      {{5, 5, 10, 10}, true},      // corner over corner
+      {{10, 0, 5, 5}, true},       // touching edge to edge
+      {{10, 10, 5, 5}, true},      // touching corner to corner
+      {{2, 2, 1, 1}, true},        // inside
+      {{-5, -5, 30, 30}, true},    // around
+      {{10.001, 0, 5, 5}, false},  // a gap across
+      {{0, -6, 5, 5}, false},      // a gap down
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SizePosOverlap(a, c.b), c.overlap) << c.b.x << " " << c.b.y;
@@ -74,12 +73,13 @@ TEST_F(CurveIntersectionsTest, EveryKindOfPairIsSearchedAndTheDrawingStaysAsItWa
        1},
       {"three lines through one point",
        R"(<path d="M 10 50 L 90 50" /><path d="M 50 10 L 50 90" /><path d="M 10 10 L 90 90" />)", 3},
-      {"a rectangle and an ellipse", R"(<rect x="10" y="10" width="40" height="40" /><ellipse cx="50" cy="30" rx="10" ry="5" />)",
-       2},
+      {"a rectangle and an ellipse",
+       R"(<rect x="10" y="10" width="40" height="40" /><ellipse cx="50" cy="30" rx="10" ry="5" />)", 2},
   };
   for (const Case& c : cases) {
     RunOn(c.elements, "answer cancel\n");
-    const std::vector<std::string> want = c.found ? std::vector<std::string>{Question(c.found)} : std::vector<std::string>{};
+    const std::vector<std::string> want =
+        c.found ? std::vector<std::string>{Question(c.found)} : std::vector<std::string>{};
     EXPECT_EQ(BoxTexts(), want) << c.what;
     EXPECT_EQ(Svg(), before) << c.what;
     EXPECT_EQ(doc->UndoSteps(), 0) << c.what;

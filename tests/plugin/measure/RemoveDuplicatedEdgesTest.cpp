@@ -98,7 +98,10 @@ TEST_F(RemoveDuplicatedEdgesSearchTest, TheLaterCopyOfASharedSegmentGoesOrIsCut)
        {{Poly({{0, 0}, {10, 0}})}, {Poly({{15, 0}, {5, 0}})}},
        {"0,0-10,0", "15,0-10,0"},
        {false, true}},
-      {"equal within the tolerance", {{Poly({{0, 0}, {10, 0}})}, {Poly({{0, 0.0009}, {10, -0.0009}})}}, {"0,0-10,0", ""}, {false, true}},
+      {"equal within the tolerance",
+       {{Poly({{0, 0}, {10, 0}})}, {Poly({{0, 0.0009}, {10, -0.0009}})}},
+       {"0,0-10,0", ""},
+       {false, true}},
       {"parallel beyond the tolerance",
        {{Poly({{0, 0}, {10, 0}})}, {Poly({{0, 0.002}, {10, 0.002}})}},
        {"0,0-10,0", "0,0.002-10,0.002"},
@@ -116,7 +119,10 @@ TEST_F(RemoveDuplicatedEdgesSearchTest, TheLaterCopyOfASharedSegmentGoesOrIsCut)
        {"0,0-10,0", "C 0,0-10,0"},
        {false, false}},
       {"one path running back over itself", {{Poly({{0, 0}, {10, 0}, {0, 0}})}}, {"0,0-10,0 10,0-0,0"}, {false}},
-      {"two paths of one shape", {{Square(0, 0, 10), Square(0, 0, 10)}}, {"0,0-10,0 10,0-10,10 10,10-0,10 0,10-0,0 | "}, {true}},
+      {"two paths of one shape",
+       {{Square(0, 0, 10), Square(0, 0, 10)}},
+       {"0,0-10,0 10,0-10,10 10,10-0,10 0,10-0,0 | "},
+       {true}},
   };
   for (const Case& c : cases) {
     TRemoveDuplicatedEdgesRun run;
@@ -202,15 +208,15 @@ TEST_F(RemoveDuplicatedEdgesTest, AChangedShapeIsRewrittenFromTheSegmentAfterIts
   shape.Curve().AddPath(Square(70, 0, 10));
   // Cubics whose handles lie in line across a joint: smooth when the
   // handles differ in length, symmetrical when they are alike.
-  shape.Curve().AddPath(Path({Cubic({90, 0}, {90, 5}, {95, 10}, {100, 10}),
-                              Cubic({100, 10}, {110, 10}, {110, 0}, {100, -3}),
-                              Cubic({100, -3}, {90, -6}, {90, -5}, {90, 0})}));
+  shape.Curve().AddPath(
+      Path({Cubic({90, 0}, {90, 5}, {95, 10}, {100, 10}), Cubic({100, 10}, {110, 10}, {110, 0}, {100, -3}),
+            Cubic({100, -3}, {90, -6}, {90, -5}, {90, 0})}));
   run.RebuildEdgeShape(shape);
 
   const HostShapeRef s = Named("s");
-  EXPECT_EQ(SubPaths(s), (std::vector<std::string>{"20,10 20,20 10,20 10,10", "30,0 40,0",
-                                                   "70,0 80,0 80,10 70,10 70,0 closed",
-                                                   "90,0 100,10 100,-3 90,0 closed"}));
+  EXPECT_EQ(SubPaths(s),
+            (std::vector<std::string>{"20,10 20,20 10,20 10,10", "30,0 40,0", "70,0 80,0 80,10 70,10 70,0 closed",
+                                      "90,0 100,10 100,-3 90,0 closed"}));
   const HostSegmentsRef ring = HostSubPathSegments(HostSubPathsItem(HostCurveSubPaths(HostShapeCurve(s)), 4));
   EXPECT_EQ(HostNodeType(HostSegmentEndNode(HostSegmentsItem(ring, 1))), HostNodeKind::Smooth);
   EXPECT_EQ(HostNodeType(HostSegmentEndNode(HostSegmentsItem(ring, 2))), HostNodeKind::Symmetrical);
@@ -273,11 +279,11 @@ TEST_F(RemoveDuplicatedEdgesTest, ARunProcessesACopyBesideTheSelectionInTwoUndoS
 TEST_F(RemoveDuplicatedEdgesTest, AStopOrAFailureBeforeTheWriteBackLeavesTheDrawingAsItWas) {
   struct Case {
     const char* what;
-    double at;      // the progress at which it happens
-    bool failure;   // an error instead of a stop
+    double at;     // the progress at which it happens
+    bool failure;  // an error instead of a stop
   };
-  const Case cases[] = {{"a stop while reading", 25, false}, {"a stop in the search", 60, false},
-                        {"an error in the search", 60, true}};
+  const Case cases[] = {
+      {"a stop while reading", 25, false}, {"a stop in the search", 60, false}, {"an error in the search", 60, true}};
   for (const Case& c : cases) {
     Open(test::Drawing(kEdges));
     Select({"a", "b", "c", "d"});

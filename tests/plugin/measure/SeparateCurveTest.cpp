@@ -163,7 +163,8 @@ TEST_F(SeparateCurveTest, TheDialogStoresItsChoicesOnlyOnOk) {
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Select shapes."});
   EXPECT_EQ(doc->UndoSteps(), 0);
 
-  const std::string stored = IniFile::Load("c:\\Zelk\\Zelk6\\ini\\TSeparateCurveFm\\config.ini").ReadString("Form", "BlockLength", "");
+  const std::string stored =
+      IniFile::Load("c:\\Zelk\\Zelk6\\ini\\TSeparateCurveFm\\config.ini").ReadString("Form", "BlockLength", "");
   EXPECT_DOUBLE_EQ(std::stod(stored), 50.8);
 
   // The next opening shows the stored method's picture, in the stored unit.
