@@ -59,9 +59,10 @@ std::shared_ptr<Bitmap> BlockHeightPicture() {
     c.MoveTo(185, y);
     c.LineTo(196, y);
   }
-  c.Brush.Style = BrushStyle::Clear;
-  c.Font.Color = ColorBlue;
-  c.TextOut(200, 26, "L");
+  // The letter L beside it, drawn as two strokes.
+  c.MoveTo(200, 27);
+  c.LineTo(200, 37);
+  c.LineTo(206, 37);
   return bmp;
 }
 

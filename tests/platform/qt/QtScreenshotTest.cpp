@@ -22,6 +22,7 @@
 #include <string>
 
 #include "QtTestSupport.h"
+#include "support/FontCacheRelease.h"
 #include "platform/base/TextUtil.h"
 #include "platform/standin/StandinDocument.h"
 #include "platform/standin/StandinHost.h"
