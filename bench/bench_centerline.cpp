@@ -6,7 +6,7 @@
 //
 //   bench_centerline [--stages LAST] [--repeat N] [--only CHARS] [--svg DIR]
 //
-// --stages: the last stage run (default 11). --repeat: runs per glyph and
+// --stages: the last stage run (default 17). --repeat: runs per glyph and
 // method; the fastest counts (default 3). --only: these characters instead
 // (any, in both fonts).
 // --svg DIR: one drawing per glyph (fast method) with the outline, the
@@ -62,8 +62,7 @@ GlyphRun RunGlyph(const std::vector<std::unique_ptr<TZelkOneCurve>>& inputs, TCe
       if (r == -1) break;
     }
     run.paths += center->PathCount();
-    for (int32_t p = 0; p < center->PathCount(); ++p)
-      if (!center->GetPath(p).Closed()) run.freeEnds += 2;
+    run.freeEnds += test::FreeEnds(*center);
     engine->GlyphCurve = nullptr;
     engine->CenterCurve = nullptr;
     run.engines.push_back(std::move(engine));
@@ -153,7 +152,7 @@ struct MethodSummary {
 };
 
 int Main(int argc, char** argv) {
-  uint32_t last = 11;
+  uint32_t last = 17;
   int repeat = 3;
   std::string only, svgDir;
   for (int i = 1; i < argc; ++i) {

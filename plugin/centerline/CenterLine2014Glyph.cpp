@@ -85,6 +85,25 @@ int32_t TCenterLineEngine::RunCenterLineStage(uint32_t stage) {
     case 11:
       MergeLines();
       return 1;
+    case 12:
+      RefineJunctions();
+      SnapShortEnds();
+      return 1;
+    case 13:
+      RefineLines();
+      return 1;
+    case 14:
+      AdjustPoints();
+      return 1;
+    case 15:
+      ResampleLines();
+      return 1;
+    case 16:
+      ReducePolynomials();
+      return 1;
+    case 17:
+      OutputCenterLines();
+      return 1;
     default:
       return 1;
   }
@@ -194,27 +213,37 @@ void TCenterLineEngine::PrepareRadii() {
   for (int32_t r = box.MinRow; r <= box.MaxRow; ++r)
     for (int32_t c = box.MinCol; c <= box.MaxCol; ++c)
       FPaddedFill[static_cast<size_t>((r + 2) * stride + c + 2)] = FillRaster[CellIndex(r, c)] == 1 ? 1 : 0;
-  // Chebyshev distance to the nearest empty cell, in two passes over the box.
+  // Chebyshev distance to the nearest empty cell, in two passes over the
+  // box: the row before (or after) first, then along the row.
   uint16_t* t = FChebyshev.data();
   const uint8_t* f = FPaddedFill.data();
-  for (int32_t r = box.MinRow + 2; r <= box.MaxRow + 2; ++r)
-    for (int32_t c = box.MinCol + 2; c <= box.MaxCol + 2; ++c) {
-      const int32_t i = r * stride + c;
-      if (!f[i]) continue;
-      const int32_t up = i - stride;
-      uint16_t m = std::min(t[up - 1], t[up]);
-      m = std::min(m, std::min(t[up + 1], t[i - 1]));
-      t[i] = static_cast<uint16_t>(m + 1);
+  const int32_t c0 = box.MinCol + 2, c1 = box.MaxCol + 2;
+  std::vector<uint16_t> m(static_cast<size_t>(stride), 0);
+  for (int32_t r = box.MinRow + 2; r <= box.MaxRow + 2; ++r) {
+    const uint16_t* up = t + (r - 1) * stride;
+    uint16_t* row = t + r * stride;
+    const uint8_t* fr = f + r * stride;
+    for (int32_t c = c0; c <= c1; ++c)
+      m[static_cast<size_t>(c)] = std::min(std::min(up[c - 1], up[c]), up[c + 1]);
+    uint16_t left = row[c0 - 1];
+    for (int32_t c = c0; c <= c1; ++c) {
+      const uint16_t v = static_cast<uint16_t>(std::min(m[static_cast<size_t>(c)], left) + 1);
+      left = fr[c] ? v : 0;
+      row[c] = left;
     }
-  for (int32_t r = box.MaxRow + 2; r >= box.MinRow + 2; --r)
-    for (int32_t c = box.MaxCol + 2; c >= box.MinCol + 2; --c) {
-      const int32_t i = r * stride + c;
-      if (!f[i]) continue;
-      const int32_t down = i + stride;
-      uint16_t m = std::min(t[down - 1], t[down]);
-      m = std::min(m, std::min(t[down + 1], t[i + 1]));
-      t[i] = std::min(t[i], static_cast<uint16_t>(m + 1));
+  }
+  for (int32_t r = box.MaxRow + 2; r >= box.MinRow + 2; --r) {
+    const uint16_t* down = t + (r + 1) * stride;
+    uint16_t* row = t + r * stride;
+    for (int32_t c = c0; c <= c1; ++c)
+      m[static_cast<size_t>(c)] = std::min(std::min(down[c - 1], down[c]), down[c + 1]);
+    uint16_t right = row[c1 + 1];
+    for (int32_t c = c1; c >= c0; --c) {
+      const uint16_t v = static_cast<uint16_t>(std::min(m[static_cast<size_t>(c)], right) + 1);
+      right = std::min(row[c], v);
+      row[c] = right;
     }
+  }
 }
 
 bool TCenterLineEngine::CircleInsidePadded(int32_t Row, int32_t Col, int32_t k) const {
@@ -317,6 +346,10 @@ bool TCenterLineEngine::IsLineEnd(const std::vector<uint16_t>& pairs, int32_t n,
 int32_t TCenterLineEngine::LineLengthSquared(int32_t line) const {
   const int32_t a = Lines[2 * static_cast<size_t>(line)], b = Lines[2 * static_cast<size_t>(line) + 1];
   return SquaredDistance(PointRow(a), PointCol(a), PointRow(b), PointCol(b));
+}
+
+int32_t TCenterLineEngine::LineLength(int32_t line) const {
+  return static_cast<int32_t>(std::sqrt(static_cast<double>(LineLengthSquared(line))));
 }
 
 int32_t TCenterLineEngine::LinePointTotal(int32_t line) const {

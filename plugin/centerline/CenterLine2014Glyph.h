@@ -18,10 +18,23 @@
 // origin / 10000. A read outside the raster reads 0.
 //
 // Two methods give identical results: Plain works each stage out cell by
-// cell and pair by pair (the reference and the baseline of the benchmark); Fast caches
-// inscribed radii, visits only the cells that can change, keeps each
-// unjoined point's nearest joined point and finds line pairs through their
-// shared ends.
+// cell and pair by pair (the reference and the baseline of the benchmark);
+// Fast caches inscribed radii, thins 64 cells at a time and only near the
+// cells that changed, spaces only the set cells, keeps each unjoined point's
+// nearest joined point and finds line pairs through their shared ends.
+//
+// A run, as the center-line procedure makes it for one outer path and its
+// holes (the input is a copy: stage 0 rewrites its flattening points):
+//
+//   TCenterLineEngine engine;          // Fast
+//   engine.GlyphCurve = &input;        // flattened, with path boxes
+//   engine.CenterCurve = &center;      // empty
+//   engine.ResetCenterLine();
+//   for (uint32_t stage = 0; stage <= 17; ++stage)
+//     if (engine.RunCenterLineStage(stage) == -1) break;  // no center line
+//
+// The paths of center then hold cubic segments in raster coordinates (X a
+// column, Y a row), to be mapped back with GlyphScale and GlyphOrigin.
 
 #include <cstdint>
 #include <functional>
@@ -167,6 +180,18 @@ class TCenterLineEngine {
   void PruneSpurs();                                             // 7
   void MergeJunctions();                                         // 8
   void MergeLines();                                             // 11
+  int32_t RefineJunctions();                                     // 12, first; the junctions moved
+  void SnapShortEnds();                                          // 12, second
+  void RefineLines();                                            // 13
+  void AdjustPoints();                                           // 14
+  void ResampleLines();                                          // 15
+  void ReducePolynomials();                                      // 16
+  void OutputCenterLines();                                      // 17
+
+  // Fits one piece (PolyOrder asked for in piece: 1, 2 or 3) to the first n
+  // points of S: fills p1, p2, the control points, PolyOrder and the errors.
+  // False when the points give no solution.
+  bool FitPolynomial(const std::vector<int32_t>& S, int32_t n, Polynomial& piece) const;
 
   // The leaf test of stage 2 on a 0/1 raster of this engine's size.
   bool MatchLeafTemplate(const std::vector<uint8_t>& raster, int32_t Row, int32_t Col) const;
@@ -187,6 +212,13 @@ class TCenterLineEngine {
   int32_t LineLengthSquared(int32_t line) const;
   int32_t LinePointTotal(int32_t line) const;
   int32_t NextAlongLines(int32_t Prev, int32_t Point) const;
+  int32_t LineLength(int32_t line) const;
+  // Whether (Row, Col) lies strictly between the ends of the segment on its
+  // dominant axis (rows when the rows differ more).
+  static bool WithinSegmentSpan(int32_t R1, int32_t C1, int32_t R2, int32_t C2, double Row, double Col);
+  // Moves (Row, Col) onto the nearer end when it lies beyond the segment on
+  // its dominant axis; the truncated squared distance moved, 0 when it stays.
+  static int32_t ClampToSegmentSpan(double& Row, double& Col, int32_t R1, int32_t C1, int32_t R2, int32_t C2);
 
   // Point helpers.
   int32_t PointRow(int32_t k) const { return SkeletonPoints[2 * static_cast<size_t>(k)]; }
@@ -234,6 +266,11 @@ class TCenterLineEngine {
   void LinePairFit(int32_t a, int32_t b, int32_t shareCase, const std::vector<int32_t>* entriesA,
                    const std::vector<int32_t>* entriesB, double& mean, double& mx) const;
   void MergeLinePair(int32_t a, int32_t b, int32_t shareCase);
+  bool RefineThreeWayJunction(int32_t J);
+  void RefineCrossing(int32_t J, int32_t degree);
+  void SplitCrossing(int32_t J, int32_t lineI, int32_t lineJ, int32_t Ai, int32_t Aj, int32_t row, int32_t col);
+  // New coordinates for a point; withCode: its raster code moves with it.
+  void MovePoint(int32_t p, int32_t row, int32_t col, bool withCode);
 
   TCenterLineMethod FMethod;
   // Fast radii: per cell, negative until computed (FillRaster does not

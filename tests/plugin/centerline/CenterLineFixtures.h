@@ -94,3 +94,33 @@ inline std::unique_ptr<TZelkOneCurve> PolygonCurve(const std::vector<std::vector
 }
 
 }  // namespace zelk::test
+
+namespace zelk::test {
+
+// Lines given by the points they carry, ends first and last: Lines holds
+// the ends, LinePoints every carried point in order.
+inline void SetLines(TCenterLineEngine& e, const std::vector<std::vector<int32_t>>& lines) {
+  e.Lines.clear();
+  e.LinePoints.clear();
+  for (size_t l = 0; l < lines.size(); ++l) {
+    e.Lines.push_back(static_cast<uint16_t>(lines[l].front()));
+    e.Lines.push_back(static_cast<uint16_t>(lines[l].back()));
+    for (int32_t p : lines[l]) {
+      e.LinePoints.push_back(static_cast<uint16_t>(l));
+      e.LinePoints.push_back(static_cast<uint16_t>(p));
+    }
+  }
+  e.LineCount = static_cast<uint16_t>(lines.size());
+  e.LinePointCount = static_cast<uint16_t>(e.LinePoints.size() / 2);
+}
+
+inline std::vector<std::pair<int32_t, int32_t>> LineList(const TCenterLineEngine& e) {
+  std::vector<std::pair<int32_t, int32_t>> out;
+  for (int32_t k = 0; k < e.LineCount; ++k)
+    out.push_back({e.Lines[2 * static_cast<size_t>(k)], e.Lines[2 * static_cast<size_t>(k) + 1]});
+  return out;
+}
+
+inline std::pair<int32_t, int32_t> PointAt(const TCenterLineEngine& e, int32_t k) { return {e.PointRow(k), e.PointCol(k)}; }
+
+}  // namespace zelk::test

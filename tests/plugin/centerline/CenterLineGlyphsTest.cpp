@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@
 namespace zelk {
 namespace {
 
-constexpr uint32_t kLastStage = 11;
+constexpr uint32_t kLastStage = 17;
 
 class CenterLineGlyph : public ::testing::TestWithParam<test::GlyphCase> {};
 
@@ -41,6 +42,7 @@ TEST_P(CenterLineGlyph, FastEqualsPlainAndStaysInsideTheStrokes) {
     EXPECT_EQ(plainResult, fastResult) << i;
     std::string difference;
     EXPECT_TRUE(test::SameEngineState(plain, fast, difference)) << i << ": " << difference;
+    EXPECT_TRUE(test::SameCurves(plainCenter, fastCenter)) << i;
     EXPECT_EQ(plainLog, fastLog) << i;
 
     // Every glyph part of these fonts gets through to the lines, except the
@@ -53,13 +55,14 @@ TEST_P(CenterLineGlyph, FastEqualsPlainAndStaysInsideTheStrokes) {
       continue;
     }
     ASSERT_EQ(fastResult, 1) << i;
-    ASSERT_GT(fast.LineCount, 0) << i;
-    for (int32_t k = 0; k < fast.PointCount; ++k)
-      EXPECT_EQ(fast.Filled(fast.PointRow(k), fast.PointCol(k)), 1) << i << " point " << k;
-    for (int32_t l = 0; l < fast.LineCount; ++l) {
-      const int32_t a = fast.Lines[2 * static_cast<size_t>(l)], b = fast.Lines[2 * static_cast<size_t>(l) + 1];
-      EXPECT_EQ(fast.Filled((fast.PointRow(a) + fast.PointRow(b)) / 2, (fast.PointCol(a) + fast.PointCol(b)) / 2), 1)
-          << i << " line " << l;
+    ASSERT_GT(fastCenter.PathCount(), 0) << i;
+    // Every piece ends inside the glyph.
+    for (int32_t p = 0; p < fastCenter.PathCount(); ++p) {
+      TZelkOnePath& path = fastCenter.GetPath(p);
+      for (int32_t s = 0; s < path.SegmentCount(); ++s)
+        for (const TNodeSimple& n : {path.GetSegment(s).StartNode(), path.GetSegment(s).EndNode()})
+          EXPECT_EQ(fast.Filled(static_cast<int32_t>(n.Y), static_cast<int32_t>(n.X)), 1)
+              << i << " path " << p << " node " << n.X << "," << n.Y;
     }
   }
 }
@@ -72,6 +75,41 @@ std::string GlyphName(const ::testing::TestParamInfo<test::GlyphCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Benchmark, CenterLineGlyph, ::testing::ValuesIn(test::BenchmarkGlyphs()), GlyphName);
+
+// The center lines of a whole glyph (its parts run one by one).
+std::unique_ptr<TZelkOneCurve> CenterLines(const std::string& character, const std::string& font) {
+  auto curve = test::GlyphCurve(character, font);
+  auto result = std::make_unique<TZelkOneCurve>();
+  for (const auto& input : test::GlyphInputs(*curve)) {
+    TCenterLineEngine e;
+    TZelkOneCurve center;
+    auto glyph = input->GetCopy();
+    e.GlyphCurve = glyph.get();
+    e.CenterCurve = &center;
+    int32_t r = 0;
+    test::RunStages(e, 0, 17, r);
+    for (int32_t p = 0; p < center.PathCount(); ++p) result->AddPath(center.GetPath(p));
+  }
+  return result;
+}
+
+TEST(CenterLineGlyphShapes, CrossingStrokesKeepAllFourArms) {
+  for (const char* font : {"DejaVu Sans", "DejaVu Sans Bold"})
+    for (const char* ch : {"+", "x", "X"}) {
+      auto center = CenterLines(ch, font);
+      EXPECT_EQ(test::FreeEnds(*center), 4) << font << " " << ch;
+    }
+}
+
+TEST(CenterLineGlyphShapes, RingGivesOneClosedPath) {
+  for (const char* font : {"DejaVu Sans", "DejaVu Sans Bold"})
+    for (const char* ch : {"O", "0", "o"}) {
+      auto center = CenterLines(ch, font);
+      ASSERT_EQ(center->PathCount(), 1) << font << " " << ch;
+      EXPECT_TRUE(center->GetPath(0).Closed()) << font << " " << ch;
+    }
+}
+
 
 }  // namespace
 }  // namespace zelk

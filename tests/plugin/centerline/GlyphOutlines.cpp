@@ -93,6 +93,37 @@ int32_t RunStages(TCenterLineEngine& engine, uint32_t first, uint32_t last, int3
   return static_cast<int32_t>(last);
 }
 
+int32_t FreeEnds(TZelkOneCurve& curve) {
+  std::vector<TNodeSimple> ends;
+  for (int32_t p = 0; p < curve.PathCount(); ++p) {
+    TZelkOnePath& path = curve.GetPath(p);
+    if (path.SegmentCount() == 0 || path.Closed()) continue;
+    ends.push_back(path.GetSegment(0).StartNode());
+    ends.push_back(path.GetSegment(path.SegmentCount() - 1).EndNode());
+  }
+  int32_t free = 0;
+  for (const TNodeSimple& n : ends)
+    if (std::count(ends.begin(), ends.end(), n) == 1) ++free;
+  return free;
+}
+
+bool SameCurves(TZelkOneCurve& a, TZelkOneCurve& b) {
+  if (a.PathCount() != b.PathCount()) return false;
+  for (int32_t p = 0; p < a.PathCount(); ++p) {
+    TZelkOnePath& x = a.GetPath(p);
+    TZelkOnePath& y = b.GetPath(p);
+    if (x.SegmentCount() != y.SegmentCount()) return false;
+    for (int32_t s = 0; s < x.SegmentCount(); ++s) {
+      const TZelkOneSegment& u = x.GetSegment(s);
+      const TZelkOneSegment& v = y.GetSegment(s);
+      if (u.Type_() != v.Type_() || !(u.StartNode() == v.StartNode()) || !(u.EndNode() == v.EndNode()) ||
+          !(u.StartControlNode() == v.StartControlNode()) || !(u.EndControlNode() == v.EndControlNode()))
+        return false;
+    }
+  }
+  return true;
+}
+
 bool SameEngineState(const TCenterLineEngine& a, const TCenterLineEngine& b, std::string& difference) {
   auto check = [&](bool same, const char* what) {
     if (!same && difference.empty()) difference = what;

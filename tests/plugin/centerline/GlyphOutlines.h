@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,12 +29,20 @@ struct GlyphCase {
   std::string font;
   std::string character;
 };
+inline void PrintTo(const GlyphCase& g, std::ostream* os) { *os << g.font << " " << g.character; }
 // A to Z, a to z and 0 to 9 of DejaVu Sans and DejaVu Sans Bold.
 std::vector<GlyphCase> BenchmarkGlyphs();
 
 // Runs the stages first to last, stopping at the first -1; returns the last
 // stage that ran and its result in result.
 int32_t RunStages(TCenterLineEngine& engine, uint32_t first, uint32_t last, int32_t& result);
+
+// Free ends of center-line paths: end nodes of open paths that no other path
+// end shares.
+int32_t FreeEnds(TZelkOneCurve& curve);
+
+// Whether two curves hold the same paths (segment types and nodes).
+bool SameCurves(TZelkOneCurve& a, TZelkOneCurve& b);
 
 // Whether two engines hold the same state (every array and count).
 bool SameEngineState(const TCenterLineEngine& a, const TCenterLineEngine& b, std::string& difference);
