@@ -45,16 +45,21 @@ class BusyScope {
 
 // Rebuilds the job's points from its nodes when a run or the knife-way
 // view ends, however it ends, so that the next run starts from the job as
-// loaded.
+// loaded. A run after which the dialog closes needs no next run: Dismiss
+// spares the flattening of the whole job.
 class RestorePointsScope {
  public:
   explicit RestorePointsScope(TCMXRecords& job) : job_(job) {}
-  ~RestorePointsScope() { RestorePlotJobPoints(job_); }
+  ~RestorePointsScope() {
+    if (!dismissed_) RestorePlotJobPoints(job_);
+  }
   RestorePointsScope(const RestorePointsScope&) = delete;
   RestorePointsScope& operator=(const RestorePointsScope&) = delete;
+  void Dismiss() { dismissed_ = true; }
 
  private:
   TCMXRecords& job_;
+  bool dismissed_ = false;
 };
 
 // The layout fields of a run, from the dialog.
@@ -273,6 +278,9 @@ void TDorvexFm4::ButtonPLOTClick(TObject* sender) {
   // Only a job that went out counts: the shapes are marked as plotted after
   // the dialog only then.
   if (sent) Run.JobPlotted = true;
+  // The dialog closes after this click when it has taken OK and Cut/Plot
+  // still carries OK ("Close after cutting"): no run follows.
+  if (ModalResult() == mrOk && ButtonPLOT->ModalResult == mrOk) restore.Dismiss();
 }
 
 void TDorvexFm4::ButtonRollDownClick(TObject*) {

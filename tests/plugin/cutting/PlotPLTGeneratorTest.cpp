@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "CutJobFixtures.h"
@@ -193,6 +195,51 @@ TEST(PlotSort, EqualDistancesPickTheLaterMember) {
   TPlotState s = SortState(job, 2, 1000, {a, b, c});
   SortPlotOrder(s, job);
   EXPECT_EQ(Order(s), (std::vector<int32_t>{b, a, c}));
+}
+
+// The greedy chain as a scan of every member left, in list order, keeping
+// the last of the nearest.
+std::vector<int32_t> ScannedChain(const TCMXRecords& job, std::vector<int32_t> left, TCMXPoint at) {
+  std::vector<int32_t> chain;
+  while (!left.empty()) {
+    size_t best = 0;
+    double bestDist = std::numeric_limits<double>::infinity();
+    for (size_t m = 0; m < left.size(); ++m) {
+      const TCMXPoint& p = job.Sbp[static_cast<size_t>(left[m])].Point.front();
+      const double dx = static_cast<double>(at.X) - p.X, dy = static_cast<double>(at.Y) - p.Y;
+      if (dx * dx + dy * dy <= bestDist) {
+        bestDist = dx * dx + dy * dy;
+        best = m;
+      }
+    }
+    chain.push_back(left[best]);
+    at = job.Sbp[static_cast<size_t>(left[best])].Point.back();
+    left.erase(left.begin() + static_cast<std::ptrdiff_t>(best));
+  }
+  return chain;
+}
+
+TEST(PlotSort, LargeBlocksChainAsAScanOfEveryMemberWould) {
+  // Blocks of 400 and more keep the greedy chain alone. Starts and ends on a
+  // coarse lattice give many equal distances and shared starts, which the
+  // later member wins.
+  std::mt19937 random(7);
+  for (int trial = 0; trial < 4; ++trial) {
+    TCMXRecords job;
+    std::vector<int32_t> items;
+    auto lattice = [&](int range) { return static_cast<double>(random() % static_cast<unsigned>(range)) * 2.5; };
+    const int n = 400 + trial * 300;
+    const int range = trial % 2 == 0 ? 6 : 40;  // crowded or spread
+    for (int i = 0; i < n; ++i) {
+      const double x1 = lattice(range), y1 = lattice(range), x2 = lattice(range), y2 = lattice(range);
+      items.push_back(Stroke(job, x1, y1, x2, y2));
+    }
+    UpdateCmxPointRects(job);
+    TPlotState s = SortState(job, 2, 1000, items);
+    SortPlotOrder(s, job);
+    EXPECT_FALSE(s.GreedyFailed);
+    EXPECT_EQ(Order(s), ScannedChain(job, items, {0, 0})) << "trial " << trial;
+  }
 }
 
 TEST(PlotStartPoints, ByAngleMovesTheStartIntoTheFirstSegment) {
