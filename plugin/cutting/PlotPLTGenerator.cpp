@@ -307,6 +307,40 @@ bool OptimiseBlock(const TCMXRecords& job, std::vector<int32_t>& members, TCMXPo
 
 }  // namespace
 
+int64_t PlotJobMargin(const TParameters& p) {
+  // In crop-mark mode the cutter measures from the printed marks: the
+  // carriage setting of -0.1 mm takes the 0.1 mm back, and the knife offset
+  // must not move the cut away from the marks either.
+  if (p.CropMark == 1) return 1000;
+  return Trunc(p.KnifeOffset * kUnitsPerMm) + 1000;
+}
+
+bool PlotJobWithinRange(const TPlotState& state) {
+  // The job as the remaining steps will place it, in doubles: the layout
+  // scale, the axes and offsets with the margin, the plotter's laser pointer
+  // offset and scale compensation, the knife's reach round every point and
+  // the parking point behind the job.
+  const TParameters& p = state.PlotParameters;
+  const TPlotRect& r = state.PlotRect;
+  const double w = (static_cast<double>(r.Right) - r.Left) * state.PlotScaleX / 100;
+  const double h = (static_cast<double>(r.Top) - r.Bottom) * state.PlotScaleY / 100;
+  const double margin = static_cast<double>(PlotJobMargin(p));
+  const double dx = state.PlotOffsetX, dy = state.PlotOffsetY;
+  const double x = p.RotateAxis ? h + dy + margin : w + dx + margin;
+  const double y = p.RotateAxis ? w + dx + margin : h + dy + margin;
+  const double c1 = p.RotateAxis ? p.CarriageDY : p.CarriageDX, c2 = p.RotateAxis ? p.CarriageDX : p.CarriageDY;
+  const double s1 = p.RotateAxis ? p.ScaleFactorY : p.ScaleFactorX, s2 = p.RotateAxis ? p.ScaleFactorX : p.ScaleFactorY;
+  const double knife = std::fabs(p.KnifeOffset) * kUnitsPerMm;
+  const double limit = 2147483647.0;
+  const double xs = (x + std::fabs(c1) * kUnitsPerMm) * s1 / 100 + knife;
+  const double ys = (y + std::fabs(c2) * kUnitsPerMm) * s2 / 100 + knife;
+  const double park = p.RollDown ? (static_cast<double>(p.RollDownValue) * kUnitsPerMm + (p.RotateAxis ? x : y)) *
+                                       p.ScaleFactorY / 100
+                                 : 0;
+  return std::isfinite(xs) && std::isfinite(ys) && std::isfinite(park) && xs <= limit && ys <= limit &&
+         park <= limit;
+}
+
 double PlotVectorAngle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
   const double dx = static_cast<double>(X2) - X1, dy = static_cast<double>(Y2) - Y1;
   if (dx == 0 && dy == 0) return -kPi / 2;
@@ -444,8 +478,7 @@ void SortPlotOrder(TPlotState& state, const TCMXRecords& job) {
 
 void RotateOffsetPlotJob(TPlotState& state, TCMXRecords& job) {
   const TParameters& p = state.PlotParameters;
-  const int64_t k = Trunc(p.KnifeOffset * kUnitsPerMm);
-  const int64_t margin = k + 1000;  // 0.1 mm plus the knife offset
+  const int64_t margin = PlotJobMargin(p);
   const int64_t dx = state.PlotOffsetX, dy = state.PlotOffsetY;
   TPlotRect& r = state.PlotRect;
   ForEachOrdered(state, job, [&](TCMXOneRecord& rec) {
@@ -581,6 +614,7 @@ bool PreparePlotJob(TPlotState& state, TCMXRecords& job, const TCMXColorOrder& c
     if (options.Progress) options.Progress(percent);
   };
   progress(0);
+  state.BeyondPlotterRange = false;
   BuildPlotOrder(state, colors);
   const TOrderType& order = state.PlotOrder;
   const double toleranceSq = state.PlotParameters.CurveQualityVal * state.PlotParameters.CurveQualityVal;
@@ -598,6 +632,12 @@ bool PreparePlotJob(TPlotState& state, TCMXRecords& job, const TCMXColorOrder& c
   const int64_t overWidth = (static_cast<int64_t>(r.Right) - r.Left) - (static_cast<int64_t>(lay.Right) - lay.Left);
   const int64_t overHeight = (static_cast<int64_t>(r.Top) - r.Bottom) - (static_cast<int64_t>(lay.Top) - lay.Bottom);
   if (overWidth > 50000 || overHeight > 50000) return false;
+  // The plotter's coordinates are 32-bit numbers: a job that would reach
+  // beyond them (214.7 m) after scaling is refused rather than cut short.
+  if (!PlotJobWithinRange(state)) {
+    state.BeyondPlotterRange = true;
+    return false;
+  }
 
   if (!options.KnifeWayView) {
     for (int32_t j = 1; j <= order.Count; ++j) {

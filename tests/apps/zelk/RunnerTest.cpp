@@ -110,5 +110,25 @@ TEST_F(RunnerTest, CutJobOfTheSampleSignGoesToAFile) {
   EXPECT_EQ(err.str(), "Zelk 6: Lost shapes:1\n");
 }
 
+// The contour-cutting session number (and its check value in the hand-over
+// file) is drawn anew in every session: two starts of the program give two
+// numbers.
+TEST_F(RunnerTest, EverySessionDrawsItsOwnContourCuttingNumber) {
+  test::TempRoot::WriteFile(root / "contour.txt", "set PrinterName FILE\nclick ContourCutStart\n");
+  std::vector<std::string> checks;
+  for (const char* session : {"first", "second"}) {
+    const std::filesystem::path sessionRoot = root / session;
+    const std::string command = std::string("CUPS_SERVER=/nonexistent '") + ZELK_RUNNER_PROGRAM + "' --headless --root '" +
+                                sessionRoot.string() + "' --script '" + (root / "contour.txt").string() +
+                                "' --select all '" + drawing + "' 1 >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string handOver = test::TempRoot::ReadFile(sessionRoot / "ini/COM.ini");
+    const size_t at = handOver.find("HPDLCC=");
+    ASSERT_NE(at, std::string::npos) << handOver;
+    checks.push_back(handOver.substr(at, handOver.find('\r', at) - at));
+  }
+  EXPECT_NE(checks[0], checks[1]);
+}
+
 }  // namespace
 }  // namespace zelk
