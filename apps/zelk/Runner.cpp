@@ -1,8 +1,10 @@
 #include "apps/zelk/Runner.h"
 
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
+#include <system_error>
 
 #include "platform/base/NumberFormat.h"
 #include "platform/base/TextUtil.h"
@@ -131,6 +133,14 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return 2;
   }
 
+  // A drawing that could not be saved would lose the tool's work: a folder
+  // named as the output is refused before the tool runs.
+  if (!o.out.empty() && std::filesystem::is_directory(o.out)) {
+    err << "zelk: Cannot write the drawing \"" << o.out
+        << "\": " << std::make_error_code(std::errc::is_a_directory).message() << ".\n";
+    return 1;
+  }
+
   auto app = StandinApplication::Create();
   std::shared_ptr<StandinDocument> doc;
   try {
@@ -166,6 +176,9 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       ui.RunScript();
     }
     if (const std::string summary = TakeToolSummary(); !summary.empty()) out << summary << "\n";
+    // The tool stopped on a failure it has reported (an export or a file
+    // that could not be written).
+    if (!TakeToolFailure().empty()) status = 1;
     if (!windows) {
       if (o.tool < 0)
         if (TZelkMainFm* bar = MainToolBar()) PrintToolBar(out, *bar);

@@ -1,6 +1,7 @@
 #include "platform/standin/StandinCmx.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -469,17 +470,20 @@ void WriteCmxFile(const std::vector<std::vector<StandinShapePtr>>& pages, const 
   std::error_code ec;
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    const int openError = out ? 0 : errno;
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
       fs::remove(temp, ec);
-      throw HostError("Cannot write the export file " + path + ".");
+      throw HostError("Cannot write the export file " + path +
+                      (openError ? ": " + std::generic_category().message(openError) : std::string()) + ".");
     }
   }
   fs::rename(temp, target, ec);
   if (ec) {
+    const std::string reason = ec.message();
     fs::remove(temp, ec);
-    throw HostError("Cannot write the export file " + path + ": " + ec.message() + ".");
+    throw HostError("Cannot write the export file " + path + ": " + reason + ".");
   }
 }
 

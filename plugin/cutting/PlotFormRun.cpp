@@ -18,6 +18,7 @@
 #include "platform/host/HostDocument.h"
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/Options.h"
+#include "plugin/core/ToolSummary.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkMessages.h"
 #include "plugin/cutting/PlotAdvForm.h"
@@ -300,9 +301,13 @@ void TDorvexFm4::ButtonPLOTClick(TObject* sender) {
   }
 
   bool sent = false;
-  {
+  try {
     NormalStyleScope normal(this);
     BuildPlotJob(*this, &sent);
+  } catch (const PlotFileError& e) {
+    // The job file could not be written: nothing went out.
+    ReportUnableToProceed(e.what());
+    SetToolFailure(e.what());
   }
   // Only a job that went out counts: the shapes are marked as plotted after
   // the dialog only then.

@@ -2,7 +2,9 @@
 // queue, as a copy to a file, or to the Qirm sender program.
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <numbers>
 
@@ -58,7 +60,7 @@ bool StartQirm(const char* program, std::string_view jobFileName, const std::str
 void WriteJobFile(std::string_view data) {
   const std::string path = MapPath(kPlotJobFile).string();
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw PlotFileError("Can not create the job file " + path);
+  if (!out) throw PlotFileError("Can not create the job file " + path + ": " + std::strerror(errno));
   out.write(data.data(), static_cast<std::streamsize>(data.size()));
   out.close();
   if (!out) throw PlotFileError("Can not write the job file " + path);
