@@ -34,8 +34,8 @@ IniFile IniFile::FromText(std::string_view text) {
       continue;
     }
     if (!current) continue;  // lines before the first section are not part of any value
-    // Comments, lines without "=" and lines without a key before it ("=x")
-    // are no values; they are kept as they stand.
+    // A line without a key ("=value") is kept as text too: written back
+    // without its "=" it would read as a key it never was.
     auto eq = line.find('=');
     if (eq == std::string::npos || eq == 0 || line.front() == ';') {
       current->entries.push_back({"", "", line});

@@ -212,7 +212,7 @@ bool FollowLinks(fs::path& path, std::error_code& error) {
   for (int hops = 0; hops < 40; ++hops) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) {
-      if (errno == ENOENT) return true;
+      if (errno == ENOENT || errno == ENOTDIR) return true;  // made where it is named, or not at all
       error = LastError();
       return false;
     }
@@ -282,65 +282,59 @@ int OpenTemporary(const fs::path& temp, std::error_code& error) {
 
 }  // namespace
 
-bool WriteFileAtomic(const std::string& nativePath, std::string_view data) {
-  std::error_code ignored;
-  return WriteFileAtomic(nativePath, data, ignored);
-}
-
-bool WriteFileAtomic(const std::string& nativePath, std::string_view data, std::error_code& error) {
-  error.clear();
+bool WriteFileAtomic(const std::string& nativePath, std::string_view data, std::string* reason) {
+  std::error_code error;
+  const auto fail = [&](const std::string& text) {
+    if (reason) *reason = text;
+    return false;
+  };
   fs::path target(nativePath);
-  if (!FollowLinks(target, error)) return false;
+  if (!FollowLinks(target, error))
+    return fail(error == std::errc::too_many_symbolic_link_levels ? "there are too many symbolic links"
+                                                                   : error.message());
 
   struct stat st {};
   const bool exists = ::stat(target.c_str(), &st) == 0;
-  if (!exists && errno != ENOENT) {
-    error = LastError();
-    return false;
-  }
   if (exists) {
-    if (S_ISDIR(st.st_mode)) {
-      error = std::make_error_code(std::errc::is_a_directory);
-      return false;
+    if (S_ISDIR(st.st_mode)) return fail("it is a folder");
+    if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) {
+      if (WriteDirect(target, S_ISFIFO(st.st_mode), data, error)) return true;
+      return fail(error == std::errc::no_such_device_or_address ? "no program reads from it" : error.message());
     }
-    if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) return WriteDirect(target, S_ISFIFO(st.st_mode), data, error);
-    if (!S_ISREG(st.st_mode)) {
-      error = std::make_error_code(std::errc::operation_not_supported);
-      return false;
-    }
-    if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) {
-      error = std::make_error_code(std::errc::permission_denied);
-      return false;
-    }
+    if (!S_ISREG(st.st_mode)) return fail("it is not a regular file");
+    // Refused even where the system would let us replace it (the folder is
+    // writable, or we are the superuser): the user made it read-only.
+    if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) return fail("the file is read-only");
   }
 
   fs::path temp = target;
   temp += ".zelk-tmp";
   const int fd = OpenTemporary(temp, error);
-  if (fd < 0) return false;
-  auto fail = [&] {
-    if (!error) error = LastError();
+  if (fd < 0) {
+    if (error == std::errc::device_or_resource_busy) return fail("another save of the file is under way");
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::error_code ignored;
+    if (!fs::is_directory(folder, ignored)) return fail("the folder does not exist");
+    return fail("the file cannot be created");
+  }
+  auto abandon = [&](const std::string& text) {
     ::unlink(temp.c_str());
     ::close(fd);
-    return false;
+    return fail(text);
   };
-  if (!WriteAll(fd, data, error)) return fail();
+  if (!WriteAll(fd, data, error)) return abandon("the file cannot be written");
   if (exists) {
-    // The replaced file's owner (where allowed) and permissions.
     if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
       // Only the super-user may give a file away; others keep it as theirs.
       const int given = ::fchown(fd, st.st_uid, st.st_gid);
       static_cast<void>(given);
     }
-    if (::fchmod(fd, st.st_mode & 07777) != 0) return fail();
+    if (::fchmod(fd, st.st_mode & 07777) != 0) return abandon("the permissions cannot be kept");
   } else if (::fchmod(fd, 0666 & ~CurrentUmask()) != 0) {
-    return fail();
+    return abandon("the file cannot be created");
   }
-  if (::rename(temp.c_str(), target.c_str()) != 0) return fail();
-  if (::close(fd) != 0) {
-    error = LastError();
-    return false;
-  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) return abandon(LastError().message());
+  if (::close(fd) != 0) return fail("the file cannot be written");
   return true;
 }
 

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 namespace zelk {
@@ -37,15 +36,15 @@ std::optional<std::string> ReadBinaryFile(const std::string& nativePath);
 // truncated: the data goes to "<name>.zelk-tmp" beside the file and is
 // renamed over it. A symbolic link is written through: the file it names
 // is replaced and the link stays. A replaced file keeps its permissions
-// (and, where the system lets us, its owner); an existing file that is not
-// writable (no write permission, or read-only for everyone) is left alone.
-// A temporary file that an interrupted write left behind is taken over by
-// the next write of the same file; while another write of that file is
-// under way the write fails. Character devices and FIFOs (a cutter's port,
-// a pipe to another program) are written directly; other special files and
-// folders are refused. False on failure, with the reason in error.
-bool WriteFileAtomic(const std::string& nativePath, std::string_view data);
-bool WriteFileAtomic(const std::string& nativePath, std::string_view data, std::error_code& error);
+// (and, where the system lets us, its owner); a file without write
+// permission is refused, even where the system would let us replace it. A
+// temporary file that an interrupted write left behind is taken over by the
+// next write of the same file; while another write of that file is under
+// way the write fails. Character devices and FIFOs (a cutter's port, a pipe
+// to another program) are written directly; other special files and
+// folders are refused. False on failure; reason, when given, then says why
+// in a few words ("the file is read-only").
+bool WriteFileAtomic(const std::string& nativePath, std::string_view data, std::string* reason = nullptr);
 
 std::vector<std::string> SplitLines(std::string_view text);
 

@@ -168,6 +168,33 @@ void ResetCmxJob(TCMXRecords& job) {
 }
 
 
+namespace {
+
+// The node list of a sub-path from point `from` on: the start, then per
+// segment (first control, second control, end); a straight segment has
+// its controls on its ends. Stops before the next sub-path's start and
+// returns where it stopped.
+size_t AppendSubPathNodes(std::span<const TCMXPoint> Points, std::span<const uint8_t> Types, size_t from,
+                          std::vector<TCMXPoint>& node) {
+  const size_t n = std::min(Points.size(), Types.size());
+  node.push_back(Points[from]);
+  size_t i = from + 1;
+  for (; i < n; ++i) {
+    const uint8_t role = Types[i] & 0xC0;
+    if (role == 0x00) break;
+    if (role == 0x40) {
+      const TCMXPoint& before = Points[i - 1];
+      node.insert(node.end(), {before, Points[i], Points[i]});
+    } else if (role == 0x80) {
+      const TCMXPoint& twoBefore = Points[i >= 2 ? i - 2 : 0];
+      node.insert(node.end(), {twoBefore, Points[i - 1], Points[i]});
+    }
+  }
+  return i;
+}
+
+}  // namespace
+
 int32_t AppendCmxPolyCurveRecords(TCMXRecords& job, std::span<const TCMXPoint> Points,
                                   std::span<const uint8_t> Types, int32_t X1, int32_t Y1, int32_t X2,
                                   int32_t Y2, const TCMXCommandStyle& Style,
@@ -181,49 +208,31 @@ int32_t AppendCmxPolyCurveRecords(TCMXRecords& job, std::span<const TCMXPoint> P
   if (Style.MaskOutline && Style.OutlineWidth > 0) widthOut = Style.OutlineWidth;
 
   int32_t appended = 0;
-  bool inProgress = false;
-  TCMXOneRecord rec;
-  auto flush = [&] {
-    if (inProgress && rec.Node.size() > 1) {
-      AppendRecord(job, std::move(rec));
-      ++appended;
-    }
-    rec = TCMXOneRecord{};
-    inProgress = false;
-  };
-  for (size_t i = 0; i < n; ++i) {
-    const uint8_t role = Types[i] & 0xC0;
-    if (role == 0x00) {
-      flush();
-      inProgress = true;
-      rec.Node.push_back(Points[i]);
-      rec.BoundBox = TCMXRect{X1, X2, Y2, Y1};
-      rec.Attr = static_cast<uint16_t>(attr | (appended > 0 ? cmxAttrNotFirst : 0));
-      rec.ColorFill = colorFill;
-      rec.ColorOut = colorOut;
-      rec.WidthOut = widthOut;
-      rec.PointRect = TCMXRect{};
-      continue;
-    }
-    if (!inProgress) continue;  // points before the first sub-path start
-    if (role == 0x40) {
-      const TCMXPoint& before = Points[i - 1];
-      rec.Node.insert(rec.Node.end(), {before, Points[i], Points[i]});
-    } else if (role == 0x80) {
-      const TCMXPoint& twoBefore = Points[i >= 2 ? i - 2 : 0];
-      rec.Node.insert(rec.Node.end(), {twoBefore, Points[i - 1], Points[i]});
-    }
+  size_t i = 0;
+  while (i < n && (Types[i] & 0xC0) != 0x00) ++i;  // points before the first sub-path start
+  while (i < n) {
+    TCMXOneRecord rec;
+    i = AppendSubPathNodes(Points, Types, i, rec.Node);
+    if (rec.Node.size() <= 1) continue;  // a start point without segments
+    rec.BoundBox = TCMXRect{X1, X2, Y2, Y1};
+    rec.Attr = static_cast<uint16_t>(attr | (appended > 0 ? cmxAttrNotFirst : 0));
+    rec.ColorFill = colorFill;
+    rec.ColorOut = colorOut;
+    rec.WidthOut = widthOut;
+    rec.PointRect = TCMXRect{};
+    AppendRecord(job, std::move(rec));
+    ++appended;
   }
-  flush();
   return appended;
 }
 
-void AppendCmxRectangleRecord(TCMXRecords& job, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2,
-                              bool AttributesRead, const TCMXCommandStyle& Style,
-                              std::span<const int32_t> ColorTable) {
+void AppendCmxRectangleRecord(TCMXRecords& job, std::span<const TCMXPoint> Points, std::span<const uint8_t> Types,
+                              int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, bool AttributesRead,
+                              const TCMXCommandStyle& Style, std::span<const int32_t> ColorTable) {
+  const size_t n = std::min(Points.size(), Types.size());
+  if (n == 0) return;
   TCMXOneRecord rec;
-  const TCMXPoint a{X1, Y2}, b{X1, Y1}, c{X2, Y1}, d{X2, Y2};
-  rec.Node = {a, a, b, b, b, c, c, c, d, d, d, a, a};
+  AppendSubPathNodes(Points, Types, 0, rec.Node);
   rec.BoundBox = TCMXRect{X1, X2, Y2, Y1};
   if (AttributesRead) {
     rec.Attr = StyleBits(Style);
