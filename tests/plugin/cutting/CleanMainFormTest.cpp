@@ -181,7 +181,8 @@ TEST_F(WeedingTest, AreaModesDrawTheLinesOfTheFirstRectangleThatGivesAny) {
   };
   const Case cases[] = {
       {"click Button8\ndrag 10 10 20 15\n", horizontal, 0},
-      {"click Button9\ndrag 20 15 10 10\n", vertical, 0},
+      // A rectangle too narrow for a grid (100 000 lines) is ignored too.
+      {"click Button9\ndrag 10 10 10.001 15\ndrag 20 15 10 10\n", vertical, 0},
       {"click Button10\ndrag 10 15 20 10\n", both, 0},
       // A rectangle of no width is ignored; the cell keeps the four walls
       // through its corners, out to the nearest shapes; the mode ends
