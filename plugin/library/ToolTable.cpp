@@ -9,6 +9,7 @@
 #include "plugin/library/ToolTable.h"
 
 #include "plugin/core/ZelkAboutForm.h"
+#include "plugin/cutting/CleanMainForm.h"
 #include "plugin/cutting/PlotForm.h"
 
 namespace zelk {
@@ -21,7 +22,7 @@ constexpr ToolTable kTools = {{
     /* 3 */ {.caption = "Area", .warnsOnScale = true},             // RunArea
     /* 4 */ {.caption = "Cost calculator", .warnsOnScale = true},  // RunCostCalculator(false, nullptr)
     /* 5 */ {.caption = "Time calculator", .warnsOnScale = true},  // RunTimeCalculator
-    /* 6 */ {.caption = "Weeding lines", .warnsOnScale = true},    // RunWeedingLines
+    /* 6 */ {.caption = "Weeding lines", .warnsOnScale = true, .launch = [](int32_t) { RunWeedingLines(); }},
     /* 7 */ {.caption = "Multiply", .warnsOnScale = true},         // RunMultiply
     /* 8 */ {.caption = "About", .launch = [](int32_t) { RunAbout(); }},
     /* 9 */ {.caption = "Cost calculator", .warnsOnScale = true},  // RunCostCalculator(false, nullptr)

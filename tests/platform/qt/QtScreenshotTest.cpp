@@ -53,6 +53,7 @@ const Shot kShots[] = {
     {1, {}, "", "cutplot"},
     {1, {}, "click ButtonPrinterParameters", "cutplot-printer"},
     {1, {}, "click SpeedButton1", "cutplot-preview"},
+    {6, {}, "", "weeding"},
     {8, {}, "", "about"},
 };
 
