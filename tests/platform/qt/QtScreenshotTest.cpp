@@ -54,6 +54,7 @@ const Shot kShots[] = {
     {1, {}, "click ButtonPrinterParameters", "cutplot-printer"},
     {1, {}, "click SpeedButton1", "cutplot-preview"},
     {8, {}, "", "about"},
+    {27, {}, "", "cropmarks"},
 };
 
 std::string SamplePath(const char* file) {
