@@ -299,8 +299,7 @@ class TCropMarkDrawing {
   // the mirror image of the one before: its inner corner (the one nearest
   // the shapes) goes to (right, bottom), (right, top) and (left, top).
   // Returns the range of the four sets.
-  HostShapeRangeRef MirroredCorners(const HostShapeRef& corner, double left, double right, double bottom,
-                                    double top) {
+  HostShapeRangeRef MirroredCorners(const HostShapeRef& corner, double left, double right, double bottom, double top) {
     const HostShapeRangeRef range = NewRange();
     HostRangeAdd(range, corner);
     const HostShapeRef bottomRight = HostDuplicateShape(corner, 0, 0);
@@ -411,12 +410,12 @@ class TCropMarkDrawing {
 
 }  // namespace
 
-HostShapeRef DrawCropMarks(const HostShapeRangeRef& Range, int32_t Method, bool ShowOrigin, double Gap,
-                           double MarkSize, bool WithFileName, int32_t MarkShape, double MinDistance,
-                           double OutlineWidth, bool WithTime, const std::string& LabelSuffix) {
+HostShapeRef DrawCropMarks(const HostShapeRangeRef& Range, int32_t Method, bool ShowOrigin, double Gap, double MarkSize,
+                           bool WithFileName, int32_t MarkShape, double MinDistance, double OutlineWidth, bool WithTime,
+                           const std::string& LabelSuffix) {
   if (Method < cmStandard || Method > cmSimple1) return nullptr;
-  TCropMarkDrawing drawing(Range, Method, ShowOrigin, Gap, MarkSize, WithFileName, MarkShape, MinDistance,
-                           OutlineWidth, WithTime, LabelSuffix);
+  TCropMarkDrawing drawing(Range, Method, ShowOrigin, Gap, MarkSize, WithFileName, MarkShape, MinDistance, OutlineWidth,
+                           WithTime, LabelSuffix);
   return drawing.Draw();
 }
 
@@ -424,8 +423,8 @@ HostShapeRef CreateCropMarks(const HostShapeRangeRef& Range, int32_t Method, boo
                              double MarkSize, bool WithFileName, int32_t MarkShape, double MinDistance,
                              double OutlineWidth, bool WithTime, const std::string& LabelSuffix) noexcept {
   try {
-    return DrawCropMarks(Range, Method, ShowOrigin, Gap, MarkSize, WithFileName, MarkShape, MinDistance,
-                         OutlineWidth, WithTime, LabelSuffix);
+    return DrawCropMarks(Range, Method, ShowOrigin, Gap, MarkSize, WithFileName, MarkShape, MinDistance, OutlineWidth,
+                         WithTime, LabelSuffix);
   } catch (...) {
     return nullptr;
   }

@@ -57,9 +57,9 @@ HostShapeRef CreateCropMarks(const HostShapeRangeRef& Range, int32_t Method, boo
 // The same, for a caller that must know when the drawing failed: a host
 // error passes on as HostError instead of an empty result (a method outside
 // 0..7 still answers empty).
-HostShapeRef DrawCropMarks(const HostShapeRangeRef& Range, int32_t Method, bool ShowOrigin, double Gap,
-                           double MarkSize, bool WithFileName, int32_t MarkShape, double MinDistance,
-                           double OutlineWidth, bool WithTime, const std::string& LabelSuffix);
+HostShapeRef DrawCropMarks(const HostShapeRangeRef& Range, int32_t Method, bool ShowOrigin, double Gap, double MarkSize,
+                           bool WithFileName, int32_t MarkShape, double MinDistance, double OutlineWidth, bool WithTime,
+                           const std::string& LabelSuffix);
 
 // The launcher of the crop-mark tool: the dialog for the selected shapes,
 // and the marks as one undo step "CropMark" on "OK".

@@ -39,9 +39,7 @@ std::shared_ptr<Bitmap> MethodPicture(int method) {
     c.SetPixel(x2, y2, ColorBlack);
   };
   // (x, y) runs over the frame corners; (dx, dy) points away from the box.
-  const struct {
-    int x, y, dx, dy;
-  } corners[] = {{6, 17, -1, 1}, {6, 6, -1, -1}, {17, 6, 1, -1}, {17, 17, 1, 1}};
+  const struct { int x, y, dx, dy; } corners[] = {{6, 17, -1, 1}, {6, 6, -1, -1}, {17, 6, 1, -1}, {17, 17, 1, 1}};
   for (const auto& k : corners) {
     switch (method) {
       case cmStandard:
@@ -53,8 +51,8 @@ std::shared_ptr<Bitmap> MethodPicture(int method) {
                   k.y + (k.dy < 0 ? 0 : 6));
         break;
       case cmMimaki:
-        c.FillRect({k.x + (k.dx < 0 ? -4 : 1), k.y + (k.dy < 0 ? -4 : 1), k.x + (k.dx < 0 ? 0 : 5),
-                    k.y + (k.dy < 0 ? 0 : 5)});
+        c.FillRect(
+            {k.x + (k.dx < 0 ? -4 : 1), k.y + (k.dy < 0 ? -4 : 1), k.x + (k.dx < 0 ? 0 : 5), k.y + (k.dy < 0 ? 0 : 5)});
         break;
       case cmStandardCutting:
         line(k.x, k.y, k.x, k.y - 4 * k.dy);
@@ -117,10 +115,9 @@ TCropMarks2014Fm::TCropMarks2014Fm(TComponent* owner) : TForm(owner) {
   MethodImages->Width = MethodImages->Height = kPictureSide;
   for (int m = cmStandard; m <= cmSimple1; ++m) MethodImages->Images.push_back(MethodPicture(m));
 
-  Method = MakeComboBox(this, this, "Method", 8, 8, 284,
-                        {"Standard", "Roland", "Mimaki (Suma)", "Standard for c/cutting", "Fotoba", "Print", "Versa",
-                         "Simple 1"},
-                        0);
+  Method = MakeComboBox(
+      this, this, "Method", 8, 8, 284,
+      {"Standard", "Roland", "Mimaki (Suma)", "Standard for c/cutting", "Fotoba", "Print", "Versa", "Simple 1"}, 0);
   Method->Style = TComboBoxStyle::csOwnerDrawFixed;
   Method->ItemHeight = 34;
   Method->SetHeight(40);
@@ -136,7 +133,8 @@ TCropMarks2014Fm::TCropMarks2014Fm(TComponent* owner) : TForm(owner) {
   Label3 = MakeRowLabel(this, GroupBox1, "Label3", "Outline width", 8, 80, 155);
   OutlineWidth = MakeSpinEdit(this, GroupBox1, "OutlineWidth", kField, 80, vtFloat, 1, 0.001, 2, 0.5, true, 100);
   Label4 = MakeRowLabel(this, GroupBox1, "Label4", "Type", 8, 110, 155);
-  MarkShape = MakeComboBox(this, GroupBox1, "MarkShape", kField, 110, 100, {"Rectangle", "Circle", "Circle additional"}, 0);
+  MarkShape =
+      MakeComboBox(this, GroupBox1, "MarkShape", kField, 110, 100, {"Rectangle", "Circle", "Circle additional"}, 0);
   MarkShape->Style = TComboBoxStyle::csDropDownList;
   Label5 = MakeRowLabel(this, GroupBox1, "Label5", "Add if distance bigger then", 8, 140, 155);
   MinDistance = MakeSpinEdit(this, GroupBox1, "MinDistance", kField, 140, vtFloat, 1, 0, 10000, 0, true, 100);

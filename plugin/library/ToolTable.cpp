@@ -43,7 +43,8 @@ constexpr ToolTable kTools = {{
     /* 24 */ {.caption = "Create cassette", .warnsOnScale = true},              // RunCreateCassette
     /* 25 */ {.caption = "Create lines", .warnsOnScale = true},                 // RunCreateLines
     /* 26 */ {.caption = "Create grid", .warnsOnScale = true},                  // RunCreateGrid
-    /* 27 */ {.caption = "Create simple cropmarks", .warnsOnScale = true, .launch = [](int32_t) { RunCreateSimpleCropmarks(); }},
+    /* 27 */ {.caption = "Create simple cropmarks", .warnsOnScale = true,
+              .launch = [](int32_t) { RunCreateSimpleCropmarks(); }},
     /* 28 */ {.caption = "Reduce nodes"},                                       // RunReduceNodes
     /* 29 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
     /* 30 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true},     // RunSearch

@@ -62,7 +62,7 @@ TEST(DateTime, TimeOfDayAndDateWithTime) {
       {0, "00:00:00"},
       {(13 * 3600 + 5 * 60 + 9) / 86400.0, "13:05:09"},
       {(13 * 3600 + 5 * 60 + 9.9996) / 86400.0, "13:05:10"},  // rounded to the millisecond first
-      {0.9999999999, "23:59:59"},                               // never the next day's midnight
+      {0.9999999999, "23:59:59"},                             // never the next day's midnight
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TimeToStr(D(2024, 3, 4) + c.fraction), c.text) << c.fraction;

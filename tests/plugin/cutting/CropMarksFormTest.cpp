@@ -83,8 +83,8 @@ TEST_F(CropMarksToolTest, ValuesAreKeptHoweverTheDialogCloses) {
   ASSERT_EQ(doc->UndoSteps(), 1);
   HostSetDocumentUnit(doc, HostUnit::Millimeter);
   const HostShapeRef marks = HostShapesItem(HostDocumentShapes(doc), 2);
-  EXPECT_NEAR(HostBoxLeft(marks), 46, 1e-9);     // 50 less the gap
-  EXPECT_NEAR(HostBoxBottom(marks), 15, 1e-9);   // the caret, S under the frame (21 - 6)
+  EXPECT_NEAR(HostBoxLeft(marks), 46, 1e-9);    // 50 less the gap
+  EXPECT_NEAR(HostBoxBottom(marks), 15, 1e-9);  // the caret, S under the frame (21 - 6)
   EXPECT_NEAR(HostGetSizeWidth(marks), 108, 1e-9);
 }
 
@@ -119,8 +119,8 @@ TEST_F(CropMarksDialogTest, TheMethodEnablesItsFields) {
   for (const Case& c : cases) {
     form.Method->UserSelect(c.method);
     std::string got;
-    for (TControl* f : std::initializer_list<TControl*>{form.Size, form.MarkShape, form.Origin,
-                                                         form.MarkWithFilename, form.MarkWithTime, form.MinDistance})
+    for (TControl* f : std::initializer_list<TControl*>{form.Size, form.MarkShape, form.Origin, form.MarkWithFilename,
+                                                        form.MarkWithTime, form.MinDistance})
       got += f->Enabled() ? '1' : '0';
     EXPECT_EQ(got, c.enabled) << c.method;
     EXPECT_TRUE(form.Gap->Enabled() && form.OutlineWidth->Enabled() && form.ecUnits->Enabled());

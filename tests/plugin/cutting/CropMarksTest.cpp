@@ -71,9 +71,7 @@ class CropMarksTest : public test::StandinHostFixture {
     return range;
   }
   // The shapes under the result, groups opened, in order.
-  static std::vector<std::string> Leaves(const HostShapeRef& result) {
-    return DescribeAll(HostShapeAllShapes(result));
-  }
+  static std::vector<std::string> Leaves(const HostShapeRef& result) { return DescribeAll(HostShapeAllShapes(result)); }
   static std::vector<std::string> Members(const HostShapeRef& result) {
     return DescribeAll(HostShapesAll(HostShapeShapes(result)));
   }
@@ -91,46 +89,103 @@ TEST_F(CropMarksTest, EveryMethodPlacesAndStylesItsMarks) {
   };
   const std::string black = "rgb0,0,0", ink = "cmyk0,0,0,100";
   const Case cases[] = {
-      {"Standard: outward L marks, the origin caret, the outline at most 2 mm", cmStandard, 0, 10, 3, 0, false,
+      {"Standard: outward L marks, the origin caret, the outline at most 2 mm",
+       cmStandard,
+       0,
+       10,
+       3,
+       0,
+       false,
        {"curve 40 15 50 25 fill none outline 2 " + ink, "curve 40 75 50 85 fill none outline 2 " + ink,
         "curve 150 75 160 85 fill none outline 2 " + ink, "curve 150 15 160 25 fill none outline 2 " + ink,
         "curve 95 15 105 20 fill none outline 2 " + ink}},
-      {"Standard for c/cutting: inward L marks of the stored size, the outline at least 0.001 mm", cmStandardCutting,
-       0, 6, 0.0001, 0, false,
+      {"Standard for c/cutting: inward L marks of the stored size, the outline at least 0.001 mm",
+       cmStandardCutting,
+       0,
+       6,
+       0.0001,
+       0,
+       false,
        {"curve 50 25 56 31 fill none outline 0.001 " + ink, "curve 50 69 56 75 fill none outline 0.001 " + ink,
         "curve 144 69 150 75 fill none outline 0.001 " + ink, "curve 144 25 150 31 fill none outline 0.001 " + ink,
         "curve 97 19 103 22 fill none outline 0.001 " + ink}},
-      {"Roland: 10 mm circles 5 mm outside the frame corners, whatever size and outline", cmRoland, 2, 4, 1, 0,
+      {"Roland: 10 mm circles 5 mm outside the frame corners, whatever size and outline",
+       cmRoland,
+       2,
+       4,
+       1,
+       0,
        false,
        {"curve 28 3 38 13 fill none outline 0.5 " + ink, "curve 28 3 38 13 fill none outline 0.5 " + ink,
         "curve 28 87 38 97 fill none outline 0.5 " + ink, "curve 162 87 172 97 fill none outline 0.5 " + ink,
         "curve 162 3 172 13 fill none outline 0.5 " + ink, "ellipse 38 13 48 23 fill " + black + " outline none",
         "ellipse 38 77 48 87 fill " + black + " outline none", "ellipse 152 77 162 87 fill " + black + " outline none",
         "ellipse 152 13 162 23 fill " + black + " outline none"}},
-      {"Mimaki (Suma): squares and a filled triangle for the origin", cmMimaki, 0, 8, 1, 0, false,
+      {"Mimaki (Suma): squares and a filled triangle for the origin",
+       cmMimaki,
+       0,
+       8,
+       1,
+       0,
+       false,
        {"rect 42 17 50 25 fill " + black + " outline none", "rect 42 75 50 83 fill " + black + " outline none",
         "rect 150 75 158 83 fill " + black + " outline none", "rect 150 17 158 25 fill " + black + " outline none",
         "curve 96 17 104 21 fill " + black + " outline none"}},
-      {"Mimaki (Suma): circles and a round origin", cmMimaki, 0, 8, 1, 2, false,
+      {"Mimaki (Suma): circles and a round origin",
+       cmMimaki,
+       0,
+       8,
+       1,
+       2,
+       false,
        {"ellipse 42 17 50 25 fill " + black + " outline none", "ellipse 42 75 50 83 fill " + black + " outline none",
         "ellipse 150 75 158 83 fill " + black + " outline none",
         "ellipse 150 17 158 25 fill " + black + " outline none",
         "ellipse 96 17 104 25 fill " + black + " outline none"}},
-      {"Fotoba: two bars 1.5 mm thick along every side", cmFotoba, 0, 10, 1, 0, false,
+      {"Fotoba: two bars 1.5 mm thick along every side",
+       cmFotoba,
+       0,
+       10,
+       1,
+       0,
+       false,
        {"rect 46.5 25 48 75 fill " + ink + " outline none", "rect 44 25 45.5 75 fill " + ink + " outline none",
         "rect 50 77 150 78.5 fill " + ink + " outline none", "rect 50 79.5 150 81 fill " + ink + " outline none",
         "rect 152 25 153.5 75 fill " + ink + " outline none", "rect 154.5 25 156 75 fill " + ink + " outline none",
         "rect 50 21.5 150 23 fill " + ink + " outline none", "rect 50 19 150 20.5 fill " + ink + " outline none"}},
-      {"Print at Gap 0: four mirrored corner sets touching the corners", cmPrint, 0, 10, 0.3, 0, true,
+      {"Print at Gap 0: four mirrored corner sets touching the corners",
+       cmPrint,
+       0,
+       10,
+       0.3,
+       0,
+       true,
        {"group 32.5 7.5 50 25", "group 150 7.5 167.5 25", "group 150 75 167.5 92.5", "group 32.5 75 50 92.5"}},
-      {"Print with a Gap: ticks continue the edges from Gap away, targets beyond", cmPrint, 5, 10, 0.3, 0, true,
+      {"Print with a Gap: ticks continue the edges from Gap away, targets beyond",
+       cmPrint,
+       5,
+       10,
+       0.3,
+       0,
+       true,
        {"group 27.5 2.5 50 25", "group 150 2.5 172.5 25", "group 150 75 172.5 97.5", "group 27.5 75 50 97.5"}},
-      {"Versa: circles and bar as one curve, ticks of the outline width unclamped", cmVersa, 0, 3, 3, 0, false,
+      {"Versa: circles and bar as one curve, ticks of the outline width unclamped",
+       cmVersa,
+       0,
+       3,
+       3,
+       0,
+       false,
        {"curve 50 2.5 150 97.5 fill " + black + " outline none", "curve 50 21 53.864 25 fill none outline 3 " + black,
-        "curve 50 75 53.864 79 fill none outline 3 " + black,
-        "curve 146.136 75 150 79 fill none outline 3 " + black,
+        "curve 50 75 53.864 79 fill none outline 3 " + black, "curve 146.136 75 150 79 fill none outline 3 " + black,
         "curve 146.136 21 150 25 fill none outline 3 " + black}},
-      {"Simple 1 with a Gap: all four targets on the frame corners", cmSimple1, 5, 10, 0.7, 0, true,
+      {"Simple 1 with a Gap: all four targets on the frame corners",
+       cmSimple1,
+       5,
+       10,
+       0.7,
+       0,
+       true,
        {"group 35 10 45 20", "group 155 10 165 20", "group 155 80 165 90", "group 35 80 45 90"}},
   };
   for (const Case& c : cases) {
@@ -190,7 +245,8 @@ TEST_F(CropMarksTest, IntermediateMarksKeepNeighboursCloserThanTheMinimumDistanc
     SCOPED_TRACE(c.name);
     Open(test::Drawing("<rect x='0' y='25' width='" + std::to_string(c.width) + "' height='50' zelk:name='Design'/>"));
     HostSetDocumentUnit(doc, HostUnit::Millimeter);
-    const HostShapeRef result = CreateCropMarks(Design(), c.method, false, 0, 10, false, 1, c.minDistance, 1, false, "");
+    const HostShapeRef result =
+        CreateCropMarks(Design(), c.method, false, 0, 10, false, 1, c.minDistance, 1, false, "");
     ASSERT_TRUE(result);
     // The marks are the circles; their centres along the top and one side.
     std::vector<double> top;
@@ -235,7 +291,13 @@ TEST_F(CropMarkLabelTest, TheLabelNamesTheFileAndTheTimeUnderTheFrame) {
   const std::string file = HostDocumentFileName(doc);
   const Case cases[] = {
       {"the file name, S - 2 high, centred S / 2 under the frame", cmStandard, true, false, 10, {file}, 8, 20},
-      {"with the time and the suffix", cmStandardCutting, true, true, 3, {file + " 04.03.2024 18:00:00 small"}, 1,
+      {"with the time and the suffix",
+       cmStandardCutting,
+       true,
+       true,
+       3,
+       {file + " 04.03.2024 18:00:00 small"},
+       1,
        23.5},
       {"Roland: 10 mm high, 15 mm under the frame", cmRoland, true, false, 4, {file}, 10, 10},
       {"no time without the file name", cmStandard, false, true, 10, {}, 0, 0},
@@ -297,9 +359,9 @@ TEST_F(CropMarkLabelTest, AFailedLabelLeavesTheMarksAndNoStrayText) {
   // A mark size of 2 mm leaves a label 0 mm high.
   const HostShapeRef result = CreateCropMarks(Design(), cmStandard, false, 0, 2, true, 0, 0, 0.5, false, "");
   ASSERT_TRUE(result);
-  EXPECT_EQ(host->layer.texts.size(), 1u);        // the label was tried
-  EXPECT_EQ(Leaves(result).size(), 4u);           // the marks alone
-  EXPECT_EQ(TopLevelCount(), 2);                  // the design and the marks
+  EXPECT_EQ(host->layer.texts.size(), 1u);  // the label was tried
+  EXPECT_EQ(Leaves(result).size(), 4u);     // the marks alone
+  EXPECT_EQ(TopLevelCount(), 2);            // the design and the marks
   EXPECT_EQ(HostShapeType(result), HostShapeKind::Group);
 }
 
