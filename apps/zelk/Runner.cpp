@@ -189,6 +189,9 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       ui.RunScript();
     }
     if (const std::string summary = TakeToolSummary(); !summary.empty()) out << summary << "\n";
+    // The tool stopped on a failure it has reported (an export or a file
+    // that could not be written).
+    if (!TakeToolFailure().empty()) status = 1;
     if (!windows) {
       if (o.tool < 0)
         if (TZelkMainFm* bar = MainToolBar()) PrintToolBar(out, *bar);

@@ -16,10 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 
-#include "platform/canvas/Bitmap.h"
-#include "platform/canvas/Canvas.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/QtPresenterImpl.h"
 
@@ -48,83 +45,6 @@ void SyncRadios(Impl& d, TRadioGroup* rg, QGroupBox* gb) {
   }
   if (TForm* f = rg->ParentForm()) d.ApplyStyle(gb, f);
 }
-
-// ---- Owner-drawn combo boxes ------------------------------------------------------
-
-ColorValue ColorValueOf(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
-
-// An item drawn by the combo box's owner (OnDrawItem) on a canvas prepared
-// as the window system prepares it: the background brush and the
-// control's font in the matching text colour.
-void PaintOwnerDrawnItem(Impl& d, TComboBox* cb, QPainter& painter, const QRect& r, int index, uint8_t state,
-                         const QPalette& palette) {
-  if (!d.Find(cb) || !cb->OnDrawItem || r.width() <= 0 || r.height() <= 0) return;
-  const bool selected = (state & odSelected) != 0;
-  Bitmap bitmap(r.width(), r.height());
-  Canvas canvas(bitmap);
-  canvas.Brush.Color = ColorValueOf(selected ? palette.highlight().color() : palette.base().color());
-  const TFont& f = cb->Font();
-  canvas.Font.Name = f.Name;
-  canvas.Font.Height = f.Height;
-  canvas.Font.Bold = (f.Style & fsBold) != 0;
-  canvas.Font.Italic = (f.Style & fsItalic) != 0;
-  canvas.Font.Underline = (f.Style & fsUnderline) != 0;
-  canvas.Font.Color = ColorValueOf(selected ? palette.highlightedText().color() : palette.text().color());
-  try {
-    cb->OnDrawItem(cb, index, canvas, PixelRect{0, 0, r.width(), r.height()}, state);
-  } catch (const std::exception&) {
-    return;  // an item that fails to draw stays blank
-  }
-  painter.drawImage(r.topLeft(), ImageOf(bitmap));
-}
-
-// The items of the drop-down list, each as high as the model's item height.
-class OwnerDrawDelegate final : public QStyledItemDelegate {
- public:
-  OwnerDrawDelegate(Impl& d, TComboBox* cb, QObject* parent) : QStyledItemDelegate(parent), d_(d), cb_(cb) {}
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    uint8_t state = 0;
-    if (option.state & QStyle::State_Selected) state |= odSelected;
-    if (option.state & QStyle::State_HasFocus) state |= odFocused;
-    PaintOwnerDrawnItem(d_, cb_, *painter, option.rect, index.row(), state, option.palette);
-  }
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QSize s = QStyledItemDelegate::sizeHint(option, index);
-    if (d_.Find(cb_)) s.setHeight(std::max(cb_->ItemHeight, 1));
-    return s;
-  }
-
- private:
-  Impl& d_;
-  TComboBox* cb_;
-};
-
-// The closed box shows its chosen item as its owner draws it.
-class OwnerDrawComboBox final : public QComboBox {
- public:
-  OwnerDrawComboBox(Impl& d, TComboBox* cb, QWidget* parent) : QComboBox(parent), d_(d), cb_(cb) {
-    setItemDelegate(new OwnerDrawDelegate(d, cb, this));
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QStylePainter painter(this);
-    QStyleOptionComboBox opt;
-    initStyleOption(&opt);
-    opt.currentText.clear();
-    opt.currentIcon = QIcon();
-    painter.drawComplexControl(QStyle::CC_ComboBox, opt);
-    if (currentIndex() < 0) return;
-    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
-    uint8_t state = odComboBoxEdit;
-    if (hasFocus()) state |= odSelected | odFocused;
-    PaintOwnerDrawnItem(d_, cb_, painter, field, currentIndex(), state, palette());
-  }
-
- private:
-  Impl& d_;
-  TComboBox* cb_;
-};
 
 void SyncItems(Impl& d, TControl* c, QWidget* w) {
   if (auto* cb = As<TComboBox>(c)) {
@@ -163,6 +83,68 @@ void SyncItemIndex(TControl* c, QWidget* w) {
   }
 }
 
+// One item of an owner-drawn combo box, drawn by the model on a picture of
+// the item's size; false when the model draws nothing for it.
+bool PaintOwnerDrawnItem(Impl& d, TComboBox* cb, QPainter& p, const QRect& r, int index, TOwnerDrawState state) {
+  if (!d.Find(cb) || r.width() <= 0 || r.height() <= 0) return false;
+  try {
+    Bitmap item(r.width(), r.height());
+    if (!cb->DrawItemTo(item, index, state)) return false;
+    p.drawImage(r.topLeft(), ImageOf(item));
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// The items of the drop-down list of an owner-drawn combo box, each as high
+// as the box's item height.
+class OwnerDrawnItems final : public QStyledItemDelegate {
+ public:
+  OwnerDrawnItems(Impl& d, TComboBox* cb, QObject* parent) : QStyledItemDelegate(parent), d_(d), cb_(cb) {}
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const TOwnerDrawState state = (option.state & QStyle::State_Selected) ? odSelected : 0;
+    if (!PaintOwnerDrawnItem(d_, cb_, *p, option.rect, index.row(), state))
+      QStyledItemDelegate::paint(p, option, index);
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize s = QStyledItemDelegate::sizeHint(option, index);
+    if (d_.Find(cb_)) s.setHeight(std::max(cb_->ItemHeight, 1));
+    return s;
+  }
+
+ private:
+  Impl& d_;
+  TComboBox* cb_;
+};
+
+// A combo box whose chosen item the model draws in the box's field.
+class OwnerDrawnComboBox final : public QComboBox {
+ public:
+  OwnerDrawnComboBox(Impl& d, TComboBox* cb, QWidget* parent) : QComboBox(parent), d_(d), cb_(cb) {
+    setItemDelegate(new OwnerDrawnItems(d, cb, this));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter p(this);
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    const QString text = opt.currentText;
+    opt.currentText.clear();
+    p.drawComplexControl(QStyle::CC_ComboBox, opt);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    const TOwnerDrawState state = odComboBoxEdit | (hasFocus() ? odSelected | odFocused : 0);
+    if (PaintOwnerDrawnItem(d_, cb_, p, field, currentIndex(), state)) return;
+    opt.currentText = text;
+    p.drawControl(QStyle::CE_ComboBoxLabel, opt);
+  }
+
+ private:
+  Impl& d_;
+  TComboBox* cb_;
+};
+
 class Lists final : public ControlFamily {
  public:
   bool Shows(TControl& c) const override { return As<TRadioGroup>(&c) || As<TComboBox>(&c) || As<TListBox>(&c); }
@@ -178,7 +160,7 @@ class Lists final : public ControlFamily {
       return gb;
     }
     if (auto* cb = As<TComboBox>(c)) {
-      auto* q = cb->OwnerDrawn() && cb->OnDrawItem ? new OwnerDrawComboBox(d, cb, parent) : new QComboBox(parent);
+      QComboBox* q = cb->OwnerDrawn() && cb->OnDrawItem ? new OwnerDrawnComboBox(d, cb, parent) : new QComboBox(parent);
       const bool editable = cb->Style == TComboBoxStyle::csDropDown || cb->Style == TComboBoxStyle::csSimple;
       q->setEditable(editable);
       q->setInsertPolicy(QComboBox::NoInsert);

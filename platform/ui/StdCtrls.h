@@ -5,9 +5,6 @@
 
 namespace zelk {
 
-class Canvas;
-struct PixelRect;
-
 enum TModalResult : int {
   mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7,
   mrAll = 8, mrNoToAll = 9, mrYesToAll = 10, mrClose = 11
@@ -174,14 +171,12 @@ class TRadioButton : public TButtonControl {
 
 enum class TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 
-// The state of an item that its owner draws.
-enum TOwnerDrawFlag : uint8_t { odSelected = 1, odFocused = 2, odComboBoxEdit = 4 };
-// Draws item index of an owner-drawn list into rect on canvas. The
-// presenter has prepared the canvas as the window system would: its brush
-// has the item's background (the highlight when selected), its font is the
-// control's font in the matching text colour. state: TOwnerDrawFlag bits.
-using TDrawItemEvent =
-    std::function<void(TWinControl* control, int index, Canvas& canvas, const PixelRect& rect, uint8_t state)>;
+// How an owner-drawn item stands as it is drawn (flags).
+enum : uint8_t { odSelected = 1, odFocused = 2, odComboBoxEdit = 4 };
+using TOwnerDrawState = uint8_t;
+// Draws item index of an owner-drawn list on item, a picture of the item's
+// size: the whole picture is the item's rectangle.
+using TDrawItemEvent = std::function<void(TWinControl* control, int index, Bitmap& item, TOwnerDrawState state)>;
 
 class TComboBox : public TWinControl {
   ZELK_COMPONENT(TComboBox, TWinControl)
@@ -205,10 +200,12 @@ class TComboBox : public TWinControl {
   void ChangeScale(int m, int d) override;
   // A user picks an item: the index changes, then OnChange, OnSelect and OnClick.
   void UserSelect(int index);
+  // An owner-drawn box with OnDrawItem draws its items itself: a presenter
+  // asks for each item it shows, in the list and in the box (odComboBoxEdit).
+  // False when the box has nothing of its own to draw for the item.
+  bool DrawItemTo(Bitmap& item, int index, TOwnerDrawState state);
 
   TNotifyEvent OnChange, OnSelect;
-  // Owner-drawn styles: draws each item (without it the items are shown
-  // as their texts).
   TDrawItemEvent OnDrawItem;
   void VisitTexts(TextVisitor& v) override;
 

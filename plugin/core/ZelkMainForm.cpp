@@ -1,6 +1,7 @@
 #include "plugin/core/ZelkMainForm.h"
 
 #include <memory>
+#include <vector>
 
 #include "platform/base/ZelkPaths.h"
 #include "platform/ui/FormBuilders.h"
@@ -16,6 +17,11 @@ namespace {
 std::unique_ptr<TZelkMainFm>& ToolBarForm() {
   static std::unique_ptr<TZelkMainFm> form;
   return form;
+}
+
+std::vector<std::function<void()>>& UnloadSteps() {
+  static std::vector<std::function<void()>> steps;
+  return steps;
 }
 
 std::string MainSettings() { return FormSettingsFile("TZelkMainFm"); }
@@ -66,7 +72,14 @@ void PluginEntry(const ToolTable& tools, int32_t tool, int32_t arg) noexcept {
 }
 
 TZelkMainFm* MainToolBar() { return ToolBarForm().get(); }
-void FinalizeMainForm() { ToolBarForm().reset(); }
+void FinalizeMainForm() {
+  ToolBarForm().reset();
+  std::vector<std::function<void()>> steps;
+  steps.swap(UnloadSteps());
+  for (auto step = steps.rbegin(); step != steps.rend(); ++step) (*step)();
+}
+
+void AtPluginUnload(std::function<void()> step) { UnloadSteps().push_back(std::move(step)); }
 
 // --- the tool bar ---
 

@@ -23,6 +23,7 @@ namespace zelk {
 namespace {
 
 constexpr int kPictureWidth = 250, kPictureHeight = 80;
+constexpr ColorValue kHighlight = 0xD77800;  // a chosen item's background
 
 // A letter-like closed outline for the pictures: a rounded "S" band.
 std::vector<PixelPoint> PictureOutline(int left, int top) {
@@ -135,8 +136,8 @@ TSeparateCurveFm::TSeparateCurveFm(TComponent* owner) : TForm(owner) {
   Button1->Default = true;
 
   Method->OnChange = [this](TObject* s) { MethodChange(s); };
-  Method->OnDrawItem = [this](TWinControl* c, int i, Canvas& canvas, const PixelRect& r, uint8_t st) {
-    MethodDrawItem(c, i, canvas, r, st);
+  Method->OnDrawItem = [this](TWinControl* c, int i, Bitmap& item, TOwnerDrawState st) {
+    MethodDrawItem(c, i, item, st);
   };
   ecUnits->OnChange = [this](TObject* s) { ecUnitsChange(s); };
   OnKeyPress = [this](TObject* s, char32_t& k) { FormKeyPress(s, k); };
@@ -159,14 +160,21 @@ void TSeparateCurveFm::MethodChange(TObject*) {
   Image1->SetVisible(Method->ItemIndex() == 1);
 }
 
-void TSeparateCurveFm::MethodDrawItem(TWinControl*, int index, Canvas& canvas, const PixelRect& rect, uint8_t) {
-  canvas.FillRect(rect);
-  canvas.Brush.Style = BrushStyle::Clear;
-  canvas.Font.Bold = false;
-  canvas.TextOut(rect.Left + 5, rect.Top + 2, TranslateText("Method"));
+void TSeparateCurveFm::MethodDrawItem(TWinControl*, int index, Bitmap& item, TOwnerDrawState state) {
+  Canvas& c = item.GetCanvas();
+  const bool chosen = (state & odSelected) != 0;
+  c.Brush = {chosen ? kHighlight : ColorWhite, BrushStyle::Solid};
+  const PixelRect rect{0, 0, item.Width(), item.Height()};
+  c.FillRect(rect);
+  c.Brush.Style = BrushStyle::Clear;
+  c.Font.Name = Method->Font().Name;
+  c.Font.Height = Method->Font().Height;
+  c.Font.Color = chosen ? ColorWhite : ColorBlack;
+  c.Font.Bold = false;
+  c.TextOut(rect.Left + 5, rect.Top + 2, TranslateText("Method"));
   if (index < 0 || index >= Method->Items().Count()) return;
-  canvas.Font.Bold = true;
-  canvas.TextOut(rect.Left + 5, rect.Top + 2 + Method->ItemHeight / 2, Method->Items()[index]);
+  c.Font.Bold = true;
+  c.TextOut(rect.Left + 5, rect.Top + 2 + Method->ItemHeight / 2, Method->Items()[index]);
 }
 
 void TSeparateCurveFm::ecUnitsChange(TObject*) { SetSpinEditUnits(this, ecUnits->ItemIndex(), 0); }

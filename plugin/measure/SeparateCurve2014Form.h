@@ -22,8 +22,7 @@
 
 namespace zelk {
 
-class Canvas;
-struct PixelRect;
+class Bitmap;
 
 // The parameters of one run and what it works on, from the OK of the
 // dialog to the end of the work.
@@ -60,7 +59,7 @@ class TSeparateCurveFm : public TForm {
   void FormCreate(TObject* sender);
   void FormKeyPress(TObject* sender, char32_t& key);
   void MethodChange(TObject* sender);
-  void MethodDrawItem(TWinControl* control, int index, Canvas& canvas, const PixelRect& rect, uint8_t state);
+  void MethodDrawItem(TWinControl* control, int index, Bitmap& item, TOwnerDrawState state);
   void ecUnitsChange(TObject* sender);
 };
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "apps/zelk/Runner.h"
@@ -47,7 +50,7 @@ TEST_F(RunnerTest, ToolRunsWithSelectionScriptAndOutput) {
 }
 
 TEST_F(RunnerTest, BadInputGivesAClearMessageAndStatus) {
-  struct Case { std::vector<std::string> args; int status; const char* message; };
+  struct Case { std::vector<std::string> args; int status; std::string message; };
   test::TempRoot::WriteFile(root / "bad.svg", "<svg><path d='M 0 0 L'");
   test::TempRoot::WriteFile(root / "bad-script.txt", "frobnicate\n");
   const Case cases[] = {
@@ -58,6 +61,7 @@ TEST_F(RunnerTest, BadInputGivesAClearMessageAndStatus) {
       {{"--select", "Nope", drawing, "1"}, 2, "no shape named 'Nope'"},
       {{"--script", (root / "bad-script.txt").string(), drawing, "1"}, 2, "script line 1"},
       {{"--frob", drawing, "1"}, 2, "unknown option --frob"},
+      {{"--out", root.Path().string(), drawing, "1"}, 1, "Cannot write the drawing \"" + root.Path().string() + "\": it is a folder."},
   };
   const std::string before = test::TempRoot::ReadFile(root / "bad.svg");
   for (const Case& c : cases) {
@@ -65,6 +69,48 @@ TEST_F(RunnerTest, BadInputGivesAClearMessageAndStatus) {
     EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
   }
   EXPECT_EQ(test::TempRoot::ReadFile(root / "bad.svg"), before);
+}
+
+// A tool that stops because the host's export or a file failed says why
+// and the runner ends with a failure status.
+TEST_F(RunnerTest, ToolFailuresKeepTheirReasonAndStatus) {
+  test::TempRoot::WriteFile(root / "far.svg",
+                            "<svg xmlns='http://www.w3.org/2000/svg' width='100mm' height='50mm' viewBox='0 0 100 50'>"
+                            "<rect id='Far' x='300000000' y='10' width='40' height='20' fill='#000000'/></svg>");
+  test::TempRoot::WriteFile(root / "cut.txt", "set PrinterName FILE\nclick ButtonPLOT\n");
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> setup;  // the Zelk folder
+    std::string drawing;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a shape too far out", [](const std::filesystem::path&) {}, (root / "far.svg").string(),
+       "Zelk 6: Error CXM export. A shape lies too far out to be exported.\n"},
+      {"no temporary folder",
+       [](const std::filesystem::path& zelk) { test::TempRoot::WriteFile(zelk / "temp", "not a folder"); }, drawing,
+       "Zelk 6: Error CXM export. Cannot write the export file " + (root / "z2/temp/temp.cmx").string() +
+           ": the folder does not exist.\n"},
+      {"a job file that cannot be written",
+       [](const std::filesystem::path& zelk) { std::filesystem::create_directories(zelk / "temp/temp.plt"); }, drawing,
+       "Zelk 6: Unable to proceed. Can not create the job file " + (root / "z3/temp/temp.plt").string() +
+           ": Is a directory\n"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::filesystem::path zelk = root / ("z" + std::to_string(++n));
+    std::filesystem::create_directories(zelk);
+    c.setup(zelk);
+    out.str("");
+    err.str("");
+    EXPECT_EQ(RunZelk({"--root", zelk.string(), "--headless", "--script", (root / "cut.txt").string(), "--select", "all",
+                       c.drawing, "1"},
+                      out, err),
+              1)
+        << c.what;
+    EXPECT_EQ(err.str().substr(0, err.str().find("zelk: script action not used")), c.message) << c.what;
+    EXPECT_EQ(out.str(), "") << c.what;
+  }
 }
 
 // Two cut jobs from the tool bar in one session: the first run takes its
@@ -90,6 +136,26 @@ TEST_F(RunnerTest, ToolBarRunsCutPlotTwiceInOneSession) {
   EXPECT_LT(test::TempRoot::ReadFile(second).size(), test::TempRoot::ReadFile(first).size());
   EXPECT_EQ(Run({"--script", script("select Nope\n"), "--select", "all", drawing, "-1"}), 2);
   EXPECT_NE(err.str().find("no shape named 'Nope'"), std::string::npos) << err.str();
+}
+
+// The contour-cutting session number (and its check value in the hand-over
+// file) is drawn anew in every session: two starts of the program give two
+// numbers.
+TEST_F(RunnerTest, EverySessionDrawsItsOwnContourCuttingNumber) {
+  test::TempRoot::WriteFile(root / "contour.txt", "set PrinterName FILE\nclick ContourCutStart\n");
+  std::vector<std::string> checks;
+  for (const char* session : {"first", "second"}) {
+    const std::filesystem::path sessionRoot = root / session;
+    const std::string command = std::string("CUPS_SERVER=/nonexistent '") + ZELK_RUNNER_PROGRAM + "' --headless --root '" +
+                                sessionRoot.string() + "' --script '" + (root / "contour.txt").string() +
+                                "' --select all '" + drawing + "' 1 >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string handOver = test::TempRoot::ReadFile(sessionRoot / "ini/COM.ini");
+    const size_t at = handOver.find("HPDLCC=");
+    ASSERT_NE(at, std::string::npos) << handOver;
+    checks.push_back(handOver.substr(at, handOver.find('\r', at) - at));
+  }
+  EXPECT_NE(checks[0], checks[1]);
 }
 
 }  // namespace

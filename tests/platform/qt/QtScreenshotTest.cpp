@@ -22,7 +22,6 @@
 #include <string>
 
 #include "QtTestSupport.h"
-#include "support/FontCacheRelease.h"
 #include "platform/base/TextUtil.h"
 #include "platform/standin/StandinDocument.h"
 #include "platform/standin/StandinHost.h"
@@ -31,6 +30,7 @@
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkMainForm.h"
 #include "plugin/library/Exports.h"
+#include "support/FontCacheRelease.h"
 #include "support/TempRoot.h"
 #include "support/VersionResource.h"
 
@@ -54,7 +54,9 @@ const Shot kShots[] = {
     {1, {}, "", "cutplot"},
     {1, {}, "click ButtonPrinterParameters", "cutplot-printer"},
     {1, {}, "click SpeedButton1", "cutplot-preview"},
+    {6, {}, "", "weeding"},
     {8, {}, "", "about"},
+    {27, {}, "", "cropmarks"},
     {34, {}, "", "separatecurve"},
     {35, {}, "", "removeduplicateedges"},
 };
