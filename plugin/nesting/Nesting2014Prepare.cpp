@@ -213,6 +213,7 @@ bool PrepareNestShape(int32_t i) {
     MakeNestNodesPolar(r);
     FindNestCheckPoints(i);
     FindNestAngles(i);
+    BuildNestCandidates(i);
   } catch (...) {
     return false;
   }
@@ -559,6 +560,7 @@ void BuildNestLineBrush(double theta) {
 bool InitNestShapes() {
   BuildNestDiscBrush();
   const int32_t n = NestRecords.Count;
+  NestCandidates.assign(static_cast<size_t>(n), {});
   std::vector<char> ok(static_cast<size_t>(n), 0);
   try {
     RunNestWorkers(

@@ -33,6 +33,8 @@ TNestNodeSimpleArr NestLineBrush;
 int32_t NestTakeColorFrom = 0;
 std::function<void(int32_t)> NestProgressBar;
 int32_t NestThreadCount = 0;
+TBlock NestSheets;
+std::vector<std::vector<TNestCandidate>> NestCandidates;
 
 namespace {
 int32_t g_progressPosition = 0;
@@ -45,6 +47,8 @@ void ResetNestUnit() {
   NestGenOrder = TGenOrder{};
   NestDiscBrush.clear();
   NestLineBrush.clear();
+  NestCandidates.clear();
+  ResetNestSheets();
 }
 
 void AllocNestShapes(int32_t n) {
@@ -75,7 +79,10 @@ void ResetNestRun() {
   NestGenOrder = TGenOrder{};
   NestDiscBrush.clear();
   NestLineBrush.clear();
+  ResetNestSheets();
 }
+
+void ResetNestSheets() { NestSheets = TBlock{}; }
 
 void NestCommandGroup(const std::string& text, int32_t mode) {
   const HostDocumentRef document = HostActiveDocument(HostApp);
@@ -189,6 +196,8 @@ void ResetNestProgress() {
 
 bool NestStopRequested() { return NestStopFlag || NestErrorFlag; }
 
-bool NestZeroDistance() { return LumraParameters.DistanceD <= LumraParameters.DistanceTolToProcess; }
+bool NestZeroDistance() { return NestZeroDistanceOf(LumraParameters); }
+
+bool NestZeroDistanceOf(const TLumraParameters& p) { return p.DistanceD <= p.DistanceTolToProcess; }
 
 }  // namespace zelk

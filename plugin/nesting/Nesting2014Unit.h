@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -290,6 +291,99 @@ struct TNestDialogValues {
   double DistanceTolToProcess = 0.99;
 };
 
+// --- Sheets ---
+
+// The occupancy raster of one sheet, one cell per millimetre: Cols x Rows
+// cells indexed [x][y] from the sheet's lower left corner; true = occupied.
+// Bits are packed column by column (a column is a run of 64-bit words, so
+// that a shape's column of cells is tested a word at a time). A sheet takes
+// memory only once something is marked on it: until then every cell reads
+// as its initial state (free, or occupied within the padding border).
+class TBooleanMatrix {
+ public:
+  void Init(int32_t cols, int32_t rows, int32_t padding);
+  int32_t Cols() const { return cols_; }
+  int32_t Rows() const { return rows_; }
+  int32_t WordsPerColumn() const { return wordsPerColumn_; }
+  bool Allocated() const { return !bits_.empty(); }
+  // Cells outside the raster read as occupied.
+  bool Get(int32_t x, int32_t y) const {
+    if (static_cast<uint32_t>(x) >= static_cast<uint32_t>(cols_) || static_cast<uint32_t>(y) >= static_cast<uint32_t>(rows_)) {
+      return true;
+    }
+    if (bits_.empty()) return InitialCell(x, y);
+    return (bits_[static_cast<size_t>(x) * wordsPerColumn_ + (static_cast<uint32_t>(y) >> 6)] >> (y & 63)) & 1;
+  }
+  bool InitialCell(int32_t x, int32_t y) const {
+    return padding_ > 0 && (x < padding_ || x >= cols_ - 1 - padding_ || y < padding_ || y >= rows_ - 1 - padding_);
+  }
+  int32_t Padding() const { return padding_; }
+  const uint64_t* Words() const { return bits_.data(); }
+  // The words, allocated with the initial cells first when needed.
+  uint64_t* MutableWords();
+  void Free() { bits_.clear(); bits_.shrink_to_fit(); }
+
+ private:
+  std::vector<uint64_t> bits_;
+  int32_t cols_ = 0, rows_ = 0, wordsPerColumn_ = 0, padding_ = 0;
+};
+
+// One sheet.
+struct TBlockSingle {
+  bool EnableToPlace = true;
+  TBooleanMatrix m;  // Media_W + 1 columns by Media_H + 1 rows
+  TBezierNode Position;  // the sheet's lower left corner in the document (X, Y)
+  bool ContourCreated = false;
+  HostShapeRef Contour;  // the sheet rectangle drawn in the document
+  bool HasShape = false;
+};
+
+struct TBlock {
+  int32_t Count = 0;
+  std::vector<TBlockSingle> Item;
+};
+
+// --- What the placement tests per shape and candidate angle ---
+
+// A column of cells x = dx, y = dy0 .. dy1 relative to the centre.
+struct TNestColumnRun {
+  int32_t dx = 0, dy0 = 0, dy1 = 0;
+};
+
+// One candidate angle of a shape, ready for the scan: the nodes turned to
+// it, and the cells the collision tests read, in their order with repeats
+// dropped: the check points [0, CheckEnd), the nodes [CheckEnd, NodeEnd),
+// the cells walked along the edges [NodeEnd, end). A cell is packed as
+// dx + 16384 (bits 0-14) and dy + 16384 (bits 16-30) relative to the
+// centre; bit 15 (bit 31) marks a cell that a walk reaches exactly half way
+// between two cells, so that rounding half to even picks by the parity of
+// the sheet column (row) it lands on. Inside holds the cells within the
+// outline (holes excluded), column by column.
+struct TNestCandidate {
+  std::vector<std::vector<TNestNodeSimple>> Nodes;
+  std::vector<uint32_t> Cells;
+  int32_t CheckEnd = 0;
+  int32_t NodeEnd = 0;
+  std::vector<TNestColumnRun> Inside;
+  bool Usable = true;  // false for offsets beyond +-16383 cells
+  // The cells a placed shape marks at this angle (outline, inside, holes,
+  // bridges), worked out on first use and shared by all threads.
+  std::shared_ptr<struct TNestMarkCache> Marks;
+};
+
+// The zero-distance outline of one sub-path at its placed position.
+struct TNestPlacedSeg {
+  std::vector<TNodeSimple> Node;
+  std::vector<TNodeSimple> NodeContour;
+  TNestRect NodeRect;
+  TNestRect NodeContourRect;
+};
+struct TNestPlacedSbp {
+  std::vector<TNestPlacedSeg> Seg;
+  TNestRect HighResNodeRect;
+  TNestRect HighResNodeContourRect;
+};
+
 // --- Unit-level state ---
 
 extern TLumraParameters LumraParameters;
@@ -315,6 +409,10 @@ extern int32_t NestTakeColorFrom;
 extern std::function<void(int32_t)> NestProgressBar;
 // Worker threads for preparation and search; 0: one per processor core.
 extern int32_t NestThreadCount;
+// The sheets of the last run.
+extern TBlock NestSheets;
+// Per shape and candidate angle, built by the preparation.
+extern std::vector<std::vector<TNestCandidate>> NestCandidates;
 
 // --- Interfaces ---
 
@@ -361,8 +459,9 @@ bool ShowNestProgress(double fraction);
 // The progress position back to 0.
 void ResetNestProgress();
 bool NestStopRequested();
-// The zero-distance option is on.
+// The zero-distance option is on (for the unit's parameters, or for p).
 bool NestZeroDistance();
+bool NestZeroDistanceOf(const TLumraParameters& p);
 
 // --- Preparation before each run ---
 
@@ -400,5 +499,91 @@ TNodeSimple TurnNestPoint(double angle, double x, double y);
 void BuildNestDiscBrush();
 // The line across direction theta, Distance cells to each side.
 void BuildNestLineBrush(double theta);
+// The candidates' nodes and test cells of shape i (after FindNestAngles).
+void BuildNestCandidates(int32_t i);
+
+// --- Placement and search ---
+
+// The state one run changes: the sheets, every shape's placement and its
+// placed zero-distance outline. The run works on one of these (the search's
+// worker threads each on their own copy) and leaves its result in
+// NestSheets and the shapes' Place. Shape geometry and candidates are read
+// from the unit-level records, which a run does not change.
+class TNestRun {
+ public:
+  // The parameter record, the records' placements, no sheets.
+  TNestRun();
+
+  TLumraParameters P;
+  TBlock Sheets;
+  std::vector<TNestPlacedShape> Place;
+  std::vector<TNestPlacedShape> PlaceTemp;
+  // Per shape, per sub-path. Copies of a run share these; a run replaces
+  // a shared one with its own before it changes it.
+  std::vector<std::shared_ptr<std::vector<TNestPlacedSbp>>> HighRes;
+
+  // Appends a sheet: free, with its padding border occupied.
+  void AddNestSheet();
+  // Finds a position for shape i; raises objective when placed.
+  bool NestPlaceShape(int32_t i, int32_t& objective);
+  // Marks placed shape i on its sheet: dilated outline, filled inside,
+  // holes filled unless shapes may go inside, bridges between sub-paths.
+  void RasterNestShape(int32_t i, bool outline, bool fill, bool clearBridges);
+  // 0 starts recording sheet changes; 1 copies Place to PlaceTemp; 2 puts
+  // the sheets back as they were at 0; 3 copies PlaceTemp to Place (and
+  // places the zero-distance outlines again).
+  void NestSnapshot(int32_t mode);
+  // The collision tests of shape i at candidate j with its centre on cell
+  // (X, Y) of sheet s, each after the one before passed: true when free,
+  // else the first occupied cell. TestNestInside tests the cells within
+  // the outline.
+  bool TestNestCheckPoints(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32_t& cx, int32_t& cy) const;
+  bool TestNestNodes(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32_t& cx, int32_t& cy) const;
+  bool TestNestEdges(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32_t& cx, int32_t& cy) const;
+  bool TestNestInside(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32_t& cx, int32_t& cy) const;
+  void PolishNestPlacement(int32_t i);
+  void FinishNestPlacement(int32_t i);
+  // Slides shape i by exact geometry: 0 down, 1 left, 2 right.
+  void NestSlideShape(int32_t i, int32_t direction);
+  // The zero-distance outline of shape i at Place's exact centre turned by
+  // angle: mode 1 the outline, 2 the contour, 3 both.
+  void PlaceHighResNodes(int32_t i, int32_t mode, double angle);
+  // (sheet, row) where the scan of shape i starts.
+  void FindLookAlikeStart(int32_t i, int32_t& sheet, int32_t& row) const;
+  // The container's marking: its inside free, everything else occupied.
+  void MarkNestContainer();
+  // Marks cells (x, y0 .. y1) of sheet s occupied.
+  void SetCells(int32_t s, int32_t x, int32_t y0, int32_t y1);
+
+ private:
+  // All four tests at one position.
+  bool Free(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32_t& cx, int32_t& cy) const;
+  void OrWord(int32_t s, size_t index, uint64_t bits);
+  void InvertSheet(int32_t s);
+
+  struct JournalEntry {
+    int32_t Sheet;
+    int64_t Index;  // -1: the sheet was not allocated
+    uint64_t Old;
+  };
+  bool journaling_ = false;
+  std::vector<JournalEntry> journal_;
+  int32_t savedCount_ = 0;
+  std::vector<bool> savedEnable_;
+};
+
+// One complete run over all colour groups; the result is left in every
+// shape's Place and in NestSheets. With the search, every chunk's orders
+// come from the plug-in's random generator (Randomize once per Apply).
+void NestRun();
+// Largest first by the box at the second candidate angle (the only one for
+// shapes with one); equal keys keep their order.
+void SortNestOrderBySize(TOrder& order);
+void FindLookAlikes(const TOrder& order);
+// Random swaps within chunk c of NestGenOrder.
+void NestShuffleChunk(int32_t c);
+void ShuffleNestOrder(std::vector<TGenOneShape>& shapes);
+// The sheets gone.
+void ResetNestSheets();
 
 }  // namespace zelk
