@@ -183,8 +183,8 @@ void FindCurveIntersections(const TShapeSelection& selection, TIntersectionNodes
 namespace {
 
 // The search: converts the selection, reads it, finds the crossings and
-// takes the conversion and the search's group back. False when a shape
-// could not be converted (told to the user).
+// takes the conversion and the search's group back. A shape that stays no
+// curve is told to the user and nothing is searched.
 void SearchIntersections(TShapeSelection& selection, TIntersectionNodes& nodes) {
   ConvertSelectionToCurves(true);
   const HostDocumentRef doc = HostActiveDocument(HostApp);
