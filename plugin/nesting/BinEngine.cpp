@@ -422,6 +422,10 @@ void TRectPacking::Place(int32_t s, int32_t x, int32_t y, bool rotated) {
 
 int32_t TRectPacking::Length() const { return order_.back().D; }
 
+// The floor of the last sheet that exists from the start is a line, so no
+// packing is shorter: a search that reached it cannot improve.
+int32_t TRectPacking::LeastLength() const { return (std::min(kRectSheetCount, maxSheets_) - 1) * h1000_; }
+
 TNestResult TRectPacking::Result() const {
   TNestResult r;
   const int32_t n = ShapeCount();
@@ -564,7 +568,9 @@ TNestResult TRectPacking::PlaceRectShapes(const TPpi& order, int32_t first, int3
   for (int32_t i = first; i <= last; ++i) {
     const int32_t s = order.Item[static_cast<size_t>(i)];
     if (s < 1 || s > ShapeCount()) throw std::out_of_range("No such shape in the order.");
-    PlaceOne(s, lowest, highest, allowUpright, allowLying);
+    // A placed shape is in the lines already; placing it again would leave
+    // it there twice.
+    if (!shapes_[static_cast<size_t>(s)].Placed) PlaceOne(s, lowest, highest, allowUpright, allowLying);
   }
   return Result();
 }
@@ -585,7 +591,7 @@ TNestResult RectStrategySwaps(const TRectNestParams& params, const TShapeData& d
   const int32_t n = pk.ShapeCount();
   if (n < 2) return result;  // nothing to swap: every trial repeats the first packing
   std::vector<int32_t> trial;
-  for (int32_t it = 0; it < params.Iterations; ++it) {
+  for (int32_t it = 0; it < params.Iterations && bestLength > pk.LeastLength(); ++it) {
     trial = best;
     const int32_t a = random.Random(n);
     int32_t b = random.Random(n);
@@ -645,7 +651,7 @@ TNestResult RectStrategyRandomOrders(const TRectNestParams& params, const TShape
   TNestResult result = pk.Result();
   std::vector<char> used;
   std::vector<int32_t> scratch;
-  for (int32_t it = 0; it < params.Iterations; ++it) {
+  for (int32_t it = 0; it < params.Iterations && bestLength > pk.LeastLength(); ++it) {
     Reorder(order, random, used, scratch);
     pk.ResetPlacement();
     pk.InitRectNesting(true);

@@ -8,10 +8,11 @@
 //
 // Lengths are 32-bit integers in 0.001 mm, y upwards. Sheet k spans y from
 // k x H1000 upwards; below each sheet's floor lies a blocked line, so a box
-// reaches at most one unit below the next floor and never crosses a sheet
-// edge. The first 50 sheets exist from the start (a packing that fits below
-// the 50th floor has `Length` 49 x H1000); further sheets are added on top
-// when shapes need them.
+// reaches at most one unit below the next floor (the box that starts a
+// band, exactly to it) and never crosses a sheet edge. The first 50 sheets
+// exist from the start (a packing that fits below the 50th floor has
+// `Length` 49 x H1000); further sheets are added on top when shapes need
+// them, each with the same edge.
 //
 // Arrays are 1-based like the numbers stored in them: element 0 exists and
 // is never used; the count fields always equal the number of used elements.
@@ -128,8 +129,11 @@ class TRectPacking {
   // (lowest line first; a later candidate only when it lies at least 1 mm
   // further left and not above 20 % of the recorded box's height over the
   // recorded level), on lines between lowest and highest level, the boxes
-  // kept below highest level. last -1 means order.Count. Returns the
-  // packing.
+  // kept below highest level; a box that finds no place on the sheets gets
+  // a new sheet on top when it fits an empty one within those levels.
+  // last -1 means order.Count; shapes already placed are passed over.
+  // Returns the packing; throws std::out_of_range for a shape number that
+  // does not exist.
   TNestResult PlaceRectShapes(const TPpi& order, int32_t first = 1, int32_t last = -1, int32_t lowest = 0,
                               int32_t highest = kRectNoLimit, bool allowUpright = true, bool allowLying = true);
 
@@ -142,6 +146,7 @@ class TRectPacking {
 
   TNestResult Result() const;
   int32_t Length() const;
+  int32_t LeastLength() const;  // 49 x H1000: the floor of the 50th sheet
   int32_t SheetCount() const { return sheets_; }
   const TPpi& HeightOrder() const { return heightOrder_; }
   const TPpi& WidthOrder() const { return widthOrder_; }
@@ -246,7 +251,9 @@ class TRectPacking {
 
 // The four strategies, each a complete packing.
 // 1: the diagonal order, then Iterations times the best order with two
-//    random positions swapped; a shorter packing keeps the new order.
+//    random positions swapped; a shorter packing keeps the new order. The
+//    search ends early when the packing fits below the 50th floor: no
+//    trial can be shorter than that.
 TNestResult RectStrategySwaps(const TRectNestParams& params, const TShapeData& data, TRandomStream& random);
 // 2: fills the free slots of the lines, lowest first, with the widest box
 //    that fits, standing or lying; a slot that no box fits is blocked.
@@ -255,7 +262,8 @@ TNestResult RectStrategyGapFill(const TRectNestParams& params, const TShapeData&
 //    beside it is filled. With the fixed angle it is strategy 2.
 TNestResult RectStrategyBands(const TRectNestParams& params, const TShapeData& data);
 // 4: the diagonal order, then Iterations random reorderings, each of the
-//    previous order. With the fixed angle it is strategy 1.
+//    previous order (ending early as strategy 1 does). With the fixed angle
+//    it is strategy 1.
 TNestResult RectStrategyRandomOrders(const TRectNestParams& params, const TShapeData& data, TRandomStream& random);
 
 // Runs the four strategies on up to `threads` threads (1 to 4) and returns
