@@ -9,6 +9,8 @@ packages=(
   libpugixml-dev libpolyclipping-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
   libcairo2-dev libfontconfig-dev libcups2-dev cups-daemon cups-client libcurl4-openssl-dev
   libqrencode-dev libzint-dev
+  librsvg2-bin
+  libcdr-tools
   nlohmann-json3-dev
   qt6-base-dev
   clang

@@ -1,5 +1,6 @@
 #include "apps/zelk/Runner.h"
 
+#include "apps/zelk/CmxDocument.h"
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -13,26 +14,24 @@
 #include "platform/qt/QtPresenter.h"
 #include "platform/standin/StandinShape.h"
 #include "platform/ui/HeadlessPresenter.h"
+#include "platform/ui/ProgramOptions.h"
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/ToolSummary.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkMainForm.h"
+#include "plugin/library/Exports.h"
 
 namespace zelk {
 
 const char* const kZelkUsage =
     "usage: zelk [--root DIR] [--headless [--script FILE]] [--select all|none|NAME,...] [--out FILE.svg]\n"
-    "            DOCUMENT.svg TOOL [ARG]\n";
+    "            DOCUMENT.svg|DOCUMENT.cmx TOOL [ARG]\n";
 
 namespace {
 
-struct UsageError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
 struct Options {
-  std::string root, script, select = "none", out, document;
-  bool headless = false;
+  UiProgramOptions ui;
+  std::string select = "none", out, document;
   int32_t tool = 0, arg = -1;
   bool hasArg = false;
 };
@@ -46,16 +45,15 @@ Options Parse(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
       return args[++i];
     };
-    if (a == "--root") o.root = value();
-    else if (a == "--script") o.script = value();
-    else if (a == "--select") o.select = value();
+    if (TakeUiProgramOption(args, i, o.ui)) continue;
+    if (a == "--select") o.select = value();
     else if (a == "--out") o.out = value();
-    else if (a == "--headless") o.headless = true;
     else if (a.size() > 2 && a.rfind("--", 0) == 0) throw UsageError("unknown option " + a);
     else positional.push_back(a);
   }
   if (positional.size() < 2 || positional.size() > 3) throw UsageError("expected DOCUMENT.svg TOOL [ARG]");
-  if (!o.script.empty() && !o.headless) throw UsageError("--script answers the dialogs only with --headless");
+  CheckUiProgramOptions(o.ui);
+  if (IsCmxDocumentPath(o.out)) throw UsageError("--out names the SVG file to write, not a CMX file");
   o.document = positional[0];
   auto tool = TryStrToInt(positional[1]);
   if (!tool) throw UsageError("TOOL must be an integer, not '" + positional[1] + "'");
@@ -128,22 +126,11 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     err << "zelk: " << e.what() << "\n" << kZelkUsage;
     return 2;
   }
-  if (!o.root.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(o.root, ec);
-    SetZelkRoot(std::filesystem::absolute(o.root));
-  }
-  // Real windows need a display (or a platform named by QT_QPA_PLATFORM).
-  if (!o.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
-    err << "zelk: no display for real windows; use --headless\n";
-    return 2;
-  }
-
   HeadlessPresenter ui;
   ui.Echo = &err;
   try {
-    if (!o.script.empty()) ui.LoadScriptFile(o.script);
-  } catch (const ScriptError& e) {
+    StartUiProgram(o.ui, ui);
+  } catch (const std::runtime_error& e) {
     err << "zelk: " << e.what() << "\n";
     return 2;
   }
@@ -151,7 +138,12 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   auto app = StandinApplication::Create();
   std::shared_ptr<StandinDocument> doc;
   try {
-    doc = app->OpenDocument(o.document);
+    if (IsCmxDocumentPath(o.document)) {
+      doc = ReadCmxDocument(o.document);
+      app->AddDocument(doc);
+    } else {
+      doc = app->OpenDocument(o.document);
+    }
     Select(*doc, o.select);
   } catch (const UsageError& e) {
     err << "zelk: " << e.what() << "\n";
@@ -166,10 +158,24 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   static char qtName[] = "zelk";
   static char* qtArgv[] = {qtName, nullptr};
   std::unique_ptr<QtPresenter> windows;
-  if (!o.headless) windows = std::make_unique<QtPresenter>(qtArgc, qtArgv);
+  if (!o.ui.headless) windows = std::make_unique<QtPresenter>(qtArgc, qtArgv);
   if (windows) SetPresenter(windows.get());
   else SetPresenter(&ui);
   InstallStandinHost(app);
+  // The user's clicks and areas in the document come from the presenter:
+  // the script's point, drag and esc, or Esc while real windows have no
+  // document window.
+  app->SetPickSource([](bool area) {
+    const DocumentPick p = CurrentPresenter().PickInDocument(area);
+    StandinPick pick;
+    pick.Result = p.cancelled ? 1 : 0;
+    pick.X1 = p.x1;
+    pick.Y1 = p.y1;
+    pick.X2 = p.x2;
+    pick.Y2 = p.y2;
+    return pick;
+  });
+  ui.OnSelect = [&app](const std::string& names) { Select(*app->ActiveStandinDocument(), names); };
   InitializeTranslate();
   int status = 0;
   try {
@@ -195,13 +201,26 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   FinalizeMainForm();
   FinalizeTranslate();
   FinalizeHostConnection();
+  app->SetPickSource(nullptr);
+  ui.OnSelect = nullptr;
   InstallStandinHost(nullptr);
   SetPresenter(nullptr);
   windows.reset();
 
   try {
-    if (!o.out.empty()) app->SaveDocument(doc, o.out);
-    else if (doc->Modified()) app->SaveDocument(doc, o.document);
+    if (!o.out.empty()) {
+      app->SaveDocument(doc, o.out);
+    } else if (doc->Modified()) {
+      // A drawing read from CMX is saved as SVG beside it; the CMX file
+      // itself is never written.
+      if (IsCmxDocumentPath(o.document)) {
+        const std::string svg = ChangeFileExt(o.document, ".svg");
+        app->SaveDocument(doc, svg);
+        err << "zelk: the changed drawing is saved as " << svg << "\n";
+      } else {
+        app->SaveDocument(doc, o.document);
+      }
+    }
   } catch (const std::exception& e) {
     err << "zelk: " << e.what() << "\n";
     return 1;

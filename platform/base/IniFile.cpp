@@ -6,16 +6,20 @@
 
 namespace zelk {
 
-IniFile IniFile::Load(std::string_view path) {
-  const std::string native = MapPath(path).string();
-  auto raw = ReadBinaryFile(native);
-  if (!raw) return IniFile{};
-  const bool bom = raw->size() >= 3 && raw->compare(0, 3, "\xEF\xBB\xBF") == 0;
-  auto text = ReadTextFile(native);
-  IniFile ini = FromText(text ? *text : std::string());
-  ini.loaded_ = true;
-  ini.bom_ = bom;
-  return ini;
+IniFile IniFile::Load(std::string_view path) noexcept {
+  try {
+    const std::string native = MapPath(path).string();
+    auto raw = ReadBinaryFile(native);
+    if (!raw) return IniFile{};
+    const bool bom = raw->size() >= 3 && raw->compare(0, 3, "\xEF\xBB\xBF") == 0;
+    auto text = ReadTextFile(native);
+    IniFile ini = FromText(text ? *text : std::string());
+    ini.loaded_ = true;
+    ini.bom_ = bom;
+    return ini;
+  } catch (...) {
+    return IniFile{};  // a path that cannot be resolved reads as missing
+  }
 }
 
 IniFile IniFile::FromText(std::string_view text) {
@@ -32,7 +36,9 @@ IniFile IniFile::FromText(std::string_view text) {
     }
     if (!current) continue;  // lines before the first section are not part of any value
     auto eq = line.find('=');
-    if (eq == std::string::npos || line.front() == ';') {
+    // A line without a key ("=value") is kept as text too: written back
+    // without its "=" it would read as a key it never was.
+    if (eq == std::string::npos || eq == 0 || line.front() == ';') {
       current->entries.push_back({"", "", line});
       continue;
     }

@@ -19,7 +19,7 @@ class IniFile {
 
   // Loads a file given as a plug-in path (C:\Zelk\... or native). A missing
   // or unreadable file gives an empty object; Loaded() tells which.
-  static IniFile Load(std::string_view path);
+  static IniFile Load(std::string_view path) noexcept;
   static IniFile FromText(std::string_view text);
 
   // Writes the whole object to path; the folder must exist. False on failure.

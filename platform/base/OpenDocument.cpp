@@ -2,15 +2,12 @@
 
 #include <mutex>
 #include <string>
-#include <vector>
 
 #if defined(_WIN32)
 #include <windows.h>
 #include <shellapi.h>
 #else
-#include <spawn.h>
-#include <sys/wait.h>
-extern char** environ;
+#include "platform/base/StartProgram.h"
 #endif
 
 namespace zelk {
@@ -19,9 +16,6 @@ namespace {
 struct OpenerState {
   std::mutex lock;
   std::function<bool(std::string_view)> handler;
-#if !defined(_WIN32)
-  std::vector<pid_t> children;  // openers started and not yet reaped
-#endif
 };
 
 OpenerState& State() {
@@ -41,19 +35,8 @@ bool DesktopOpen(std::string_view target) {
 
 #else
 
-// The desktop's opener runs detached from us; openers that have finished
-// are reaped at the next call so that none lingers as a zombie for long.
-bool DesktopOpen(std::string_view target) {
-  OpenerState& st = State();
-  std::lock_guard<std::mutex> g(st.lock);
-  std::erase_if(st.children, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
-  std::string program = "xdg-open", arg(target);
-  char* argv[] = {program.data(), arg.data(), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
-  st.children.push_back(pid);
-  return true;
-}
+// The desktop's opener, started as any other program.
+bool DesktopOpen(std::string_view target) { return StartProgram("xdg-open", {std::string(target)}); }
 
 #endif
 

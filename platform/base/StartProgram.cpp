@@ -103,7 +103,9 @@ bool StartProgram(const std::string& program, const std::vector<std::string>& ar
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 #endif
   pid_t pid = 0;
-  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const bool byName = program.find('/') == std::string::npos;
+  const int rc = byName ? posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ)
+                        : posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return fail(std::strerror(rc));
   Children().push_back(pid);

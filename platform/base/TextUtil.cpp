@@ -6,6 +6,7 @@
 #include <sstream>
 #include <system_error>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zelk {
@@ -155,26 +156,57 @@ std::optional<std::string> ReadTextFile(const std::string& nativePath) {
   return raw;
 }
 
-bool WriteFileAtomic(const std::string& nativePath, std::string_view data) {
+bool WriteFileAtomic(const std::string& nativePath, std::string_view data, std::string* reason) {
   namespace fs = std::filesystem;
-  const std::string tmp = nativePath + ".tmp" + std::to_string(::getpid());
+  const auto fail = [reason](const std::string& why) {
+    if (reason) *reason = why;
+    return false;
+  };
+  // Follow links to the file they name, so the link stays and the file it
+  // points to gets the new content.
+  fs::path target(nativePath);
+  std::error_code ec;
+  for (int hops = 0; fs::is_symlink(fs::symlink_status(target, ec)); ++hops) {
+    if (hops >= 40) return fail("there are too many symbolic links");
+    const fs::path next = fs::read_symlink(target, ec);
+    if (ec) return fail(ec.message());
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  struct stat st {};
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists) {
+    if (S_ISDIR(st.st_mode)) return fail("it is a folder");
+    if (!S_ISREG(st.st_mode)) return fail("it is not a regular file");
+    // Refused even where the system would let us replace it (the folder is
+    // writable, or we are the superuser): the user made it read-only.
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0)
+      return fail("the file is read-only");
+  }
+  const std::string tmp = target.string() + ".tmp" + std::to_string(::getpid());
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
+    if (!out) {
+      const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+      if (!fs::is_directory(folder, ec)) return fail("the folder does not exist");
+      return fail("the file cannot be created");
+    }
     out.write(data.data(), static_cast<std::streamsize>(data.size()));
     out.flush();
     if (!out) {
       out.close();
-      std::error_code ec;
       fs::remove(tmp, ec);
-      return false;
+      return fail("the file cannot be written");
     }
   }
-  std::error_code ec;
-  fs::rename(tmp, nativePath, ec);
-  if (ec) {
+  if (exists && ::chmod(tmp.c_str(), st.st_mode & 07777) != 0) {
     fs::remove(tmp, ec);
-    return false;
+    return fail("the permissions cannot be kept");
+  }
+  fs::rename(tmp, target, ec);
+  if (ec) {
+    const std::string why = ec.message();
+    fs::remove(tmp, ec);
+    return fail(why);
   }
   return true;
 }

@@ -30,8 +30,13 @@ std::optional<std::string> ReadTextFile(const std::string& nativePath);
 // Reads a file's bytes. Empty optional when the file cannot be read.
 std::optional<std::string> ReadBinaryFile(const std::string& nativePath);
 // Writes data to a temporary file beside path and renames it over path, so
-// an interrupted write never leaves a truncated file. False on failure.
-bool WriteFileAtomic(const std::string& nativePath, std::string_view data);
+// an interrupted write never leaves a truncated file. A symbolic link is
+// written through to the file it names (the link stays a link), a file that
+// exists keeps its permissions, and a file without write permission is
+// refused. False on failure; reason, when given, then says why in a few
+// words ("the file is read-only").
+bool WriteFileAtomic(const std::string& nativePath, std::string_view data,
+                     std::string* reason = nullptr);
 
 std::vector<std::string> SplitLines(std::string_view text);
 

@@ -178,6 +178,29 @@ void QtPresenter::Impl::FillMenu(QMenu* qm, TMenu& menu, TMenuItem& parent) {
   }
 }
 
+void QtPresenter::Impl::FillMenuBar(QMenuBar* bar, TMainMenu& menu) {
+  TMenuItem& top = menu.Items();
+  for (int i = 0; i < top.Count(); ++i) {
+    TMenuItem* item = top.Items(i);
+    if (!item->Visible || item->IsLine()) continue;
+    if (item->Count() == 0) {
+      QAction* a = bar->addAction(ToQ(item->Caption()));
+      a->setEnabled(item->Enabled);
+      QObject::connect(a, &QAction::triggered, this, [this, m = &menu, item] { PostClick(m, item); });
+      continue;
+    }
+    QMenu* sub = bar->addMenu(ToQ(item->Caption()));
+    sub->setEnabled(item->Enabled);
+    FillMenu(sub, menu, *item);
+    // Filled again each time it opens, so it shows the items as they are now.
+    QObject::connect(sub, &QMenu::aboutToShow, this, [this, sub, m = &menu, item] {
+      if (!ItemAlive(m, item)) return;
+      sub->clear();
+      FillMenu(sub, *m, *item);
+    });
+  }
+}
+
 bool QtPresenter::Impl::ItemAlive(TMenu* menu, TMenuItem* item) {
   if (!liveMenus.count(menu)) return false;
   std::function<bool(TMenuItem&)> holds = [&](TMenuItem& p) {

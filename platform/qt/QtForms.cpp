@@ -40,7 +40,7 @@ void QtPresenter::Impl::SetWindowFlags(TForm& f, QWidget* win, bool modal) {
 
 void QtPresenter::Impl::ApplyFormGeometry(TForm& f, View& v) {
   QWidget* win = v.widget;
-  QSize client(std::max(f.ClientWidth(), 1), std::max(f.ClientHeight(), 1));
+  QSize client(std::max(f.ClientWidth(), 1), std::max(f.ClientHeight(), 1) + MenuBarHeight(f));
   if (v.autoLayout && win->layout()) {
     win->layout()->activate();
     client = client.expandedTo(win->layout()->sizeHint());
@@ -54,6 +54,7 @@ void QtPresenter::Impl::ApplyFormGeometry(TForm& f, View& v) {
     win->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     win->resize(client);
   }
+  if (v.menuBar) win->layout()->activate();
   if (win->isVisible() || f.Position == TPosition::poDesigned) win->move(f.Left(), f.Top());
 }
 

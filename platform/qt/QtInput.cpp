@@ -55,6 +55,7 @@ bool QtPresenter::Impl::eventFilter(QObject* o, QEvent* e) {
 }
 
 bool QtPresenter::Impl::Mouse(QWidget* w, QEvent* e) {
+  if (qobject_cast<QMenuBar*>(w)) return false;  // a form's menu bar is no control
   auto* pe = static_cast<QSinglePointEvent*>(e);
   // A press or wheel that Qt passes on to the parents is the same user
   // action: the model sees it once, at the control under the mouse.

@@ -25,6 +25,7 @@
 #include <QObject>
 #include <QPalette>
 #include <QPointF>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -72,6 +73,7 @@ class QtPresenter::Impl : public QObject {
     bool isForm = false;
     bool isTabSheet = false;
     std::unique_ptr<Bitmap> paintBuffer;  // for controls that paint themselves
+    QPointer<QMenuBar> menuBar;           // a form's menu bar, above the client area
   };
 
   struct ModalRun {
@@ -180,6 +182,11 @@ class QtPresenter::Impl : public QObject {
 
   // --- menus (QtFamilyToolBars.cpp) ---
   void FillMenu(QMenu* qm, TMenu& menu, TMenuItem& parent);
+  void FillMenuBar(QMenuBar* bar, TMainMenu& menu);
+  int MenuBarHeight(const TForm& f) {
+    View* v = Find(&f);
+    return v && v->menuBar ? v->menuBar->sizeHint().height() : 0;
+  }
   void PostClick(TMenu* menu, TMenuItem* item);
   bool ItemAlive(TMenu* menu, TMenuItem* item);
 

@@ -67,9 +67,25 @@ QWidget* QtPresenter::Impl::BuildForm(TForm& f) {
   win->OnCloseRequest = [this, pf = &f] {
     if (Find(pf)) CloseRequest(pf);
   };
-  Bind(&f, win, win);
+  // A form with a main menu gets a menu bar; its controls go below it, in a
+  // client area of their own.
+  QWidget* client = win;
+  QMenuBar* bar = nullptr;
+  if (f.Menu) {
+    bar = new QMenuBar(win);
+    client = new QWidget(win);
+    auto* column = new QVBoxLayout(win);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->setMenuBar(bar);
+    column->addWidget(client);
+    liveMenus.insert(f.Menu);
+    FillMenuBar(bar, *f.Menu);
+  }
+  Bind(&f, win, client);
   View& v = views[&f];
   v.isForm = true;
+  v.menuBar = bar;
   Sync(&f, v, Prop::Other);
   for (TControl* c : std::vector<TControl*>(f.ControlList())) BuildControl(c, v);
   if (View* fv = Find(&f)) {
@@ -198,7 +214,8 @@ void QtPresenter::Impl::WriteBack(TControl* c, const QRect& r) {
 }
 
 void QtPresenter::Impl::WriteBackForm(TForm& f, QWidget* win) {
-  WriteBack(&f, QRect(win->x(), win->y(), win->width() + f.FrameWidth(), win->height() + f.FrameHeight()));
+  WriteBack(&f, QRect(win->x(), win->y(), win->width() + f.FrameWidth(),
+                      win->height() - MenuBarHeight(f) + f.FrameHeight()));
 }
 
 void QtPresenter::Impl::ApplyTabOrder(TForm& f) {

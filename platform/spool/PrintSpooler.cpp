@@ -52,18 +52,22 @@ struct SpoolPrinter::Impl {
   }
 };
 
-std::vector<std::string> PrinterQueueNames() {
+std::vector<std::string> PrinterQueueNames() noexcept {
   std::vector<std::string> names;
   http_t* http = Connect();
   if (!http) return names;
   ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
   if (ipp_t* response = cupsDoRequest(http, request, "/")) {
-    for (ipp_attribute_t* a = ippFirstAttribute(response); a; a = ippNextAttribute(response)) {
-      const char* attrName = ippGetName(a);
-      if (attrName && std::string_view(attrName) == "printer-name" && ippGetValueTag(a) == IPP_TAG_NAME) {
-        if (const char* v = ippGetString(a, 0, nullptr)) names.emplace_back(v);
+    try {
+      for (ipp_attribute_t* a = ippFirstAttribute(response); a; a = ippNextAttribute(response)) {
+        const char* attrName = ippGetName(a);
+        if (attrName && std::string_view(attrName) == "printer-name" && ippGetValueTag(a) == IPP_TAG_NAME) {
+          if (const char* v = ippGetString(a, 0, nullptr)) names.emplace_back(v);
+        }
       }
+    } catch (...) {
+      names.clear();  // out of memory: as if the server had none
     }
     ippDelete(response);
   }

@@ -25,7 +25,7 @@ enum : int32_t {
 
 // Names of the printer queues, in the server's order; empty when there are
 // none or the server cannot be reached.
-std::vector<std::string> PrinterQueueNames();
+std::vector<std::string> PrinterQueueNames() noexcept;
 
 // Chooses the print server (a host name, host:port or a local socket path);
 // empty returns to the user's default. The choice applies to this thread.

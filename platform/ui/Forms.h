@@ -5,6 +5,8 @@
 
 namespace zelk {
 
+class TMainMenu;
+
 enum class TFormStyle { fsNormal, fsStayOnTop };
 enum class TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
@@ -50,6 +52,8 @@ class TForm : public TWinControl {
   bool Scaled = true;
   // The tool-window extended style: no task-bar button, a small caption.
   bool ToolWindowStyle = false;
+  // The menu bar above the client area: a main menu the form owns, or none.
+  TMainMenu* Menu = nullptr;
 
   TWinControl* ActiveControl() const { return activeControl_; }
   void SetActiveControl(TWinControl* c);

@@ -48,38 +48,29 @@ void FinalizeHostConnection() {
   HostCreated = false;
 }
 
-EditProtocol::EditProtocol(const std::string& group, int referencePoint, bool optimize) {
-  document_ = HostActiveDocument(HostApp);
-  HostNeed(document_, "document");
-  savedUnit_ = HostGetDocumentUnit(document_);
-  savedReferencePoint_ = HostGetReferencePoint(document_);
-  SavedDocumentUnit = savedUnit_;
-  SavedReferencePoint = savedReferencePoint_;
-  bool groupOpen = false;
-  try {
-    HostSetDocumentUnit(document_, HostUnit::Millimeter);
-    HostSetReferencePoint(document_, referencePoint);
-    HostBeginCommandGroup(document_, group);
-    groupOpen = true;
-    if (optimize) {
-      optimize_ = true;
-      HostSetOptimization(HostApp, -1);
-    }
-  } catch (...) {
-    closed_ = true;
-    try {
-      Restore(groupOpen);
-    } catch (...) {
-    }
-    throw;
-  }
+namespace {
+
+HostDocumentRef NeedActiveDocument() {
+  HostDocumentRef document = HostActiveDocument(HostApp);
+  HostNeed(document, "document");
+  return document;
+}
+
+}  // namespace
+
+EditProtocol::EditProtocol(const std::string& group, int referencePoint, bool optimize)
+    : document_(NeedActiveDocument()),
+      unit_(document_, HostUnit::Millimeter),
+      reference_(document_, referencePoint),
+      group_(document_, group) {
+  SavedDocumentUnit = unit_.Saved();
+  SavedReferencePoint = reference_.Saved();
+  if (optimize) optimize_.emplace(HostApp);
 }
 
 EditProtocol::~EditProtocol() {
-  if (closed_) return;
-  closed_ = true;
   try {
-    Restore(true);
+    Close();
   } catch (...) {
     // Nothing may leave a destructor; the tool's own error, if any, is the
     // one that matters.
@@ -89,10 +80,6 @@ EditProtocol::~EditProtocol() {
 void EditProtocol::Close() {
   if (closed_) return;
   closed_ = true;
-  Restore(true);
-}
-
-void EditProtocol::Restore(bool groupOpen) {
   std::exception_ptr first;
   const auto step = [&first](auto&& f) {
     try {
@@ -101,12 +88,21 @@ void EditProtocol::Restore(bool groupOpen) {
       if (!first) first = std::current_exception();
     }
   };
-  step([&] { HostSetDocumentUnit(document_, savedUnit_); });
-  step([&] { HostSetReferencePoint(document_, savedReferencePoint_); });
-  if (groupOpen) step([&] { HostEndCommandGroup(document_); });
-  if (optimize_) step([&] { HostSetOptimization(HostApp, 0); });
+  step([&] { unit_.Restore(); });
+  step([&] { reference_.Restore(); });
+  step([&] { group_.Close(); });
+  if (optimize_) step([&] { optimize_->Restore(); });
+  refresh_.done = true;
   step([&] { HostRefreshView(HostActiveView(HostApp)); });
   if (first) std::rethrow_exception(first);
+}
+
+EditProtocol::ViewRefresh::~ViewRefresh() {
+  if (done) return;
+  try {
+    HostRefreshView(HostActiveView(HostApp));
+  } catch (...) {
+  }
 }
 
 }  // namespace zelk

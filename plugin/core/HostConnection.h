@@ -4,10 +4,12 @@
 // the edit protocol that every tool follows when it changes the document.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/host/HostApplication.h"
 #include "platform/host/HostDocument.h"
+#include "plugin/core/HostScopes.h"
 
 namespace zelk {
 
@@ -26,8 +28,8 @@ struct THostState {
 extern HostApplicationRef HostApp;
 
 // The document unit and reference point found when the last edit protocol
-// began (EditProtocol writes them; tools that bracket their work by hand
-// use them the same way).
+// began (EditProtocol writes them, and so do tools that read them with
+// DocumentUnitScope and ReferencePointScope of their own).
 extern int SavedDocumentUnit;
 extern int SavedReferencePoint;
 
@@ -41,14 +43,15 @@ void GetHostState(THostState& state);
 // again.
 void FinalizeHostConnection();
 
-// The edit protocol of a tool run, as one object: construction saves the
-// active document's unit and reference point, switches the document to
-// millimetres and the tool's reference point, opens the named command group
-// (one undo step for the run) and switches optimisation on when asked.
-// Close (or the destructor, when the work throws) puts everything back:
-// unit, reference point, closes the group, optimisation off (when it was
-// switched on) and refreshes the active view. Every restoring step is
-// attempted even when an earlier one fails.
+// The edit protocol of a tool run, built from the scopes of HostScopes.h:
+// construction saves the active document's unit and reference point,
+// switches the document to millimetres and the tool's reference point,
+// opens the named command group (one undo step for the run, kept however
+// the run ends) and switches optimisation on when asked. Close (or the
+// destructor, when the work throws) puts everything back in that order:
+// unit, reference point, closes the group, optimisation off (when this
+// protocol switched it on) and refreshes the active view. Every restoring
+// step is attempted even when an earlier one fails.
 class EditProtocol {
  public:
   // Needs HostApp and an active document (GetHostState first); throws
@@ -67,12 +70,18 @@ class EditProtocol {
   const HostDocumentRef& Document() const { return document_; }
 
  private:
-  void Restore(bool groupOpen);
+  // Refreshes the active view when the protocol ends, last of all.
+  struct ViewRefresh {
+    bool done = false;
+    ~ViewRefresh();
+  };
 
   HostDocumentRef document_;
-  int savedUnit_ = HostUnit::Millimeter;
-  int savedReferencePoint_ = HostRefPoint::BottomLeft;
-  bool optimize_ = false;
+  ViewRefresh refresh_;
+  DocumentUnitScope unit_;
+  ReferencePointScope reference_;
+  CommandGroupScope group_;
+  std::optional<OptimizationScope> optimize_;
   bool closed_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "plugin/core/HostRoutines.h"
 
+#include <optional>
+
 #include "platform/host/HostApplication.h"
 #include "platform/host/HostDocument.h"
 #include "platform/host/HostShape.h"
@@ -8,7 +10,9 @@
 #include "platform/host/HostView.h"
 #include "platform/ui/Forms.h"
 #include "plugin/core/HostConnection.h"
+#include "plugin/core/HostScopes.h"
 #include "plugin/core/Translate.h"
+#include "plugin/core/ZelkMessages.h"
 
 namespace zelk {
 
@@ -20,9 +24,9 @@ void CheckDocumentScale() {
   GetHostState(state);
   if (!state.HasDocument) return;
   if (HostDocumentScale(HostActiveDocument(HostApp)) != 1.0) {
-    MessageBox(TranslateText("Document is scaled! Function can show wrong result. To get proper result set "
-                             "document scale to 1:1."),
-               "Zelk 6", MB_OK | MB_ICONERROR | MB_TOPMOST | MB_TASKMODAL);
+    ZelkMessageBox(TranslateText("Document is scaled! Function can show wrong result. To get proper result set "
+                                 "document scale to 1:1."),
+                   MB_OK | MB_ICONERROR);
   }
 }
 
@@ -86,9 +90,11 @@ int32_t ConvertSelectionToCurves(bool useOwnGroup) {
   if (state.SelectionCount < 1) return -1;
 
   result = 0;
+  std::optional<CommandGroupScope> group;
+  std::optional<OptimizationScope> optimize;
   if (useOwnGroup) {
-    HostBeginCommandGroup(HostActiveDocument(HostApp), "Zelk convert to curves");
-    HostSetOptimization(HostApp, -1);
+    group.emplace(HostActiveDocument(HostApp), "Zelk convert to curves");
+    optimize.emplace(HostApp);
   }
   try {
     const HostShapeRangeRef all = SelectionShapesDeep();
@@ -121,8 +127,8 @@ int32_t ConvertSelectionToCurves(bool useOwnGroup) {
   }
 
   if (useOwnGroup) {
-    HostSetOptimization(HostApp, 0);
-    HostEndCommandGroup(HostActiveDocument(HostApp));
+    optimize->Restore();
+    group->Close();
     HostRefreshView(HostActiveView(HostApp));
   }
   LastConvertedCount = result;

@@ -58,28 +58,13 @@ void StoreOneControl(TComponent* c, int mode, IniFile& ini, const std::string& s
   }
 }
 
-// Loads an ini file, lets change run on it and writes it back; errors are swallowed.
-template <class F>
-void UpdateIni(std::string_view file, F change) {
-  try {
-    ForceDirectories(ExtractFileDir(file));
-    IniFile ini = IniFile::Load(file);
-    // A file that exists but cannot be read is left alone rather than
-    // replaced by one holding only the new value.
-    if (!ini.Loaded() && FileExists(file)) return;
-    change(ini);
-    ini.Save(file);
-  } catch (...) {
-  }
-}
-
 }  // namespace
 
 std::string FormSettingsFile(std::string_view className) {
   return "C:\\Zelk\\Zelk6\\ini\\" + std::string(className) + "\\config.ini";
 }
 
-void StoreFormControls(TWinControl* control, int mode, std::string_view file, std::string_view section) {
+void StoreFormControls(TWinControl* control, int mode, std::string_view file, std::string_view section) noexcept {
   if (!control) return;
   try {
     const std::string path = file.empty() ? FormSettingsFile(control->ClassName()) : std::string(file);
@@ -94,11 +79,23 @@ void StoreFormControls(TWinControl* control, int mode, std::string_view file, st
   }
 }
 
-void IniWriteInteger(std::string_view file, std::string_view section, std::string_view key, int32_t value) {
+void UpdateIni(std::string_view file, const std::function<void(IniFile&)>& change) noexcept {
+  try {
+    ForceDirectories(ExtractFileDir(file));
+    IniFile ini = IniFile::Load(file);
+    if (!ini.Loaded() && FileExists(file)) return;  // unreadable: keep it
+    change(ini);
+    ini.Save(file);
+  } catch (...) {
+  }
+}
+
+void IniWriteInteger(std::string_view file, std::string_view section, std::string_view key, int32_t value) noexcept {
   UpdateIni(file, [&](IniFile& ini) { ini.WriteInteger(section, key, value); });
 }
 
-void IniWriteString(std::string_view file, std::string_view section, std::string_view key, std::string_view value) {
+void IniWriteString(std::string_view file, std::string_view section, std::string_view key,
+                    std::string_view value) noexcept {
   UpdateIni(file, [&](IniFile& ini) { ini.WriteString(section, key, value); });
 }
 

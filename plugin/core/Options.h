@@ -4,11 +4,13 @@
 // single values of their own ini files.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace zelk {
 
+class IniFile;
 class TWinControl;
 
 // Flags of StoreFormControls' mode.
@@ -21,15 +23,24 @@ enum : int {
 // Saves or restores the values of control and everything below it. An empty
 // file means the form settings file of control's class, an empty section
 // "Form". Errors of every kind are swallowed.
-void StoreFormControls(TWinControl* control, int mode, std::string_view file = {}, std::string_view section = {});
+void StoreFormControls(TWinControl* control, int mode, std::string_view file = {},
+                       std::string_view section = {}) noexcept;
 
 // The settings file of a form class: C:\Zelk\Zelk6\ini\<class>\config.ini.
 std::string FormSettingsFile(std::string_view className);
 
-void IniWriteInteger(std::string_view file, std::string_view section, std::string_view key, int32_t value);
-void IniWriteString(std::string_view file, std::string_view section, std::string_view key, std::string_view value);
+// Writers create the file and its folder; errors are swallowed.
+void IniWriteInteger(std::string_view file, std::string_view section, std::string_view key, int32_t value) noexcept;
+void IniWriteString(std::string_view file, std::string_view section, std::string_view key,
+                    std::string_view value) noexcept;
 int32_t IniReadInteger(std::string_view file, std::string_view section, std::string_view key, int32_t def);
 double IniReadFloat(std::string_view file, std::string_view section, std::string_view key, double def);
 std::string IniReadString(std::string_view file, std::string_view section, std::string_view key, std::string_view def);
+
+// Writes several values of an ini file at once: loads it, lets change edit
+// it and saves it, creating its folder. A file that exists but cannot be
+// read is left alone rather than replaced by one holding only the new
+// values; errors of every kind are swallowed.
+void UpdateIni(std::string_view file, const std::function<void(IniFile&)>& change) noexcept;
 
 }  // namespace zelk

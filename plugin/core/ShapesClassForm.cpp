@@ -2,42 +2,15 @@
 
 #include <memory>
 
+#include "platform/ui/FormBuilders.h"
 #include "plugin/core/ShapesClassShapes.h"
 #include "plugin/core/Translate.h"
+#include "plugin/core/ZelkMessages.h"
 
 namespace zelk {
 
-namespace {
-
-// The collection the next wait window runs.
-enum class Route { Selection, Cmx };
-TZelkShapes* gShapes = nullptr;
-bool gLeaveConvertedToCurves = false;
-Route gRoute = Route::Selection;
-
-void RunWaitForm(TZelkShapes& shapes, Route route, bool leaveConverted) {
-  gShapes = &shapes;
-  gRoute = route;
-  gLeaveConvertedToCurves = leaveConverted;
-  struct Forget {
-    ~Forget() { gShapes = nullptr; }
-  } forget;
-  auto form = std::make_unique<TShapeClassFm>();
-  form->ShowModal();
-}
-
-}  // namespace
-
 TShapeClassFm::TShapeClassFm() {
-  SetName("ShapeClassFm");
-  SetCaption("Zelk 6");
-  BorderStyle = TBorderStyle::bsSingle;
-  BorderIcons = biSystemMenu;
-  SetFormStyle(TFormStyle::fsStayOnTop);
-  Position = TPosition::poScreenCenter;
-  Scaled = false;
-  SetClientWidth(200);
-  SetClientHeight(50);
+  SetDialogFrame(*this, {.name = "ShapeClassFm", .caption = kZelkCaption, .clientWidth = 200, .clientHeight = 50});
 
   Label1 = Make<TLabel>();
   Label1->SetName("Label1");
@@ -71,11 +44,11 @@ void TShapeClassFm::FormActivate(TObject*) {
   if (!Modal()) return;
   Timer1->SetEnabled(true);
   try {
-    if (gShapes) {
-      if (gRoute == Route::Selection)
-        gShapes->CollectDataFromSelection(gLeaveConvertedToCurves);
+    if (Shapes) {
+      if (Route == TShapeClassRoute::Selection)
+        Shapes->CollectDataFromSelection(LeaveConvertedToCurves);
       else
-        gShapes->CollectDataFromCMX();
+        Shapes->CollectDataFromCMX();
     }
   } catch (...) {
     // The calling tool decides on whatever the collection holds.
@@ -85,10 +58,22 @@ void TShapeClassFm::FormActivate(TObject*) {
 
 void TShapeClassFm::Timer1Timer(TObject*) { Close(); }
 
-void CollectShapesFromSelection(TZelkShapes& Shapes, bool LeaveConvertedToCurves) {
-  RunWaitForm(Shapes, Route::Selection, LeaveConvertedToCurves);
+namespace {
+
+void RunWaitForm(TZelkShapes& shapes, TShapeClassRoute route, bool leaveConverted) {
+  auto form = std::make_unique<TShapeClassFm>();
+  form->Shapes = &shapes;
+  form->Route = route;
+  form->LeaveConvertedToCurves = leaveConverted;
+  form->ShowModal();
 }
 
-void CollectShapesFromCMX(TZelkShapes& Shapes) { RunWaitForm(Shapes, Route::Cmx, false); }
+}  // namespace
+
+void CollectShapesFromSelection(TZelkShapes& Shapes, bool LeaveConvertedToCurves) {
+  RunWaitForm(Shapes, TShapeClassRoute::Selection, LeaveConvertedToCurves);
+}
+
+void CollectShapesFromCMX(TZelkShapes& Shapes) { RunWaitForm(Shapes, TShapeClassRoute::Cmx, false); }
 
 }  // namespace zelk

@@ -9,6 +9,9 @@ namespace zelk {
 
 class TZelkShapes;
 
+// The two ways of filling a collection from the selection.
+enum class TShapeClassRoute { Selection, Cmx };
+
 class TShapeClassFm : public TForm {
   ZELK_COMPONENT(TShapeClassFm, TForm)
  public:
@@ -16,6 +19,12 @@ class TShapeClassFm : public TForm {
 
   TLabel* Label1;
   TTimer* Timer1;
+
+  // What the window runs when it is activated: the collection to fill
+  // (none: nothing) and the route.
+  TZelkShapes* Shapes = nullptr;
+  TShapeClassRoute Route = TShapeClassRoute::Selection;
+  bool LeaveConvertedToCurves = false;
 
   void FormCreate(TObject* sender);
   void FormActivate(TObject* sender);

@@ -15,8 +15,10 @@
 #include "platform/host/HostShapes.h"
 #include "platform/ui/Forms.h"
 #include "plugin/core/HostConnection.h"
+#include "plugin/core/HostScopes.h"
 #include "plugin/core/HostRoutines.h"
 #include "plugin/core/Translate.h"
+#include "plugin/core/ZelkMessages.h"
 #include "plugin/core/ZelkPreviewImage.h"
 
 namespace zelk {
@@ -283,42 +285,29 @@ void TZelkShapes::PutInsidePreviewImage(TZelkPreviewImage& PreviewImage, bool Er
 }
 
 HostShapeRef TZelkShapes::CreateShapeInDocument() const {
-  HostDocumentRef document;
-  int savedUnit = HostUnit::Millimeter;
-  bool unitChanged = false;
-  HostShapeRef result;
   try {
-    document = HostActiveDocument(HostApp);
-    savedUnit = HostGetDocumentUnit(document);
-    HostSetDocumentUnit(document, HostUnit::Millimeter);
-    unitChanged = true;
+    const HostDocumentRef document = HostActiveDocument(HostApp);
+    DocumentUnitScope mm(document);  // the user's unit comes back whatever happens
     const HostShapeRangeRef range = HostCreateShapeRange(HostApp);
     for (const auto& s : FShapesList)
       if (const HostShapeRef written = s->CreateShapeInDocument()) HostRangeAdd(range, written);
-    if (HostRangeCount(range) > 0) {
-      HostClearSelection(document);
-      result = HostRangeGroup(range);
-      HostSelectShape(result);
-    }
+    if (HostRangeCount(range) == 0) return nullptr;
+    HostClearSelection(document);
+    const HostShapeRef result = HostRangeGroup(range);
+    HostSelectShape(result);
+    return result;
   } catch (...) {
-    result = nullptr;
+    return nullptr;
   }
-  // The user's unit comes back whatever happened.
-  if (unitChanged) {
-    try {
-      HostSetDocumentUnit(document, savedUnit);
-    } catch (...) {
-    }
-  }
-  return result;
 }
 
 // ---- Reading the selection -------------------------------------------------------
 
 namespace {
 
-void ShowError(const std::string& text, const char* caption) {
-  MessageBox(text, caption, MB_OK | MB_ICONERROR | MB_TOPMOST | MB_TASKMODAL);
+// A failed reading of the selection is told under the caption "Zelk".
+void ShowReadingError(const std::string& text) {
+  MessageBox(text, "Zelk", MB_OK | MB_ICONERROR | MB_TOPMOST | MB_TASKMODAL);
 }
 
 std::vector<HostShapeRef> SelectedShapes() {
@@ -370,7 +359,7 @@ void TZelkShapes::CollectDataFromSelection(bool LeaveConvertedToCurves) {
   THostState state;
   GetHostState(state);
   if (!state.HasSelection) {
-    ShowError(TranslateText("Select shapes."), "Zelk 6");
+    ZelkMessageBox(TranslateText("Select shapes."), MB_OK | MB_ICONERROR);
     return;
   }
   try {
@@ -385,33 +374,26 @@ void TZelkShapes::CollectDataFromSelection(bool LeaveConvertedToCurves) {
   ConvertSelectionToCurves(true);
   const std::vector<HostShapeRef> convertedSelection = SelectedShapes();
 
-  const bool optimizationWasOff = HostGetOptimization(HostApp) == 0;
-  if (optimizationWasOff) HostSetOptimization(HostApp, -1);
+  OptimizationScope optimize(HostApp);
   const HostDocumentRef document = HostActiveDocument(HostApp);
-  HostBeginCommandGroup(document, "Zelk 6");
-  int savedUnit = HostUnit::Millimeter;
-  bool unitChanged = false;
-  try {
-    savedUnit = HostGetDocumentUnit(document);
-    HostSetDocumentUnit(document, HostUnit::Millimeter);
-    unitChanged = true;
-    FShapesList.clear();
-    ReadSelection();
-  } catch (...) {
-    ShowError(TranslateText("Bad shapes or parameters! Can not process.") + "\r" +
-                  TranslateText("Try to change parameters and convert objects to curves (Ctrl+Q)."),
-              "Zelk");
-    FShapesList.clear();
+  {
+    // Everything made while reading goes; without LeaveConvertedToCurves
+    // the conversion goes too.
+    CommandGroupScope reading(document, "Zelk 6", GroupEnd::Undo);
+    try {
+      DocumentUnitScope mm(document);
+      FShapesList.clear();
+      ReadSelection();
+    } catch (...) {
+      ShowReadingError(TranslateText("Bad shapes or parameters! Can not process.") + "\r" +
+                       TranslateText("Try to change parameters and convert objects to curves (Ctrl+Q)."));
+      FShapesList.clear();
+    }
+    reading.Close();
   }
-
-  // Everything made while reading goes; without LeaveConvertedToCurves the
-  // conversion goes too.
-  if (unitChanged) HostSetDocumentUnit(document, savedUnit);
-  HostEndCommandGroup(document);
-  HostUndo(document, 1);
   if (!LeaveConvertedToCurves) HostUndo(document, 1);
 
-  HostBeginCommandGroup(document, "Zelk 6");
+  CommandGroupScope selecting(document, "Zelk 6");
   for (const HostShapeRef& s : LeaveConvertedToCurves ? convertedSelection : userSelection) {
     try {
       HostSelectShape(s);
@@ -419,8 +401,8 @@ void TZelkShapes::CollectDataFromSelection(bool LeaveConvertedToCurves) {
       // A shape that no longer exists cannot be selected; the others can.
     }
   }
-  HostEndCommandGroup(document);
-  if (optimizationWasOff) HostSetOptimization(HostApp, 0);
+  selecting.Close();
+  optimize.Restore();
 }
 
 }  // namespace zelk

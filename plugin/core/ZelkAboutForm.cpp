@@ -13,6 +13,8 @@
 #include "platform/net/HttpClient.h"
 #include "plugin/core/Options.h"
 #include "plugin/core/Translate.h"
+#include "plugin/core/ZelkDialog.h"
+#include "plugin/core/ZelkMessages.h"
 
 // The file name of this build of the library in C:\Zelk\Zelk6\DLL\ (one per
 // host version and processor).
@@ -47,12 +49,10 @@ constexpr const char* kFirstCheckDay = "01.01.2014";
 // At most this much of a reply is read from the server.
 constexpr size_t kMaxReplyBytes = 16 * 1024;
 
-constexpr unsigned kBoxFlags = MB_OK | MB_TOPMOST | MB_TASKMODAL;
-
 std::string MainSettings() { return FormSettingsFile("TZelkMainFm"); }
 std::string AboutSettings() { return FormSettingsFile("TZelkAboutFm"); }
 
-void Inform(const std::string& text, unsigned icon) { MessageBox(text, "Zelk 6", kBoxFlags | icon); }
+void Inform(const std::string& text, unsigned icon) { ZelkMessageBox(text, MB_OK | icon); }
 
 struct UpdateServer {
   std::string host;
@@ -111,13 +111,7 @@ void ApplyLanguageChoice(int choice) {
 // --- the form ---
 
 TZelkAboutFm::TZelkAboutFm() {
-  SetName("ZelkAboutFm");
-  SetCaption("Zelk 6");
-  BorderStyle = TBorderStyle::bsSingle;
-  BorderIcons = biSystemMenu;
-  SetFormStyle(TFormStyle::fsStayOnTop);
-  Position = TPosition::poScreenCenter;
-  Scaled = false;
+  SetDialogFrame(*this, {.name = "ZelkAboutFm", .caption = kZelkCaption});
   TFont font;
   font.Name = "Tahoma";
   font.Height = -11;
@@ -125,67 +119,37 @@ TZelkAboutFm::TZelkAboutFm() {
   SetClientWidth(500);
   SetClientHeight(285);
 
-  Image1 = Make<TImage>();
-  Image1->SetName("Image1");
-  Image1->SetParent(this);
-  Image1->SetBounds(0, 0, 500, 150);
+  Image1 = PlaceControl<TImage>(this, this, "Image1", 0, 0, 500, 150);
   Image1->SetAlign(TAlign::alTop);
   Image1->Proportional = true;
   Image1->Stretch = true;
 
-  VersionLabel = Make<TLabel>();
-  VersionLabel->SetName("VersionLabel");
-  VersionLabel->SetParent(this);
-  VersionLabel->SetBounds(8, 156, 200, 13);
-  VersionLabel->SetCaption("Version:");
+  VersionLabel = MakeLabel(this, this, "VersionLabel", "Version:", 8, 156, 200);
+  GroupBox1 = MakeGroupBox(this, this, "GroupBox1", "Common plugin settings", 8, 174, 484, 72);
 
-  GroupBox1 = Make<TGroupBox>();
-  GroupBox1->SetName("GroupBox1");
-  GroupBox1->SetParent(this);
-  GroupBox1->SetBounds(8, 174, 484, 72);
-  GroupBox1->SetCaption("Common plugin settings");
-
-  auto rowLabel = [&](const char* name, const char* caption, int top) {
-    auto* l = Make<TLabel>();
-    l->SetName(name);
-    l->SetParent(GroupBox1);
-    l->SetBounds(12, top + 4, 180, 13);
-    l->SetCaption(caption);
-    return l;
-  };
+  // The two rows of common settings: a label and an owner-drawn list.
   auto rowCombo = [&](const char* name, int top) {
-    auto* cb = Make<TComboBox>();
-    cb->SetName(name);
-    cb->SetParent(GroupBox1);
+    auto* cb = PlaceControl<TComboBox>(this, GroupBox1, name, 200, top, 180, 22);
     cb->Style = TComboBoxStyle::csOwnerDrawFixed;
     cb->ItemHeight = 16;
-    cb->SetBounds(200, top, 180, 22);
     cb->TabStop = true;
     return cb;
   };
-  Label1 = rowLabel("Label1", "Form scale", 16);
+  Label1 = MakeRowLabel(this, GroupBox1, "Label1", "Form scale", 12, 16, 180);
   FormScaleFactorCB = rowCombo("FormScaleFactorCB", 16);
   for (const char* s : {"100%", "125%", "150%", "200%"}) FormScaleFactorCB->Items().Add(s);
   FormScaleFactorCB->SetItemIndex(0);
-  Label2 = rowLabel("Label2", "User interface language", 42);
+  Label2 = MakeRowLabel(this, GroupBox1, "Label2", "User interface language", 12, 42, 180);
   LanguageNamesCB = rowCombo("LanguageNamesCB", 42);
   LanguageNamesCB->Items().Add("Select to set.");
   LanguageNamesCB->SetItemIndex(0);
 
-  UpdatesButton = Make<TButton>();
-  UpdatesButton->SetName("UpdatesButton");
-  UpdatesButton->SetParent(this);
-  UpdatesButton->SetBounds(8, 254, 121, 25);
-  UpdatesButton->SetCaption("Check for updates");
+  UpdatesButton = MakeButton(this, this, "UpdatesButton", "Check for updates", 8, 254, 121);
   UpdatesButton->TabStop = true;
   UpdatesButton->OnClick = [this](TObject* s) { UpdatesButtonClick(s); };
 
   auto link = [&](const char* name, const std::string& caption, int left) {
-    auto* l = Make<TLabel>();
-    l->SetName(name);
-    l->SetParent(this);
-    l->SetBounds(left, 260, 130, 13);
-    l->SetCaption(caption);
+    auto* l = MakeLabel(this, this, name, caption, left, 260, 130);
     l->ParentFont = false;
     TFont f = Font();
     f.Color = clBlue;
@@ -199,11 +163,7 @@ TZelkAboutFm::TZelkAboutFm() {
   Label5 = link("Label5", "zelk.example", 290);
   Label5->OnClick = [this](TObject* s) { Label5Click(s); };
 
-  Button1 = Make<TButton>();
-  Button1->SetName("Button1");
-  Button1->SetParent(this);
-  Button1->SetBounds(417, 254, 75, 25);
-  Button1->SetCaption("OK");
+  Button1 = MakeButton(this, this, "Button1", "OK", 417, 254);
   Button1->ModalResult = mrOk;
   Button1->TabStop = true;
 
@@ -239,7 +199,8 @@ void TZelkAboutFm::UpdatesButtonClick(TObject*) { CheckForUpdates(true); }
 
 std::unique_ptr<TZelkAboutFm> CreateAboutForm() {
   auto form = std::make_unique<TZelkAboutFm>();
-  ScaleFormToFactor(form.get());
+  // Translated when created; its values are the common settings.
+  PrepareDialog(*form, {}, {.translate = false, .restore = false});
   SetScaledHeight(form.get(), 285);
   form->CenterOnScreen();
   const int32_t stored = IniReadInteger(MainSettings(), "Position", "FormScaleFactor", 100);

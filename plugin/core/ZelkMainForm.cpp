@@ -1,14 +1,14 @@
 #include "plugin/core/ZelkMainForm.h"
 
-#include <exception>
 #include <memory>
 
 #include "platform/base/ZelkPaths.h"
+#include "platform/ui/FormBuilders.h"
 #include "plugin/core/HostRoutines.h"
-#include "plugin/core/Launchers.h"
 #include "plugin/core/Options.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkAboutForm.h"
+#include "plugin/core/ZelkMessages.h"
 
 namespace zelk {
 namespace {
@@ -18,135 +18,51 @@ std::unique_ptr<TZelkMainFm>& ToolBarForm() {
   return form;
 }
 
-// Tools 0-7, 9-14, 16, 18, 19, 22-27, 29-34 and 36-50.
-constexpr uint64_t WarnSet() {
-  uint64_t set = 0;
-  constexpr int ranges[][2] = {{0, 7}, {9, 14}, {16, 16}, {18, 19}, {22, 27}, {29, 34}, {36, 50}};
-  for (const auto& r : ranges)
-    for (int t = r[0]; t <= r[1]; ++t) set |= uint64_t{1} << t;
-  return set;
-}
-
-struct ToolEntry {
-  bool takesArg;
-  void (*launch)(int32_t arg);
-};
-
-// The tool table: tool number -> launcher, and whether the argument is passed on.
-constexpr ToolEntry kTools[57] = {
-    /* 0 */ {true, [](int32_t a) { RunNesting(a); }},
-    /* 1 */ {false, [](int32_t) { RunCutPlot(); }},
-    /* 2 */ {false, [](int32_t) { RunPerimeter(); }},
-    /* 3 */ {false, [](int32_t) { RunArea(); }},
-    /* 4 */ {false, [](int32_t) { RunCostCalculator(false, nullptr); }},
-    /* 5 */ {false, [](int32_t) { RunTimeCalculator(); }},
-    /* 6 */ {false, [](int32_t) { RunWeedingLines(); }},
-    /* 7 */ {false, [](int32_t) { RunMultiply(); }},
-    /* 8 */ {false, [](int32_t) { RunAbout(); }},
-    /* 9 */ {false, [](int32_t) { RunCostCalculator(false, nullptr); }},
-    /* 10 */ {true, [](int32_t a) { RunRectNesting(a); }},
-    /* 11 */ {false, [](int32_t) { RunLED(); }},
-    /* 12 */ {false, [](int32_t) { RunNeon(); }},
-    /* 13 */ {false, [](int32_t) { RunCreateDraft(); }},
-    /* 14 */ {false, [](int32_t) { RunMakeCenterLine(); }},
-    /* 15 */ {false, [](int32_t) { RunSmartDivider(); }},
-    /* 16 */ {true, [](int32_t a) { RunCADTools(a); }},
-    /* 17 */ {false, [](int32_t) { RunConnectOpenPaths(); }},
-    /* 18 */ {false, [](int32_t) { RunFilletCurve(); }},
-    /* 19 */ {true, [](int32_t a) { RunCADTools(a); }},
-    /* 20 */ {false, [](int32_t) { RunShowIntersection(); }},
-    /* 21 */ {false, [](int32_t) { RunFindDuplicates(); }},
-    /* 22 */ {true, [](int32_t a) { RunSearch(a); }},
-    /* 23 */ {true, [](int32_t a) { RunSearch(a); }},
-    /* 24 */ {false, [](int32_t) { RunCreateCassette(); }},
-    /* 25 */ {false, [](int32_t) { RunCreateLines(); }},
-    /* 26 */ {false, [](int32_t) { RunCreateGrid(); }},
-    /* 27 */ {false, [](int32_t) { RunCreateSimpleCropmarks(); }},
-    /* 28 */ {false, [](int32_t) { RunReduceNodes(); }},
-    /* 29 */ {true, [](int32_t a) { RunCADTools(a); }},
-    /* 30 */ {true, [](int32_t a) { RunSearch(a); }},
-    /* 31 */ {true, [](int32_t a) { RunEffects(a); }},
-    /* 32 */ {false, [](int32_t) { RunEdgeRoll(); }},
-    /* 33 */ {false, [](int32_t) { RunCreateContourCutting(); }},
-    /* 34 */ {false, [](int32_t) { RunSeparateCurve(); }},
-    /* 35 */ {false, [](int32_t) { RunRemoveDuplicateEdges(); }},
-    /* 36 */ {false, [](int32_t) { RunSliceShape(); }},
-    /* 37 */ {false, [](int32_t) { RunEyelets(); }},
-    /* 38 */ {false, [](int32_t) { RunCreateCarrier(); }},
-    /* 39 */ {false, [](int32_t) { RunAlign(); }},
-    /* 40 */ {true, [](int32_t a) { RunSearch(a); }},
-    /* 41 */ {false, [](int32_t) { RunSetSize(); }},
-    /* 42 */ {true, [](int32_t a) { RunCADTools(a); }},
-    /* 43 */ {true, [](int32_t a) { RunCADTools(a); }},
-    /* 44 */ {true, [](int32_t a) { RunCADTools(a); }},
-    /* 45 */ {true, [](int32_t a) { RunCADTools(a); }},
-    /* 46 */ {false, [](int32_t) { RunDXFExport(); }},
-    /* 47 */ {false, [](int32_t) { RunReplace(); }},
-    /* 48 */ {false, [](int32_t) { RunReferenceScale(); }},
-    /* 49 */ {false, [](int32_t) { RunCreateLinks(); }},
-    /* 50 */ {false, [](int32_t) { RunVariables(); }},
-    /* 51 */ {false, [](int32_t) { RunFoamCutting(); }},
-    /* 52 */ {false, [](int32_t) { RunRouteOptimizer(); }},
-    /* 53 */ {false, [](int32_t) { RunFingerJointBox(); }},
-    /* 54 */ {false, [](int32_t) { RunFingerJointShape(); }},
-    /* 55 */ {false, [](int32_t) { RunVolumeCalculator(); }},
-    /* 56 */ {false, [](int32_t) { RunDoorPanels(); }},
-};
-
 std::string MainSettings() { return FormSettingsFile("TZelkMainFm"); }
 
-// Shows what went wrong when a tool failed without handling it itself, so
-// that no error ever reaches the host.
-void ReportUnhandled(const char* what) {
-  try {
-    std::string text = TranslateText("Unable to proceed.");
-    if (what && *what) text += "\n" + std::string(what);
-    MessageBox(text, "Zelk 6", MB_OK | MB_ICONERROR | MB_TOPMOST | MB_TASKMODAL);
-  } catch (...) {
-  }
-}
-
-template <class F>
-void Guarded(F f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    ReportUnhandled(e.what());
-  } catch (...) {
-    ReportUnhandled(nullptr);
-  }
+// The answer of a tool that this build does not contain.
+void ToolNotAvailable(const char* caption) {
+  ZelkMessageBox(TranslateText(caption) + ": " + TranslateText("not available in this build."),
+                 MB_OK | MB_ICONINFORMATION);
 }
 
 }  // namespace
 
-bool ToolWarnsOnScale(int32_t tool) { return tool >= 0 && tool <= 55 && ((WarnSet() >> tool) & 1); }
-
-ToolCall DispatchOf(int32_t tool, int32_t arg) {
+ToolCall DispatchOf(const ToolTable& tools, int32_t tool, int32_t arg) {
   ToolCall call;
   call.tool = static_cast<int32_t>(static_cast<uint32_t>(tool) & 0xFF);
-  call.warn = arg == -1 && ToolWarnsOnScale(call.tool);
-  call.runs = call.tool <= 56;
-  call.passesArg = call.runs && kTools[call.tool].takesArg;
+  call.runs = call.tool < kToolCount;
+  if (!call.runs) return call;
+  const ToolRow& row = tools[static_cast<size_t>(call.tool)];
+  call.warn = arg == -1 && row.warnsOnScale;
+  call.passesArg = row.takesArg;
   return call;
 }
 
-void RunTool(int32_t tool, int32_t arg) {
-  const ToolCall call = DispatchOf(tool, arg);
+void RunTool(const ToolTable& tools, int32_t tool, int32_t arg) {
+  const ToolCall call = DispatchOf(tools, tool, arg);
   if (call.warn) CheckDocumentScale();
-  if (call.runs) kTools[call.tool].launch(arg);
+  if (!call.runs) return;
+  const ToolRow& row = tools[static_cast<size_t>(call.tool)];
+  if (row.launch)
+    row.launch(call.passesArg ? arg : -1);
+  else
+    ToolNotAvailable(row.caption);
 }
 
-void PluginEntry(int32_t tool, int32_t arg) {
-  CheckForUpdates(false);
-  for (const char* dir : {"c:\\Zelk\\ini", "c:\\Zelk\\Zelk6\\ini", "c:\\Zelk\\temp"})
-    if (!DirectoryExists(dir)) CreateDir(dir);
-  if (tool >= 0) {
-    RunTool(tool, arg);
-    return;
-  }
-  auto& form = ToolBarForm();
-  if (!form) form = std::make_unique<TZelkMainFm>();
-  form->Show();
+void PluginEntry(const ToolTable& tools, int32_t tool, int32_t arg) noexcept {
+  RunOrReport([&] {
+    CheckForUpdates(false);
+    for (const char* dir : {"c:\\Zelk\\ini", "c:\\Zelk\\Zelk6\\ini", "c:\\Zelk\\temp"})
+      if (!DirectoryExists(dir)) CreateDir(dir);
+    if (tool >= 0) {
+      RunTool(tools, tool, arg);
+      return;
+    }
+    auto& form = ToolBarForm();
+    if (!form) form = std::make_unique<TZelkMainFm>(tools);
+    form->Show();
+  });
 }
 
 TZelkMainFm* MainToolBar() { return ToolBarForm().get(); }
@@ -164,12 +80,11 @@ struct MenuEntry {
 
 }  // namespace
 
-TZelkMainFm::TZelkMainFm() {
-  SetName("ZelkMainFm");
-  SetCaption("Zelk 6");
-  SetFormStyle(TFormStyle::fsStayOnTop);
-  BorderIcons = biSystemMenu;
-  BorderStyle = TBorderStyle::bsSingle;
+TZelkMainFm::TZelkMainFm(const ToolTable& tools) : tools_(tools) {
+  // Placed where it was last closed (FormCreate), and never scaled by the
+  // form-scale factor.
+  SetDialogFrame(*this, {.name = "ZelkMainFm", .caption = kZelkCaption, .position = TPosition::poDesigned,
+                         .scaled = true});
   TFont font;
   font.Name = "Tahoma";
   font.Height = -11;
@@ -299,7 +214,7 @@ void TZelkMainFm::FormKeyPress(TObject*, char32_t& key) {
 }
 
 void TZelkMainFm::ToolButton8Click(TObject* sender) {
-  if (auto* b = As<TControl>(sender)) Guarded([&] { RunTool(static_cast<int32_t>(b->Tag()), -1); });
+  if (auto* b = As<TControl>(sender)) RunOrReport([&] { RunTool(tools_, static_cast<int32_t>(b->Tag()), -1); });
 }
 
 void TZelkMainFm::PopUpClick(TObject* sender) {
@@ -314,7 +229,7 @@ void TZelkMainFm::PopUpClick(TObject* sender) {
       break;
     }
   const int32_t arg = tag > 255 ? static_cast<int32_t>((tag / 256) % 256) : -1;
-  Guarded([&] { RunTool(static_cast<int32_t>(tag % 256), arg); });
+  RunOrReport([&] { RunTool(tools_, static_cast<int32_t>(tag % 256), arg); });
 }
 
 void TZelkMainFm::PopupMenu8Popup(TObject*) {
@@ -332,12 +247,3 @@ void TZelkMainFm::FormScale100Click(TObject* sender) {
 }
 
 }  // namespace zelk
-
-extern "C" {
-
-ZELK_EXPORT void ZELK_STDCALL ZelkR6(int32_t tool) { zelk::Guarded([&] { zelk::PluginEntry(tool, -1); }); }
-
-ZELK_EXPORT void ZELK_STDCALL ZelkR6Pro(int32_t tool, int32_t arg) {
-  zelk::Guarded([&] { zelk::PluginEntry(tool, arg); });
-}
-}

@@ -1,50 +1,39 @@
 #pragma once
-// The plug-in's entry points, the tool dispatcher and the main tool bar.
+// The plug-in's entry, the tool dispatcher and the main tool bar. The
+// exported functions that call the entry, and the tool table it runs, are
+// the plug-in library's (plugin/library).
 
 #include <array>
 #include <cstdint>
 
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
-
-#if defined(_WIN32)
-#define ZELK_EXPORT __declspec(dllexport)
-#if defined(_M_IX86) || defined(__i386__)
-#define ZELK_STDCALL __stdcall
-#else
-#define ZELK_STDCALL
-#endif
-#else
-#define ZELK_EXPORT __attribute__((visibility("default")))
-#define ZELK_STDCALL
-#endif
-
-extern "C" {
-// The exports the host calls: a tool number, and for the second an argument.
-ZELK_EXPORT void ZELK_STDCALL ZelkR6(int32_t tool);
-ZELK_EXPORT void ZELK_STDCALL ZelkR6Pro(int32_t tool, int32_t arg);
-}
+#include "plugin/core/ToolRow.h"
 
 namespace zelk {
 
-void PluginEntry(int32_t tool, int32_t arg);
+// The body of both exports: the update check, the plug-in's folders, then
+// the tool of the table (tool >= 0) or the tool bar. Nothing leaves it: a
+// failure that a tool did not handle is reported as "Unable to proceed."
+void PluginEntry(const ToolTable& tools, int32_t tool, int32_t arg) noexcept;
 
 // What the dispatcher does with a tool number and an argument.
 struct ToolCall {
   int32_t tool = 0;        // the low byte of the number
   bool warn = false;       // the document-scale warning runs first
-  bool runs = false;       // a launcher exists (0..56)
+  bool runs = false;       // the number has a row (0..56)
   bool passesArg = false;  // the launcher takes the argument
 };
-ToolCall DispatchOf(int32_t tool, int32_t arg);
-void RunTool(int32_t tool, int32_t arg);
-// True for the tools that get the document-scale warning (0..55 only).
-bool ToolWarnsOnScale(int32_t tool);
+ToolCall DispatchOf(const ToolTable& tools, int32_t tool, int32_t arg);
+// Runs the tool of the number's low byte: the scale warning when its row
+// asks for it and arg is -1, then its launcher, or the "not available" box.
+void RunTool(const ToolTable& tools, int32_t tool, int32_t arg);
 
 class TZelkMainFm : public TForm {
   ZELK_COMPONENT(TZelkMainFm, TForm)
  public:
-  TZelkMainFm();
+  // The buttons and menu items run the tools of the table.
+  explicit TZelkMainFm(const ToolTable& tools);
 
   TToolBar* ToolBar1;
   TImageList* ImageList1;
@@ -62,6 +51,9 @@ class TZelkMainFm : public TForm {
   void PopUpClick(TObject* sender);
   void PopupMenu8Popup(TObject* sender);
   void FormScale100Click(TObject* sender);
+
+ private:
+  const ToolTable& tools_;
 };
 
 // The tool bar, created by the first call with a negative tool number.

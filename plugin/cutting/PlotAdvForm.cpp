@@ -1,131 +1,82 @@
 #include "plugin/cutting/PlotAdvForm.h"
-#include "plugin/cutting/PlotDialogControls.h"
 
 #include "platform/base/IniFile.h"
 #include "platform/host/HostApplication.h"
 #include "platform/host/HostPage.h"
 #include "plugin/core/HostConnection.h"
+#include "plugin/core/HostScopes.h"
+#include "plugin/core/ZelkDialog.h"
+#include "plugin/core/ZelkMessages.h"
 
 namespace zelk {
-
-using namespace plotdialog;
 
 std::string PlotSettingsFile() { return std::string(kPlotSettingsFolder) + "DORVEXR4.ini"; }
 std::string PlotProfilesFile() { return std::string(kPlotSettingsFolder) + "DORVEXPROFILESR4.ini"; }
 std::string PlotModelsFile() { return std::string(kPlotSettingsFolder) + "DORVEX_manuf.ini"; }
 std::string PlotConfigFile() { return std::string(kPlotSettingsFolder) + "confR4.ini"; }
 
-namespace {
-
-// Switches the application unit to millimetres for its lifetime.
-class AppUnitScope {
- public:
-  AppUnitScope() {
-    saved_ = HostGetAppUnit(HostApp);
-    HostSetAppUnit(HostApp, HostUnit::Millimeter);
-  }
-  ~AppUnitScope() {
-    try {
-      HostSetAppUnit(HostApp, saved_);
-    } catch (...) {
-    }
-  }
-  AppUnitScope(const AppUnitScope&) = delete;
-  AppUnitScope& operator=(const AppUnitScope&) = delete;
-
- private:
-  int saved_ = HostUnit::Millimeter;
-};
-
-}  // namespace
-
 TPlotAdvFm::TPlotAdvFm(TComponent* owner) : TForm(owner) {
-  SetName("PlotAdvFm");
-  SetCaption("Zelk 6");
-  BorderStyle = TBorderStyle::bsSingle;
-  BorderIcons = biSystemMenu;
-  SetFormStyle(TFormStyle::fsStayOnTop);
-  Position = TPosition::poScreenCenter;
-  Scaled = false;
-  SetClientWidth(380);
-  SetClientHeight(400);
+  SetDialogFrame(*this, {.name = "PlotAdvFm", .caption = kZelkCaption, .clientWidth = 380, .clientHeight = 400});
 
   PageControl1 = PlaceControl<TPageControl>(this, this, "PageControl1", 8, 8, 364, 350);
-  auto page = [&](const char* name, const char* caption) {
-    auto* t = PlaceControl<TTabSheet>(this, PageControl1, name, 4, 24, 356, 322);
-    t->SetCaption(caption);
-    t->SetPageControl(PageControl1);
-    return t;
-  };
-  TabSheet1 = page("TabSheet1", "Plotter parameters");
-  TabSheet2 = page("TabSheet2", "HPGL commands");
-  TabSheet3 = page("TabSheet3", "Manufacturers");
+  TabSheet1 = MakeTabSheet(this, PageControl1, "TabSheet1", "Plotter parameters");
+  TabSheet2 = MakeTabSheet(this, PageControl1, "TabSheet2", "HPGL commands");
+  TabSheet3 = MakeTabSheet(this, PageControl1, "TabSheet3", "Manufacturers");
   PageControl1->SetActivePage(TabSheet1);
 
   // Plotter parameters.
-  Label1 = MakeLabel(this, TabSheet1, "Label1", "Knife offset, mm", 8, 12);
-  KnifeOffset = Spin(this, TabSheet1, "KnifeOffset", 200, 8, vtFloat, 2, 0, 0, 0, true);
+  Label1 = MakeRowLabel(this, TabSheet1, "Label1", "Knife offset, mm", 8, 8);
+  KnifeOffset = MakeSpinEdit(this, TabSheet1, "KnifeOffset", 200, 8, vtFloat, 2, 0, 0, 0, true);
   KnifeOffset->Increment = 0.05;
 
-  GroupBox1 = PlaceControl<TGroupBox>(this, TabSheet1, "GroupBox1", 8, 36, 340, 76);
-  GroupBox1->SetCaption("Media");
-  Label2 = MakeLabel(this, GroupBox1, "Label2", "Width", 8, 22, 60);
-  MediaWidth = Spin(this, GroupBox1, "MediaWidth", 70, 18, vtFloat, 2, 10, 3000, 1000, true);
-  Label3 = MakeLabel(this, GroupBox1, "Label3", "Length", 8, 48, 60);
-  MediaHeight = Spin(this, GroupBox1, "MediaHeight", 70, 44, vtFloat, 2, 10, 25000, 1000, true);
-  MediaHeightAuto = Check(this, GroupBox1, "MediaHeightAuto", "Auto", 160, 46, false, 60);
-  PageSizesCB = PlaceControl<TComboBox>(this, GroupBox1, "PageSizesCB", 160, 18, 170, 21);
-  PageSizesCB->Style = TComboBoxStyle::csDropDownList;
+  GroupBox1 = MakeGroupBox(this, TabSheet1, "GroupBox1", "Media", 8, 36, 340, 76);
+  Label2 = MakeRowLabel(this, GroupBox1, "Label2", "Width", 8, 18, 60);
+  MediaWidth = MakeSpinEdit(this, GroupBox1, "MediaWidth", 70, 18, vtFloat, 2, 10, 3000, 1000, true);
+  Label3 = MakeRowLabel(this, GroupBox1, "Label3", "Length", 8, 44, 60);
+  MediaHeight = MakeSpinEdit(this, GroupBox1, "MediaHeight", 70, 44, vtFloat, 2, 10, 25000, 1000, true);
+  MediaHeightAuto = MakeCheckBox(this, GroupBox1, "MediaHeightAuto", "Auto", 160, 46, false, 60);
+  PageSizesCB = MakeComboBox(this, GroupBox1, "PageSizesCB", 160, 18, 170, {}, -1);
 
-  GroupBox2 = PlaceControl<TGroupBox>(this, TabSheet1, "GroupBox2", 8, 116, 340, 50);
-  GroupBox2->SetCaption("Scale compensation");
-  ScaleFactorX = Spin(this, GroupBox2, "ScaleFactorX", 8, 20, vtFloat, 2, 10, 1000, 100, false);
-  ScaleFactorY = Spin(this, GroupBox2, "ScaleFactorY", 96, 20, vtFloat, 2, 10, 1000, 100, false);
+  GroupBox2 = MakeGroupBox(this, TabSheet1, "GroupBox2", "Scale compensation", 8, 116, 340, 50);
+  ScaleFactorX = MakeSpinEdit(this, GroupBox2, "ScaleFactorX", 8, 20, vtFloat, 2, 10, 1000, 100, false);
+  ScaleFactorY = MakeSpinEdit(this, GroupBox2, "ScaleFactorY", 96, 20, vtFloat, 2, 10, 1000, 100, false);
   ScaleFactorX->Increment = ScaleFactorY->Increment = 0.1;
-  ScaleFactorLock = Check(this, GroupBox2, "ScaleFactorLock", "Lock", 190, 22, true, 60);
+  ScaleFactorLock = MakeCheckBox(this, GroupBox2, "ScaleFactorLock", "Lock", 190, 22, true, 60);
 
-  RotateAxis = Check(this, TabSheet1, "RotateAxis", "Rotate axis", 8, 174, true);
-  Label4 = MakeLabel(this, TabSheet1, "Label4", "Use Qirm", 8, 200, 80);
-  UseQIRM = PlaceControl<TComboBox>(this, TabSheet1, "UseQIRM", 100, 196, 248, 21);
-  UseQIRM->Style = TComboBoxStyle::csDropDownList;
-  for (const char* s : {"No", "Qirm 1.0 (stable, no contour-cutting)", "Qirm 2.0 (new, with contour-cutting)"})
-    UseQIRM->Items().Add(s);
-  UseQIRM->SetItemIndex(0);
-  Label5 = MakeLabel(this, TabSheet1, "Label5", "Roll Down step", 8, 228, 150);
-  RollDownStep = Spin(this, TabSheet1, "RollDownStep", 200, 224, vtInteger, 0, 0, 3000, 0, false);
+  RotateAxis = MakeCheckBox(this, TabSheet1, "RotateAxis", "Rotate axis", 8, 174, true);
+  Label4 = MakeRowLabel(this, TabSheet1, "Label4", "Use Qirm", 8, 196, 80);
+  UseQIRM = MakeComboBox(this, TabSheet1, "UseQIRM", 100, 196, 248,
+                         {"No", "Qirm 1.0 (stable, no contour-cutting)", "Qirm 2.0 (new, with contour-cutting)"}, 0);
+  Label5 = MakeRowLabel(this, TabSheet1, "Label5", "Roll Down step", 8, 224, 150);
+  RollDownStep = MakeSpinEdit(this, TabSheet1, "RollDownStep", 200, 224, vtInteger, 0, 0, 3000, 0, false);
 
-  GroupBox3 = PlaceControl<TGroupBox>(this, TabSheet1, "GroupBox3", 8, 252, 340, 64);
-  GroupBox3->SetCaption("Laser pointer");
+  GroupBox3 = MakeGroupBox(this, TabSheet1, "GroupBox3", "Laser pointer", 8, 252, 340, 64);
   Label6 = MakeLabel(this, GroupBox3, "Label6", "Carriage DX,mm", 8, 18, 100);
-  CarDX = Spin(this, GroupBox3, "CarDX", 8, 34, vtFloat, 2, -100, 100, 0, true);
+  CarDX = MakeSpinEdit(this, GroupBox3, "CarDX", 8, 34, vtFloat, 2, -100, 100, 0, true);
   Label7 = MakeLabel(this, GroupBox3, "Label7", "Carriage DY, mm", 170, 18, 100);
-  CarDY = Spin(this, GroupBox3, "CarDY", 170, 34, vtFloat, 2, -100, 100, 0, true);
+  CarDY = MakeSpinEdit(this, GroupBox3, "CarDY", 170, 34, vtFloat, 2, -100, 100, 0, true);
 
   // HPGL commands.
-  Label8 = MakeLabel(this, TabSheet2, "Label8", "Initialization", 8, 12, 150);
-  HPGLIN = Edit(this, TabSheet2, "HPGLIN", 170, 8, "IN;");
-  Label9 = MakeLabel(this, TabSheet2, "Label9", "Carriage up", 8, 40, 150);
-  HPGLPU = Edit(this, TabSheet2, "HPGLPU", 170, 36, "PU");
-  Label10 = MakeLabel(this, TabSheet2, "Label10", "Carriage down", 8, 68, 150);
-  HPGLPD = Edit(this, TabSheet2, "HPGLPD", 170, 64, "PD");
-  Label11 = MakeLabel(this, TabSheet2, "Label11", "Terminator", 8, 96, 150);
-  HPGLTERM = Edit(this, TabSheet2, "HPGLTERM", 170, 92, ";");
-  Label12 = MakeLabel(this, TabSheet2, "Label12", "Divider", 8, 124, 150);
-  HPGLDEV = Edit(this, TabSheet2, "HPGLDEV", 170, 120, ",");
-  Label13 = MakeLabel(this, TabSheet2, "Label13", "File end", 8, 152, 150);
-  HPGLEND = Edit(this, TabSheet2, "HPGLEND", 170, 148, "");
-  OneComandPerCurve = Check(this, TabSheet2, "OneComandPerCurve", "One command per curve", 8, 184, false, 300);
-  WriteEndOnRollDown = Check(this, TabSheet2, "WriteEndOnRollDown", "Write file end on roll down", 8, 208, false, 300);
+  Label8 = MakeRowLabel(this, TabSheet2, "Label8", "Initialization", 8, 8, 150);
+  HPGLIN = MakeEdit(this, TabSheet2, "HPGLIN", 170, 8, "IN;");
+  Label9 = MakeRowLabel(this, TabSheet2, "Label9", "Carriage up", 8, 36, 150);
+  HPGLPU = MakeEdit(this, TabSheet2, "HPGLPU", 170, 36, "PU");
+  Label10 = MakeRowLabel(this, TabSheet2, "Label10", "Carriage down", 8, 64, 150);
+  HPGLPD = MakeEdit(this, TabSheet2, "HPGLPD", 170, 64, "PD");
+  Label11 = MakeRowLabel(this, TabSheet2, "Label11", "Terminator", 8, 92, 150);
+  HPGLTERM = MakeEdit(this, TabSheet2, "HPGLTERM", 170, 92, ";");
+  Label12 = MakeRowLabel(this, TabSheet2, "Label12", "Divider", 8, 120, 150);
+  HPGLDEV = MakeEdit(this, TabSheet2, "HPGLDEV", 170, 120, ",");
+  Label13 = MakeRowLabel(this, TabSheet2, "Label13", "File end", 8, 148, 150);
+  HPGLEND = MakeEdit(this, TabSheet2, "HPGLEND", 170, 148, "");
+  OneComandPerCurve = MakeCheckBox(this, TabSheet2, "OneComandPerCurve", "One command per curve", 8, 184, false, 300);
+  WriteEndOnRollDown =
+      MakeCheckBox(this, TabSheet2, "WriteEndOnRollDown", "Write file end on roll down", 8, 208, false, 300);
 
   // Plotter models.
   HPGLMANUFLIST = PlaceControl<TListBox>(this, TabSheet3, "HPGLMANUFLIST", 8, 8, 340, 306);
 
-  Button1 = PlaceControl<TButton>(this, this, "Button1", 216, 368, 75, 25);
-  Button1->SetCaption("OK");
-  Button1->ModalResult = mrOk;
-  Button2 = PlaceControl<TButton>(this, this, "Button2", 297, 368, 75, 25);
-  Button2->SetCaption("Cancel");
-  Button2->ModalResult = mrCancel;
+  MakeButtonRow(this, this, 216, 368, {{Button1, "Button1", "OK", mrOk}, {Button2, "Button2", "Cancel", mrCancel}});
   Button2->Cancel = true;
 
   HPGLMANUFLIST->OnClick = [this](TObject* s) { HPGLMANUFLISTClick(s); };
@@ -145,11 +96,7 @@ void TPlotAdvFm::FormCreate(TObject*) {
   ToolWindowStyle = true;
   SetClientHeight(ClientHeight() + 1);
   KeyPreview = true;
-  try {
-    const IniFile models = IniFile::Load(PlotModelsFile());
-    for (const std::string& name : models.Sections()) HPGLMANUFLIST->Items().Add(name);
-  } catch (...) {
-  }
+  for (const std::string& name : IniFile::Load(PlotModelsFile()).Sections()) HPGLMANUFLIST->Items().Add(name);
 }
 
 void TPlotAdvFm::FormKeyDown(TObject*, uint16_t&, TShiftState) {}
@@ -185,7 +132,7 @@ void TPlotAdvFm::PageSizesCBChange(TObject*) {
   const int i = PageSizesCB->ItemIndex();
   if (i <= 0) return;  // "Custom"
   try {
-    AppUnitScope mm;
+    AppUnitScope mm(HostApp);
     const auto index = static_cast<int>(PageSizesCB->Items().Objects(i));
     const HostPageSizeRef size = HostPageSizesItem(HostPageSizes(HostApp), index);
     MediaWidth->SetValue(HostPageSizeEntryWidth(size));

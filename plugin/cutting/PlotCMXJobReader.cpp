@@ -2,6 +2,7 @@
 // plug-in, with an output that turns each PolyCurve and Rectangle command
 // into job records.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/ui/Forms.h"
 #include "plugin/core/ShapesClassCmx.h"
 #include "plugin/core/Translate.h"
+#include "plugin/core/ZelkMessages.h"
 #include "plugin/cutting/PlotCMXLoader.h"
 
 namespace zelk {
@@ -31,23 +33,32 @@ class TCmxJobSink : public TCmxSink {
   TCmxJobSink(TCMXRecords& job, const TCmxReader& reader) : job_(job), reader_(reader) {}
 
   void CmxPolyCurve(const TCmxAttributes& attributes, const std::vector<TNd>& nodes, const TCmxBox& box) override {
-    if (nodes.empty()) return;
-    const size_t count = std::min(static_cast<size_t>(std::max(nodes[0].Type_, 0)), nodes.size() - 1);
+    Take(nodes);
+    AppendCmxPolyCurveRecords(job_, points_, types_, box.X1, box.Y1, box.X2, box.Y2, StyleOf(attributes),
+                              reader_.ColorTable());
+  }
+
+  void CmxRectangle(const TCmxAttributes& attributes, const TCmxRectangleData& rect,
+                    const std::vector<TNd>& outline) override {
+    Take(outline);
+    AppendCmxRectangleRecord(job_, points_, types_, rect.Box.X1, rect.Box.Y1, rect.Box.X2, rect.Box.Y2,
+                             attributes.Read, StyleOf(attributes), reader_.ColorTable());
+  }
+
+ private:
+  // The points and their node-type bytes of a node list whose element 0
+  // holds the count.
+  void Take(const std::vector<TNd>& nodes) {
+    const size_t count =
+        nodes.empty() ? 0 : std::min(static_cast<size_t>(std::max(nodes[0].Type_, 0)), nodes.size() - 1);
     points_.resize(count);
     types_.resize(count);
     for (size_t i = 0; i < count; ++i) {
       points_[i] = {nodes[i + 1].X, nodes[i + 1].Y};
       types_[i] = static_cast<uint8_t>(nodes[i + 1].Type_);
     }
-    AppendCmxPolyCurveRecords(job_, points_, types_, box.X1, box.Y1, box.X2, box.Y2, StyleOf(attributes),
-                              reader_.ColorTable());
   }
 
-  void CmxRectangle(const TCmxAttributes& attributes, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) override {
-    AppendCmxRectangleRecord(job_, X1, Y1, X2, Y2, attributes.Read, StyleOf(attributes), reader_.ColorTable());
-  }
-
- private:
   TCMXRecords& job_;
   const TCmxReader& reader_;
   std::vector<TCMXPoint> points_;
@@ -56,27 +67,26 @@ class TCmxJobSink : public TCmxSink {
 
 }  // namespace
 
-bool LoadCmxJob(std::string_view Path) {
-  CmxJobError.clear();
+bool LoadCmxJob(TCMXRecords& job, std::string_view Path, std::string* error) {
+  std::string why;
   TCmxReader reader;
-  TCmxJobSink sink(CmxJob, reader);
+  TCmxJobSink sink(job, reader);
   const TCmxLoadResult result = reader.LoadCmxFile(MapPath(Path).string(), sink);
   switch (result) {
-    case TCmxLoadResult::Missing: CmxJobError = "Error file opening!"; return false;
-    case TCmxLoadResult::OpenFailed: CmxJobError = "File access denied!"; return false;
-    case TCmxLoadResult::WrongFormat: CmxJobError = "Wrong file format!"; return false;
-    case TCmxLoadResult::NoIndex: return false;
+    case TCmxLoadResult::Missing: why = "Error file opening!"; break;
+    case TCmxLoadResult::OpenFailed: why = "File access denied!"; break;
+    case TCmxLoadResult::WrongFormat: why = "Wrong file format!"; break;
     default: break;
   }
-  if (reader.ClipCount() > 0)
-    MessageBox(TranslateText("Found shapes with clipped regions:") + " " + IntToStr(reader.ClipCount()) + "\r" +
-                   TranslateText("Result may have errors!"),
-               "Zelk 6", MB_OK | MB_ICONERROR | MB_TOPMOST | MB_TASKMODAL);
-  if (result == TCmxLoadResult::Failed) {
-    CmxJobError = reader.ErrorText();
-    return false;
+  if (result == TCmxLoadResult::Loaded || result == TCmxLoadResult::Failed) {
+    if (reader.ClipCount() > 0)
+      ZelkMessageBox(TranslateText("Found shapes with clipped regions:") + " " + IntToStr(reader.ClipCount()) + "\r" +
+                         TranslateText("Result may have errors!"),
+                     MB_OK | MB_ICONERROR);
+    if (result == TCmxLoadResult::Failed) why = reader.ErrorText();
   }
-  return true;
+  if (error) *error = why;
+  return result == TCmxLoadResult::Loaded;
 }
 
 }  // namespace zelk

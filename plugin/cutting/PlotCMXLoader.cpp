@@ -6,11 +6,6 @@
 #include <exception>
 
 namespace zelk {
-
-TCMXRecords CmxJob;
-TCMXColorOrder CmxColorOrder;
-std::string CmxJobError;
-
 namespace {
 
 constexpr double kUnitsPerMm = 10000.0;
@@ -169,7 +164,33 @@ void ResetCmxJob(TCMXRecords& job) {
   job.Sbp.assign(1, TCMXOneRecord{});
 }
 
-void ResetCmxJob() { ResetCmxJob(CmxJob); }
+
+namespace {
+
+// The node list of a sub-path from point `from` on: the start, then per
+// segment (first control, second control, end); a straight segment has
+// its controls on its ends. Stops before the next sub-path's start and
+// returns where it stopped.
+size_t AppendSubPathNodes(std::span<const TCMXPoint> Points, std::span<const uint8_t> Types, size_t from,
+                          std::vector<TCMXPoint>& node) {
+  const size_t n = std::min(Points.size(), Types.size());
+  node.push_back(Points[from]);
+  size_t i = from + 1;
+  for (; i < n; ++i) {
+    const uint8_t role = Types[i] & 0xC0;
+    if (role == 0x00) break;
+    if (role == 0x40) {
+      const TCMXPoint& before = Points[i - 1];
+      node.insert(node.end(), {before, Points[i], Points[i]});
+    } else if (role == 0x80) {
+      const TCMXPoint& twoBefore = Points[i >= 2 ? i - 2 : 0];
+      node.insert(node.end(), {twoBefore, Points[i - 1], Points[i]});
+    }
+  }
+  return i;
+}
+
+}  // namespace
 
 int32_t AppendCmxPolyCurveRecords(TCMXRecords& job, std::span<const TCMXPoint> Points,
                                   std::span<const uint8_t> Types, int32_t X1, int32_t Y1, int32_t X2,
@@ -184,49 +205,31 @@ int32_t AppendCmxPolyCurveRecords(TCMXRecords& job, std::span<const TCMXPoint> P
   if (Style.MaskOutline && Style.OutlineWidth > 0) widthOut = Style.OutlineWidth;
 
   int32_t appended = 0;
-  bool inProgress = false;
-  TCMXOneRecord rec;
-  auto flush = [&] {
-    if (inProgress && rec.Node.size() > 1) {
-      AppendRecord(job, std::move(rec));
-      ++appended;
-    }
-    rec = TCMXOneRecord{};
-    inProgress = false;
-  };
-  for (size_t i = 0; i < n; ++i) {
-    const uint8_t role = Types[i] & 0xC0;
-    if (role == 0x00) {
-      flush();
-      inProgress = true;
-      rec.Node.push_back(Points[i]);
-      rec.BoundBox = TCMXRect{X1, X2, Y2, Y1};
-      rec.Attr = static_cast<uint16_t>(attr | (appended > 0 ? cmxAttrNotFirst : 0));
-      rec.ColorFill = colorFill;
-      rec.ColorOut = colorOut;
-      rec.WidthOut = widthOut;
-      rec.PointRect = TCMXRect{};
-      continue;
-    }
-    if (!inProgress) continue;  // points before the first sub-path start
-    if (role == 0x40) {
-      const TCMXPoint& before = Points[i - 1];
-      rec.Node.insert(rec.Node.end(), {before, Points[i], Points[i]});
-    } else if (role == 0x80) {
-      const TCMXPoint& twoBefore = Points[i >= 2 ? i - 2 : 0];
-      rec.Node.insert(rec.Node.end(), {twoBefore, Points[i - 1], Points[i]});
-    }
+  size_t i = 0;
+  while (i < n && (Types[i] & 0xC0) != 0x00) ++i;  // points before the first sub-path start
+  while (i < n) {
+    TCMXOneRecord rec;
+    i = AppendSubPathNodes(Points, Types, i, rec.Node);
+    if (rec.Node.size() <= 1) continue;  // a start point without segments
+    rec.BoundBox = TCMXRect{X1, X2, Y2, Y1};
+    rec.Attr = static_cast<uint16_t>(attr | (appended > 0 ? cmxAttrNotFirst : 0));
+    rec.ColorFill = colorFill;
+    rec.ColorOut = colorOut;
+    rec.WidthOut = widthOut;
+    rec.PointRect = TCMXRect{};
+    AppendRecord(job, std::move(rec));
+    ++appended;
   }
-  flush();
   return appended;
 }
 
-void AppendCmxRectangleRecord(TCMXRecords& job, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2,
-                              bool AttributesRead, const TCMXCommandStyle& Style,
-                              std::span<const int32_t> ColorTable) {
+void AppendCmxRectangleRecord(TCMXRecords& job, std::span<const TCMXPoint> Points, std::span<const uint8_t> Types,
+                              int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, bool AttributesRead,
+                              const TCMXCommandStyle& Style, std::span<const int32_t> ColorTable) {
+  const size_t n = std::min(Points.size(), Types.size());
+  if (n == 0) return;
   TCMXOneRecord rec;
-  const TCMXPoint a{X1, Y2}, b{X1, Y1}, c{X2, Y1}, d{X2, Y2};
-  rec.Node = {a, a, b, b, b, c, c, c, d, d, d, a, a};
+  AppendSubPathNodes(Points, Types, 0, rec.Node);
   rec.BoundBox = TCMXRect{X1, X2, Y2, Y1};
   if (AttributesRead) {
     rec.Attr = StyleBits(Style);
@@ -237,7 +240,7 @@ void AppendCmxRectangleRecord(TCMXRecords& job, int32_t X1, int32_t Y1, int32_t 
   AppendRecord(job, std::move(rec));
 }
 
-bool FlattenCmxRecords(TCMXRecords& job, int32_t MaxDepth, bool WithLength, int32_t Index, double ToleranceSq) {
+bool FlattenCmxRecords(TCMXRecords& job, int32_t MaxDepth, bool WithLength, int32_t Index, double ToleranceSq) noexcept {
   if (Index >= 0 && !ValidIndex(job, Index)) return false;
   try {
     Flattener f;
@@ -248,14 +251,11 @@ bool FlattenCmxRecords(TCMXRecords& job, int32_t MaxDepth, bool WithLength, int3
     const int32_t last = Index < 0 ? job.SbpCount : Index;
     for (int32_t i = first; i <= last; ++i) f.Flatten(job.Sbp[static_cast<size_t>(i)], WithLength);
     return true;
-  } catch (const std::exception&) {
+  } catch (...) {
     return false;
   }
 }
 
-bool FlattenCmxRecords(int32_t MaxDepth, bool WithLength, int32_t Index, double ToleranceSq) {
-  return FlattenCmxRecords(CmxJob, MaxDepth, WithLength, Index, ToleranceSq);
-}
 
 void SimplifyCmxRecord(TCMXRecords& job, int32_t Index, double X) {
   if (!ValidIndex(job, Index)) return;
@@ -303,7 +303,6 @@ void SimplifyCmxRecord(TCMXRecords& job, int32_t Index, double X) {
   rec.PointCount = static_cast<int32_t>(rec.Point.size());
 }
 
-void SimplifyCmxRecord(int32_t Index, double X) { SimplifyCmxRecord(CmxJob, Index, X); }
 
 bool MarkCmxDuplicates(TCMXRecords& job, bool Enabled) {
   const int32_t count = std::min<int32_t>(job.SbpCount, static_cast<int32_t>(job.Sbp.size()) - 1);
@@ -345,7 +344,6 @@ bool MarkCmxDuplicates(TCMXRecords& job, bool Enabled) {
   return any;
 }
 
-bool MarkCmxDuplicates(bool Enabled) { return MarkCmxDuplicates(CmxJob, Enabled); }
 
 void GroupCmxByColor(const TCMXRecords& job, TCMXColorOrder& order) {
   order = TCMXColorOrder{};
@@ -377,9 +375,8 @@ void GroupCmxByColor(const TCMXRecords& job, TCMXColorOrder& order) {
   }
 }
 
-void GroupCmxByColor() { GroupCmxByColor(CmxJob, CmxColorOrder); }
 
-void UpdateCmxPointRects(TCMXRecords& job) {
+void UpdateCmxPointRects(TCMXRecords& job) noexcept {
   for (size_t i = 1; i < job.Sbp.size(); ++i) {
     TCMXOneRecord& rec = job.Sbp[i];
     rec.PointRect = kEmptyCmxRect;
@@ -387,6 +384,5 @@ void UpdateCmxPointRects(TCMXRecords& job) {
   }
 }
 
-void UpdateCmxPointRects() { UpdateCmxPointRects(CmxJob); }
 
 }  // namespace zelk

@@ -83,19 +83,13 @@ struct TTempPoint {
   bool B = false;  // the point is kept
 };
 
-// The job of the cut/plot tool, its colour groups, and why the last load failed.
-extern TCMXRecords CmxJob;
-extern TCMXColorOrder CmxColorOrder;
-extern std::string CmxJobError;
-
 void ResetCmxJob(TCMXRecords& job);
-void ResetCmxJob();
 
-// Reads a CMX file into CmxJob, appending to it; true when the pages were
-// walked. The file reading belongs to the CMX reader; it hands every
-// PolyCurve and Rectangle command to AppendCmxPolyCurveRecords and
-// AppendCmxRectangleRecord below.
-bool LoadCmxJob(std::string_view Path);
+// Reads a CMX file into job, appending to it; true when the pages were
+// walked, otherwise false with the reason in error (when given). The file
+// reading belongs to the CMX reader; it hands every PolyCurve and Rectangle
+// command to AppendCmxPolyCurveRecords and AppendCmxRectangleRecord below.
+bool LoadCmxJob(TCMXRecords& job, std::string_view Path, std::string* error = nullptr);
 
 // What the reader resolved of one command's rendering attributes.
 struct TCMXCommandStyle {
@@ -117,37 +111,34 @@ int32_t AppendCmxPolyCurveRecords(TCMXRecords& job, std::span<const TCMXPoint> P
                                   int32_t Y2, const TCMXCommandStyle& Style,
                                   std::span<const int32_t> ColorTable);
 
-// Appends the closed 13-node record of a Rectangle command with the corner
-// values X1, Y1 (upper left) and X2, Y2 (lower right), transformed by the
-// reader. The style counts only when AttributesRead.
-void AppendCmxRectangleRecord(TCMXRecords& job, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2,
-                              bool AttributesRead, const TCMXCommandStyle& Style,
-                              std::span<const int32_t> ColorTable);
+// Appends the record of a Rectangle command: its outline as the reader
+// built it from the centre, size, corner radius and angle (Points and
+// Types as for a PolyCurve: one closed sub-path, 13 nodes for square
+// corners), X1..Y2 the box stored with the command. The style counts only
+// when AttributesRead.
+void AppendCmxRectangleRecord(TCMXRecords& job, std::span<const TCMXPoint> Points, std::span<const uint8_t> Types,
+                              int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, bool AttributesRead,
+                              const TCMXCommandStyle& Style, std::span<const int32_t> ColorTable);
 
 // Flattens record Index (every record when Index < 0) into Point by
 // recursive subdivision of its Bezier segments; BoundBox becomes the box of
 // the points. WithLength also sets Length. False on an error or a bad index.
-bool FlattenCmxRecords(TCMXRecords& job, int32_t MaxDepth, bool WithLength, int32_t Index, double ToleranceSq);
-bool FlattenCmxRecords(int32_t MaxDepth, bool WithLength, int32_t Index, double ToleranceSq);
+bool FlattenCmxRecords(TCMXRecords& job, int32_t MaxDepth, bool WithLength, int32_t Index, double ToleranceSq) noexcept;
 
 // Thins the polyline of one record: points closer than X / 2 mm to the line
 // of their run are dropped. The first, the second to last and the last
 // point always stay.
 void SimplifyCmxRecord(TCMXRecords& job, int32_t Index, double X);
-void SimplifyCmxRecord(int32_t Index, double X);
 
 // Marks the earlier record of every pair of equal sub-paths; with Enabled
 // false clears every mark. True when a record is marked.
 bool MarkCmxDuplicates(TCMXRecords& job, bool Enabled);
-bool MarkCmxDuplicates(bool Enabled);
 
 // Rebuilds the colour groups: the key of a record is its fill colour, or its
 // outline colour when unfilled; groups keep the order of first appearance.
 void GroupCmxByColor(const TCMXRecords& job, TCMXColorOrder& order);
-void GroupCmxByColor();
 
 // Sets PointRect of every record from its points.
-void UpdateCmxPointRects(TCMXRecords& job);
-void UpdateCmxPointRects();
+void UpdateCmxPointRects(TCMXRecords& job) noexcept;
 
 }  // namespace zelk

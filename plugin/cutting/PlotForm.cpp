@@ -1,146 +1,41 @@
+// The cut/plot dialog: its controls, its settings files and presets, the
+// colour list, the layout fields and the sheet preview, and the plotter
+// parameters. The run is in PlotFormRun.cpp, the launcher in
+// PlotFormLauncher.cpp.
+
 #include "plugin/cutting/PlotForm.h"
-#include "plugin/cutting/PlotDialogControls.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <memory>
 
-#include "platform/base/DateTime.h"
 #include "platform/base/IniFile.h"
 #include "platform/base/NumberFormat.h"
-#include "platform/base/Random.h"
-#include "platform/base/ZelkPaths.h"
 #include "platform/canvas/Bitmap.h"
 #include "platform/canvas/Graphics.h"
 #include "platform/host/HostApplication.h"
-#include "platform/host/HostColor.h"
-#include "platform/host/HostCurve.h"
-#include "platform/host/HostDocument.h"
-#include "platform/host/HostFill.h"
-#include "platform/host/HostLayer.h"
-#include "platform/host/HostOutline.h"
 #include "platform/host/HostPage.h"
-#include "platform/host/HostShape.h"
-#include "platform/host/HostShapeRange.h"
-#include "platform/host/HostShapes.h"
-#include "platform/host/HostSubPath.h"
 #include "platform/spool/PrintSpooler.h"
 #include "platform/ui/Dialogs.h"
 #include "plugin/core/HostConnection.h"
-#include "plugin/core/Launchers.h"
+#include "plugin/core/HostScopes.h"
 #include "plugin/core/Options.h"
-#include "plugin/core/ToolSummary.h"
 #include "plugin/core/Translate.h"
+#include "plugin/core/ZelkDialog.h"
+#include "plugin/core/ZelkMessages.h"
 #include "plugin/cutting/PlotAdvForm.h"
+#include "plugin/cutting/PlotFormCommon.h"
 #include "plugin/cutting/PlotPreviewForm.h"
-#include "plugin/cutting/PlotProgressForm.h"
 
 namespace zelk {
 
-using namespace plotdialog;
-
-bool PlotRunBusy = false;
-bool JobPlotted = false;
-bool PlotJobFailed = false;
-int32_t ExpectedSbpCount = 0;
-int32_t LostShapeCount = 0;
-std::string PlotColorText;
-TCMXRect SelectionBox;
-int32_t PreviewMediaLength = 0;
+using namespace plotform;
 
 namespace {
 
-constexpr const char* kCaption = "Zelk 6";
-constexpr const char* kCmxFile = "c:\\Zelk\\temp\\temp.cmx";
-constexpr const char* kJobFile = "c:\\Zelk\\temp\\temp.plt";
-constexpr int32_t kDrawAllowed = 17;
-
-std::string g_lastSummary;
-
-int Box(const std::string& text, unsigned flags) {
-  return MessageBox(text, kCaption, flags | MB_TOPMOST | MB_TASKMODAL);
-}
-
-// Millimetres to job units (0.0001 mm), saturating at the 32-bit limits.
-int32_t TruncUnits(double mm) {
-  return static_cast<int32_t>(std::clamp<int64_t>(Trunc(mm * 10000), INT32_MIN, INT32_MAX));
-}
-int32_t RoundUnits(double mm) {
-  const double v = mm * 10000;
-  if (!(std::fabs(v) < 2147483647.0)) return v < 0 ? INT32_MIN : INT32_MAX;
-  return static_cast<int32_t>(RoundHalfEven(v));
-}
-
-int64_t RectWidth(const TCMXRect& r) { return int64_t{r.Right} - r.Left; }
-int64_t RectHeight(const TCMXRect& r) { return int64_t{r.Top} - r.Bottom; }
-
-TCMXRect LayoutAsRect() {
-  const TLayoutRect& l = PlotState.LayoutRect;
+TCMXRect LayoutAsRect(const TPlotState& state) {
+  const TLayoutRect& l = state.LayoutRect;
   return TCMXRect{l.Left, l.Right, l.Bottom, l.Top};
-}
-
-// The union of the boxes of the enabled colours; all 0 when none is enabled.
-TCMXRect EnabledColorsRect() {
-  TCMXRect r = kEmptyCmxRect;
-  bool any = false;
-  for (int32_t i = 1; i <= CmxColorOrder.Count; ++i) {
-    const TCMXColorOneRec& g = CmxColorOrder.Item[static_cast<size_t>(i)];
-    if (!g.Enable) continue;
-    any = true;
-    r.Left = std::min(r.Left, g.Rect.Left);
-    r.Bottom = std::min(r.Bottom, g.Rect.Bottom);
-    r.Right = std::max(r.Right, g.Rect.Right);
-    r.Top = std::max(r.Top, g.Rect.Top);
-  }
-  return any ? r : TCMXRect{};
-}
-
-// Sets a flag for the scope's lifetime.
-class BusyScope {
- public:
-  BusyScope() { PlotRunBusy = true; }
-  ~BusyScope() { PlotRunBusy = false; }
-  BusyScope(const BusyScope&) = delete;
-  BusyScope& operator=(const BusyScope&) = delete;
-};
-
-// Rebuilds the job's points from its nodes when a run or the knife-way
-// view ends, however it ends, so that the next run starts from the job as
-// loaded.
-class RestorePointsScope {
- public:
-  RestorePointsScope() = default;
-  ~RestorePointsScope() {
-    try {
-      RestorePlotJobPoints(CmxJob);
-    } catch (...) {
-    }
-  }
-  RestorePointsScope(const RestorePointsScope&) = delete;
-  RestorePointsScope& operator=(const RestorePointsScope&) = delete;
-};
-
-// Reads an ini file for several values at once.
-IniFile LoadIni(std::string_view file) {
-  try {
-    return IniFile::Load(file);
-  } catch (...) {
-    return IniFile();
-  }
-}
-
-// Writes several values into an ini file at once; errors are swallowed.
-template <class F>
-void UpdateIniFile(const std::string& file, F change) {
-  try {
-    ForceDirectories(ExtractFileDir(file));
-    IniFile ini = IniFile::Load(file);
-    if (!ini.Loaded() && FileExists(file)) return;  // unreadable: keep it
-    change(ini);
-    ini.Save(file);
-  } catch (...) {
-  }
 }
 
 // Lengths the dialog stores from decimal fields (a page size of 215.9 mm, a
@@ -159,70 +54,54 @@ std::string Hundredths(double value) { return FloatToStr(static_cast<double>(Tru
 // --- the dialog ---
 
 TDorvexFm4::TDorvexFm4(TComponent* owner) : TForm(owner) {
-  SetName("DorvexFm4");
-  SetCaption("Zelk 6");
-  BorderStyle = TBorderStyle::bsSingle;
-  BorderIcons = biSystemMenu;
-  SetFormStyle(TFormStyle::fsStayOnTop);
-  Position = TPosition::poScreenCenter;
-  Scaled = false;
-  SetClientWidth(664);
-  SetClientHeight(440);
+  SetDialogFrame(*this, {.name = "DorvexFm4", .caption = kZelkCaption, .clientWidth = 664, .clientHeight = 440});
 
   PageControl1 = PlaceControl<TPageControl>(this, this, "PageControl1", 8, 8, 340, 380);
-  auto page = [&](const char* name, const char* caption) {
-    auto* t = PlaceControl<TTabSheet>(this, PageControl1, name, 4, 24, 332, 352);
-    t->SetCaption(caption);
-    t->SetPageControl(PageControl1);
-    return t;
-  };
-  TabMain = page("TabMain", "Main");
-  TabLayout = page("TabLayout", "Layout");
-  TabColor = page("TabColor", "Color");
-  TabPrepress = page("TabPrepress", "Prepress");
-  TabOptions = page("TabOptions", "Options");
+  TabMain = MakeTabSheet(this, PageControl1, "TabMain", "Main");
+  TabLayout = MakeTabSheet(this, PageControl1, "TabLayout", "Layout");
+  TabColor = MakeTabSheet(this, PageControl1, "TabColor", "Color");
+  TabPrepress = MakeTabSheet(this, PageControl1, "TabPrepress", "Prepress");
+  TabOptions = MakeTabSheet(this, PageControl1, "TabOptions", "Options");
   PageControl1->SetActivePage(TabMain);
 
   // Main.
-  GBPlotter = PlaceControl<TGroupBox>(this, TabMain, "GBPlotter", 8, 8, 316, 196);
-  GBPlotter->SetCaption("Plotter");
+  GBPlotter = MakeGroupBox(this, TabMain, "GBPlotter", "Plotter", 8, 8, 316, 196);
   Label1 = MakeLabel(this, GBPlotter, "Label1", "Printer", 8, 20);
-  PrinterName = Combo(this, GBPlotter, "PrinterName", 8, 36, 210, {}, -1);
-  ButtonPrinterParameters = Button(this, GBPlotter, "ButtonPrinterParameters", "Parameters", 226, 34, 82);
-  SaveToFile = Check(this, GBPlotter, "SaveToFile", "Print to file", 8, 64, false);
+  PrinterName = MakeComboBox(this, GBPlotter, "PrinterName", 8, 36, 210, {}, -1);
+  ButtonPrinterParameters = MakeButton(this, GBPlotter, "ButtonPrinterParameters", "Parameters", 226, 34, 82);
+  SaveToFile = MakeCheckBox(this, GBPlotter, "SaveToFile", "Print to file", 8, 64, false);
   Label2 = MakeLabel(this, GBPlotter, "Label2", "Preset", 8, 92);
-  ProfileName = Combo(this, GBPlotter, "ProfileName", 8, 108, 210, {}, -1);
-  ButtonProfileAdd = Button(this, GBPlotter, "ButtonProfileAdd", "Add", 226, 106, 40);
-  ButtonProfileDelete = Button(this, GBPlotter, "ButtonProfileDelete", "Delete", 268, 106, 40);
+  ProfileName = MakeComboBox(this, GBPlotter, "ProfileName", 8, 108, 210, {}, -1);
+  ButtonProfileAdd = MakeButton(this, GBPlotter, "ButtonProfileAdd", "Add", 226, 106, 40);
+  ButtonProfileDelete = MakeButton(this, GBPlotter, "ButtonProfileDelete", "Delete", 268, 106, 40);
   profD = MakeLabel(this, GBPlotter, "profD", "", 8, 138, 300);
   profD->AutoSize = false;
   profD->WordWrap = true;
   profD->SetHeight(50);
 
-  GBCommands = PlaceControl<TGroupBox>(this, TabMain, "GBCommands", 8, 212, 316, 60);
-  GBCommands->SetCaption("Commands");
-  ButtonRollDown = Button(this, GBCommands, "ButtonRollDown", "Roll down", 8, 22, 90);
-  RollDownValue = Spin(this, GBCommands, "RollDownValue", 104, 24, vtFloat, 0, 0, 25000, 0, true);
-  ButtonGoToOrigin = Button(this, GBCommands, "ButtonGoToOrigin", "Go to origin", 210, 22, 98);
+  GBCommands = MakeGroupBox(this, TabMain, "GBCommands", "Commands", 8, 212, 316, 60);
+  ButtonRollDown = MakeButton(this, GBCommands, "ButtonRollDown", "Roll down", 8, 22, 90);
+  RollDownValue = MakeSpinEdit(this, GBCommands, "RollDownValue", 104, 24, vtFloat, 0, 0, 25000, 0, true);
+  ButtonGoToOrigin = MakeButton(this, GBCommands, "ButtonGoToOrigin", "Go to origin", 210, 22, 98);
 
   // Layout.
-  Label3 = MakeLabel(this, TabLayout, "Label3", "Alignment", 8, 12);
-  AlignCB = Combo(this, TabLayout, "AlignCB", 130, 8, 190,
-                  {"left bottom", "right-bottom", "center", "left top", "right top", "no", "center bottom"}, 1);
-  Label4 = MakeLabel(this, TabLayout, "Label4", "Offset X, mm", 8, 44);
-  PositionDX = Spin(this, TabLayout, "PositionDX", 130, 40, vtFloat, 0, 0, 2000, 0, true);
-  Label5 = MakeLabel(this, TabLayout, "Label5", "Offset Y, mm", 8, 72);
-  PositionDY = Spin(this, TabLayout, "PositionDY", 130, 68, vtFloat, 0, 0, 20000, 0, true);
-  Label6 = MakeLabel(this, TabLayout, "Label6", "Width", 8, 108);
-  SizeW = Spin(this, TabLayout, "SizeW", 130, 104, vtFloat, 3, 0, 0, 0, true, 100);
-  Label7 = MakeLabel(this, TabLayout, "Label7", "Height", 8, 136);
-  SizeH = Spin(this, TabLayout, "SizeH", 130, 132, vtFloat, 3, 0, 0, 0, true, 100);
-  Label8 = MakeLabel(this, TabLayout, "Label8", "Scale, %", 8, 172);
-  SizeWScale = Spin(this, TabLayout, "SizeWScale", 130, 168, vtFloat, 2, 10, 200, 100, false);
-  SizeHScale = Spin(this, TabLayout, "SizeHScale", 216, 168, vtFloat, 2, 10, 200, 100, false);
-  SizeScaleLock = Check(this, TabLayout, "SizeScaleLock", "lock", 130, 196, true, 80);
-  Label9 = MakeLabel(this, TabLayout, "Label9", "Pass count", 8, 232);
-  PassC = Spin(this, TabLayout, "PassC", 130, 228, vtInteger, 0, 1, 10, 1, false);
+  Label3 = MakeRowLabel(this, TabLayout, "Label3", "Alignment", 8, 8);
+  AlignCB = MakeComboBox(this, TabLayout, "AlignCB", 130, 8, 190,
+                         {"left bottom", "right-bottom", "center", "left top", "right top", "no", "center bottom"}, 1);
+  Label4 = MakeRowLabel(this, TabLayout, "Label4", "Offset X, mm", 8, 40);
+  PositionDX = MakeSpinEdit(this, TabLayout, "PositionDX", 130, 40, vtFloat, 0, 0, 2000, 0, true);
+  Label5 = MakeRowLabel(this, TabLayout, "Label5", "Offset Y, mm", 8, 68);
+  PositionDY = MakeSpinEdit(this, TabLayout, "PositionDY", 130, 68, vtFloat, 0, 0, 20000, 0, true);
+  Label6 = MakeRowLabel(this, TabLayout, "Label6", "Width", 8, 104);
+  SizeW = MakeSpinEdit(this, TabLayout, "SizeW", 130, 104, vtFloat, 3, 0, 0, 0, true, 100);
+  Label7 = MakeRowLabel(this, TabLayout, "Label7", "Height", 8, 132);
+  SizeH = MakeSpinEdit(this, TabLayout, "SizeH", 130, 132, vtFloat, 3, 0, 0, 0, true, 100);
+  Label8 = MakeRowLabel(this, TabLayout, "Label8", "Scale, %", 8, 168);
+  SizeWScale = MakeSpinEdit(this, TabLayout, "SizeWScale", 130, 168, vtFloat, 2, 10, 200, 100, false);
+  SizeHScale = MakeSpinEdit(this, TabLayout, "SizeHScale", 216, 168, vtFloat, 2, 10, 200, 100, false);
+  SizeScaleLock = MakeCheckBox(this, TabLayout, "SizeScaleLock", "lock", 130, 196, true, 80);
+  Label9 = MakeRowLabel(this, TabLayout, "Label9", "Pass count", 8, 228);
+  PassC = MakeSpinEdit(this, TabLayout, "PassC", 130, 228, vtInteger, 0, 1, 10, 1, false);
 
   // Color.
   ListColor = PlaceControl<TListView>(this, TabColor, "ListColor", 8, 8, 316, 336);
@@ -238,45 +117,43 @@ TDorvexFm4::TDorvexFm4(TComponent* owner) : TForm(owner) {
   ListColor->SmallImages = ColorImages;
 
   // Prepress.
-  GBPrepress = PlaceControl<TGroupBox>(this, TabPrepress, "GBPrepress", 8, 8, 316, 156);
-  GBPrepress->SetCaption("Prepress");
-  Label10 = MakeLabel(this, GBPrepress, "Label10", "Curve quality", 8, 24, 100);
-  CurveQualityCombo = Combo(this, GBPrepress, "CurveQualityCombo", 120, 20, 188,
-                            {"high", "good", "normal", "bad", "draft"}, 1);
-  Label11 = MakeLabel(this, GBPrepress, "Label11", "Sorting", 8, 52, 100);
-  SortCombo = Combo(this, GBPrepress, "SortCombo", 120, 48, 120, {"no", "block", "block with optimization"}, 0);
-  SortBlockHeight = Spin(this, GBPrepress, "SortBlockHeight", 246, 48, vtFloat, 0, 0, 1000, 100, true, 62);
-  Label12 = MakeLabel(this, GBPrepress, "Label12", "First point", 8, 80, 100);
-  ChangeFirstPointCombo = Combo(this, GBPrepress, "ChangeFirstPointCombo", 120, 76, 120,
-                                {"do not change", "change by angle", "change by distance"}, 0);
+  GBPrepress = MakeGroupBox(this, TabPrepress, "GBPrepress", "Prepress", 8, 8, 316, 156);
+  Label10 = MakeRowLabel(this, GBPrepress, "Label10", "Curve quality", 8, 20, 100);
+  CurveQualityCombo = MakeComboBox(this, GBPrepress, "CurveQualityCombo", 120, 20, 188,
+                                   {"high", "good", "normal", "bad", "draft"}, 1);
+  Label11 = MakeRowLabel(this, GBPrepress, "Label11", "Sorting", 8, 48, 100);
+  SortCombo = MakeComboBox(this, GBPrepress, "SortCombo", 120, 48, 120, {"no", "block", "block with optimization"}, 0);
+  SortBlockHeight = MakeSpinEdit(this, GBPrepress, "SortBlockHeight", 246, 48, vtFloat, 0, 0, 1000, 100, true, 62);
+  Label12 = MakeRowLabel(this, GBPrepress, "Label12", "First point", 8, 76, 100);
+  ChangeFirstPointCombo = MakeComboBox(this, GBPrepress, "ChangeFirstPointCombo", 120, 76, 120,
+                                       {"do not change", "change by angle", "change by distance"}, 0);
   ChangeFirstPointAngleCombo =
-      Combo(this, GBPrepress, "ChangeFirstPointAngleCombo", 246, 76, 62, {"Auto", "0", "90"}, 0);
-  CloseCurve = Check(this, GBPrepress, "CloseCurve", "Close", 8, 112, false, 100);
-  CloseCurveVal = Spin(this, GBPrepress, "CloseCurveVal", 120, 108, vtFloat, 2, 0, 5, 0, true);
+      MakeComboBox(this, GBPrepress, "ChangeFirstPointAngleCombo", 246, 76, 62, {"Auto", "0", "90"}, 0);
+  CloseCurve = MakeCheckBox(this, GBPrepress, "CloseCurve", "Close", 8, 112, false, 100);
+  CloseCurveVal = MakeSpinEdit(this, GBPrepress, "CloseCurveVal", 120, 108, vtFloat, 2, 0, 5, 0, true);
   CloseCurveVal->Increment = 0.1;
 
-  GBOutput = PlaceControl<TGroupBox>(this, TabPrepress, "GBOutput", 8, 170, 316, 176);
-  GBOutput->SetCaption("Output");
-  CheckMedia = Check(this, GBOutput, "CheckMedia", "Check before cut", 8, 20, false, 300);
-  DrawDots = Check(this, GBOutput, "DrawDots", "Draw dots", 8, 42, false, 300);
-  MarkPlot = Check(this, GBOutput, "MarkPlot", "Mark plotted", 8, 64, false, 300);
-  RollDown = Check(this, GBOutput, "RollDown", "Roll down", 8, 88, false, 100);
-  RollDownVal = Spin(this, GBOutput, "RollDownVal", 120, 86, vtFloat, 0, 0, 1000, 0, true);
-  Label13 = MakeLabel(this, GBOutput, "Label13", "Crop marks", 8, 118, 100);
-  CropMarkCB = Combo(this, GBOutput, "CropMarkCB", 120, 114, 120, {"No", "Roland GX"}, 0);
-  Mirror = Check(this, GBOutput, "Mirror", "Mirror", 8, 146, false, 100);
+  GBOutput = MakeGroupBox(this, TabPrepress, "GBOutput", "Output", 8, 170, 316, 176);
+  CheckMedia = MakeCheckBox(this, GBOutput, "CheckMedia", "Check before cut", 8, 20, false, 300);
+  DrawDots = MakeCheckBox(this, GBOutput, "DrawDots", "Draw dots", 8, 42, false, 300);
+  MarkPlot = MakeCheckBox(this, GBOutput, "MarkPlot", "Mark plotted", 8, 64, false, 300);
+  RollDown = MakeCheckBox(this, GBOutput, "RollDown", "Roll down", 8, 88, false, 100);
+  RollDownVal = MakeSpinEdit(this, GBOutput, "RollDownVal", 120, 86, vtFloat, 0, 0, 1000, 0, true);
+  Label13 = MakeRowLabel(this, GBOutput, "Label13", "Crop marks", 8, 114, 100);
+  CropMarkCB = MakeComboBox(this, GBOutput, "CropMarkCB", 120, 114, 120, {"No", "Roland GX"}, 0);
+  Mirror = MakeCheckBox(this, GBOutput, "Mirror", "Mirror", 8, 146, false, 100);
 
   // Options.
-  Label14 = MakeLabel(this, TabOptions, "Label14", "Units", 8, 12, 100);
-  epUnits = Combo(this, TabOptions, "epUnits", 120, 8, 100, {"mm", "M", "inch"}, 0);
-  WriteLOGS = Check(this, TabOptions, "WriteLOGS", "Write logs (c:\\Zelk\\logs)", 8, 40, false, 300);
+  Label14 = MakeRowLabel(this, TabOptions, "Label14", "Units", 8, 8, 100);
+  epUnits = MakeComboBox(this, TabOptions, "epUnits", 120, 8, 100, {"mm", "M", "inch"}, 0);
+  WriteLOGS = MakeCheckBox(this, TabOptions, "WriteLOGS", "Write logs (c:\\Zelk\\logs)", 8, 40, false, 300);
   ShowDuplicates =
-      Check(this, TabOptions, "ShowDuplicates", "Show duplicates (restart function)", 8, 64, false, 300);
+      MakeCheckBox(this, TabOptions, "ShowDuplicates", "Show duplicates (restart function)", 8, 64, false, 300);
 
   // The sheet preview.
   GBPreview = PlaceControl<TPanel>(this, this, "GBPreview", 356, 8, 300, 380);
   PreviewSheet = PlaceControl<TImage>(this, GBPreview, "PreviewSheet", 4, 4, 292, 336);
-  DrawHH = Button(this, GBPreview, "DrawHH", "Knife way", 4, 348, 90);
+  DrawHH = MakeButton(this, GBPreview, "DrawHH", "Knife way", 4, 348, 90);
   SpeedButton1 = PlaceControl<TSpeedButton>(this, GBPreview, "SpeedButton1", 270, 349, 23, 22);
   SpeedButton1->SetHint("Large preview");
   SpeedButton1->ShowHint = true;
@@ -289,15 +166,14 @@ TDorvexFm4::TDorvexFm4(TComponent* owner) : TForm(owner) {
   ContourCutStart->SetCaption("Contour cutting with manual positioning");
   PlotMenu->Items().Add(ContourCutStart);
 
-  ButtonPLOT = Button(this, this, "ButtonPLOT", "Cut/Plot", 8, 400, 100);
+  MakeButtonRow(this, this, 8, 400,
+                {{ButtonPLOT, "ButtonPLOT", "Cut/Plot", mrOk, 100},
+                 {ButtonClose, "ButtonClose", "Close", mrCancel},
+                 {ButtonPrintPreview, "ButtonPrintPreview", "Preview"}});
   ButtonPLOT->Style = TButtonStyle::bsSplitButton;
   ButtonPLOT->DropDownMenu = PlotMenu;
-  ButtonPLOT->ModalResult = mrOk;
-  ButtonClose = Button(this, this, "ButtonClose", "Close", 114, 400);
-  ButtonClose->ModalResult = mrCancel;
   ButtonClose->Cancel = true;
-  ButtonPrintPreview = Button(this, this, "ButtonPrintPreview", "Preview", 195, 400);
-  CloseAfterPrint = Check(this, this, "CloseAfterPrint", "Close after cutting", 280, 404, true, 160);
+  CloseAfterPrint = MakeCheckBox(this, this, "CloseAfterPrint", "Close after cutting", 280, 404, true, 160);
   ProgressBar1 = PlaceControl<TProgressBar>(this, this, "ProgressBar1", 448, 404, 208, 17);
   ErrorLabel = MakeLabel(this, this, "ErrorLabel", "", 356, 424, 300);
   {
@@ -398,7 +274,7 @@ void TDorvexFm4::FormActivate(TObject*) {
 }
 
 void TDorvexFm4::FormClose(TObject*, TCloseAction&) {
-  UpdateIniFile(PlotSettingsFile(), [&](IniFile& ini) {
+  UpdateIni(PlotSettingsFile(), [&](IniFile& ini) {
     ini.WriteInteger("COMMON", "Selected", PrinterName->ItemIndex());
     ini.WriteBool("COMMON", "ShowPreview", GBPreview->Visible());
   });
@@ -430,7 +306,7 @@ void TDorvexFm4::FormKeyPress(TObject*, char32_t& key) {
 }
 
 void TDorvexFm4::StoreConfig() {
-  UpdateIniFile(PlotConfigFile(), [&](IniFile& ini) {
+  UpdateIni(PlotConfigFile(), [&](IniFile& ini) {
     ini.WriteInteger("Units", "UnitM_1", epUnits->ItemIndex());
     ini.WriteBool("Logs", "WriteLOGS", WriteLOGS->Checked());
     ini.WriteBool("ShowDuplicates", "ShowDuplicates", ShowDuplicates->Checked());
@@ -446,10 +322,10 @@ void TDorvexFm4::FitClientWidth() {
 // --- printers and presets ---
 
 void TDorvexFm4::PrinterNameChange(TObject*) {
-  PlotState.CarriageRolledDown = false;
+  Run.PlotState.CarriageRolledDown = false;
   const std::string printer = PrinterName->Text();
   if (!printer.empty()) {
-    const IniFile ini = LoadIni(PlotSettingsFile());
+    const IniFile ini = IniFile::Load(PlotSettingsFile());
     const bool file = PrinterName->ItemIndex() == PrinterName->Items().Count() - 1;
     SaveToFile->SetEnabled(!file);
     SaveToFile->SetChecked(ini.ReadBool(printer, "SaveToFile", false) || file);
@@ -467,15 +343,15 @@ void TDorvexFm4::PrinterNameKeyPress(TObject*, char32_t& key) {
   key = 0;
 }
 
-void TDorvexFm4::SaveToFileClick(TObject*) { PlotState.PlotParameters.SaveToFile = SaveToFile->Checked(); }
+void TDorvexFm4::SaveToFileClick(TObject*) { Run.PlotState.PlotParameters.SaveToFile = SaveToFile->Checked(); }
 
 void TDorvexFm4::ProfileNameChange(TObject*) {
   const std::string preset = ProfileName->Text();
   if (preset.empty()) return;
   StoreFormControls(TabPrepress, sfDialogFolders, PlotProfilesFile(), preset);
-  LoadPlotterSettings(PrinterName->Text(), preset);
+  LoadPlotterSettings(Run.PlotState.PlotParameters, PrinterName->Text(), preset);
   AlignCBChange(this);
-  const TParameters& p = PlotState.PlotParameters;
+  const TParameters& p = Run.PlotState.PlotParameters;
   std::string text;
   auto part = [&](const char* key, const std::string& value = {}) {
     text += TranslateText(key);
@@ -506,7 +382,7 @@ void TDorvexFm4::ButtonProfileAddClick(TObject*) {
   std::string name;
   {
     NormalStyleScope normal(this);
-    if (!InputQuery(kCaption, TranslateText("Preset name"), name)) return;
+    if (!InputQuery(kZelkCaption, TranslateText("Preset name"), name)) return;
   }
   if (name.empty()) return;
   // The preset keeps the choices of the tab's lists too (quality, sorting,
@@ -521,249 +397,10 @@ void TDorvexFm4::ButtonProfileDeleteClick(TObject*) {
   const std::string preset = ProfileName->Text();
   if (ProfileName->Items().Count() <= 1) return;
   const std::string file = PlotProfilesFile();
-  if (!LoadIni(file).SectionExists(preset)) return;
-  UpdateIniFile(file, [&](IniFile& ini) { ini.EraseSection(preset); });
+  if (!IniFile::Load(file).SectionExists(preset)) return;
+  UpdateIni(file, [&](IniFile& ini) { ini.EraseSection(preset); });
   ReloadPresets(*this);
   ProfileName->SetItemIndex(ProfileName->Items().Count() > 0 ? 0 : -1);
-}
-
-// --- the run ---
-
-namespace {
-
-// The layout fields of a run, from the dialog.
-void SetRunLayout(TDorvexFm4& form) {
-  TPlotState& s = PlotState;
-  s.PlotLength = 0;
-  s.PlotScaleX = form.SizeWScale->Value();
-  s.PlotScaleY = form.SizeHScale->Value();
-  s.SortBlockUnits = form.SortBlockHeight->Value() * 10000;
-  s.PlotOffsetX = TruncUnits(form.PositionDX->Value());
-  s.PlotOffsetY = TruncUnits(form.PositionDY->Value());
-  s.PlotPassCount = static_cast<int32_t>(std::clamp<int64_t>(Trunc(form.PassC->Value()), INT32_MIN, INT32_MAX));
-}
-
-std::function<void(int)> ProgressOf(TDorvexFm4& form) {
-  return [&form](int percent) {
-    form.ProgressBar1->SetPosition(percent);
-    ProcessMessages();
-  };
-}
-
-// Looks for the two registration marks of the crop-mark mode among the
-// job's sub-paths: 10 mm squares 5 mm inside the lower-left and upper-right
-// corners of the whole job.
-bool FindCropMarks() {
-  TCMXRect u = kEmptyCmxRect;
-  for (int32_t i = 1; i <= CmxJob.SbpCount; ++i) {
-    const TCMXRect& b = CmxJob.Sbp[static_cast<size_t>(i)].BoundBox;
-    u.Left = std::min(u.Left, b.Left);
-    u.Right = std::max(u.Right, b.Right);
-    u.Bottom = std::min(u.Bottom, b.Bottom);
-    u.Top = std::max(u.Top, b.Top);
-  }
-  auto inside = [](int64_t v) { return v > 49000 && v < 51000; };
-  bool lowerLeft = false, upperRight = false;
-  for (int32_t i = 1; i <= CmxJob.SbpCount && !(lowerLeft && upperRight); ++i) {
-    const TCMXRect& b = CmxJob.Sbp[static_cast<size_t>(i)].BoundBox;
-    const int64_t w = RectWidth(b), h = RectHeight(b);
-    if (!(w > 99000 && w < 101000 && h > 99000 && h < 101000)) continue;
-    const int64_t cx = (int64_t{b.Left} + b.Right) / 2 - u.Left;
-    const int64_t cy = (int64_t{b.Bottom} + b.Top) / 2 - u.Bottom;
-    if (inside(cx) && inside(cy)) lowerLeft = true;
-    if (inside(cx - RectWidth(u) + 100000) && inside(cy - RectHeight(u) + 100000)) upperRight = true;
-  }
-  return lowerLeft && upperRight;
-}
-
-// Length of the knife-down moves of the prepared job, mm.
-double PreparedCutLength() {
-  const TPlotState& s = PlotState;
-  double length = 0;
-  for (int32_t i = 1; i <= s.PlotOrder.Count; ++i) {
-    const TCMXOneRecord& r = CmxJob.Sbp[static_cast<size_t>(s.PlotOrder.Item[static_cast<size_t>(i)])];
-    for (int32_t k = 1; k < r.PointCount; ++k) {
-      const TCMXPoint& a = r.Point[static_cast<size_t>(k - 1)];
-      const TCMXPoint& b = r.Point[static_cast<size_t>(k)];
-      length += std::hypot((static_cast<double>(b.X) - a.X) / 10000, (static_cast<double>(b.Y) - a.Y) / 10000);
-    }
-  }
-  return length * std::max(0, s.PlotPassCount);
-}
-
-std::string DateTimeText(TDateTime now) {
-  const double frac = now - std::floor(now);
-  int64_t seconds = static_cast<int64_t>(std::floor(frac * 86400 + 0.5));
-  if (seconds >= 86400) seconds = 86399;
-  char time[16];
-  std::snprintf(time, sizeof time, "%02d:%02d:%02d", static_cast<int>(seconds / 3600),
-                static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
-  return DateToStr(now) + "  " + time;
-}
-
-void WriteJobLog() {
-  const TPlotState& s = PlotState;
-  int year = 0, month = 0, day = 0;
-  const TDateTime now = Now();
-  DecodeDate(now, year, month, day);
-  ForceDirectories("c:\\Zelk\\logs");
-  const std::string file = PlotLogFileName(s.PlotParameters.PrinterName, year, month);
-  const bool fresh = !FileExists(file);
-  std::string document;
-  try {
-    document = HostDocumentValue46(HostActiveDocument(HostApp));
-  } catch (...) {
-  }
-  std::ofstream out(MapPath(file), std::ios::binary | std::ios::app);
-  if (!out) return;
-  if (fresh) out << kPlotLogHeader << "\r\n";
-  out << PlotLogLine(DateTimeText(now), document, s.PlotLength, s.PlotArea, PlotColorText) << "\r\n";
-}
-
-}  // namespace
-
-std::string PlotLogFileName(std::string_view printerName, int year, int month) {
-  // Queue names of network printers hold path separators ("\\server\plotter");
-  // in the file name they stand for themselves, not for folders.
-  std::string safe;
-  for (char c : printerName) {
-    const bool bad = c == '\\' || c == '/' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' ||
-                     c == '>' || c == '|' || static_cast<unsigned char>(c) < 0x20;
-    safe += bad ? '_' : c;
-  }
-  char date[32];
-  std::snprintf(date, sizeof date, "%d_%02d", year, month);
-  return std::string("c:\\Zelk\\logs\\") + date + "_[" + safe + "].csv";
-}
-
-std::string PlotLogLine(const std::string& dateTime, std::string_view documentName, double length, double area,
-                        std::string_view colorText) {
-  std::string name(documentName);
-  std::replace(name.begin(), name.end(), ';', ':');
-  // Numbers in text files: 15 significant digits with "." whatever the locale.
-  return dateTime + ";" + name + ";" + FloatToStrG15(length) + ";" + FloatToStrG15(area) + ";" +
-         std::string(colorText) + ";";
-}
-
-bool BuildPlotJob(TDorvexFm4& form, bool* sent) {
-  if (sent) *sent = false;
-  TPlotState& s = PlotState;
-  SetRunLayout(form);
-  TPlotPrepareOptions options;
-  options.Progress = ProgressOf(form);
-  if (!PreparePlotJob(s, CmxJob, CmxColorOrder, options)) {
-    Box(TranslateText("Error CMX export.") + "\n" + TranslateText("Unable to proceed."), MB_OK | MB_ICONERROR);
-    PlotJobFailed = true;
-    return false;
-  }
-  const double cutLength = PreparedCutLength();
-  options.Progress(95);
-  WritePltFile(s, CmxJob);
-  options.Progress(100);
-  const bool out = SendPltFile(s, form.PrinterName->Text(), kJobFile);
-  options.Progress(0);
-  if (sent) *sent = out;
-  if (!out) return true;
-
-  int colors = 0;
-  for (int32_t i = 1; i <= CmxColorOrder.Count; ++i) colors += CmxColorOrder.Item[static_cast<size_t>(i)].Enable;
-  const TCMXRect cut = EnabledColorsRect();  // the job as drawn, before the plotter's axes
-  char summary[200];
-  std::snprintf(summary, sizeof summary, "%d sub-paths in %d colour%s, %.1f mm cut, %.1f x %.1f mm", s.PlotOrder.Count,
-                colors, colors == 1 ? "" : "s", cutLength, static_cast<double>(RectWidth(cut)) / 10000 * s.PlotScaleX / 100,
-                static_cast<double>(RectHeight(cut)) / 10000 * s.PlotScaleY / 100);
-  g_lastSummary = "Cut/plot: job sent to " + s.JobTarget + ": " + summary;
-
-  // A job that did not go out is not logged.
-  if (s.PlotParameters.WriteLOGS) {
-    try {
-      WriteJobLog();
-    } catch (...) {
-    }
-  }
-  return true;
-}
-
-std::string LastPlotSummary() { return g_lastSummary; }
-
-void TDorvexFm4::ButtonPLOTClick(TObject* sender) {
-  TParameters& p = PlotState.PlotParameters;
-  p.WriteLOGS = WriteLOGS->Checked();
-  p.ShowDuplicates = ShowDuplicates->Checked();
-  StoreConfig();
-  if (PlotRunBusy) return;
-  BusyScope busy;
-
-  ButtonPLOT->ModalResult = CloseAfterPrint->Checked() ? mrOk : mrNone;
-  const std::string preset = ProfileName->Text();
-  const std::string printer = PrinterName->Text();
-  if (preset.empty()) {
-    Box("Create Profile!", MB_OK | MB_ICONWARNING);
-    ButtonPLOT->ModalResult = mrNone;
-    return;
-  }
-  if (printer.empty()) {
-    Box("Select Printer!", MB_OK | MB_ICONWARNING);
-    ButtonPLOT->ModalResult = mrNone;
-    return;
-  }
-  StoreFormControls(TabPrepress, sfWrite, PlotProfilesFile(), preset);
-  UpdateIniFile(PlotSettingsFile(), [&](IniFile& ini) {
-    ini.WriteString(printer, "ProfileName", preset);
-    ini.WriteBool(printer, "SaveToFile", SaveToFile->Checked());
-    ini.WriteInteger("COMMON", "Selected", PrinterName->ItemIndex());
-    ini.WriteBool("COMMON", "ShowPreview", GBPreview->Visible());
-  });
-  LoadPlotterSettings(printer, preset);
-
-  PlotState.ContourCutMode = false;
-  if (sender == ContourCutStart) {
-    StartContourCutRun(PlotState);
-    if (CloseAfterPrint->Checked()) SetModalResult(mrOk);
-  }
-  p.CarriageDX = p.CarriageDY = 0;
-
-  if (p.CheckMedia) {
-    const TLayoutRect& l = PlotState.LayoutRect;
-    SendMediaCheck(PlotState, printer, TruncUnits(PositionDX->Value()) + (l.Right - l.Left),
-                   TruncUnits(PositionDY->Value()) + (l.Top - l.Bottom), SaveToFile->Checked(), p.DrawDots);
-    if (Box(TranslateText("Continue?"), MB_YESNO | MB_ICONERROR) == IDNO) return;
-  }
-
-  RestorePointsScope restore;
-  if (p.CropMark == 1) {
-    ApplyCropMarkMode(p);
-    FlattenCmxRecords(4, false, -1, 0.0);
-    UpdateCmxPointRects();
-    if (!FindCropMarks() &&
-        Box(TranslateText("Can not find cropmarks! Continue?"), MB_YESNO | MB_ICONERROR) == IDNO)
-      return;
-  }
-
-  bool sent = false;
-  {
-    NormalStyleScope normal(this);
-    BuildPlotJob(*this, &sent);
-  }
-  // Only a job that went out counts: the shapes are marked as plotted after
-  // the dialog only then.
-  if (sent) JobPlotted = true;
-}
-
-void TDorvexFm4::ButtonRollDownClick(TObject*) {
-  const std::string printer = PrinterName->Text();
-  if (printer.empty()) return;
-  LoadPlotterSettings(printer, ProfileName->Text());
-  SendRollDown(PlotState, printer, static_cast<int32_t>(Trunc(RollDownValue->Value())), 0, SaveToFile->Checked());
-  PlotState.CarriageRolledDown = true;
-}
-
-void TDorvexFm4::ButtonGoToOriginClick(TObject*) {
-  const std::string printer = PrinterName->Text();
-  if (printer.empty()) return;
-  LoadPlotterSettings(printer, ProfileName->Text());
-  SendRollDown(PlotState, printer, 0, static_cast<int32_t>(Trunc(RollDownValue->Value())), SaveToFile->Checked());
-  PlotState.CarriageRolledDown = false;
 }
 
 // --- the colour list ---
@@ -777,9 +414,9 @@ void FillColorList(TDorvexFm4& form) {
   TListView* list = form.ListColor;
   list->ClearItems();
   form.ColorImages->Images.clear();
-  const TCMXRect layout = LayoutAsRect();
+  const TCMXRect layout = LayoutAsRect(form.Run.PlotState);
   TListItem* all = list->AddItem();
-  all->SubItems() = {shown(RectWidth(layout)), shown(RectHeight(layout)), IntToStr(CmxJob.SbpCount)};
+  all->SubItems() = {shown(RectWidth(layout)), shown(RectHeight(layout)), IntToStr(form.Run.CmxJob.SbpCount)};
   all->SetChecked(true);
   form.FDrawRect = layout;
   {
@@ -789,8 +426,8 @@ void FillColorList(TDorvexFm4& form) {
     form.SizeWScale->SetValue(100);
     form.SizeHScale->SetValue(100);
   }
-  for (int32_t i = 1; i <= CmxColorOrder.Count; ++i) {
-    const TCMXColorOneRec& g = CmxColorOrder.Item[static_cast<size_t>(i)];
+  for (int32_t i = 1; i <= form.Run.CmxColorOrder.Count; ++i) {
+    const TCMXColorOneRec& g = form.Run.CmxColorOrder.Item[static_cast<size_t>(i)];
     auto image = std::make_shared<Bitmap>(16, 16);
     {
       Graphics gr(*image);
@@ -812,12 +449,12 @@ void TDorvexFm4::ListColorChange(TObject*, TListItem* item, TItemChange) {
   auto handler = std::move(ListColor->OnChange);
   ListColor->OnChange = nullptr;
   const int rows = ListColor->ItemCount();
-  const int32_t groups = std::min<int32_t>(CmxColorOrder.Count, rows - 1);
+  const int32_t groups = std::min<int32_t>(Run.CmxColorOrder.Count, rows - 1);
   bool differs = false;
   for (int32_t i = 1; i <= groups; ++i)
-    differs |= ListColor->Items(i)->Checked() != CmxColorOrder.Item[static_cast<size_t>(i)].Enable;
+    differs |= ListColor->Items(i)->Checked() != Run.CmxColorOrder.Item[static_cast<size_t>(i)].Enable;
   if (differs)
-    for (int32_t i = 1; i <= groups; ++i) CmxColorOrder.Item[static_cast<size_t>(i)].Enable = ListColor->Items(i)->Checked();
+    for (int32_t i = 1; i <= groups; ++i) Run.CmxColorOrder.Item[static_cast<size_t>(i)].Enable = ListColor->Items(i)->Checked();
   if (item->Index() > 0) {
     bool allChecked = true;
     for (int i = 1; i < rows; ++i) allChecked &= ListColor->Items(i)->Checked();
@@ -825,7 +462,7 @@ void TDorvexFm4::ListColorChange(TObject*, TListItem* item, TItemChange) {
   } else if (item->Index() == 0) {
     const bool on = item->Checked();
     for (int i = 1; i < rows; ++i) ListColor->Items(i)->SetChecked(on);
-    for (int32_t i = 1; i <= groups; ++i) CmxColorOrder.Item[static_cast<size_t>(i)].Enable = on;
+    for (int32_t i = 1; i <= groups; ++i) Run.CmxColorOrder.Item[static_cast<size_t>(i)].Enable = on;
   }
   AlignCBChange(this);
   {
@@ -838,14 +475,13 @@ void TDorvexFm4::ListColorChange(TObject*, TListItem* item, TItemChange) {
 
 // --- settings ---
 
-void LoadPlotterSettings(std::string_view printerName, std::string_view presetName) {
-  TParameters& p = PlotState.PlotParameters;
+void LoadPlotterSettings(TParameters& p, std::string_view printerName, std::string_view presetName) {
   const std::string printer = printerName.empty() ? std::string(" ") : std::string(printerName);
   const std::string preset = presetName.empty() ? std::string(" ") : std::string(presetName);
   p.PrinterName = printer;
   p.ProfileName = preset;
 
-  const IniFile ini = LoadIni(PlotSettingsFile());
+  const IniFile ini = IniFile::Load(PlotSettingsFile());
   const std::string& s = printer;
   p.HPGL.IN_ = ini.ReadString(s, "HPGLIN", "IN;");
   p.HPGL.PU = ini.ReadString(s, "HPGLPU", "PU");
@@ -875,7 +511,7 @@ void LoadPlotterSettings(std::string_view printerName, std::string_view presetNa
   p.WriteEndOnRollDown = ini.ReadBool(s, "WriteEndOnRollDown", false);
   p.OneComandPerCurve = ini.ReadBool(s, "OneComandPerCurve", false);
 
-  const IniFile presets = LoadIni(PlotProfilesFile());
+  const IniFile presets = IniFile::Load(PlotProfilesFile());
   const std::string& q = preset;
   p.CurveQualityCombo = std::clamp(presets.ReadInteger(q, "CurveQualityCombo", 1), 0, 4);
   p.ChangeFirstPointCombo = std::clamp(presets.ReadInteger(q, "ChangeFirstPointCombo", 0), 0, 2);
@@ -894,16 +530,12 @@ void LoadPlotterSettings(std::string_view printerName, std::string_view presetNa
   p.Mirror = presets.ReadBool(q, "Mirror", false);
 }
 
-std::vector<std::string> ReadIniSections(std::string_view fileName) { return LoadIni(fileName).Sections(); }
+std::vector<std::string> ReadIniSections(std::string_view fileName) { return IniFile::Load(fileName).Sections(); }
 
 void SetupPlotForm(TDorvexFm4& form) {
-  const IniFile ini = LoadIni(PlotSettingsFile());
+  const IniFile ini = IniFile::Load(PlotSettingsFile());
   form.PrinterName->OnChange = nullptr;
-  std::vector<std::string> printers;
-  try {
-    printers = PrinterQueueNames();
-  } catch (...) {
-  }
+  std::vector<std::string> printers = PrinterQueueNames();
   printers.push_back("FILE");
   form.PrinterName->Items().Assign(printers);
   int selected = ini.ReadInteger("COMMON", "Selected", 0);
@@ -933,11 +565,11 @@ void TDorvexFm4::AlignCBChange(TObject* sender) {
   {
     DetachLayout detach(*this);
     if (sender == AlignCB) {
-      FDrawRect = EnabledColorsRect();
+      FDrawRect = EnabledColorsRect(Run.CmxColorOrder);
       const double sx = SizeWScale->Value() / 100, sy = SizeHScale->Value() / 100;
       const double w = static_cast<double>(Trunc(FDrawRect.Right * sx) - Trunc(FDrawRect.Left * sx)) / 10000;
       const double h = static_cast<double>(Trunc(FDrawRect.Top * sy) - Trunc(FDrawRect.Bottom * sy)) / 10000;
-      const TParameters& p = PlotState.PlotParameters;
+      const TParameters& p = Run.PlotState.PlotParameters;
       const int64_t W = p.MediaWidth, H = p.MediaHeight;
       const int64_t tw = Trunc(w), th = Trunc(h);
       const bool rotate = p.RotateAxis;
@@ -1058,7 +690,7 @@ Argb ColorToARGB(ColorValue color, uint8_t alpha) {
 }
 
 TPlotPreviewParams TDorvexFm4::PreviewParams() const {
-  const TParameters& p = PlotState.PlotParameters;
+  const TParameters& p = Run.PlotState.PlotParameters;
   TPlotPreviewParams r;
   r.MediaWidth = p.MediaWidth;
   r.MediaLength = p.MediaHeight;
@@ -1081,10 +713,10 @@ Bitmap& TDorvexFm4::PreviewBitmap(TImage* image) {
 }
 
 void TDorvexFm4::DrawPlotPreview(Bitmap& canvas, const TPlotPreviewParams& params) {
-  const TParameters& p = PlotState.PlotParameters;
+  const TParameters& p = Run.PlotState.PlotParameters;
   int64_t W = std::max<int64_t>(params.MediaWidth, 1);
   int64_t H = std::max<int64_t>(params.MediaLength, 1);
-  if (!DrawBound) FDrawRect = EnabledColorsRect();
+  if (!DrawBound) FDrawRect = EnabledColorsRect(Run.CmxColorOrder);
   const TCMXRect r = FDrawRect;
   const double sx = params.ScaleX, sy = params.ScaleY;
   const int64_t sL = Trunc(r.Left * sx), sR = Trunc(r.Right * sx), sB = Trunc(r.Bottom * sy), sT = Trunc(r.Top * sy);
@@ -1093,7 +725,7 @@ void TDorvexFm4::DrawPlotPreview(Bitmap& canvas, const TPlotPreviewParams& param
     H = std::max<int64_t>(RoundHalfEven(static_cast<double>(sT - sB) / 10000 + offsetY + 50), 1);
     AutoMediaHeight = static_cast<int32_t>(std::min<int64_t>(H, INT32_MAX));
   }
-  PreviewMediaLength = static_cast<int32_t>(std::min<int64_t>(H, INT32_MAX));
+  Run.PreviewMediaLength = static_cast<int32_t>(std::min<int64_t>(H, INT32_MAX));
 
   Graphics g(canvas);
   const int cw = canvas.Width(), ch = canvas.Height();
@@ -1130,13 +762,13 @@ void TDorvexFm4::DrawPlotPreview(Bitmap& canvas, const TPlotPreviewParams& param
   const int64_t offX = RoundUnits(params.PositionDX), offY = RoundUnits(params.PositionDY);
   bool duplicateDrawn = false;
   std::vector<FloatPoint> points;
-  for (int32_t gi = 1; gi <= CmxColorOrder.Count; ++gi) {
-    const TCMXColorOneRec& group = CmxColorOrder.Item[static_cast<size_t>(gi)];
+  for (int32_t gi = 1; gi <= Run.CmxColorOrder.Count; ++gi) {
+    const TCMXColorOneRec& group = Run.CmxColorOrder.Item[static_cast<size_t>(gi)];
     if (!group.Enable) continue;
     for (int32_t m = 1; m <= group.ShapeCount; ++m) {
       const int32_t index = group.Shape[static_cast<size_t>(m)];
-      if (index < 1 || index > CmxJob.SbpCount) continue;
-      const TCMXOneRecord& rec = CmxJob.Sbp[static_cast<size_t>(index)];
+      if (index < 1 || index > Run.CmxJob.SbpCount) continue;
+      const TCMXOneRecord& rec = Run.CmxJob.Sbp[static_cast<size_t>(index)];
       const ColorValue color = rec.ColorFill >= 1 ? rec.ColorFill : rec.ColorOut;
       const ColorValue limited = RgbColor(std::min<uint8_t>(RedOf(color), 208), std::min<uint8_t>(GreenOf(color), 208),
                                           std::min<uint8_t>(BlueOf(color), 208));
@@ -1177,7 +809,7 @@ void TDorvexFm4::PreviewSheetMouseDown(TObject*, TMouseButton, TShiftState, int 
 
 void TDorvexFm4::PreviewSheetMouseMove(TObject*, TShiftState, int x, int y) {
   if (!StartM || !(KOEFF > 0)) return;
-  const int64_t s = PlotState.PlotParameters.RotateAxis ? 1 : -1;
+  const int64_t s = Run.PlotState.PlotParameters.RotateAxis ? 1 : -1;
   {
     DetachLayout detach(*this);
     PositionDX->SetValue(static_cast<double>(s * RoundHalfEven((StartPoint.X - x) / KOEFF) + StartDXY.X));
@@ -1202,11 +834,11 @@ void TDorvexFm4::ButtonPrintPreviewClick(TObject*) {
 
 void TDorvexFm4::Button1Click(TObject*) {
   TPlotPreviewFm* window = Make<TPlotPreviewFm>();
-  ScaleFormToFactor(window);
+  PrepareDialog(*window, {}, {.translate = false, .restore = false});
   const TPlotPreviewParams params = PreviewParams();
   const int w = std::max(1, window->ScrollBox1->Width() - 20);
   const double media = std::max(1, params.MediaWidth);
-  const int64_t h = std::max<int64_t>(RoundHalfEven(w / media * PreviewMediaLength), window->ScrollBox1->Height() - 5);
+  const int64_t h = std::max<int64_t>(RoundHalfEven(w / media * Run.PreviewMediaLength), window->ScrollBox1->Height() - 5);
   window->Image1->SetBounds(0, 0, w, static_cast<int>(std::clamp<int64_t>(h, 1, Bitmap::MaxSide)));
   DrawPlotPreview(PreviewBitmap(window->Image1), params);
   ShowKnifeWay(*this, window->Image1);
@@ -1221,90 +853,35 @@ void TDorvexFm4::Button1Click(TObject*) {
 
 void TDorvexFm4::DrawHHClick(TObject*) { ShowKnifeWay(*this, PreviewSheet); }
 
-void ShowKnifeWay(TDorvexFm4& form, TImage* image) {
-  TParameters& p = PlotState.PlotParameters;
-  p.WriteLOGS = form.WriteLOGS->Checked();
-  p.ShowDuplicates = form.ShowDuplicates->Checked();
-  form.StoreConfig();
-  if (PlotRunBusy) return;
-  BusyScope busy;
-  const std::string preset = form.ProfileName->Text();
-  if (preset.empty()) {
-    Box("Create Profile!", MB_OK | MB_ICONWARNING);
-    return;
-  }
-  StoreFormControls(form.TabPrepress, sfWrite, PlotProfilesFile(), preset);
-  LoadPlotterSettings(form.PrinterName->Text(), preset);
+// --- the plotter parameters ---
 
-  RestorePointsScope restore;
-  SetRunLayout(form);
-  TPlotPrepareOptions options;
-  options.KnifeWayView = true;
-  options.Progress = ProgressOf(form);
-  if (!PreparePlotJob(PlotState, CmxJob, CmxColorOrder, options)) {
-    Box(TranslateText("Error CMX export.") + "\n" + TranslateText("Unable to proceed."), MB_OK | MB_ICONERROR);
-    form.ProgressBar1->SetPosition(0);
-    return;
-  }
+namespace {
 
-  Bitmap& canvas = form.PreviewBitmap(image);
-  const int cw = canvas.Width(), ch = canvas.Height();
-  const double W = std::max(1, p.MediaWidth);
-  const double H = std::max(1, p.MediaHeightAuto ? form.AutoMediaHeight : p.MediaHeight);
-  const double k = std::min((ch - 25.0) / H, (cw - 25.0) / W);
-  if (k > 0) {
-    const int64_t sheetW = RoundHalfEven(W * k), sheetH = RoundHalfEven(H * k);
-    const int64_t ox = cw / 2 - sheetW / 2 + (p.RotateAxis ? sheetW : 0);
-    const int64_t oy = ch / 2 - sheetH / 2 + Trunc(H * k);
-    auto map = [&](const TCMXPoint& pt) {
-      const double dx = static_cast<double>(RoundHalfEven(k * pt.X / 10000));
-      const double dy = static_cast<double>(RoundHalfEven(k * pt.Y / 10000));
-      return p.RotateAxis ? FloatPoint{static_cast<double>(ox) - dy, static_cast<double>(oy) - dx}
-                          : FloatPoint{static_cast<double>(ox) + dx, static_cast<double>(oy) - dy};
-    };
-    Graphics g(canvas);
-    GraphicsPen pen(0xFFFF0000, 1);
-    pen.Dash = DashStyle::Dash;
-    pen.EndArrow = true;
-    FloatPoint from{static_cast<double>(ox), static_cast<double>(oy)};
-    const TOrderType& order = PlotState.PlotOrder;
-    for (int32_t i = 1; i <= order.Count; ++i) {
-      const TCMXOneRecord& rec = CmxJob.Sbp[static_cast<size_t>(order.Item[static_cast<size_t>(i)])];
-      if (rec.PointCount < 1) continue;
-      const FloatPoint to = map(rec.Point.front());
-      g.DrawLine(pen, from, to);
-      from = map(rec.Point[static_cast<size_t>(rec.PointCount - 1)]);
-    }
+// "Custom", then the page sizes the host offers, in millimetres.
+void FillPageSizes(TComboBox& sizes) {
+  sizes.Items().Add("Custom", 0);
+  try {
+    AppUnitScope mm(HostApp);
+    const HostPageSizesRef pages = HostPageSizes(HostApp);
+    const int n = HostPageSizesCount(pages);
+    for (int i = 1; i <= n; ++i) sizes.Items().Add(HostPageSizeValue(HostPageSizesItem(pages, i)), i);
+  } catch (...) {
+    // A host without page sizes offers "Custom" alone.
   }
-  image->Invalidate();
-  form.ProgressBar1->SetPosition(0);
+  sizes.SetItemIndex(0);
 }
 
-// --- the plotter parameters ---
+}  // namespace
 
 void TDorvexFm4::ButtonPrinterParametersClick(TObject*) {
   const std::string printer = PrinterName->Text();
   if (printer.empty()) {
-    Box(TranslateText("Select plotter."), MB_OK | MB_ICONWARNING);
+    ZelkMessageBox(TranslateText("Select plotter."), MB_OK | MB_ICONWARNING);
     return;
   }
   TPlotAdvFm* window = Make<TPlotAdvFm>();
-  ScaleFormToFactor(window);
-  window->PageSizesCB->Items().Add("Custom", 0);
-  try {
-    const int saved = HostGetAppUnit(HostApp);
-    try {
-      HostSetAppUnit(HostApp, HostUnit::Millimeter);
-      const HostPageSizesRef sizes = HostPageSizes(HostApp);
-      const int n = HostPageSizesCount(sizes);
-      for (int i = 1; i <= n; ++i) window->PageSizesCB->Items().Add(HostPageSizeValue(HostPageSizesItem(sizes, i)), i);
-    } catch (...) {
-    }
-    HostSetAppUnit(HostApp, saved);
-  } catch (...) {
-  }
-  window->PageSizesCB->SetItemIndex(0);
-  TranslateForm(window, "Cut/plot", false);
+  PrepareDialog(*window, "Cut/plot", {.fill = [&] { FillPageSizes(*window->PageSizesCB); }, .restore = false});
+  // The values are the printer's, from its section.
   const std::string file = PlotSettingsFile();
   StoreFormControls(window, sfDialogFolders | sfNoComboBoxes, file, printer);
   StoreFormControls(window->UseQIRM, sfDialogFolders, file, printer);
@@ -1319,294 +896,12 @@ void TDorvexFm4::ButtonPrinterParametersClick(TObject*) {
     if (window->ShowModal() == mrOk) {
       StoreFormControls(window, sfWrite | sfNoComboBoxes, file, printer);
       StoreFormControls(window->UseQIRM, sfWrite, file, printer);
-      LoadPlotterSettings(printer, ProfileName->Text());
-      AlignCB->SetItemIndex(PlotState.PlotParameters.RotateAxis ? 1 : 0);
+      LoadPlotterSettings(Run.PlotState.PlotParameters, printer, ProfileName->Text());
+      AlignCB->SetItemIndex(Run.PlotState.PlotParameters.RotateAxis ? 1 : 0);
       PositionDXChange(this);
     }
   }
   FreeComponent(window);
-}
-
-// --- the launcher ---
-
-namespace {
-
-// A shape the host cannot convert (a bitmap) stays as it is and is counted
-// among the lost shapes afterwards; the other members of its group are
-// converted all the same.
-void ConvertPlotShape(const HostShapeRef& shape) {
-  try {
-    HostConvertToCurves(shape);
-    return;
-  } catch (const HostError&) {
-  }
-  if (HostShapeType(shape) != HostShapeKind::Group) return;
-  const HostShapesRef members = HostShapeShapes(shape);
-  const int n = HostShapesCount(members);
-  for (int i = 1; i <= n; ++i) ConvertPlotShape(HostShapesItem(members, i));
-}
-
-}  // namespace
-
-void ConvertPlotSelection() {
-  const HostShapesRef shapes = HostShapeShapes(HostSelectionShape(HostApp));
-  const int n = HostShapesCount(shapes);
-  for (int i = 1; i <= n; ++i) ConvertPlotShape(HostShapesItem(shapes, i));
-}
-
-bool CollectPlotSelectionInfo() {
-  ExpectedSbpCount = 0;
-  LostShapeCount = 0;
-  try {
-    const HostShapeRangeRef all = HostShapesFindAll(HostShapeShapes(HostSelectionShape(HostApp)));
-    const int n = HostRangeCount(all);
-    for (int i = 1; i <= n; ++i) {
-      const HostShapeRef shape = HostRangeItem(all, i);
-      const int type = HostShapeType(shape);
-      if (type == HostShapeKind::Curve)
-        ExpectedSbpCount += HostSubPathsCount(HostCurveSubPaths(HostShapeCurve(shape)));
-      else if (type != HostShapeKind::Group)
-        ++LostShapeCount;
-    }
-  } catch (...) {
-    PlotJobFailed = true;
-    return false;
-  }
-
-  const HostDocumentRef doc = HostActiveDocument(HostApp);
-  SavedDocumentUnit = HostGetDocumentUnit(doc);
-  SavedReferencePoint = HostGetReferencePoint(doc);
-  struct Restore {
-    HostDocumentRef doc;
-    ~Restore() {
-      try {
-        HostSetDocumentUnit(doc, SavedDocumentUnit);
-        HostSetReferencePoint(doc, SavedReferencePoint);
-      } catch (...) {
-      }
-    }
-  } restore{doc};
-  HostSetDocumentUnit(doc, HostUnit::Millimeter);
-  HostSetReferencePoint(doc, HostRefPoint::BottomLeft);
-
-  const HostShapeRef selection = HostSelectionShape(HostApp);
-  PlotColorText = "---";
-  try {
-    const HostFillRef fill = HostShapeFill(selection);
-    if (HostFillType(fill) == HostFillKind::Uniform) PlotColorText = HostColorName(HostFillColor(fill));
-  } catch (...) {
-    PlotColorText = "---";
-  }
-
-  const HostPageRef page = HostPagesItem(HostDocumentPages(doc), 1);
-  const double P = HostPageCenterX(page), Q = HostPageCenterY(page);
-  const double x = HostGetPositionX(selection), y = HostGetPositionY(selection);
-  const double w = HostGetSizeWidth(selection), h = HostGetSizeHeight(selection);
-  TLayoutRect& layout = PlotState.LayoutRect;
-  layout.Left = RoundUnits(x - P);
-  layout.Top = RoundUnits(h + y - Q);
-  layout.Right = RoundUnits(w + x - P);
-  layout.Bottom = RoundUnits(y - Q);
-  SelectionBox = TCMXRect{TruncUnits(x), TruncUnits(w + x), TruncUnits(y), TruncUnits(y + h)};
-  return true;
-}
-
-void MarkPlottedShapes() {
-  if (!PlotState.PlotParameters.MarkPlot) return;
-  HostDocumentRef doc;
-  bool groupOpen = false;
-  int savedUnit = HostUnit::Millimeter, savedReference = HostRefPoint::BottomLeft;
-  bool saved = false;
-  try {
-    doc = HostActiveDocument(HostApp);
-    savedUnit = HostGetDocumentUnit(doc);
-    savedReference = HostGetReferencePoint(doc);
-    saved = true;
-    HostSetReferencePoint(doc, HostRefPoint::BottomLeft);
-    HostSetDocumentUnit(doc, HostUnit::Millimeter);
-    HostBeginCommandGroup(doc, "DORVEX Mark");
-    groupOpen = true;
-    const double L = SelectionBox.Left / 10000.0, R = SelectionBox.Right / 10000.0;
-    const double B = SelectionBox.Bottom / 10000.0, T = SelectionBox.Top / 10000.0;
-    const HostLayerRef layer = HostActiveLayer(HostApp);
-    auto ignore = [](auto&& f) {
-      try {
-        f();
-      } catch (...) {
-      }
-    };
-    const HostShapeRef box = HostCreateRectangle(layer, L, T, R, B, 0, 0, 0, 0);
-    ignore([&] { HostSetUniformFill(HostShapeFill(box), HostCreateRGBColor(HostApp, 255, 255, 255)); });
-    ignore([&] { HostSetTransparency24(box, 10); });
-    ignore([&] { HostTransparencyOp29(box); });
-    ignore([&] { HostSetTransparency31(box, 2); });
-    auto redOutline = [&](const HostShapeRef& shape) {
-      const HostOutlineRef outline = HostShapeOutline(shape);
-      ignore([&] { HostOutlineFlag13(outline, 1); });
-      ignore([&] { HostSetOutlineWidth(outline, 5); });
-      ignore([&] {
-        const HostColorRef color = HostOutlineColor(outline);
-        HostColorConvertToRGB(color);
-        HostSetColorRGB(color, 255, 0, 0);
-      });
-    };
-    redOutline(box);
-    const HostCurveRef cross = HostCreateCurve(HostApp, doc);
-    HostAppendLineSegment(HostCreateSubPath(cross, L, B), R, T);
-    HostAppendLineSegment(HostCreateSubPath(cross, L, T), R, B);
-    const HostShapeRef lines = HostCreateCurveShape(layer, cross);
-    redOutline(lines);
-    HostClearSelection(doc);
-    HostSelectShape(box);
-    HostSelectShape(lines);
-    HostGroupSelection(HostSelectionShape(HostApp));
-    groupOpen = false;
-    HostEndCommandGroup(doc);
-  } catch (...) {
-    if (groupOpen) {
-      try {
-        HostEndCommandGroup(doc);
-      } catch (...) {
-      }
-    }
-  }
-  // The document keeps the unit and reference point the user had.
-  if (saved) {
-    try {
-      HostSetDocumentUnit(doc, savedUnit);
-      HostSetReferencePoint(doc, savedReference);
-    } catch (...) {
-    }
-  }
-}
-
-namespace {
-
-// Takes back what the launcher did to the document when a host error
-// interrupts the preparation of the job.
-void AbandonPreparation(const HostDocumentRef& doc, bool groupOpen) {
-  try {
-    HostSetOptimization(HostApp, 0);
-  } catch (...) {
-  }
-  if (!groupOpen) return;
-  try {
-    HostEndCommandGroup(doc);
-    HostUndo(doc, 1);
-  } catch (...) {
-  }
-}
-
-}  // namespace
-
-void RunCutPlot() {
-  JobPlotted = false;
-  g_lastSummary.clear();
-  THostState state;
-  GetHostState(state);
-  if (state.SelectionCount == 0) {
-    Box(TranslateText("Select shapes."), MB_OK | MB_ICONERROR);
-    return;
-  }
-
-  auto form = std::make_unique<TDorvexFm4>();
-  ScaleFormToFactor(form.get());
-  SetupPlotForm(*form);
-  TranslateForm(form.get(), "Cut/plot", false);
-  form->CanDraw = kDrawAllowed;
-
-  auto progress = std::make_unique<TPlotProgressFm>();
-  ScaleFormToFactor(progress.get());
-  progress->Show();
-  progress->ProgressBar1->SetPosition(0);
-  auto closeProgress = [&progress] {
-    if (!progress) return;
-    progress->ProgressBar1->SetPosition(100);
-    progress->Hide();
-    progress.reset();
-  };
-
-  {
-    const IniFile config = LoadIni(PlotConfigFile());
-    const int last = form->epUnits->Items().Count() - 1;
-    form->epUnits->SetItemIndex(std::clamp(config.ReadInteger("Units", "UnitM_1", 0), 0, last));
-    form->WriteLOGS->SetChecked(config.ReadBool("Logs", "WriteLOGS", false));
-    form->ShowDuplicates->SetChecked(config.ReadBool("ShowDuplicates", "ShowDuplicates", false));
-  }
-
-  // The selection is grouped and converted to curves inside a command group
-  // that is taken back once the host has exported it.
-  PlotState.LayoutRect = TLayoutRect{};
-  const HostDocumentRef doc = HostActiveDocument(HostApp);
-  bool groupOpen = false;
-  try {
-    HostBeginCommandGroup(doc, "DORVEX");
-    groupOpen = true;
-    HostSetOptimization(HostApp, -1);
-    PlotJobFailed = false;
-    PlotRunBusy = false;
-    HostGroupSelection(HostSelectionShape(HostApp));
-    ConvertPlotSelection();
-    progress->ProgressBar1->SetPosition(25);
-    CollectPlotSelectionInfo();
-    progress->ProgressBar1->SetPosition(50);
-    try {
-      HostExportFile(doc, MapPath(kCmxFile).string(), HostExportFilter::CMX, HostExportRange::Selection, 0, 0);
-      PlotJobFailed = false;
-    } catch (...) {
-      Box(TranslateText("Error CXM export."), MB_OK | MB_ICONERROR);
-      PlotJobFailed = true;
-    }
-    progress->ProgressBar1->SetPosition(75);
-    HostSetOptimization(HostApp, 0);
-    groupOpen = false;
-    HostEndCommandGroup(doc);
-    HostUndo(doc, 1);
-  } catch (const std::exception& e) {
-    AbandonPreparation(doc, groupOpen);
-    closeProgress();
-    Box(TranslateText("Unable to proceed.") + "\n" + e.what(), MB_OK | MB_ICONERROR);
-    return;
-  }
-  if (PlotJobFailed) {
-    closeProgress();
-    return;
-  }
-
-  ResetCmxJob();
-  if (!LoadCmxJob(kCmxFile)) {
-    Box(TranslateText("Error CMX export."), MB_OK | MB_ICONWARNING);
-    closeProgress();
-    return;
-  }
-  FlattenCmxRecords(4, false, -1, 0.0);
-  const bool duplicates = MarkCmxDuplicates(form->ShowDuplicates->Checked());
-  if (duplicates && form->ShowDuplicates->Checked()) Box(TranslateText("Found duplicates!"), MB_OK | MB_ICONERROR);
-  UpdateCmxPointRects();
-  GroupCmxByColor();
-  FillColorList(*form);
-  closeProgress();
-
-  if (LostShapeCount > 0) Box(TranslateText("Lost shapes:") + IntToStr(LostShapeCount), MB_OK | MB_ICONERROR);
-  if (CmxJob.SbpCount != ExpectedSbpCount)
-    Box(TranslateText("Lost shapes:") + " (" + IntToStr(int64_t{ExpectedSbpCount} - CmxJob.SbpCount) + ")\n" +
-            TranslateText("Put selection on page"),
-        MB_OK | MB_ICONERROR);
-
-  const TLayoutRect& l = PlotState.LayoutRect;
-  form->RollDownValue->SetValue((static_cast<double>(l.Top) - l.Bottom) / 10000);
-  form->CanDraw = form->GBPreview->Visible() ? kDrawAllowed : 0;
-
-  if (CmxJob.SbpCount >= 1) {
-    try {
-      form->epUnitsChange(form.get());
-    } catch (...) {
-    }
-    form->ShowModal();
-    if (JobPlotted) MarkPlottedShapes();
-  }
-  form.reset();
-  if (!g_lastSummary.empty()) SetToolSummary(g_lastSummary);
 }
 
 }  // namespace zelk

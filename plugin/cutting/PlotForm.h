@@ -7,7 +7,9 @@
 // cutting options, the colours to cut and the job's place on the media
 // (drawn on a preview of the sheet, where the job can be dragged), and
 // starts the run; the run orders and transforms the job and writes and
-// sends it (PlotPLTGenerator).
+// sends it (PlotPLTGenerator). The dialog and its handlers are in
+// PlotForm.cpp, the runs and the job log in PlotFormRun.cpp, the launcher
+// and the marking of plotted shapes in PlotFormLauncher.cpp.
 //
 // Settings live in C:\Zelk\Zelk6\ini\TPlot\ (see PlotAdvForm.h):
 //   DORVEXR4.ini          [COMMON] Selected, ShowPreview; one section per
@@ -47,6 +49,25 @@ struct TPlotPreviewParams {
   double PositionDY = 0;
   double ScaleX = 1;  // layout scales as factors
   double ScaleY = 1;
+};
+
+// One opening of the tool: the job as the host exported it, its colour
+// groups, the plotter's settings and the layout of the runs, and what the
+// launcher found out about the selection. The dialog owns it; its handlers,
+// the runs and the launcher work on it.
+struct TPlotRun {
+  TCMXRecords CmxJob;
+  TCMXColorOrder CmxColorOrder;
+  TPlotState PlotState;
+  bool PlotRunBusy = false;       // a Cut/Plot run or the knife-way view is under way
+  bool JobPlotted = false;        // at least one job went out
+  bool PlotJobFailed = false;     // the export, the reading of the selection or the size check failed
+  int32_t ExpectedSbpCount = 0;   // sub-paths of the selection's curves
+  int32_t LostShapeCount = 0;     // selected shapes that are neither curves nor groups
+  std::string PlotColorText;      // the selection's colour, for the job log
+  TCMXRect SelectionBox;          // the selection's box in job units, document coordinates
+  int32_t PreviewMediaLength = 0;  // media length of the last preview drawing, mm
+  std::string Summary;            // what the last job sent was, for a host that shows it
 };
 
 class TDorvexFm4 : public TForm {
@@ -144,6 +165,8 @@ class TDorvexFm4 : public TForm {
   TProgressBar* ProgressBar1;
   TLabel* ErrorLabel;
 
+  TPlotRun Run;
+
   int32_t CanDraw = 0;  // 17 when the preview may be drawn
   double KOEFF = 0;     // preview pixels per millimetre
   bool DrawBound = false;
@@ -207,39 +230,24 @@ class TDorvexFm4 : public TForm {
   void AttachLayoutEvents(bool attach);
 };
 
-// Set while a Cut/Plot run or the knife-way view is under way.
-extern bool PlotRunBusy;
-// At least one job went out from this opening of the dialog.
-extern bool JobPlotted;
-// The export, the reading of the selection or the size check failed.
-extern bool PlotJobFailed;
-extern int32_t ExpectedSbpCount;
-extern int32_t LostShapeCount;
-// The colour of the selection for the job log.
-extern std::string PlotColorText;
-// The selection's box in job units, document coordinates.
-extern TCMXRect SelectionBox;
-// The media length of the last preview drawing, mm.
-extern int32_t PreviewMediaLength;
-
 // Tool 1.
 void RunCutPlot();
 
-// Fills PlotState.PlotParameters from the printer's section of DORVEXR4.ini
-// and the preset's section of DORVEXPROFILESR4.ini, with their defaults and
-// limits.
-void LoadPlotterSettings(std::string_view printerName, std::string_view presetName);
+// Fills the parameters from the printer's section of DORVEXR4.ini and the
+// preset's section of DORVEXPROFILESR4.ini, with their defaults and limits.
+void LoadPlotterSettings(TParameters& parameters, std::string_view printerName, std::string_view presetName);
 
 // One Cut/Plot run after the checks of the dialog: prepares, writes and
 // sends the job and adds the job log line. False when the job does not fit
-// the layout; sent tells whether the job went out.
+// the layout; sent tells whether the job went out. The dialog's run keeps
+// the summary of a job that went out.
 bool BuildPlotJob(TDorvexFm4& form, bool* sent = nullptr);
 
 void SetupPlotForm(TDorvexFm4& form);
 void ConvertPlotSelection();
-bool CollectPlotSelectionInfo();
+bool CollectPlotSelectionInfo(TPlotRun& run);
 void FillColorList(TDorvexFm4& form);
-void MarkPlottedShapes();
+void MarkPlottedShapes(const TPlotRun& run);
 // The names of the sections of an ini file, in file order.
 std::vector<std::string> ReadIniSections(std::string_view fileName);
 
@@ -255,9 +263,5 @@ std::string PlotLogFileName(std::string_view printerName, int year, int month);
 std::string PlotLogLine(const std::string& dateTime, std::string_view documentName, double length, double area,
                         std::string_view colorText);
 inline constexpr const char* kPlotLogHeader = "Date and Time; File name; Length (mm);Area(m2);Color;";
-
-// The summary of the last job sent, for a host that shows it (empty when
-// none went out).
-std::string LastPlotSummary();
 
 }  // namespace zelk

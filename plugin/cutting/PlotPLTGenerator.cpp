@@ -13,7 +13,6 @@
 
 namespace zelk {
 
-TPlotState PlotState;
 
 namespace {
 
@@ -489,7 +488,7 @@ bool PreparePlotJob(TPlotState& state, TCMXRecords& job, const TCMXColorOrder& c
   return true;
 }
 
-void RestorePlotJobPoints(TCMXRecords& job) {
+void RestorePlotJobPoints(TCMXRecords& job) noexcept {
   FlattenCmxRecords(job, 4, false, -1, 0.0);
   UpdateCmxPointRects(job);
 }

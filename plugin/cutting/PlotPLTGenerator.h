@@ -125,9 +125,6 @@ struct TPlotState {
   std::string JobTarget;
 };
 
-// The cut/plot dialog's state.
-extern TPlotState PlotState;
-
 // The job file and the hand-over file of the sender program.
 inline constexpr const char* kPlotJobFile = "c:\\Zelk\\temp\\temp.plt";
 inline constexpr const char* kQirmHandOverFile = "C:\\Zelk\\ini\\COM.ini";
@@ -171,7 +168,7 @@ bool PreparePlotJob(TPlotState& state, TCMXRecords& job, const TCMXColorOrder& c
                     const TPlotPrepareOptions& options = {});
 
 // Rebuilds the points of every sub-path from its nodes after a run.
-void RestorePlotJobPoints(TCMXRecords& job);
+void RestorePlotJobPoints(TCMXRecords& job) noexcept;
 
 // The settings of the crop-mark mode ("Roland GX") for one run.
 void ApplyCropMarkMode(TParameters& p);

@@ -15,6 +15,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "plugin/core/Translate.h"
+#include "plugin/core/ZelkMessages.h"
 #include "plugin/cutting/PlotPLTGenerator.h"
 
 namespace zelk {
@@ -22,7 +23,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kSwivelStep = 0.5235987755982989;  // 30 degrees
-constexpr const char* kCaption = "Zelk 6";
 constexpr size_t kSpoolBlock = 1024;
 
 int32_t Sat32(int64_t v) {
@@ -30,9 +30,7 @@ int32_t Sat32(int64_t v) {
 }
 int32_t TruncSat(double v) { return Sat32(Trunc(v)); }
 
-void ShowError(const std::string& text) {
-  MessageBox(text, kCaption, MB_OK | MB_ICONERROR | MB_TOPMOST | MB_TASKMODAL);
-}
+void ShowError(const std::string& text) { ZelkMessageBox(text, MB_OK | MB_ICONERROR); }
 
 // The sender program for a UseQIRM value, or null.
 const char* QirmProgram(int32_t useQirm) {
@@ -70,7 +68,7 @@ void WriteJobFile(std::string_view data) {
 // name is replaced only once the copy is complete.
 bool CopyJobToFile(std::string_view jobFileName, std::string& target) {
   const std::string def = kPlotJobFile;
-  const std::string answer = InputBox(kCaption, TranslateText("File name"), def);
+  const std::string answer = InputBox(kZelkCaption, TranslateText("File name"), def);
   if (answer == def) return false;
   try {
     const std::string folder = ExtractFileDir(answer);

@@ -2,32 +2,22 @@
 
 #include <algorithm>
 
+#include "platform/ui/FormBuilders.h"
+#include "plugin/core/ZelkMessages.h"
+
 namespace zelk {
 
 TPlotPreviewFm::TPlotPreviewFm(TComponent* owner) : TForm(owner) {
-  SetName("PlotPreviewFm");
-  SetCaption("Zelk 6");
-  BorderStyle = TBorderStyle::bsSizeable;
-  SetFormStyle(TFormStyle::fsStayOnTop);
-  Position = TPosition::poScreenCenter;
-  SetClientWidth(1000);
-  SetClientHeight(500);
-
-  ScrollBox1 = Make<TScrollBox>();
-  ScrollBox1->SetName("ScrollBox1");
-  ScrollBox1->SetParent(this);
-  ScrollBox1->SetBounds(0, 0, 1000, 459);
-
-  Image1 = Make<TImage>();
-  Image1->SetName("Image1");
-  Image1->SetParent(ScrollBox1);
-  Image1->SetBounds(0, 0, 980, 454);
-
-  Button1 = Make<TButton>();
-  Button1->SetName("Button1");
-  Button1->SetParent(this);
-  Button1->SetBounds(917, 467, 75, 25);
-  Button1->SetCaption("OK");
+  SetDialogFrame(*this, {.name = "PlotPreviewFm",
+                         .caption = kZelkCaption,
+                         .clientWidth = 1000,
+                         .clientHeight = 500,
+                         .border = TBorderStyle::bsSizeable,
+                         .icons = biSystemMenu | biMinimize | biMaximize,
+                         .scaled = true});
+  ScrollBox1 = PlaceControl<TScrollBox>(this, this, "ScrollBox1", 0, 0, 1000, 459);
+  Image1 = PlaceControl<TImage>(this, ScrollBox1, "Image1", 0, 0, 980, 454);
+  Button1 = MakeButton(this, this, "Button1", "OK", 917, 467);
   Button1->ModalResult = mrOk;
   Button1->Default = true;
 

@@ -1,21 +1,19 @@
 #include "plugin/cutting/PlotProgressForm.h"
 
+#include "platform/ui/FormBuilders.h"
+#include "plugin/core/ZelkMessages.h"
+
 namespace zelk {
 
 TPlotProgressFm::TPlotProgressFm(TComponent* owner) : TForm(owner) {
-  SetName("PlotProgressFm");
-  SetCaption("Zelk 6");
-  BorderStyle = TBorderStyle::bsToolWindow;
-  BorderIcons = 0;
-  SetFormStyle(TFormStyle::fsStayOnTop);
-  Position = TPosition::poScreenCenter;
-  SetClientWidth(300);
-  SetClientHeight(35);
-
-  ProgressBar1 = Make<TProgressBar>();
-  ProgressBar1->SetName("ProgressBar1");
-  ProgressBar1->SetParent(this);
-  ProgressBar1->SetBounds(8, 9, 284, 17);
+  SetDialogFrame(*this, {.name = "PlotProgressFm",
+                         .caption = kZelkCaption,
+                         .clientWidth = 300,
+                         .clientHeight = 35,
+                         .border = TBorderStyle::bsToolWindow,
+                         .icons = 0,
+                         .scaled = true});
+  ProgressBar1 = PlaceControl<TProgressBar>(this, this, "ProgressBar1", 8, 9, 284, 17);
 
   OnKeyPress = [this](TObject* s, char32_t& k) { FormKeyPress(s, k); };
   OnCreate = [this](TObject* s) { FormCreate(s); };

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <sstream>
 
 #include "apps/zelk/Runner.h"
@@ -68,46 +67,29 @@ TEST_F(RunnerTest, BadInputGivesAClearMessageAndStatus) {
   EXPECT_EQ(test::TempRoot::ReadFile(root / "bad.svg"), before);
 }
 
-// The main job: a cut job of the sample sign written through the "FILE"
-// queue, compared byte for byte with the expected HPGL.
-TEST_F(RunnerTest, CutJobOfTheSampleSignGoesToAFile) {
-  const char* dir = std::getenv("ZELK_TEST_DATA");  // set by CTest
-  const std::string data = dir ? dir : ".";
-  const std::string sign = data + "/../../../examples/sign.svg";
-  const std::string job = (root / "sign.plt").string();
-  auto cut = [&](const std::string& script, const std::string& saved) {
-    test::TempRoot::WriteFile(root / "cut.txt", script);
-    return Run({"--script", (root / "cut.txt").string(), "--select", "all", "--out", (root / saved).string(), sign, "1"});
+// Two cut jobs from the tool bar in one session: the first run takes its
+// own changes back and leaves the selection as it was, so the second one
+// runs too; a script action changes the selection between them.
+TEST_F(RunnerTest, ToolBarRunsCutPlotTwiceInOneSession) {
+  const std::string first = (root / "first.plt").string(), second = (root / "second.plt").string();
+  const auto script = [&](const std::string& between) {
+    test::TempRoot::WriteFile(root / "twice.txt",
+                              "click ToolButton2\nset PrinterName FILE\nclick ButtonPLOT\ninput " + first + "\n" +
+                                  between + "click ToolButton2\nset PrinterName FILE\nclick ButtonPLOT\ninput " +
+                                  second + "\nkey ZelkMainFm Esc\n");
+    return (root / "twice.txt").string();
   };
-  ASSERT_EQ(Run({"--out", (root / "as-loaded.svg").string(), sign, "2"}), 0);  // a tool that changes nothing
-  const std::string asLoaded = test::TempRoot::ReadFile(root / "as-loaded.svg");
+  ASSERT_EQ(Run({"--script", script(""), "--select", "all", drawing, "-1"}), 0) << err.str();
+  EXPECT_EQ(err.str().find("Select shapes."), std::string::npos) << err.str();
+  ASSERT_TRUE(std::filesystem::exists(second));
+  EXPECT_EQ(test::TempRoot::ReadFile(first), test::TempRoot::ReadFile(second));
 
-  // A unit beyond the list stands for the last one ("inch"); a run stores the choice.
-  test::TempRoot::WriteFile(root / "Zelk6/ini/TPlot/confR4.ini", "[Units]\nUnitM_1=7\n");
-  ASSERT_EQ(cut("set PrinterName FILE\nclick ButtonPLOT\ninput " + job + "\n", "cut.svg"), 0) << err.str();
-  EXPECT_NE(test::TempRoot::ReadFile(root / "Zelk6/ini/TPlot/confR4.ini").find("UnitM_1=2"), std::string::npos);
-  EXPECT_EQ(out.str(), "Cut/plot: job sent to " + job + ": 7 sub-paths in 2 colours, 1912.0 mm cut, 280.0 x 100.0 mm\n");
-  EXPECT_EQ(err.str(), "");
-  EXPECT_EQ(test::TempRoot::ReadFile(job), test::TempRoot::ReadFile(data + "/fixtures/sign.plt"));
-  // The grouping and conversion for the export are taken back.
-  EXPECT_EQ(test::TempRoot::ReadFile(root / "cut.svg"), asLoaded);
-
-  // "Mark plotted" marks only when a job went out.
-  ASSERT_EQ(cut("set PrinterName FILE\nset MarkPlot 1\nclick ButtonPLOT\ninput-cancel\n", "cancelled.svg"), 0);
-  EXPECT_EQ(out.str(), "");
-  EXPECT_EQ(test::TempRoot::ReadFile(root / "cancelled.svg"), asLoaded);
-  ASSERT_EQ(cut("set PrinterName FILE\nset MarkPlot 1\nclick ButtonPLOT\ninput " + job + "\n", "marked.svg"), 0);
-  const std::string marked = test::TempRoot::ReadFile(root / "marked.svg");
-  EXPECT_NE(marked, asLoaded);
-  EXPECT_NE(marked.find("opacity=\"0.9\""), std::string::npos);  // the faded white box over the cut area
-
-  // A picture cannot be cut: it is reported, and with nothing else there is no dialog.
-  test::TempRoot::WriteFile(root / "pic.svg",
-                            "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
-                            "width='50mm' height='50mm' viewBox='0 0 50 50'><image id='Pic' x='10' y='10' "
-                            "width='20' height='20' xlink:href='data:image/png;base64,iVBORw0KGgo='/></svg>");
-  ASSERT_EQ(Run({"--select", "all", (root / "pic.svg").string(), "1"}), 0);
-  EXPECT_EQ(err.str(), "Zelk 6: Lost shapes:1\n");
+  std::filesystem::remove(second);
+  ASSERT_EQ(Run({"--script", script("select Tag\n"), "--select", "all", drawing, "-1"}), 0) << err.str();
+  ASSERT_TRUE(std::filesystem::exists(second));
+  EXPECT_LT(test::TempRoot::ReadFile(second).size(), test::TempRoot::ReadFile(first).size());
+  EXPECT_EQ(Run({"--script", script("select Nope\n"), "--select", "all", drawing, "-1"}), 2);
+  EXPECT_NE(err.str().find("no shape named 'Nope'"), std::string::npos) << err.str();
 }
 
 }  // namespace

@@ -17,6 +17,16 @@ TEST(IniFile, SectionsAndKeysIgnoreCaseAndKeepOrder) {
   EXPECT_EQ(ini.ToText(), "[Form]\r\nWidth=12\r\nname=Anna\r\n\r\n[Пример]\r\nКлюч=значение\r\n\r\n[New]\r\nk=v\r\n");
 }
 
+TEST(IniFile, LinesThatAreNoKeysKeepTheirTextThroughASave) {
+  const IniFile ini = IniFile::FromText("[S]\n=k=1\n;c=2\nplain\n");
+  const std::string saved = ini.ToText();
+  EXPECT_EQ(saved, "[S]\r\n=k=1\r\n;c=2\r\nplain\r\n");
+  const IniFile again = IniFile::FromText(saved);
+  EXPECT_EQ(again.ToText(), saved);
+  EXPECT_TRUE(again.ReadSectionValues("S").empty());
+  EXPECT_FALSE(again.ValueExists("S", "k"));
+}
+
 TEST(IniFile, ReadersFallBackOnMissingOrMalformedValues) {
   IniFile ini = IniFile::FromText("[S]\nnum=abc\nf=1,5\nhex=$10\nbig=99999999999\nb=7\n");
   EXPECT_EQ(ini.ReadInteger("S", "num", -3), -3);

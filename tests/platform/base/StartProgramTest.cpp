@@ -33,5 +33,12 @@ TEST(StartProgram, MissingProgramIsAFailure) {
   EXPECT_FALSE(StartProgram("", {}, &error));
 }
 
+TEST(StartProgram, AProgramNamedAloneIsFoundInThePath) {
+  std::string error;
+  EXPECT_TRUE(StartProgram("true", {}, &error)) << error;
+  EXPECT_FALSE(StartProgram("zelk-no-such-program", {}, &error));
+  WaitStartedPrograms();
+}
+
 }  // namespace
 }  // namespace zelk

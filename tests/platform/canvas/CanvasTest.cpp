@@ -6,18 +6,10 @@
 
 #include "platform/canvas/Bitmap.h"
 #include "platform/canvas/Canvas.h"
+#include "support/FontCacheRelease.h"
 
 namespace zelk {
 namespace {
-
-// The font caches live for the whole run; freeing them at the end keeps
-// the leak checker of sanitizer builds quiet.
-class FontCacheRelease : public testing::Environment {
- public:
-  void TearDown() override { ReleaseFontCaches(); }
-};
-testing::Environment* const fontCacheRelease =
-    testing::AddGlobalTestEnvironment(std::make_unique<FontCacheRelease>().release());
 
 // The bitmap as text: '.' white, '#' black, 'r' red, 'b' blue, 'y' yellow,
 // '?' anything else.

@@ -29,6 +29,7 @@
 #include "plugin/core/Options.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkMainForm.h"
+#include "plugin/library/Exports.h"
 #include "support/TempRoot.h"
 #include "support/VersionResource.h"
 

@@ -11,6 +11,7 @@
 #include "plugin/core/Options.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkMainForm.h"
+#include "plugin/library/Exports.h"
 #include "support/TempRoot.h"
 
 namespace zelk {

@@ -9,6 +9,8 @@
 #include "platform/host/HostShapes.h"
 #include "platform/standin/StandinHost.h"
 #include "plugin/core/HostConnection.h"
+#include "plugin/core/HostScopes.h"
+#include "support/HostFakes.h"
 
 namespace zelk {
 namespace {
@@ -72,30 +74,6 @@ TEST_F(HostConnectionTest, DocumentAndSelection) {
 
 // A host whose selection holds a given number of shapes, to test counts
 // that a real drawing would take long to build.
-class StubShape : public IHostShape {
- public:
-  int Type() override { return HostShapeKind::Selection; }
-  HostShapesRef Shapes() override { throw HostError("stub"); }
-  HostCurveRef Curve() override { throw HostError("stub"); }
-  void ConvertToCurves() override { throw HostError("stub"); }
-  HostBox Box() override { throw HostError("stub"); }
-  void SetPosition(double, double) override { throw HostError("stub"); }
-  HostShapeRef Duplicate(double, double) override { throw HostError("stub"); }
-  void Delete() override { throw HostError("stub"); }
-  void AddToSelection() override { throw HostError("stub"); }
-  HostFillRef Fill() override { throw HostError("stub"); }
-  HostOutlineRef Outline() override { throw HostError("stub"); }
-  std::string Name() override { return ""; }
-  void SetName(const std::string&) override { throw HostError("stub"); }
-  HostTextRangeRef TextStory() override { throw HostError("stub"); }
-  HostLayerRef Layer() override { throw HostError("stub"); }
-  HostShapeRangeRef AllShapes() override { throw HostError("stub"); }
-  HostShapeRef EffectControl() override { throw HostError("stub"); }
-  HostShapeRangeRef EffectShapes() override { throw HostError("stub"); }
-  bool Locked() override { throw HostError("stub"); }
-  HostEffectsRef Effects() override { throw HostError("stub"); }
-};
-
 class CountedShapes : public IHostShapes {
  public:
   explicit CountedShapes(int n) : n_(n) {}
@@ -107,7 +85,7 @@ class CountedShapes : public IHostShapes {
   int n_;
 };
 
-class CountedSelection : public StubShape {
+class CountedSelection : public test::FailingShape {
  public:
   explicit CountedSelection(int n) : n_(n) {}
   HostShapesRef Shapes() override { return std::make_shared<CountedShapes>(n_); }
@@ -116,25 +94,17 @@ class CountedSelection : public StubShape {
   int n_;
 };
 
-class CountingHost : public IHostApplication {
+class CountingHost : public test::ForwardingHost {
  public:
-  explicit CountingHost(int selected)
-      : inner_(StandinApplication::Create()), selected_(selected) {
-    inner_->NewDocument();
-  }
-  HostDocumentRef ActiveDocument() override { return inner_->ActiveDocument(); }
-  HostLayerRef ActiveLayer() override { return inner_->ActiveLayer(); }
-  HostViewRef ActiveView() override { return inner_->ActiveView(); }
+  explicit CountingHost(int selected) : ForwardingHost(WithDocument()), selected_(selected) {}
   HostShapeRef SelectionShape() override { return std::make_shared<CountedSelection>(selected_); }
-  bool Optimization() override { return false; }
-  void SetOptimization(bool) override {}
-  HostShapeRangeRef CreateShapeRange() override { return inner_->CreateShapeRange(); }
-  HostCurveRef CreateCurve(const HostDocumentRef& d) override { return inner_->CreateCurve(d); }
-  HostColorRef CreateRGBColor(int r, int g, int b) override { return inner_->CreateRGBColor(r, g, b); }
-  int VersionNumber() override { return inner_->VersionNumber(); }
 
  private:
-  std::shared_ptr<StandinApplication> inner_;
+  static HostApplicationRef WithDocument() {
+    auto app = StandinApplication::Create();
+    app->NewDocument();
+    return app;
+  }
   int selected_;
 };
 
@@ -226,6 +196,56 @@ TEST_F(EditProtocolTest, ABadStartChangesNothingAndNeedsADocument) {
 
   app_->CloseDocument(doc_);
   EXPECT_THROW(EditProtocol("Lines"), HostError);
+}
+
+TEST_F(EditProtocolTest, ACommandGroupIsAlwaysClosedAndTakesBackOnlyItsOwnStep) {
+  struct Case {
+    GroupEnd end;
+    bool fails;
+    int steps;  // undo steps the run leaves
+  };
+  const Case cases[] = {
+      {GroupEnd::Keep, false, 1},         {GroupEnd::Keep, true, 1}, {GroupEnd::UndoIfFailed, false, 1},
+      {GroupEnd::UndoIfFailed, true, 0}, {GroupEnd::Undo, false, 0}, {GroupEnd::Undo, true, 0},
+  };
+  for (const Case& c : cases) {
+    const int before = doc_->UndoSteps();
+    const int shapes = HostShapesCount(HostDocumentShapes(doc_));
+    try {
+      CommandGroupScope group(doc_, "Work", c.end);
+      HostCreateRectangle(doc_->ActiveLayer(), 0, 1, 1, 0);
+      if (c.fails) throw std::runtime_error("the tool failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(doc_->CommandGroupDepth(), 0);
+    EXPECT_EQ(doc_->UndoSteps() - before, c.steps) << static_cast<int>(c.end) << c.fails;
+    EXPECT_EQ(HostShapesCount(HostDocumentShapes(doc_)) - shapes, c.steps);
+  }
+
+  // Inside another group the step is the outer group's: a failing inner
+  // group takes nothing back, and what came before stays.
+  const int before = doc_->UndoSteps();
+  {
+    CommandGroupScope outer(doc_, "Outer");
+    HostCreateRectangle(doc_->ActiveLayer(), 0, 1, 1, 0);
+    try {
+      CommandGroupScope inner(doc_, "Inner", GroupEnd::Undo);
+      throw std::runtime_error("the inner work failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(doc_->CommandGroupDepth(), 1);
+  }
+  ASSERT_EQ(doc_->UndoSteps(), before + 1);
+  EXPECT_EQ(doc_->UndoStepName(0), "Outer");
+}
+
+TEST_F(EditProtocolTest, OptimisationGoesOffOnlyThroughTheScopeThatSwitchedItOn) {
+  {
+    OptimizationScope outer(HostApp);
+    { OptimizationScope inner(HostApp); }
+    EXPECT_EQ(HostGetOptimization(HostApp), -1);
+  }
+  EXPECT_EQ(HostGetOptimization(HostApp), 0);
 }
 
 }  // namespace

@@ -10,8 +10,9 @@
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkAboutForm.h"
 #include "plugin/core/ZelkMainForm.h"
+#include "plugin/library/Exports.h"
 #include "support/LocalHttpServer.h"
-#include "support/TempRoot.h"
+#include "support/PresenterFixture.h"
 #include "support/VersionResource.h"
 
 namespace zelk {
@@ -22,17 +23,11 @@ using test::LocalHttpServer;
 constexpr const char* kBadConnection = "Bad internet connection. Can not connect to server.";
 constexpr const char* kNewVersionEnd = "To update Zelk, download latest version from site and install.";
 
-class AboutTest : public ::testing::Test {
+class AboutTest : public test::PresenterFixture {
  protected:
-  AboutTest() : now_(*TryEncodeDate(2024, 3, 10) + 0.5) {
-    SetShortDateFormat("dd.mm.yyyy");
-    SetPresenter(&ui);
-    InitializeTranslate();
-  }
+  AboutTest() : now_(*TryEncodeDate(2024, 3, 10) + 0.5) { SetShortDateFormat("dd.mm.yyyy"); }
   ~AboutTest() override {
     FinalizeMainForm();
-    FinalizeTranslate();
-    SetPresenter(nullptr);
     SetOpenDocumentHandler({});
   }
 
@@ -47,14 +42,7 @@ class AboutTest : public ::testing::Test {
   }
   void SetCheckDay(const char* day) { IniWriteString(AboutIni(), "Updates", "CheckDay", day); }
   std::string CheckDay() const { return IniReadString(AboutIni(), "Updates", "CheckDay", "(none)"); }
-  std::vector<std::string> BoxTexts() const {
-    std::vector<std::string> out;
-    for (const auto& b : ui.Boxes) out.push_back(b.text);
-    return out;
-  }
 
-  test::TempRoot root;
-  HeadlessPresenter ui;
   ScopedNow now_;
 };
 

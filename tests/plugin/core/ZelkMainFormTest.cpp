@@ -8,7 +8,10 @@
 #include "plugin/core/Options.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkMainForm.h"
-#include "support/TempRoot.h"
+#include "plugin/library/Exports.h"
+#include "plugin/library/ToolTable.h"
+#include "support/HostFakes.h"
+#include "support/PresenterFixture.h"
 
 namespace zelk {
 namespace {
@@ -25,7 +28,7 @@ TEST(Dispatcher, ToolNumbersAndArguments) {
       {255, -1, -1, false, false}, {256 + 7, -1, 7, false, true},
   };
   for (const Case& c : cases) {
-    ToolCall call = DispatchOf(c.tool, c.arg);
+    ToolCall call = DispatchOf(PluginTools(), c.tool, c.arg);
     EXPECT_EQ(call.runs, c.runs >= 0) << c.tool;
     if (c.runs >= 0) {
       EXPECT_EQ(call.tool, c.runs) << c.tool;
@@ -33,25 +36,11 @@ TEST(Dispatcher, ToolNumbersAndArguments) {
     EXPECT_EQ(call.passesArg, c.passesArg) << c.tool;
     EXPECT_EQ(call.warn, c.warn) << c.tool << "," << c.arg;
   }
-  // The warning set as a whole: 0-7, 9-14, 16, 18, 19, 22-27, 29-34, 36-50.
-  std::string set;
-  for (int t = 0; t < 57; ++t) set += ToolWarnsOnScale(t) ? '1' : '0';
-  EXPECT_EQ(set, "111111110111111010110011111101111110111111111111111000000");
 }
 
-class ToolBarTest : public ::testing::Test {
+class ToolBarTest : public test::PresenterFixture {
  protected:
-  ToolBarTest() {
-    SetPresenter(&ui);
-    InitializeTranslate();
-  }
-  ~ToolBarTest() override {
-    FinalizeMainForm();
-    FinalizeTranslate();
-    SetPresenter(nullptr);
-  }
-  test::TempRoot root;
-  HeadlessPresenter ui;
+  ~ToolBarTest() override { FinalizeMainForm(); }
 };
 
 TEST_F(ToolBarTest, EntryCreatesFoldersAndOneToolBar) {
@@ -119,13 +108,13 @@ TEST_F(ToolBarTest, PlaceIsRememberedUnlessOffScreen) {
   };
   for (const Case& c : cases) {
     test::TempRoot::WriteFile(root / "Zelk6/ini/TZelkMainFm/config.ini", std::string("[Position]\n") + c.stored);
-    TZelkMainFm bar;
+    TZelkMainFm bar(PluginTools());
     EXPECT_EQ(bar.Width(), 406);
     EXPECT_EQ(bar.ClientHeight(), 34);
     EXPECT_EQ(bar.Left(), c.left) << c.stored;
     EXPECT_EQ(bar.Top(), c.top >= 0 ? c.top : (1080 - bar.Height()) / 2);
   }
-  TZelkMainFm bar;
+  TZelkMainFm bar(PluginTools());
   bar.SetBounds(300, 200, bar.Width(), bar.Height());
   bar.Show();
   bar.Close();
@@ -139,23 +128,8 @@ TEST_F(ToolBarTest, EscClosesTheToolBar) {
   EXPECT_FALSE(MainToolBar()->Visible());
 }
 
-// A host that has gone away: every call fails.
-class GoneHost : public IHostApplication {
- public:
-  HostDocumentRef ActiveDocument() override { throw HostError("The host does not answer."); }
-  HostLayerRef ActiveLayer() override { throw HostError("gone"); }
-  HostViewRef ActiveView() override { throw HostError("gone"); }
-  HostShapeRef SelectionShape() override { throw HostError("gone"); }
-  bool Optimization() override { return false; }
-  void SetOptimization(bool) override {}
-  HostShapeRangeRef CreateShapeRange() override { throw HostError("gone"); }
-  HostCurveRef CreateCurve(const HostDocumentRef&) override { throw HostError("gone"); }
-  HostColorRef CreateRGBColor(int, int, int) override { throw HostError("gone"); }
-  int VersionNumber() override { return 0; }
-};
-
 TEST_F(ToolBarTest, HostErrorsNeverLeaveTheExports) {
-  RegisterHostApplicationFactory([] { return std::make_shared<GoneHost>(); });
+  RegisterHostApplicationFactory([] { return std::make_shared<test::FailingHost>("The host does not answer."); });
   ZelkR6(0);  // the scale warning reads the host first
   FinalizeHostConnection();
   RegisterHostApplicationFactory({});
@@ -182,6 +156,30 @@ TEST_F(ToolBarTest, ScaleWarningOnlyForScaledDocumentsAndArgumentMinusOne) {
                        "Document is scaled! Function can show wrong result. To get proper result set document "
                        "scale to 1:1.",
                        "Select shapes."}));
+}
+
+// Every tool number through the export with a scaled document: the warning
+// comes first for the tools 0-7, 9-14, 16, 18, 19, 22-27, 29-34 and 36-50,
+// and every tool still runs afterwards.
+TEST_F(ToolBarTest, TheScaleWarningComesFirstForItsTools) {
+  auto app = StandinApplication::Create();
+  auto doc = app->NewDocument();
+  doc->SetScale(2);
+  InstallStandinHost(app);
+  std::string warned;
+  for (int32_t tool = 0; tool < 57; ++tool) {
+    ui.Boxes.clear();
+    ZelkR6(tool);
+    const bool warning = !ui.Boxes.empty() && ui.Boxes[0].text.starts_with("Document is scaled!");
+    warned += warning ? '1' : '0';
+    // Tool 8 opens the About box, which shows no message.
+    if (tool != 8) {
+      EXPECT_EQ(ui.Boxes.size(), warning ? 2u : 1u) << tool;
+    }
+  }
+  FinalizeHostConnection();
+  InstallStandinHost(nullptr);
+  EXPECT_EQ(warned, "111111110111111010110011111101111110111111111111111000000");
 }
 
 }  // namespace

@@ -5,21 +5,12 @@
 
 #include "platform/base/ZelkPaths.h"
 #include "platform/canvas/Bitmap.h"
-#include "platform/canvas/TextFont.h"
 #include "plugin/core/ZelkPreviewImage.h"
+#include "support/FontCacheRelease.h"
 #include "support/TempRoot.h"
 
 namespace zelk {
 namespace {
-
-// The tool panel draws text; the font caches are freed at the end of the
-// run for the leak checker of sanitizer builds.
-class FontCacheRelease : public testing::Environment {
- public:
-  void TearDown() override { ReleaseFontCaches(); }
-};
-testing::Environment* const fontCacheRelease =
-    testing::AddGlobalTestEnvironment(std::make_unique<FontCacheRelease>().release());
 
 TZelkPrevireSegment Line(double x1, double y1, double x2, double y2) {
   TZelkPrevireSegment s;

@@ -63,8 +63,12 @@ TEST(CmxJobRecords, FillIndexZeroAndRectangles) {
   TCMXRecords job;
   AppendCmxPolyCurveRecords(job, std::vector<TCMXPoint>{{0, 0}, {1, 1}}, std::vector<uint8_t>{kStart, kLine}, 0, 1, 1,
                             0, style, colors);
-  AppendCmxRectangleRecord(job, -10, 20, 30, -40, true, style, colors);
-  AppendCmxRectangleRecord(job, -10, 20, 30, -40, false, style, colors);
+  // The outline as the reader builds it; the stored box runs round the pen.
+  const TCMXPoint a{-10, -40}, b{-10, 20}, c{30, 20}, d{30, -40};
+  const std::vector<TCMXPoint> outline{a, b, c, d, a};
+  const std::vector<uint8_t> types{kStart, kLine, kLine, kLine, kLine | 0x08};
+  AppendCmxRectangleRecord(job, outline, types, -12, 22, 32, -42, true, style, colors);
+  AppendCmxRectangleRecord(job, outline, types, -12, 22, 32, -42, false, style, colors);
   ASSERT_EQ(job.SbpCount, 3);
   EXPECT_EQ(job.Sbp[1].ColorFill, 0);  // a PolyCurve takes only indices above 0
   EXPECT_EQ(job.Sbp[2].ColorFill, 1);  // a Rectangle takes index 0: entry 0 raised to 1
@@ -72,10 +76,9 @@ TEST(CmxJobRecords, FillIndexZeroAndRectangles) {
   EXPECT_EQ(job.Sbp[3].ColorFill, 0);  // attributes not read
   EXPECT_EQ(job.Sbp[3].Attr, 0);
 
-  const TCMXPoint a{-10, -40}, b{-10, 20}, c{30, 20}, d{30, -40};
   EXPECT_EQ(job.Sbp[2].Node, (std::vector<TCMXPoint>{a, a, b, b, b, c, c, c, d, d, d, a, a}));
   EXPECT_EQ(job.Sbp[2].NodeCount, 13);
-  EXPECT_EQ(job.Sbp[2].BoundBox, (TCMXRect{-10, 30, -40, 20}));
+  EXPECT_EQ(job.Sbp[2].BoundBox, (TCMXRect{-12, 32, -42, 22}));
 }
 
 TEST(CmxJobFlattening, StraightSegmentsKeepTheirNodes) {

@@ -15,13 +15,13 @@
 #include "plugin/core/Translate.h"
 #include "plugin/cutting/PlotAdvForm.h"
 #include "plugin/cutting/PlotForm.h"
-#include "support/TempRoot.h"
+#include "support/PresenterFixture.h"
 
 namespace zelk {
 namespace {
 
 // A closed rectangle of straight segments, in millimetres.
-void AddRect(double left, double bottom, double width, double height, int32_t fill) {
+void AddRect(TCMXRecords& job, double left, double bottom, double width, double height, int32_t fill) {
   TCMXOneRecord r;
   auto pt = [](double x, double y) { return TCMXPoint{static_cast<int32_t>(x * 10000), static_cast<int32_t>(y * 10000)}; };
   const TCMXPoint c[] = {pt(left, bottom), pt(left + width, bottom), pt(left + width, bottom + height),
@@ -33,57 +33,34 @@ void AddRect(double left, double bottom, double width, double height, int32_t fi
   }
   r.NodeCount = static_cast<int32_t>(r.Node.size());
   r.ColorFill = fill;
-  CmxJob.Sbp.push_back(r);
-  CmxJob.SbpCount = static_cast<int32_t>(CmxJob.Sbp.size()) - 1;
+  job.Sbp.push_back(r);
+  job.SbpCount = static_cast<int32_t>(job.Sbp.size()) - 1;
 }
 
 // Flattens the job as the launcher does after loading and groups it by colour.
-void PrepareJob() {
-  FlattenCmxRecords(4, false, -1, 0.0);
-  UpdateCmxPointRects();
-  GroupCmxByColor();
+void PrepareJob(TPlotRun& run) {
+  FlattenCmxRecords(run.CmxJob, 4, false, -1, 0.0);
+  UpdateCmxPointRects(run.CmxJob);
+  GroupCmxByColor(run.CmxJob, run.CmxColorOrder);
   TCMXRect u = kEmptyCmxRect;
-  for (int32_t i = 1; i <= CmxJob.SbpCount; ++i) {
-    const TCMXRect& b = CmxJob.Sbp[static_cast<size_t>(i)].PointRect;
+  for (int32_t i = 1; i <= run.CmxJob.SbpCount; ++i) {
+    const TCMXRect& b = run.CmxJob.Sbp[static_cast<size_t>(i)].PointRect;
     u = {std::min(u.Left, b.Left), std::max(u.Right, b.Right), std::min(u.Bottom, b.Bottom), std::max(u.Top, b.Top)};
   }
-  PlotState.LayoutRect = {u.Left, u.Right, u.Bottom, u.Top};
+  run.PlotState.LayoutRect = {u.Left, u.Right, u.Bottom, u.Top};
 }
 
-class PlotFormTest : public ::testing::Test {
+class PlotFormTest : public test::PresenterFixture {
  protected:
   PlotFormTest() {
-    SetPresenter(&ui);
-    InitializeTranslate();
-    ResetCmxJob();
-    CmxColorOrder = TCMXColorOrder{};
-    PlotState = TPlotState{};
     // Made by the plug-in's entry at every call.
     ForceDirectories("c:\\Zelk\\temp");
     ForceDirectories("c:\\Zelk\\ini");
-  }
-  ~PlotFormTest() override {
-    ResetCmxJob();
-    CmxColorOrder = TCMXColorOrder{};
-    FinalizeTranslate();
-    SetPresenter(nullptr);
   }
   static void WriteSettings(const std::string& file, const std::string& text) {
     ForceDirectories(kPlotSettingsFolder);
     test::TempRoot::WriteFile(MapPath(file), text);
   }
-  void Run(const std::string& script) {
-    ui.LoadScript(script);
-    ui.RunScript();
-  }
-  std::vector<std::string> BoxTexts() const {
-    std::vector<std::string> out;
-    for (const auto& b : ui.Boxes) out.push_back(b.text);
-    return out;
-  }
-
-  test::TempRoot root;
-  HeadlessPresenter ui;
 };
 
 TEST_F(PlotFormTest, SettingsAreClampedToTheirLimitsWhenLoaded) {
@@ -120,16 +97,18 @@ TEST_F(PlotFormTest, SettingsAreClampedToTheirLimitsWhenLoaded) {
   for (const Case& c : cases) {
     WriteSettings(PlotSettingsFile(), std::string("[Cutter]\n") + c.printerKeys + "\n");
     WriteSettings(PlotProfilesFile(), std::string("[Film]\n") + c.presetKeys + "\n");
-    LoadPlotterSettings("Cutter", "Film");
-    EXPECT_DOUBLE_EQ(c.field(PlotState.PlotParameters), c.expected) << c.printerKeys << c.presetKeys;
+    TParameters p;
+    LoadPlotterSettings(p, "Cutter", "Film");
+    EXPECT_DOUBLE_EQ(c.field(p), c.expected) << c.printerKeys << c.presetKeys;
   }
 
   // Command strings: an empty separator or terminator becomes one blank.
   WriteSettings(PlotSettingsFile(), "[Cutter]\nHPGLTERM=\nHPGLIN=IN;SP1;\n");
-  LoadPlotterSettings("", "");
-  EXPECT_EQ(PlotState.PlotParameters.PrinterName, " ");
-  LoadPlotterSettings("Cutter", "Film");
-  const THPGL& h = PlotState.PlotParameters.HPGL;
+  TParameters p;
+  LoadPlotterSettings(p, "", "");
+  EXPECT_EQ(p.PrinterName, " ");
+  LoadPlotterSettings(p, "Cutter", "Film");
+  const THPGL& h = p.HPGL;
   EXPECT_EQ(h.IN_, "IN;SP1;");
   EXPECT_EQ(h.DEV, " ");
   EXPECT_EQ(h.TERM, " ");
@@ -174,9 +153,9 @@ TEST_F(PlotFormTest, APresetIsSavedWithItsListsAndBroughtBack) {
 class PlotLayoutTest : public PlotFormTest {
  protected:
   PlotLayoutTest() {
-    AddRect(0, 0, 301.7, 100, 0x0000FF);  // red, 301.7 x 100 mm
-    AddRect(20, 20, 50, 50, 1);           // black, inside it
-    PrepareJob();
+    AddRect(form.Run.CmxJob, 0, 0, 301.7, 100, 0x0000FF);  // red, 301.7 x 100 mm
+    AddRect(form.Run.CmxJob, 20, 20, 50, 50, 1);           // black, inside it
+    PrepareJob(form.Run);
     SetupPlotForm(form);
     FillColorList(form);
     form.CanDraw = 17;
@@ -184,7 +163,7 @@ class PlotLayoutTest : public PlotFormTest {
   }
   ~PlotLayoutTest() override { form.Hide(); }
   void Align(int choice, bool rotate) {
-    PlotState.PlotParameters.RotateAxis = rotate;
+    form.Run.PlotState.PlotParameters.RotateAxis = rotate;
     form.AlignCB->UserSelect(choice);
   }
   TDorvexFm4 form;
@@ -212,18 +191,18 @@ TEST_F(PlotLayoutTest, AlignmentPlacesTheJobOnTheMedia) {
 
   // Only enabled colours count: without the red frame the job is 50 mm wide.
   Run("set ListColor #1 0\n");
-  EXPECT_FALSE(CmxColorOrder.Item[1].Enable);
+  EXPECT_FALSE(form.Run.CmxColorOrder.Item[1].Enable);
   EXPECT_FALSE(form.ListColor->Items(0)->Checked());
   Align(2, true);
   EXPECT_EQ(form.PositionDX->Value(), 475);
   Run("set ListColor #0 1\n");  // the first row switches every colour
-  EXPECT_TRUE(CmxColorOrder.Item[1].Enable);
+  EXPECT_TRUE(form.Run.CmxColorOrder.Item[1].Enable);
   EXPECT_TRUE(form.ListColor->Items(1)->Checked());
 }
 
 TEST_F(PlotLayoutTest, DraggingTheJobAndLockedScales) {
   for (bool rotate : {false, true}) {
-    PlotState.PlotParameters.RotateAxis = rotate;
+    form.Run.PlotState.PlotParameters.RotateAxis = rotate;
     form.AlignCB->SetItemIndex(1);
     form.PositionDX->SetValue(100);
     form.PositionDY->SetValue(0);
@@ -259,7 +238,7 @@ TEST_F(PlotLayoutTest, ThePreviewMarksWhatLiesOutsideTheMediaAndDuplicates) {
   form.PositionDX->SetValue(800);  // 301.7 mm from 800 mm reaches beyond 1000 mm
   EXPECT_GT(redPixels(), inside + 50);
 
-  CmxJob.Sbp[2].SbpIsDuplicate = true;
+  form.Run.CmxJob.Sbp[2].SbpIsDuplicate = true;
   form.PositionDXChange(nullptr);
   EXPECT_EQ(form.ErrorLabel->Caption(), "Found duplicates!");
   EXPECT_EQ(ColorToARGB(RgbColor(1, 2, 3), 0x80), 0x80010203u);
@@ -300,17 +279,16 @@ TEST_F(PlotLayoutTest, RunsWriteTheJobAndTheDialogStaysOpenUntilClosed) {
                 "click ButtonPLOT\ninput " + first + "\n"
                 "click ButtonPLOT\ninput " + second + "\n"
                 "click ButtonClose\n");
-  JobPlotted = false;
   EXPECT_EQ(form.ShowModal(), mrCancel);
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Create Profile!"});
-  EXPECT_TRUE(JobPlotted);
+  EXPECT_TRUE(form.Run.JobPlotted);
   const std::string job = test::TempRoot::ReadFile(MapPath("c:\\Zelk\\temp\\temp.plt"));
   EXPECT_NE(job.find("PD"), std::string::npos);
   EXPECT_EQ(test::TempRoot::ReadFile(first), job);
   EXPECT_EQ(test::TempRoot::ReadFile(second), job);
   // The run stored the preset with the printer, and the points were rebuilt.
   EXPECT_EQ(IniFile::Load(PlotSettingsFile()).ReadString("FILE", "ProfileName", ""), "Film");
-  EXPECT_EQ(CmxJob.Sbp[1].Point.front(), CmxJob.Sbp[1].Node.front());
+  EXPECT_EQ(form.Run.CmxJob.Sbp[1].Point.front(), form.Run.CmxJob.Sbp[1].Node.front());
 
   // Two jobs, two lines of the month's log of the printer.
   std::vector<std::string> logs;
@@ -326,10 +304,10 @@ TEST_F(PlotLayoutTest, TheRAndZKeysRollTheMediaDownAndBringTheCarriageHome) {
   const auto job = [] { return test::TempRoot::ReadFile(MapPath("c:\\Zelk\\temp\\temp.plt")); };
   Run("set PrinterName FILE\nset RollDownValue 100\nkey PrinterName R\n");
   EXPECT_EQ(job().rfind("IN;;PU4000 0;", 0), 0u) << job();  // the axes turned: the feed is X
-  EXPECT_TRUE(PlotState.CarriageRolledDown);
+  EXPECT_TRUE(form.Run.PlotState.CarriageRolledDown);
   Run("key PrinterName Z\n");
   EXPECT_EQ(job().rfind("IN;;PU0 0;", 0), 0u) << job();
-  EXPECT_FALSE(PlotState.CarriageRolledDown);
+  EXPECT_FALSE(form.Run.PlotState.CarriageRolledDown);
 }
 
 TEST_F(PlotLayoutTest, PlotterParametersComeFromModelsAndPageSizesAndStayWithThePrinter) {
@@ -348,7 +326,7 @@ TEST_F(PlotLayoutTest, PlotterParametersComeFromModelsAndPageSizesAndStayWithThe
   FinalizeHostConnection();
   InstallStandinHost(nullptr);
 
-  const TParameters& p = PlotState.PlotParameters;
+  const TParameters& p = form.Run.PlotState.PlotParameters;
   EXPECT_EQ(p.HPGL.IN_, "IN;PA;");
   EXPECT_DOUBLE_EQ(p.ScaleFactorX, 99.5);
   EXPECT_DOUBLE_EQ(p.ScaleFactorY, 99.5);
@@ -376,10 +354,10 @@ TEST_F(PlotLayoutTest, ContourCuttingAlwaysGoesToTheSecondSenderProgram) {
   WriteSettings(PlotSettingsFile(), "[FILE]\nUseQIRM=1\n");  // the first program, for ordinary runs
   Run("set PrinterName FILE\nset CloseAfterPrint 0\nclick ContourCutStart\n");
   WaitStartedPrograms();
-  EXPECT_TRUE(JobPlotted);
-  EXPECT_TRUE(PlotState.ContourCutMode);
+  EXPECT_TRUE(form.Run.JobPlotted);
+  EXPECT_TRUE(form.Run.PlotState.ContourCutMode);
   EXPECT_EQ(test::TempRoot::ReadFile(root / "Qirm20.exe.args"),
-            MapPath("c:\\Zelk\\temp\\temp.plt").string() + "\n" + PlotState.ContourSession + "\n");
+            MapPath("c:\\Zelk\\temp\\temp.plt").string() + "\n" + form.Run.PlotState.ContourSession + "\n");
   EXPECT_TRUE(std::filesystem::exists(root / "ini/COM.ini"));
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
 }
@@ -387,9 +365,8 @@ TEST_F(PlotLayoutTest, ContourCuttingAlwaysGoesToTheSecondSenderProgram) {
 TEST_F(PlotLayoutTest, NoJobWrittenNoMarkAndNoLog) {
   form.Hide();
   ui.LoadScript("set PrinterName FILE\nset WriteLOGS 1\nclick ButtonPLOT\ninput-cancel\n");
-  JobPlotted = false;
   form.ShowModal();
-  EXPECT_FALSE(JobPlotted);
+  EXPECT_FALSE(form.Run.JobPlotted);
   EXPECT_FALSE(DirectoryExists("c:\\Zelk\\logs") &&
                !std::filesystem::is_empty(MapPath("c:\\Zelk\\logs")));
 }

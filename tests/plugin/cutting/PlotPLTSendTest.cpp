@@ -10,8 +10,8 @@
 #include "platform/base/ZelkPaths.h"
 #include "platform/ui/HeadlessPresenter.h"
 #include "plugin/cutting/PlotPLTGenerator.h"
+#include "support/PresenterFixture.h"
 #include "support/PrivateCupsd.h"
-#include "support/TempRoot.h"
 
 namespace zelk {
 namespace {
@@ -26,13 +26,9 @@ const std::string kSquaresJob =
     "PU4 204;\r\nPD4 4;\r\nPD204 4;\r\nPD204 204;\r\nPD4 204;\r\n"
     "PU0 0;\r\nPU;\r\n";
 
-class SendTest : public ::testing::Test {
+class SendTest : public test::PresenterFixture {
  protected:
-  SendTest() {
-    SetPresenter(&ui);
-    std::filesystem::create_directories(root / "temp");
-  }
-  ~SendTest() override { SetPresenter(nullptr); }
+  SendTest() { std::filesystem::create_directories(root / "temp"); }
 
   // Prepares and writes the squares job; true when it fits the layout.
   void WriteSquaresJob() {
@@ -53,14 +49,6 @@ class SendTest : public ::testing::Test {
     WaitStartedPrograms();
     return TempRoot::ReadFile(root / (name + ".args"));
   }
-  std::vector<std::string> BoxTexts() const {
-    std::vector<std::string> out;
-    for (const auto& b : ui.Boxes) out.push_back(b.text);
-    return out;
-  }
-
-  TempRoot root;
-  HeadlessPresenter ui;
   TCMXRecords job;
   TPlotState state;
 };

@@ -14,7 +14,8 @@
 #include "plugin/core/ShapesClass.h"
 #include "plugin/core/ShapesClassForm.h"
 #include "plugin/core/cmx/CmxTestFile.h"
-#include "plugin/core/shapes/StandinHostFixture.h"
+#include "support/HostFakes.h"
+#include "support/StandinHostFixture.h"
 
 namespace zelk {
 namespace {
@@ -74,7 +75,8 @@ class CmxCollectionTest : public test::StandinHostFixture {
 };
 
 // An export of curves, a rectangle, a hole and several colours, read back
-// and checked shape by shape against the document.
+// and checked shape by shape against the document: every outline comes
+// back, also behind a fill.
 TEST_F(CmxCollectionTest, TheSelectionComesBackShapeByShape) {
   Open(DrawingText());
   Select({"ring", "box", "turned", "oval", "open", "pair", "photo"});
@@ -95,9 +97,13 @@ TEST_F(CmxCollectionTest, TheSelectionComesBackShapeByShape) {
   const std::vector<int32_t> fills = {Rgb(255, 0, 0), Rgb(0, 255, 0), -1, Rgb(255, 0, 0), -1, Rgb(0, 0, 255), 1};
   const std::vector<int32_t> outlines = {0, Rgb(0, 0, 255), 0, -1, Rgb(255, 0, 255), -1, 0};
   const std::vector<double> widths = {0.5, 0.25, 0.2, -1, 1, -1, 0.5};
+  // The exchange file holds coordinates from the page's centre (100, 50).
   std::vector<Expected> expected;
-  for (size_t i = 0; i < order.size(); ++i)
-    expected.push_back({order[i].second, order[i].first->OutlineCurveMM(), fills[i], outlines[i], widths[i]});
+  for (size_t i = 0; i < order.size(); ++i) {
+    CurveData curve = order[i].first->OutlineCurveMM();
+    curve.Transform(standin::Affine::Translate(-100, -50));
+    expected.push_back({order[i].second, curve, fills[i], outlines[i], widths[i]});
+  }
   const std::string before = Svg();
 
   TZelkShapes shapes;
@@ -161,44 +167,19 @@ TEST_F(CmxCollectionTest, WithoutASelectionNothingIsExported) {
 }
 
 // A document of the stand-in whose export call returns without writing.
-class SilentExportDocument : public IHostDocument {
+class SilentExportDocument : public test::ForwardingDocument {
  public:
-  explicit SilentExportDocument(HostDocumentRef inner) : d_(std::move(inner)) {}
-  int Unit() override { return d_->Unit(); }
-  void SetUnit(int unit) override { d_->SetUnit(unit); }
-  int ReferencePoint() override { return d_->ReferencePoint(); }
-  void SetReferencePoint(int code) override { d_->SetReferencePoint(code); }
-  void BeginCommandGroup(const std::string& name) override { d_->BeginCommandGroup(name); }
-  void EndCommandGroup() override { d_->EndCommandGroup(); }
-  void Undo(int count) override { d_->Undo(count); }
-  void ClearSelection() override { d_->ClearSelection(); }
-  double Scale() override { return d_->Scale(); }
-  HostShapesRef Shapes() override { return d_->Shapes(); }
-  HostLayerRef ActiveLayer() override { return d_->ActiveLayer(); }
-  std::string FullFileName() override { return d_->FullFileName(); }
+  using ForwardingDocument::ForwardingDocument;
   void ExportFile(const std::string&, int, int) override {}
-
- private:
-  HostDocumentRef d_;
 };
 
-class SilentExportHost : public IHostApplication {
+class SilentExportHost : public test::ForwardingHost {
  public:
-  explicit SilentExportHost(std::shared_ptr<StandinApplication> inner)
-      : inner_(std::move(inner)), doc_(std::make_shared<SilentExportDocument>(inner_->ActiveDocument())) {}
+  explicit SilentExportHost(HostApplicationRef inner)
+      : ForwardingHost(inner), doc_(std::make_shared<SilentExportDocument>(inner->ActiveDocument())) {}
   HostDocumentRef ActiveDocument() override { return doc_; }
-  HostLayerRef ActiveLayer() override { return inner_->ActiveLayer(); }
-  HostViewRef ActiveView() override { return inner_->ActiveView(); }
-  HostShapeRef SelectionShape() override { return inner_->SelectionShape(); }
-  bool Optimization() override { return inner_->Optimization(); }
-  void SetOptimization(bool on) override { inner_->SetOptimization(on); }
-  HostShapeRangeRef CreateShapeRange() override { return inner_->CreateShapeRange(); }
-  HostCurveRef CreateCurve(const HostDocumentRef& d) override { return inner_->CreateCurve(d); }
-  HostColorRef CreateRGBColor(int r, int g, int b) override { return inner_->CreateRGBColor(r, g, b); }
-  int VersionNumber() override { return inner_->VersionNumber(); }
 
  private:
-  std::shared_ptr<StandinApplication> inner_;
   HostDocumentRef doc_;
 };
 

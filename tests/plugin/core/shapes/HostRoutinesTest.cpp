@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "platform/host/HostShape.h"
-#include "plugin/core/shapes/StandinHostFixture.h"
+#include "support/HostFakes.h"
+#include "support/StandinHostFixture.h"
 
 namespace zelk {
 namespace {
@@ -86,7 +87,7 @@ TEST_F(HostRoutinesTest, ConversionWithoutOwnGroupOrSelection) {
 
 // Effects are made by real hosts only: a selection holding one shape that
 // carries an effect whose first shape is a stand-in rectangle.
-class EffectShape : public IHostShape {
+class EffectShape : public test::FailingShape {
  public:
   EffectShape(int type, HostShapeRef first) : type_(type), first_(std::move(first)) {}
   int Type() override { return type_; }
@@ -95,25 +96,8 @@ class EffectShape : public IHostShape {
     r->Add(first_);
     return r;
   }
-  [[noreturn]] static void No() { throw HostError("not in this test"); }
-  HostShapesRef Shapes() override { No(); }
-  HostCurveRef Curve() override { No(); }
-  void ConvertToCurves() override { No(); }
-  HostBox Box() override { No(); }
-  void SetPosition(double, double) override { No(); }
-  HostShapeRef Duplicate(double, double) override { No(); }
-  void Delete() override { No(); }
-  void AddToSelection() override { No(); }
-  HostFillRef Fill() override { No(); }
-  HostOutlineRef Outline() override { No(); }
-  std::string Name() override { No(); }
-  void SetName(const std::string&) override { No(); }
-  HostTextRangeRef TextStory() override { No(); }
-  HostLayerRef Layer() override { No(); }
-  HostShapeRangeRef AllShapes() override { No(); }
   HostShapeRef EffectControl() override { return nullptr; }
   bool Locked() override { return false; }
-  HostEffectsRef Effects() override { No(); }
 
  private:
   int type_;
@@ -135,32 +119,23 @@ class OneShape : public IHostShapes {
   HostShapeRef shape_;
 };
 
-class SelectionOf : public EffectShape {
+class SelectionOf : public test::FailingShape {
  public:
-  explicit SelectionOf(HostShapeRef shape) : EffectShape(HostShapeKind::Selection, nullptr), shape_(std::move(shape)) {}
+  explicit SelectionOf(HostShapeRef shape) : shape_(std::move(shape)) {}
   HostShapesRef Shapes() override { return std::make_shared<OneShape>(shape_); }
 
  private:
   HostShapeRef shape_;
 };
 
-class EffectHost : public IHostApplication {
+// The stand-in with a selection of one shape that carries an effect.
+class EffectHost : public test::ForwardingHost {
  public:
-  EffectHost(std::shared_ptr<StandinApplication> inner, HostShapeRef selected)
-      : inner_(std::move(inner)), selected_(std::move(selected)) {}
-  HostDocumentRef ActiveDocument() override { return inner_->ActiveDocument(); }
-  HostLayerRef ActiveLayer() override { return inner_->ActiveLayer(); }
-  HostViewRef ActiveView() override { return inner_->ActiveView(); }
+  EffectHost(HostApplicationRef inner, HostShapeRef selected)
+      : ForwardingHost(std::move(inner)), selected_(std::move(selected)) {}
   HostShapeRef SelectionShape() override { return std::make_shared<SelectionOf>(selected_); }
-  bool Optimization() override { return inner_->Optimization(); }
-  void SetOptimization(bool on) override { inner_->SetOptimization(on); }
-  HostShapeRangeRef CreateShapeRange() override { return inner_->CreateShapeRange(); }
-  HostCurveRef CreateCurve(const HostDocumentRef& d) override { return inner_->CreateCurve(d); }
-  HostColorRef CreateRGBColor(int r, int g, int b) override { return inner_->CreateRGBColor(r, g, b); }
-  int VersionNumber() override { return inner_->VersionNumber(); }
 
  private:
-  std::shared_ptr<StandinApplication> inner_;
   HostShapeRef selected_;
 };
 

@@ -11,7 +11,7 @@
 #include "platform/host/HostSubPath.h"
 #include "plugin/core/ShapesClass.h"
 #include "plugin/core/shapes/ShapesTestUtil.h"
-#include "plugin/core/shapes/StandinHostFixture.h"
+#include "support/StandinHostFixture.h"
 
 namespace zelk {
 namespace {

@@ -1,7 +1,15 @@
 #pragma once
 // A stand-in host with a drawing read from SVG text, installed as the host
-// the plug-in connects to, and a headless presenter that records message
-// boxes.
+// the plug-in connects to, on top of the presenter fixture (a temporary Zelk
+// folder, the headless presenter that records message boxes, translation):
+//
+//   class MyToolTest : public test::StandinHostFixture {};
+//   TEST_F(MyToolTest, MarksTheSelection) {
+//     Open(test::Drawing("<rect x='10' y='10' width='20' height='10' zelk:name='r1'/>"));
+//     Select({"r1"});
+//     ...
+//     EXPECT_EQ(doc->UndoSteps(), 1);
+//   }
 
 #include <gtest/gtest.h>
 
@@ -19,11 +27,8 @@
 #include "platform/standin/StandinHost.h"
 #include "platform/standin/StandinShape.h"
 #include "platform/standin/StandinSvg.h"
-#include "platform/ui/HeadlessPresenter.h"
-#include "platform/ui/Presenter.h"
 #include "plugin/core/HostConnection.h"
-#include "plugin/core/Translate.h"
-#include "support/TempRoot.h"
+#include "support/PresenterFixture.h"
 
 namespace zelk::test {
 
@@ -41,17 +46,13 @@ inline std::string Drawing(std::string_view elements) {
 )";
 }
 
-class StandinHostFixture : public ::testing::Test {
+class StandinHostFixture : public PresenterFixture {
  protected:
   StandinHostFixture() : app(StandinApplication::Create()) {
     FinalizeHostConnection();
     InstallStandinHost(app);
-    SetPresenter(&ui);
-    InitializeTranslate();
   }
   ~StandinHostFixture() override {
-    FinalizeTranslate();
-    SetPresenter(nullptr);
     FinalizeHostConnection();
     InstallStandinHost(nullptr);
   }
@@ -79,8 +80,6 @@ class StandinHostFixture : public ::testing::Test {
   std::vector<StandinShapePtr> Selection() const { return doc->Selection(); }
   std::string Svg() const { return SvgDocumentText(*doc); }
 
-  TempRoot root;
-  HeadlessPresenter ui;
   std::shared_ptr<StandinApplication> app;
   std::shared_ptr<StandinDocument> doc;
 };

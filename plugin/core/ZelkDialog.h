@@ -1,0 +1,43 @@
+#pragma once
+// What every dialog of the plug-in does besides its controls: the numeric
+// field builder (the plug-in's own control, beside the generic builders of
+// platform/ui/FormBuilders.h) and the preparation right after creation.
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "platform/ui/FormBuilders.h"
+#include "plugin/core/ZelkNumericEditSpin.h"
+
+namespace zelk {
+
+// A numeric field with spin buttons, 21 pixels high; a length follows the
+// dialog's unit (SetSpinEditUnits).
+//   Width = MakeSpinEdit(this, TabMain, "Width", 130, 40, vtFloat, 2, 0, 2000, 100, true);
+TZelkSpinEdit* MakeSpinEdit(TForm* form, TWinControl* parent, const char* name, int left, int top,
+                            TZelkValueType type, uint8_t decimals, double minValue, double maxValue, double value,
+                            bool length, int width = 80);
+
+// How PrepareDialog prepares a dialog; the defaults are the usual ones.
+struct DialogPrep {
+  // Runs after the scaling and before the translation: lists and values
+  // that the translation should see.
+  std::function<void()> fill;
+  // Off for a dialog that translates itself when created, or never.
+  bool translate = true;
+  // Off for a dialog whose values come from elsewhere (a preset, a
+  // printer's section).
+  bool restore = true;
+};
+
+// What every dialog gets right after it is created: the common form scale
+// (ScaleFormToFactor), its translation with the tool's title appended to
+// its caption (TranslateForm) and the control values of the last run from
+// its settings file (StoreFormControls mode 2).
+//   auto form = std::make_unique<TDXFFm>();
+//   PrepareDialog(*form, "DXF export");
+//   PrepareDialog(*window, {}, {.translate = false, .restore = false});  // scaled only
+void PrepareDialog(TForm& form, std::string_view title, const DialogPrep& prep = {});
+
+}  // namespace zelk

@@ -1,0 +1,81 @@
+// The tool table: one row per tool number, with the tool's name, whether it
+// takes the caller's argument, whether the document-scale warning comes
+// first, and its launcher. A tool is added by building it in its
+// subsystem's folder and naming its launcher in its row; until then the row
+// has no launcher and the tool answers that it is not available. Tools that
+// share a launcher (the cost calculator, the CAD tools, the search) have a
+// row each. The comment after a row names the launcher still to come.
+
+#include "plugin/library/ToolTable.h"
+
+#include "plugin/core/ZelkAboutForm.h"
+#include "plugin/cutting/PlotForm.h"
+
+namespace zelk {
+namespace {
+
+constexpr ToolTable kTools = {{
+    /* 0 */ {.caption = "Nesting", .takesArg = true, .warnsOnScale = true},  // RunNesting
+    /* 1 */ {.caption = "Cut/plot", .warnsOnScale = true, .launch = [](int32_t) { RunCutPlot(); }},
+    /* 2 */ {.caption = "Perimeter", .warnsOnScale = true},        // RunPerimeter
+    /* 3 */ {.caption = "Area", .warnsOnScale = true},             // RunArea
+    /* 4 */ {.caption = "Cost calculator", .warnsOnScale = true},  // RunCostCalculator(false, nullptr)
+    /* 5 */ {.caption = "Time calculator", .warnsOnScale = true},  // RunTimeCalculator
+    /* 6 */ {.caption = "Weeding lines", .warnsOnScale = true},    // RunWeedingLines
+    /* 7 */ {.caption = "Multiply", .warnsOnScale = true},         // RunMultiply
+    /* 8 */ {.caption = "About", .launch = [](int32_t) { RunAbout(); }},
+    /* 9 */ {.caption = "Cost calculator", .warnsOnScale = true},  // RunCostCalculator(false, nullptr)
+    /* 10 */ {.caption = "Rectangle nesting", .takesArg = true, .warnsOnScale = true},  // RunRectNesting
+    /* 11 */ {.caption = "LED", .warnsOnScale = true},               // RunLED
+    /* 12 */ {.caption = "Neon", .warnsOnScale = true},              // RunNeon
+    /* 13 */ {.caption = "Create draft", .warnsOnScale = true},      // RunCreateDraft
+    /* 14 */ {.caption = "Make center line", .warnsOnScale = true},  // RunMakeCenterLine
+    /* 15 */ {.caption = "Smart divider"},                           // RunSmartDivider
+    /* 16 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
+    /* 17 */ {.caption = "Connect open paths"},                 // RunConnectOpenPaths
+    /* 18 */ {.caption = "Fillet curve", .warnsOnScale = true},  // RunFilletCurve
+    /* 19 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
+    /* 20 */ {.caption = "Show intersection"},                                  // RunShowIntersection
+    /* 21 */ {.caption = "Find duplicates"},                                    // RunFindDuplicates
+    /* 22 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true},     // RunSearch
+    /* 23 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true},     // RunSearch
+    /* 24 */ {.caption = "Create cassette", .warnsOnScale = true},              // RunCreateCassette
+    /* 25 */ {.caption = "Create lines", .warnsOnScale = true},                 // RunCreateLines
+    /* 26 */ {.caption = "Create grid", .warnsOnScale = true},                  // RunCreateGrid
+    /* 27 */ {.caption = "Create simple cropmarks", .warnsOnScale = true},      // RunCreateSimpleCropmarks
+    /* 28 */ {.caption = "Reduce nodes"},                                       // RunReduceNodes
+    /* 29 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
+    /* 30 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true},     // RunSearch
+    /* 31 */ {.caption = "Effects", .takesArg = true, .warnsOnScale = true},    // RunEffects
+    /* 32 */ {.caption = "Edge roll", .warnsOnScale = true},                    // RunEdgeRoll
+    /* 33 */ {.caption = "Create contour cutting", .warnsOnScale = true},       // RunCreateContourCutting
+    /* 34 */ {.caption = "Separate curve", .warnsOnScale = true},               // RunSeparateCurve
+    /* 35 */ {.caption = "Remove duplicate edges"},                             // RunRemoveDuplicateEdges
+    /* 36 */ {.caption = "Slice shape", .warnsOnScale = true},                  // RunSliceShape
+    /* 37 */ {.caption = "Eyelets", .warnsOnScale = true},                      // RunEyelets
+    /* 38 */ {.caption = "Create carrier", .warnsOnScale = true},               // RunCreateCarrier
+    /* 39 */ {.caption = "Align", .warnsOnScale = true},                        // RunAlign
+    /* 40 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true},     // RunSearch
+    /* 41 */ {.caption = "Set size", .warnsOnScale = true},                     // RunSetSize
+    /* 42 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
+    /* 43 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
+    /* 44 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
+    /* 45 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
+    /* 46 */ {.caption = "DXF export", .warnsOnScale = true},                   // RunDXFExport
+    /* 47 */ {.caption = "Replace", .warnsOnScale = true},                      // RunReplace
+    /* 48 */ {.caption = "Reference scale", .warnsOnScale = true},              // RunReferenceScale
+    /* 49 */ {.caption = "Create links", .warnsOnScale = true},                 // RunCreateLinks
+    /* 50 */ {.caption = "Variables", .warnsOnScale = true},                    // RunVariables
+    /* 51 */ {.caption = "Hotwire cutting"},                                    // RunFoamCutting
+    /* 52 */ {.caption = "Route optimizer"},                                    // RunRouteOptimizer
+    /* 53 */ {.caption = "Finger joint box"},                                   // RunFingerJointBox
+    /* 54 */ {.caption = "Finger joint shape"},                                 // RunFingerJointShape
+    /* 55 */ {.caption = "Volume calculator"},                                  // RunVolumeCalculator
+    /* 56 */ {.caption = "Door panels"},                                        // RunDoorPanels
+}};
+
+}  // namespace
+
+const ToolTable& PluginTools() { return kTools; }
+
+}  // namespace zelk
