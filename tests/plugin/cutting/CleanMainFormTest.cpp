@@ -368,10 +368,14 @@ TEST_F(WeedingTest, TheToolBarIsMadeOnceAndHiddenWhenClosed) {
   Run("key CleanMainFm Esc\n");
   EXPECT_FALSE(bar->Visible());
 
-  // The automatic mode is a dialog of its own, not in this build.
+  // The first button opens the automatic dialog, which writes nothing when
+  // it is cancelled.
   RunWeedingLines();
-  Run("click Button1\n");
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Automatic weeding lines: not available in this build."});
+  const std::string before = Svg();
+  Run("click Button1\nclose cancel\n");
+  EXPECT_TRUE(ui.Boxes.empty());
+  EXPECT_EQ(Svg(), before);
+  EXPECT_EQ(ui.PendingActions(), 0u);
 
   FinalizeMainForm();
   EXPECT_EQ(WeedingToolBar(), nullptr);
