@@ -55,10 +55,9 @@ bool HasGeometry(TZelkShapes& shapes) {
 }  // namespace
 
 TWeedingLinesFm::TWeedingLinesFm(TAutoWeeding& weeding, TComponent* owner) : TForm(owner), weeding_(weeding) {
-  SetDialogFrame(*this, {.name = "WeedingLinesFm",
-                         .caption = kZelkCaption,
-                         .clientWidth = kClientWidth,
-                         .clientHeight = kClientHeight});
+  SetDialogFrame(
+      *this,
+      {.name = "WeedingLinesFm", .caption = kZelkCaption, .clientWidth = kClientWidth, .clientHeight = kClientHeight});
 
   // Behind the panels: it takes the focus when the preview is clicked, so
   // that no field keeps the wheel.
@@ -67,7 +66,8 @@ TWeedingLinesFm::TWeedingLinesFm(TAutoWeeding& weeding, TComponent* owner) : TFo
   PreviewPanel = PlaceControl<TPanel>(this, this, "PreviewPanel", 0, 0, kClientWidth, kPreviewHeight);
   PreviewPanel->SetAlign(TAlign::alClient);
   PreviewPanel->BevelOuter = 0;
-  PreviewImage = PlaceControl<TZelkPreviewImage>(this, PreviewPanel, "PreviewImage", 0, 0, kClientWidth, kPreviewHeight);
+  PreviewImage =
+      PlaceControl<TZelkPreviewImage>(this, PreviewPanel, "PreviewImage", 0, 0, kClientWidth, kPreviewHeight);
   PreviewImage->SetAlign(TAlign::alClient);
 
   ParametersPanel =

@@ -75,12 +75,12 @@ struct TWeedPath {
 
 // The dialog's parameters, millimetres.
 struct TWeedingParameters {
-  double OutwardGap = 0;      // "Increase outward": the frame lies this far around the selection
-  double ShortenBy = 0;       // "Make shorter": taken off each end of every line
-  bool DrawFrame = false;     // "Draw bound box"
-  int32_t SeparatorMode = 0;  // "Add separators": 0 no, 1 horizontal, 2 vertical, 3 both
-  double BoxGrowWidth = 0;    // "Increase box width"
-  double BoxGrowHeight = 0;   // "Increase box height"
+  double OutwardGap = 0;        // "Increase outward": the frame lies this far around the selection
+  double ShortenBy = 0;         // "Make shorter": taken off each end of every line
+  bool DrawFrame = false;       // "Draw bound box"
+  int32_t SeparatorMode = 0;    // "Add separators": 0 no, 1 horizontal, 2 vertical, 3 both
+  double BoxGrowWidth = 0;      // "Increase box width"
+  double BoxGrowHeight = 0;     // "Increase box height"
   bool SearchDirection = true;  // "Search best direction" (boxes)
 };
 
@@ -127,7 +127,6 @@ class TAutoWeeding {
 
  private:
   void PrepareCrossData();
-  TZelkOnePath& SourcePath(TWeedPath p) { return SourceShapes.GetShape(p.Shape).Curve().GetPath(p.Path); }
   // Traces, shortens and keeps one line of the lines shape.
   void AddTracedLine(TZelkOneShape& lines, TNodeSimple start, TNodeSimple end, bool backwards, bool horizontal);
 

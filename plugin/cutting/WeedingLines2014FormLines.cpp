@@ -128,8 +128,8 @@ void TAutoWeeding::FindCrossPoints() {
       cp.Left = {box.Left, midY};
       cp.Right = {box.Right, midY};
       if (!h.empty()) {
-        const auto [least, greatest] =
-            std::minmax_element(h.begin(), h.end(), [](const TNodeSimple& a, const TNodeSimple& b) { return a.X < b.X; });
+        const auto [least, greatest] = std::minmax_element(
+            h.begin(), h.end(), [](const TNodeSimple& a, const TNodeSimple& b) { return a.X < b.X; });
         cp.Left = {least->X, midY};
         cp.Right = {greatest->X, midY};
       }
@@ -139,8 +139,8 @@ void TAutoWeeding::FindCrossPoints() {
       cp.Bottom = {midX, box.Bottom};
       cp.Top = {midX, box.Top};
       if (!v.empty()) {
-        const auto [least, greatest] =
-            std::minmax_element(v.begin(), v.end(), [](const TNodeSimple& a, const TNodeSimple& b) { return a.Y < b.Y; });
+        const auto [least, greatest] = std::minmax_element(
+            v.begin(), v.end(), [](const TNodeSimple& a, const TNodeSimple& b) { return a.Y < b.Y; });
         cp.Bottom = {midX, least->Y};
         cp.Top = {midX, greatest->Y};
       }
@@ -371,8 +371,8 @@ void TAutoWeeding::BuildWeedingLines() {
     const bool hd = cs.HorizontalDirection;
     for (int32_t j = 0; j < curve.PathCount(); ++j) {
       if (curve.GetPath(j).Type_() != 1) continue;
-      CrossPathNeighbor& side = hd ? cs.CurveNeighbor[static_cast<size_t>(j)].Left
-                                   : cs.CurveNeighbor[static_cast<size_t>(j)].Bottom;
+      CrossPathNeighbor& side =
+          hd ? cs.CurveNeighbor[static_cast<size_t>(j)].Left : cs.CurveNeighbor[static_cast<size_t>(j)].Bottom;
       if (side.Exist) continue;
       side.Exist = true;
       const CrossPathPoints& cp = cs.CurveCP[static_cast<size_t>(j)];
@@ -462,7 +462,8 @@ void TAutoWeeding::AddSeparators() {
       for (int32_t p = 0; p < curve.PathCount(); ++p) {
         const TRectDbl& box = curve.GetPath(p).BoundBox();
         const double low = horizontal ? box.Bottom : box.Left, high = horizontal ? box.Top : box.Right;
-        auto band = std::find_if(bands.begin(), bands.end(), [&](const Band& b) { return b.High >= low && b.Low <= high; });
+        auto band =
+            std::find_if(bands.begin(), bands.end(), [&](const Band& b) { return b.High >= low && b.Low <= high; });
         if (band == bands.end()) {
           bands.push_back({low, high});
         } else {
@@ -503,7 +504,8 @@ void TAutoWeeding::RunAutoBoxes() {
   for (int32_t s = 0; s < SourceShapes.ShapeCount(); ++s) {
     TZelkOneCurve& curve = SourceShapes.GetShape(s).Curve();
     for (int32_t p = 0; p < curve.PathCount(); ++p)
-      CrossData.Shape[static_cast<size_t>(s)].CurveBoundBox[static_cast<size_t>(p)] = {curve.GetPath(p).BoundBox(), true};
+      CrossData.Shape[static_cast<size_t>(s)].CurveBoundBox[static_cast<size_t>(p)] = {curve.GetPath(p).BoundBox(),
+                                                                                       true};
   }
   ChooseLineDirections(Parameters.SearchDirection);
 

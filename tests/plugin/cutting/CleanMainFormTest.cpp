@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/ZelkPaths.h"
 #include "platform/host/HostDocument.h"
 #include "platform/standin/StandinPaint.h"
 #include "plugin/core/ZelkMainForm.h"
@@ -370,9 +371,10 @@ TEST_F(WeedingTest, TheToolBarIsMadeOnceAndHiddenWhenClosed) {
 
   // The first button opens the automatic dialog, which writes nothing when
   // it is cancelled.
+  ForceDirectories("C:\\Zelk\\temp");  // where the selection is exchanged
   RunWeedingLines();
   const std::string before = Svg();
-  Run("click Button1\nclose cancel\n");
+  Run("click Button1\nkey WeedingLinesFm Esc\n");
   EXPECT_TRUE(ui.Boxes.empty());
   EXPECT_EQ(Svg(), before);
   EXPECT_EQ(ui.PendingActions(), 0u);

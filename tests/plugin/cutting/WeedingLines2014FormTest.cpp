@@ -61,8 +61,8 @@ void ExpectPieces(std::vector<Piece> actual, std::vector<Piece> expected) {
   for (size_t i = 0; i < actual.size(); ++i) {
     const Piece& a = actual[i];
     const Piece& e = expected[i];
-    const bool same = std::fabs(a.x1 - e.x1) < 1e-9 && std::fabs(a.y1 - e.y1) < 1e-9 &&
-                      std::fabs(a.x2 - e.x2) < 1e-9 && std::fabs(a.y2 - e.y2) < 1e-9;
+    const bool same = std::fabs(a.x1 - e.x1) < 1e-9 && std::fabs(a.y1 - e.y1) < 1e-9 && std::fabs(a.x2 - e.x2) < 1e-9 &&
+                      std::fabs(a.y2 - e.y2) < 1e-9;
     EXPECT_TRUE(same) << "piece " << i << ": " << a << " expected " << e;
   }
 }
@@ -126,7 +126,9 @@ TEST(AutoWeedingLines, EachOutlineIsTiedToANeighbourOrTheFrame) {
        {H(5, 10.01, 12.99), H(5, 23.01, 24.99), H(16, 10.01, 24.99), H(5, -1.98, -0.02), H(16, -1.98, -0.02)}},
       // Separate shapes are no neighbours, but a frame line stops at the
       // next one, which then needs no line on that side.
-      {"two shapes", {{{0, 0, 20, 10}}, {{30, 0, 50, 10}}}, 5,
+      {"two shapes",
+       {{{0, 0, 20, 10}}, {{30, 0, 50, 10}}},
+       5,
        {H(5, 20.01, 30), H(5, 50.01, 54.99), H(5, -4.98, -0.02)}},
       // An island in a counter is tied to the counter's wall on both sides,
       // not to the letter's outline.
@@ -197,11 +199,11 @@ TEST(AutoWeedingLines, CrossingLinesCutTheLongerAndTheFrameIsAdded) {
   weeding.WeedFrame = {-5, 20, 40, -25};
   weeding.Parameters.DrawFrame = true;
   TZelkOneShape lines;
-  lines.Curve().AddPathLine(0, 5, 20, 5);     // crossed by the next, which is shorter
+  lines.Curve().AddPathLine(0, 5, 20, 5);  // crossed by the next, which is shorter
   lines.Curve().AddPathLine(10, 0, 10, 8);
-  lines.Curve().AddPathLine(30, 0, 30, 3);    // crosses nothing
-  lines.Curve().AddPathLine(-2, -7, 5, -7);   // shorter than the next
-  lines.Curve().AddPathLine(3, -3, 3, -20);   // cut back towards its own start
+  lines.Curve().AddPathLine(30, 0, 30, 3);   // crosses nothing
+  lines.Curve().AddPathLine(-2, -7, 5, -7);  // shorter than the next
+  lines.Curve().AddPathLine(3, -3, 3, -20);  // cut back towards its own start
   lines.ApproximateShape(4);
   weeding.LineResult().AddShape(lines, true);
   weeding.FinishWeedingLines();
@@ -369,8 +371,8 @@ TEST_F(AutoWeedingTest, TheDialogShowsTheLinesAtOnceAndEachComputationReplacesTh
   // a wheel while the mouse is elsewhere does nothing.
   const double fitted = form->PreviewImage->PrKoeff;
   RunDialog(
-            "mouse PreviewImage enter\nwheel WeedingLinesFm 120 10 10\nmouse PreviewImage leave\n"
-            "wheel WeedingLinesFm 120 10 10\nclick WBA_Apply\nclose cancel\n");
+      "mouse PreviewImage enter\nwheel WeedingLinesFm 120 10 10\nmouse PreviewImage leave\n"
+      "wheel WeedingLinesFm 120 10 10\nclick WBA_Apply\nclose cancel\n");
   EXPECT_DOUBLE_EQ(form->PreviewImage->PrKoeff, fitted * 1.5);
   EXPECT_EQ(weeding->LineResult().ShapeCount(), 0);
   EXPECT_EQ(weeding->BoxResult().ShapeCount(), 2);
@@ -421,7 +423,8 @@ TEST_F(AutoWeedingTest, TheResultIsWrittenOnTheSelectionInOneUndoStep) {
   for (const StandinShapePtr& member : boxes->State().Members)
     for (const auto& sp : member->OutlineCurveMM().SubPaths) {
       Rect r{1e9, 1e9, -1e9, -1e9};
-      for (const auto& n : sp.Nodes) r = {std::min(r.l, n.X), std::min(r.b, n.Y), std::max(r.r, n.X), std::max(r.t, n.Y)};
+      for (const auto& n : sp.Nodes)
+        r = {std::min(r.l, n.X), std::min(r.b, n.Y), std::max(r.r, n.X), std::max(r.t, n.Y)};
       rects.push_back(r);
     }
   ASSERT_EQ(rects.size(), 2u);
@@ -459,8 +462,7 @@ class NoPageDocument : public test::ForwardingDocument {
 // shapes are written.
 class ColorlessHost : public test::ForwardingHost {
  public:
-  ColorlessHost(HostApplicationRef inner, bool pageFails)
-      : ForwardingHost(inner), colorFails_(!pageFails) {
+  ColorlessHost(HostApplicationRef inner, bool pageFails) : ForwardingHost(inner), colorFails_(!pageFails) {
     if (pageFails) doc_ = std::make_shared<NoPageDocument>(inner->ActiveDocument());
   }
   HostDocumentRef ActiveDocument() override { return doc_ ? doc_ : inner_->ActiveDocument(); }
