@@ -57,8 +57,9 @@ TNodeSimple CellToModel(const TNodeSimple& n, const TCenterLineEngine& engine) {
 }  // namespace
 
 double CenterLineCellToModel(double r, double GlyphScale, int32_t origin) {
-  // A cell r holds the model values from (r - 5) / GlyphScale up to the next
-  // cell; the line runs through the cells' middles.
+  // Cell r holds the values from (r - 5) / GlyphScale up to (r - 4) /
+  // GlyphScale (units of 1e-4 from the origin); a line runs through the
+  // middles of its cells, not along their lower left corners.
   return (r + 0.5 - 5) / GlyphScale / 10000 + origin / 10000.0;
 }
 
