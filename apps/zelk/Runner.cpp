@@ -153,6 +153,13 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   if (windows) SetPresenter(windows.get());
   else SetPresenter(&ui);
   InstallStandinHost(app);
+  // The script's print actions write to standard output.
+  ui.Out = &out;
+  ui.OnPrintSelection = [&doc] {
+    std::vector<std::string> names;
+    for (const StandinShapePtr& s : doc->Selection()) names.push_back(s->Name());
+    return names;
+  };
   InitializeTranslate();
   int status = 0;
   try {
@@ -179,6 +186,7 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   FinalizeTranslate();
   FinalizeHostConnection();
   InstallStandinHost(nullptr);
+  ui.OnPrintSelection = nullptr;
   SetPresenter(nullptr);
   windows.reset();
 

@@ -344,6 +344,16 @@ void TListBox::UserSelect(int index) {
   TWinControl::Click();
 }
 
+bool TListBox::OwnerDrawn() const {
+  return Style != TListBoxStyle::lbStandard && Style != TListBoxStyle::lbVirtual && OnDrawItem != nullptr;
+}
+
+std::vector<std::string> TListBox::ItemTexts(int index) const {
+  if (index < 0 || index >= items_.Count()) return {};
+  if (OnItemTexts) return OnItemTexts(index);
+  return {items_[index]};
+}
+
 void TListBox::VisitTexts(TextVisitor& v) {
   TControl::VisitTexts(v);
   int keep = itemIndex_;

@@ -1,6 +1,7 @@
 #pragma once
 // The standard controls of the plug-in's dialogs.
 
+#include "platform/canvas/CanvasTypes.h"
 #include "platform/ui/Controls.h"
 
 namespace zelk {
@@ -204,6 +205,14 @@ class TComboBox : public TWinControl {
 
 enum class TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable, lbVirtual, lbVirtualOwnerDraw };
 
+// The state of a row an owner-drawn list paints.
+enum TOwnerDrawFlag : uint8_t { odSelected = 1, odFocused = 2 };
+using TOwnerDrawState = uint8_t;
+// Paints row index into rect of target, the picture of the row that the
+// presenter shows.
+using TDrawItemEvent =
+    std::function<void(TWinControl* control, int index, Bitmap& target, const PixelRect& rect, TOwnerDrawState state)>;
+
 class TListBox : public TWinControl {
   ZELK_COMPONENT(TListBox, TWinControl)
  public:
@@ -220,6 +229,15 @@ class TListBox : public TWinControl {
   TListBoxStyle Style = TListBoxStyle::lbStandard;
   int ItemHeight = 13;
   void UserSelect(int index);  // a user clicks an item
+
+  // An owner-drawn list (a style with OwnerDraw and OnDrawItem set) paints
+  // each row itself, ItemHeight pixels high.
+  bool OwnerDrawn() const;
+  TDrawItemEvent OnDrawItem;
+  // The texts a row shows, in the order it draws them, as scripts read
+  // them; an owner-drawn list tells them here, any other shows its item.
+  std::function<std::vector<std::string>(int index)> OnItemTexts;
+  std::vector<std::string> ItemTexts(int index) const;
   void VisitTexts(TextVisitor& v) override;
 
  private:

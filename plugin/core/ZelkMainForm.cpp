@@ -6,6 +6,7 @@
 #include "platform/ui/FormBuilders.h"
 #include "plugin/core/HostRoutines.h"
 #include "plugin/core/Options.h"
+#include "plugin/core/ToolWindows.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkAboutForm.h"
 #include "plugin/core/ZelkMessages.h"
@@ -66,7 +67,10 @@ void PluginEntry(const ToolTable& tools, int32_t tool, int32_t arg) noexcept {
 }
 
 TZelkMainFm* MainToolBar() { return ToolBarForm().get(); }
-void FinalizeMainForm() { ToolBarForm().reset(); }
+void FinalizeMainForm() {
+  FinalizeToolWindows();
+  ToolBarForm().reset();
+}
 
 // --- the tool bar ---
 

@@ -58,7 +58,7 @@ class TZelkMainFm : public TForm {
 
 // The tool bar, created by the first call with a negative tool number.
 TZelkMainFm* MainToolBar();
-// Frees the tool bar (library unload).
+// Frees the tool bar and the tool windows that stayed open (library unload).
 void FinalizeMainForm();
 
 }  // namespace zelk
