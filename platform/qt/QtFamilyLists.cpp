@@ -43,8 +43,8 @@ class OwnerDrawnRows final : public QStyledItemDelegate {
       // A row that fails to paint stays empty.
     }
   }
-  QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex&) const override {
-    return QSize(o.rect.width(), std::max(1, lb_->ItemHeight));
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+    return QSize(1, std::max(1, lb_->ItemHeight));
   }
 
  private:
@@ -145,8 +145,10 @@ class Lists final : public ControlFamily {
     auto* lb = static_cast<TListBox*>(c);
     auto* q = new QListWidget(parent);
     if (lb->OwnerDrawn()) {
+      // Rows span the list's width, as the window system's list draws them.
       q->setItemDelegate(new OwnerDrawnRows(d, lb, q));
       q->setUniformItemSizes(true);
+      q->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
     q->setSelectionMode(lb->MultiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
     QObject::connect(q, &QListWidget::itemSelectionChanged, q, [&d, lb, q] {

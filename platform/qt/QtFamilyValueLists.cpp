@@ -22,7 +22,6 @@ void SyncRows(TValueListEditor* vl, QTableWidget* q) {
   QSignalBlocker block(q);
   q->setHorizontalHeaderLabels({ToQ(vl->TitleCaption(0)), ToQ(vl->TitleCaption(1))});
   q->setColumnWidth(0, vl->ColWidths(0));
-  q->horizontalHeader()->setStretchLastSection(true);
   q->horizontalHeader()->setFixedHeight(std::max(1, vl->RowHeights(0)));
   const int rows = vl->RowCount() - 1;
   if (q->rowCount() != rows) q->setRowCount(rows);
@@ -64,6 +63,12 @@ class ValueLists final : public ControlFamily {
     q->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     q->horizontalHeader()->setSectionsClickable(false);
     q->horizontalHeader()->setHighlightSections(false);
+    q->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    q->horizontalHeader()->setMinimumSectionSize(8);
+    // The value column takes the width the name column leaves; a title
+    // longer than its column is cut, as the grid of the window system does.
+    q->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    q->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     q->setSelectionBehavior(QAbstractItemView::SelectRows);
     q->setSelectionMode(QAbstractItemView::SingleSelection);
     q->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |

@@ -25,8 +25,10 @@
 #include "platform/base/TextUtil.h"
 #include "platform/standin/StandinDocument.h"
 #include "platform/standin/StandinHost.h"
+#include "platform/standin/StandinShape.h"
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/Options.h"
+#include "plugin/core/ShapesClassForm.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkMainForm.h"
 #include "plugin/library/Exports.h"
@@ -43,9 +45,12 @@ struct Shot {
   std::optional<int32_t> arg;  // given: the tool runs through ZelkR6Pro
   // What the user does in the tool's window before the window on top is
   // pictured, ';' between actions: "click NAME" clicks the control NAME
-  // (a click that opens another window leads to that one).
+  // (a click that opens another window leads to that one), "set NAME VALUE"
+  // sets its value as a user does.
   const char* script;
   const char* name;
+  // The shapes selected, by name, ',' between them; none given: all.
+  const char* select = nullptr;
 };
 
 const Shot kShots[] = {
@@ -54,6 +59,13 @@ const Shot kShots[] = {
     {1, {}, "click ButtonPrinterParameters", "cutplot-printer"},
     {1, {}, "click SpeedButton1", "cutplot-preview"},
     {8, {}, "", "about"},
+    {2, {}, "", "perimeter", "O,D,A"},
+    {2, {}, "click Label5", "perimeter-more", "O,D,A"},
+    {3, {}, "", "area"},
+    {5, {}, "", "time"},
+    {5, {}, "set FormView Extended", "time-extended"},
+    {55, {}, "", "volume"},
+    {55, {}, "click Button6; click ToolButton1; click ToolButton1", "volume-editor"},
 };
 
 std::string SamplePath(const char* file) {
@@ -82,6 +94,8 @@ class ShotRun {
     for (std::string action; std::getline(in, action, ';');)
       if (!Trim(action).empty()) actions_.push_back(Trim(action));
     Ui().OnFormShown = [this](TForm& form) {
+      // The wait window that collects the selection closes itself.
+      if (As<TShapeClassFm>(&form)) return;
       QPointer<QWidget> win = Ui().WidgetOf(&form);
       // A window the tool takes away again before it is up (a progress
       // window) is left alone.
@@ -124,6 +138,11 @@ class ShotRun {
     const size_t space = action.find(' ');
     const std::string verb = action.substr(0, space);
     const std::string target = space == std::string::npos ? "" : Trim(action.substr(space + 1));
+    if (verb == "set") {
+      const size_t blank = target.find(' ');
+      auto* control = As<TControl>(form.FindComponentDeep(target.substr(0, blank)));
+      if (control && blank != std::string::npos && control->UserSetValue(Trim(target.substr(blank + 1)))) return;
+    }
     auto* control = As<TControl>(form.FindComponentDeep(target));
     QWidget* w = control ? Ui().WidgetOf(control) : nullptr;
     if (verb != "click" || !w || !w->isVisible()) {
@@ -175,7 +194,9 @@ TEST_P(QtScreenshots, RealWindowsOfTheTools) {
     InitializeTranslate();
     auto app = StandinApplication::Create();
     std::shared_ptr<StandinDocument> doc = app->OpenDocument(SamplePath("sign.svg"));
-    for (const StandinShapePtr& s : doc->TopLevelShapes()) doc->Select(s);
+    const std::string select = shot.select ? shot.select : "";
+    for (const StandinShapePtr& s : doc->TopLevelShapes())
+      if (!shot.select || ("," + select + ",").find("," + s->Name() + ",") != std::string::npos) doc->Select(s);
     InstallStandinHost(app);
     int pictures = 0;
     {
