@@ -32,6 +32,7 @@
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkMainForm.h"
 #include "plugin/library/Exports.h"
+#include "support/FontCacheRelease.h"
 #include "support/TempRoot.h"
 #include "support/VersionResource.h"
 
