@@ -1,9 +1,10 @@
 // Writes CMX seed files for the reader's fuzzer: for every drawing given,
-// the stand-in host's export of all its shapes and of each shape alone,
-// and small files of the other layouts (version 1, 16-bit coordinates)
-// that the host does not write, built as the reader's tests build them.
+// the stand-in host's export of all its shapes and of each shape alone;
+// every CMX file given (files of a real host) as it is; and small files of
+// the other layouts (version 1, 16-bit coordinates) that the host does not
+// write, built as the reader's tests build them.
 //
-//   cmx_fuzz_seeds OUTPUT_FOLDER DRAWING.svg...
+//   cmx_fuzz_seeds OUTPUT_FOLDER DRAWING.svg|FILE.cmx...
 
 #include <filesystem>
 #include <fstream>
@@ -49,13 +50,24 @@ std::string OtherLayout(int version, bool wide) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::cerr << "usage: cmx_fuzz_seeds OUTPUT_FOLDER DRAWING.svg...\n";
+    std::cerr << "usage: cmx_fuzz_seeds OUTPUT_FOLDER DRAWING.svg|FILE.cmx...\n";
     return 2;
   }
   namespace fs = std::filesystem;
   const fs::path out = argv[1];
   int written = 0;
   for (int i = 2; i < argc; ++i) {
+    if (fs::path(argv[i]).extension() == ".cmx") {
+      std::error_code ec;
+      fs::copy_file(argv[i], out / ("real-" + fs::path(argv[i]).filename().string()),
+                    fs::copy_options::overwrite_existing, ec);
+      if (ec) {
+        std::cerr << argv[i] << ": " << ec.message() << "\n";
+        return 1;
+      }
+      ++written;
+      continue;
+    }
     try {
       auto app = zelk::StandinApplication::Create();
       const zelk::HostDocumentRef doc = app->OpenDocument(argv[i]);

@@ -18,9 +18,12 @@ class TouchingSink : public zelk::TCmxSink {
     sum_ += int64_t{a.FillColor} + a.OutlineColor + a.OutlineWidth + box.X1 + box.Y2;
     for (const zelk::TNd& n : nodes) sum_ += n.X ^ n.Y ^ n.Type_;
   }
-  void CmxRectangle(const zelk::TCmxAttributes& a, int32_t x1, int32_t y1, int32_t x2, int32_t y2) override {
-    sum_ += int64_t{a.FillColor} + x1 + y1 + x2 + y2;
+  void CmxRectangle(const zelk::TCmxAttributes& a, const zelk::TCmxRectangleData& rect,
+                    const std::vector<zelk::TNd>& outline) override {
+    sum_ += int64_t{a.FillColor} + rect.Width + rect.Radius + rect.Box.X1;
+    for (const zelk::TNd& n : outline) sum_ += n.X ^ n.Y ^ n.Type_;
   }
+  void CmxBeginPage(const zelk::TCmxPageData& info) override { sum_ += int64_t{info.Width} + info.Box.Y2; }
 
  private:
   int64_t sum_ = 0;

@@ -1,5 +1,8 @@
 #include "apps/zelk/Runner.h"
 
+#include "apps/zelk/CmxDocument.h"
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
@@ -22,7 +25,7 @@ namespace zelk {
 
 const char* const kZelkUsage =
     "usage: zelk [--root DIR] [--headless [--script FILE]] [--select all|none|NAME,...] [--out FILE.svg]\n"
-    "            DOCUMENT.svg TOOL [ARG]\n";
+    "            DOCUMENT.svg|DOCUMENT.cmx TOOL [ARG]\n";
 
 namespace {
 
@@ -50,6 +53,7 @@ Options Parse(const std::vector<std::string>& args) {
   }
   if (positional.size() < 2 || positional.size() > 3) throw UsageError("expected DOCUMENT.svg TOOL [ARG]");
   CheckUiProgramOptions(o.ui);
+  if (IsCmxDocumentPath(o.out)) throw UsageError("--out names the SVG file to write, not a CMX file");
   o.document = positional[0];
   auto tool = TryStrToInt(positional[1]);
   if (!tool) throw UsageError("TOOL must be an integer, not '" + positional[1] + "'");
@@ -134,7 +138,12 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   auto app = StandinApplication::Create();
   std::shared_ptr<StandinDocument> doc;
   try {
-    doc = app->OpenDocument(o.document);
+    if (IsCmxDocumentPath(o.document)) {
+      doc = ReadCmxDocument(o.document);
+      app->AddDocument(doc);
+    } else {
+      doc = app->OpenDocument(o.document);
+    }
     Select(*doc, o.select);
   } catch (const UsageError& e) {
     err << "zelk: " << e.what() << "\n";
@@ -153,11 +162,25 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   if (windows) SetPresenter(windows.get());
   else SetPresenter(&ui);
   InstallStandinHost(app);
+  // The user's clicks and areas in the document come from the presenter:
+  // the script's point, drag and esc, or Esc while real windows have no
+  // document window.
+  app->SetPickSource([](bool area) {
+    const DocumentPick p = CurrentPresenter().PickInDocument(area);
+    StandinPick pick;
+    pick.Result = p.cancelled ? 1 : 0;
+    pick.X1 = p.x1;
+    pick.Y1 = p.y1;
+    pick.X2 = p.x2;
+    pick.Y2 = p.y2;
+    return pick;
+  });
+  ui.OnSelect = [&app](const std::string& names) { Select(*app->ActiveStandinDocument(), names); };
   // The script's print actions write to standard output.
   ui.Out = &out;
-  ui.OnPrintSelection = [&doc] {
+  ui.OnPrintSelection = [&app] {
     std::vector<std::string> names;
-    for (const StandinShapePtr& s : doc->Selection()) names.push_back(s->Name());
+    for (const StandinShapePtr& s : app->ActiveStandinDocument()->Selection()) names.push_back(s->Name());
     return names;
   };
   InitializeTranslate();
@@ -173,6 +196,9 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       ui.RunScript();
     }
     if (const std::string summary = TakeToolSummary(); !summary.empty()) out << summary << "\n";
+    // The tool stopped on a failure it has reported (an export or a file
+    // that could not be written).
+    if (!TakeToolFailure().empty()) status = 1;
     if (!windows) {
       if (o.tool < 0)
         if (TZelkMainFm* bar = MainToolBar()) PrintToolBar(out, *bar);
@@ -185,14 +211,27 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   FinalizeMainForm();
   FinalizeTranslate();
   FinalizeHostConnection();
+  app->SetPickSource(nullptr);
+  ui.OnSelect = nullptr;
   InstallStandinHost(nullptr);
   ui.OnPrintSelection = nullptr;
   SetPresenter(nullptr);
   windows.reset();
 
   try {
-    if (!o.out.empty()) app->SaveDocument(doc, o.out);
-    else if (doc->Modified()) app->SaveDocument(doc, o.document);
+    if (!o.out.empty()) {
+      app->SaveDocument(doc, o.out);
+    } else if (doc->Modified()) {
+      // A drawing read from CMX is saved as SVG beside it; the CMX file
+      // itself is never written.
+      if (IsCmxDocumentPath(o.document)) {
+        const std::string svg = ChangeFileExt(o.document, ".svg");
+        app->SaveDocument(doc, svg);
+        err << "zelk: the changed drawing is saved as " << svg << "\n";
+      } else {
+        app->SaveDocument(doc, o.document);
+      }
+    }
   } catch (const std::exception& e) {
     err << "zelk: " << e.what() << "\n";
     return 1;

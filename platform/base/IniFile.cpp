@@ -12,8 +12,7 @@ IniFile IniFile::Load(std::string_view path) noexcept {
     auto raw = ReadBinaryFile(native);
     if (!raw) return IniFile{};
     const bool bom = raw->size() >= 3 && raw->compare(0, 3, "\xEF\xBB\xBF") == 0;
-    auto text = ReadTextFile(native);
-    IniFile ini = FromText(text ? *text : std::string());
+    IniFile ini = FromText(DecodeTextBytes(*raw));
     ini.loaded_ = true;
     ini.bom_ = bom;
     return ini;
@@ -35,8 +34,10 @@ IniFile IniFile::FromText(std::string_view text) {
       continue;
     }
     if (!current) continue;  // lines before the first section are not part of any value
+    // A line without a key ("=value") is kept as text too: written back
+    // without its "=" it would read as a key it never was.
     auto eq = line.find('=');
-    if (eq == std::string::npos || line.front() == ';') {
+    if (eq == std::string::npos || eq == 0 || line.front() == ';') {
       current->entries.push_back({"", "", line});
       continue;
     }
@@ -89,8 +90,16 @@ void IniFile::Section::Reindex() {
     if (!entries[i].key.empty()) index.emplace(entries[i].folded, i);
 }
 
+std::string IniFile::SectionName(std::string_view name) {
+  // As a "[...]" line is read back: without line breaks, trimmed.
+  std::string n(name);
+  for (char& c : n)
+    if (c == '\r' || c == '\n') c = ' ';
+  return Trim(n);
+}
+
 IniFile::Section* IniFile::FindSection(std::string_view name) {
-  const std::string f = FoldCase(name);
+  const std::string f = FoldCase(SectionName(name));
   for (Section& s : sections_)
     if (s.folded == f) return &s;
   return nullptr;
@@ -101,7 +110,8 @@ const IniFile::Section* IniFile::FindSection(std::string_view name) const {
 }
 
 IniFile::Section& IniFile::AddSection(std::string_view name) {
-  sections_.push_back({std::string(name), FoldCase(name), {}});
+  const std::string n = SectionName(name);
+  sections_.push_back({n, FoldCase(n), {}});
   return sections_.back();
 }
 
@@ -180,7 +190,7 @@ std::vector<std::pair<std::string, std::string>> IniFile::ReadSectionValues(std:
 }
 
 void IniFile::EraseSection(std::string_view section) {
-  const std::string f = FoldCase(section);
+  const std::string f = FoldCase(SectionName(section));
   std::erase_if(sections_, [&](const Section& s) { return s.folded == f; });
 }
 

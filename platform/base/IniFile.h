@@ -1,7 +1,10 @@
 #pragma once
 // An ini file held in memory: sections and keys keep their order and are
 // matched without regard to case. Files are UTF-8 (a byte-order mark is
-// accepted and kept), read whole and written back whole.
+// accepted and kept; UTF-16 files are read too), read whole and written
+// back whole as they were understood: lines that are no values stay as
+// they stand, and names are stored as a file gives them back (section
+// names trimmed, without line breaks).
 
 #include <cstdint>
 #include <optional>
@@ -68,6 +71,7 @@ class IniFile {
     void Put(std::string key, std::string folded, std::string value);
     void Reindex();
   };
+  static std::string SectionName(std::string_view name);
   Section* FindSection(std::string_view name);
   const Section* FindSection(std::string_view name) const;
   Section& AddSection(std::string_view name);

@@ -1,8 +1,7 @@
 #include "platform/base/Random.h"
 
+#include <chrono>
 #include <random>
-
-#include "platform/base/TickCount.h"
 
 namespace zelk {
 namespace {
@@ -18,7 +17,20 @@ bool g_fixed = false;
 void RandSeed(uint64_t seed) { Engine().seed(seed); }
 
 void Randomize() {
-  if (!g_fixed) RandSeed(GetTickCount64() ^ 0x9E3779B97F4A7C15ULL);
+  if (g_fixed) return;
+  // The wall clock in nanoseconds, mixed with the monotonic one.
+  const auto wall = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  const auto mono = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  std::seed_seq seq{static_cast<uint32_t>(wall), static_cast<uint32_t>(wall >> 32), static_cast<uint32_t>(mono),
+                    static_cast<uint32_t>(mono >> 32)};
+  Engine().seed(seq);
+}
+
+void RandomizeOnce() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  Randomize();
 }
 
 void FixRandomSeed(uint64_t seed) {

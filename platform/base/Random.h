@@ -7,9 +7,13 @@
 namespace zelk {
 
 void RandSeed(uint64_t seed);
-// Seeds from the tick source, unless a fixed seed was set with FixRandomSeed
+// Seeds from the clock, unless a fixed seed was set with FixRandomSeed
 // (tests and repeatable runs), which Randomize then leaves alone.
 void Randomize();
+// Randomize at the first call in the process, nothing afterwards: the
+// plug-in calls it when it is first called, so that every session draws
+// other numbers.
+void RandomizeOnce();
 void FixRandomSeed(uint64_t seed);
 void ReleaseRandomSeed();
 

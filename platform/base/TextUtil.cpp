@@ -1,11 +1,15 @@
 #include "platform/base/TextUtil.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zelk {
@@ -127,55 +131,210 @@ std::optional<std::string> ReadBinaryFile(const std::string& nativePath) {
   return ss.str();
 }
 
+namespace {
+
+// UTF-16 text of either byte order, from the byte after its mark.
+std::string DecodeUtf16(const std::string& d, size_t from, bool le) {
+  std::string out;
+  for (size_t i = from; i + 1 < d.size(); i += 2) {
+    auto unit = [&](size_t k) {
+      unsigned a = static_cast<unsigned char>(d[k]), b = static_cast<unsigned char>(d[k + 1]);
+      return static_cast<char32_t>(le ? (a | (b << 8)) : ((a << 8) | b));
+    };
+    char32_t c = unit(i);
+    if (c >= 0xD800 && c < 0xDC00 && i + 3 < d.size()) {
+      char32_t lo = unit(i + 2);
+      if (lo >= 0xDC00 && lo < 0xE000) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (lo - 0xDC00);
+        i += 2;
+      }
+    }
+    AppendUtf8(out, c);
+  }
+  return out;
+}
+
+// UTF-16 without a mark: an even number of bytes whose zero bytes all fall
+// on one side of the code units, in at least a quarter of them (the ASCII
+// of keys, brackets and line ends). Text in UTF-8 or a code page holds no
+// zero bytes. 0: not UTF-16, 1: little-endian, 2: big-endian.
+int Utf16WithoutMark(const std::string& d) {
+  if (d.size() < 2 || d.size() % 2 != 0) return 0;
+  size_t even = 0, odd = 0;
+  for (size_t i = 0; i < d.size(); ++i)
+    if (d[i] == '\0') ++(i % 2 == 0 ? even : odd);
+  const size_t units = d.size() / 2;
+  if (even == 0 && odd * 4 >= units) return 1;
+  if (odd == 0 && even * 4 >= units) return 2;
+  return 0;
+}
+
+}  // namespace
+
+std::string DecodeTextBytes(const std::string& d) {
+  if (d.size() >= 3 && d.compare(0, 3, "\xEF\xBB\xBF") == 0) return d.substr(3);
+  if (d.size() >= 2 && (d.compare(0, 2, "\xFF\xFE") == 0 || d.compare(0, 2, "\xFE\xFF") == 0))
+    return DecodeUtf16(d, 2, d[0] == '\xFF');
+  if (const int order = Utf16WithoutMark(d)) return DecodeUtf16(d, 0, order == 1);
+  return d;
+}
+
 std::optional<std::string> ReadTextFile(const std::string& nativePath) {
   auto raw = ReadBinaryFile(nativePath);
   if (!raw) return raw;
-  const std::string& d = *raw;
-  if (d.size() >= 3 && d.compare(0, 3, "\xEF\xBB\xBF") == 0) return d.substr(3);
-  if (d.size() >= 2 && (d.compare(0, 2, "\xFF\xFE") == 0 || d.compare(0, 2, "\xFE\xFF") == 0)) {
-    const bool le = d[0] == '\xFF';
-    std::string out;
-    for (size_t i = 2; i + 1 < d.size(); i += 2) {
-      auto unit = [&](size_t k) {
-        unsigned a = static_cast<unsigned char>(d[k]), b = static_cast<unsigned char>(d[k + 1]);
-        return static_cast<char32_t>(le ? (a | (b << 8)) : ((a << 8) | b));
-      };
-      char32_t c = unit(i);
-      if (c >= 0xD800 && c < 0xDC00 && i + 3 < d.size()) {
-        char32_t lo = unit(i + 2);
-        if (lo >= 0xDC00 && lo < 0xE000) {
-          c = 0x10000 + ((c - 0xD800) << 10) + (lo - 0xDC00);
-          i += 2;
-        }
-      }
-      AppendUtf8(out, c);
-    }
-    return out;
-  }
-  return raw;
+  return DecodeTextBytes(*raw);
 }
 
-bool WriteFileAtomic(const std::string& nativePath, std::string_view data) {
-  namespace fs = std::filesystem;
-  const std::string tmp = nativePath + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(data.data(), static_cast<std::streamsize>(data.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::error_code ec;
-      fs::remove(tmp, ec);
+namespace {
+
+namespace fs = std::filesystem;
+
+std::error_code LastError() { return {errno, std::generic_category()}; }
+
+// Writes all of data to fd.
+bool WriteAll(int fd, std::string_view data, std::error_code& error) {
+  size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = LastError();
       return false;
     }
+    done += static_cast<size_t>(n);
   }
-  std::error_code ec;
-  fs::rename(tmp, nativePath, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
+  return true;
+}
+
+// The file a path names, symbolic links followed (a link to a file not yet
+// there names where it will be made).
+bool FollowLinks(fs::path& path, std::error_code& error) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+      if (errno == ENOENT || errno == ENOTDIR) return true;  // made where it is named, or not at all
+      error = LastError();
+      return false;
+    }
+    if (!S_ISLNK(st.st_mode)) return true;
+    const fs::path target = fs::read_symlink(path, error);
+    if (error) return false;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+  return false;
+}
+
+// A character device or a FIFO takes the data as it is written. A FIFO
+// without a reader is not waited for.
+bool WriteDirect(const fs::path& path, bool fifo, std::string_view data, std::error_code& error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | (fifo ? O_NONBLOCK : 0));
+  if (fd < 0) {
+    error = LastError();
     return false;
   }
+  if (fifo) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  const bool ok = WriteAll(fd, data, error);
+  if (::close(fd) != 0 && ok) {
+    error = LastError();
+    return false;
+  }
+  return ok;
+}
+
+mode_t CurrentUmask() {
+  const mode_t m = ::umask(022);
+  ::umask(m);
+  return m;
+}
+
+// Opens and locks the temporary file beside target; a file left there by an
+// interrupted write is taken over (it is not locked any more).
+int OpenTemporary(const fs::path& temp, std::error_code& error) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+    if (fd < 0) {
+      error = LastError();
+      return -1;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      error = errno == EWOULDBLOCK ? std::make_error_code(std::errc::device_or_resource_busy) : LastError();
+      ::close(fd);
+      return -1;
+    }
+    // Still the file of that name? Another write may have renamed it away
+    // between the open and the lock.
+    struct stat held {}, named {};
+    if (::fstat(fd, &held) == 0 && ::lstat(temp.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino && S_ISREG(held.st_mode)) {
+      if (::ftruncate(fd, 0) != 0) {
+        error = LastError();
+        ::close(fd);
+        return -1;
+      }
+      return fd;
+    }
+    ::close(fd);
+  }
+  error = std::make_error_code(std::errc::device_or_resource_busy);
+  return -1;
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const std::string& nativePath, std::string_view data, std::string* reason) {
+  std::error_code error;
+  const auto fail = [&](const std::string& text) {
+    if (reason) *reason = text;
+    return false;
+  };
+  fs::path target(nativePath);
+  if (!FollowLinks(target, error))
+    return fail(error == std::errc::too_many_symbolic_link_levels ? "there are too many symbolic links"
+                                                                   : error.message());
+
+  struct stat st {};
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists) {
+    if (S_ISDIR(st.st_mode)) return fail("it is a folder");
+    if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) {
+      if (WriteDirect(target, S_ISFIFO(st.st_mode), data, error)) return true;
+      return fail(error == std::errc::no_such_device_or_address ? "no program reads from it" : error.message());
+    }
+    if (!S_ISREG(st.st_mode)) return fail("it is not a regular file");
+    // Refused even where the system would let us replace it (the folder is
+    // writable, or we are the superuser): the user made it read-only.
+    if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) return fail("the file is read-only");
+  }
+
+  fs::path temp = target;
+  temp += ".zelk-tmp";
+  const int fd = OpenTemporary(temp, error);
+  if (fd < 0) {
+    if (error == std::errc::device_or_resource_busy) return fail("another save of the file is under way");
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::error_code ignored;
+    if (!fs::is_directory(folder, ignored)) return fail("the folder does not exist");
+    return fail("the file cannot be created");
+  }
+  auto abandon = [&](const std::string& text) {
+    ::unlink(temp.c_str());
+    ::close(fd);
+    return fail(text);
+  };
+  if (!WriteAll(fd, data, error)) return abandon("the file cannot be written");
+  if (exists) {
+    if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
+      // Only the super-user may give a file away; others keep it as theirs.
+      const int given = ::fchown(fd, st.st_uid, st.st_gid);
+      static_cast<void>(given);
+    }
+    if (::fchmod(fd, st.st_mode & 07777) != 0) return abandon("the permissions cannot be kept");
+  } else if (::fchmod(fd, 0666 & ~CurrentUmask()) != 0) {
+    return abandon("the file cannot be created");
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) return abandon(LastError().message());
+  if (::close(fd) != 0) return fail("the file cannot be written");
   return true;
 }
 

@@ -25,13 +25,26 @@ std::string Utf32ToUtf8(std::u32string_view s);
 void AppendUtf8(std::string& out, char32_t c);
 
 // Reads a whole text file and returns it as UTF-8: a UTF-8 byte-order mark is
-// dropped, UTF-16 files (with their mark) are converted. Empty when missing.
+// dropped, UTF-16 files are converted (with their mark, or without one when
+// their zero bytes give them away). Empty when missing.
 std::optional<std::string> ReadTextFile(const std::string& nativePath);
+// Converts file bytes as ReadTextFile does.
+std::string DecodeTextBytes(const std::string& bytes);
 // Reads a file's bytes. Empty optional when the file cannot be read.
 std::optional<std::string> ReadBinaryFile(const std::string& nativePath);
-// Writes data to a temporary file beside path and renames it over path, so
-// an interrupted write never leaves a truncated file. False on failure.
-bool WriteFileAtomic(const std::string& nativePath, std::string_view data);
+// Writes a whole file so that an interrupted write never leaves it
+// truncated: the data goes to "<name>.zelk-tmp" beside the file and is
+// renamed over it. A symbolic link is written through: the file it names
+// is replaced and the link stays. A replaced file keeps its permissions
+// (and, where the system lets us, its owner); a file without write
+// permission is refused, even where the system would let us replace it. A
+// temporary file that an interrupted write left behind is taken over by the
+// next write of the same file; while another write of that file is under
+// way the write fails. Character devices and FIFOs (a cutter's port, a pipe
+// to another program) are written directly; other special files and
+// folders are refused. False on failure; reason, when given, then says why
+// in a few words ("the file is read-only").
+bool WriteFileAtomic(const std::string& nativePath, std::string_view data, std::string* reason = nullptr);
 
 std::vector<std::string> SplitLines(std::string_view text);
 

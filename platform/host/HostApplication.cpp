@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "platform/host/HostColor.h"
+#include "platform/host/HostDocument.h"
+#include "platform/host/HostLayer.h"
 
 namespace zelk {
 
@@ -68,6 +70,32 @@ HostApplicationRef CreateHostApplication() {
 
 int HostVersionNumber(const HostApplicationRef& app) {
   return HostNeed(app, "host application").VersionNumber();
+}
+
+HostShapeRangeRef HostSelectionRange(const HostApplicationRef& app) {
+  return HostDocumentRange(HostNeed(app, "host application").ActiveDocument());
+}
+
+HostShapeRef IHostApplication::ActiveShape() { throw HostError("The host has no active shape."); }
+HostColorRef IHostApplication::CreateCMYKColor(int, int, int, int) {
+  throw HostError("The host has no CMYK colours.");
+}
+HostImportOptionsRef IHostApplication::CreateImportOptions() {
+  throw HostError("The host imports nothing.");
+}
+
+HostShapeRef HostActiveShape(const HostApplicationRef& app) {
+  return HostNeed(app, "host application").ActiveShape();
+}
+
+HostColorRef HostCreateCMYKColor(const HostApplicationRef& app, int cyan, int magenta, int yellow,
+                                 int black) {
+  for (int v : {cyan, magenta, yellow, black}) HostCheckCMYKComponent(v);
+  return HostNeed(app, "host application").CreateCMYKColor(cyan, magenta, yellow, black);
+}
+
+HostImportOptionsRef HostImportOptions(const HostApplicationRef& app) {
+  return HostNeed(app, "host application").CreateImportOptions();
 }
 
 }  // namespace zelk

@@ -35,6 +35,14 @@ class IHostApplication {
   // The application's unit (HostUnit codes); throws for an unknown code.
   virtual int AppUnit();
   virtual void SetAppUnit(int unit);
+  // (A host without them throws.)
+  // The shape made or changed last in the active document; empty when none
+  // (or when it has been deleted since).
+  virtual HostShapeRef ActiveShape();
+  // A CMYK colour, components 0..100.
+  virtual HostColorRef CreateCMYKColor(int cyan, int magenta, int yellow, int black);
+  // A fresh set of import options.
+  virtual HostImportOptionsRef CreateImportOptions();
 };
 
 HostDocumentRef HostActiveDocument(const HostApplicationRef& app);
@@ -50,6 +58,14 @@ HostCurveRef HostCreateCurve(const HostApplicationRef& app, const HostDocumentRe
 // Components 0..255; anything else throws.
 HostColorRef HostCreateRGBColor(const HostApplicationRef& app, int red, int green, int blue);
 int HostVersionNumber(const HostApplicationRef& app);
+// The selected shapes of the active document as a new range, in the order
+// they were selected.
+HostShapeRangeRef HostSelectionRange(const HostApplicationRef& app);
+HostShapeRef HostActiveShape(const HostApplicationRef& app);
+// Components 0..100; anything else throws.
+HostColorRef HostCreateCMYKColor(const HostApplicationRef& app, int cyan, int magenta, int yellow,
+                                 int black);
+HostImportOptionsRef HostImportOptions(const HostApplicationRef& app);
 
 // How the plug-in reaches the host application: whoever plays the host
 // (the runner installs the stand-in, a test its own) registers a factory;

@@ -58,4 +58,26 @@ HostColorRef HostPaletteColor(const HostPaletteRef& palette, int index) {
   return HostNeed(palette, "palette").Color(index);
 }
 
+void HostCheckCMYKComponent(int value) {
+  if (value < 0 || value > 100)
+    throw HostError("CMYK component " + std::to_string(value) + " is outside 0..100.");
+}
+
+void IHostColor::SetCMYK(int, int, int, int) { throw HostError("The host has no CMYK colours."); }
+
+void HostSetColorCMYK(const HostColorRef& color, int cyan, int magenta, int yellow, int black) {
+  for (int v : {cyan, magenta, yellow, black}) HostCheckCMYKComponent(v);
+  HostNeed(color, "colour").SetCMYK(cyan, magenta, yellow, black);
+}
+
+bool IHostColor::Matches(IHostColor& other) {
+  int r = 0, g = 0, b = 0, r2 = 0, g2 = 0, b2 = 0;
+  GetRGB(r, g, b);
+  other.GetRGB(r2, g2, b2);
+  return r == r2 && g == g2 && b == b2;
+}
+
+bool HostColorMatches(const HostColorRef& color, const HostColorRef& other) {
+  return HostNeed(color, "colour").Matches(HostNeed(other, "colour"));
+}
 }  // namespace zelk

@@ -29,6 +29,12 @@ class IHostColor {
   // The colour's red, green and blue components, 0..255 (a colour of
   // another model gives its RGB equivalent).
   virtual void GetRGB(int& red, int& green, int& blue) = 0;
+  // Makes the colour a CMYK colour; components 0..100. (A host without CMYK
+  // throws.)
+  virtual void SetCMYK(int cyan, int magenta, int yellow, int black);
+  // Whether both colours are of one model with the same components (names
+  // do not count). The default compares the RGB equivalents.
+  virtual bool Matches(IHostColor& other);
 };
 
 // A named list of colours.
@@ -42,6 +48,8 @@ class IHostPalette {
 };
 
 void HostSetColorRGB(const HostColorRef& color, int red, int green, int blue);
+// Components 0..100; anything else throws.
+void HostSetColorCMYK(const HostColorRef& color, int cyan, int magenta, int yellow, int black);
 // includeModel must be 0 (the name alone).
 std::string HostColorName(const HostColorRef& color, int includeModel = 0);
 std::string HostColorPaletteID(const HostColorRef& color);
@@ -50,10 +58,14 @@ void HostColorConvertToRGB(const HostColorRef& color);
 int HostColorRed(const HostColorRef& color);
 int HostColorGreen(const HostColorRef& color);
 int HostColorBlue(const HostColorRef& color);
+// Non-zero when the colours match (IHostColor::Matches).
+bool HostColorMatches(const HostColorRef& color, const HostColorRef& other);
 int HostPaletteFindColor(const HostPaletteRef& palette, const HostColorRef& color);
 HostColorRef HostPaletteColor(const HostPaletteRef& palette, int index);
 
 // Throws HostError unless 0 <= value <= 255.
 void HostCheckColorComponent(int value);
+// Throws HostError unless 0 <= value <= 100.
+void HostCheckCMYKComponent(int value);
 
 }  // namespace zelk

@@ -1,5 +1,7 @@
 #include "platform/host/HostCurve.h"
 
+#include "platform/host/HostSubPath.h"
+
 namespace zelk {
 
 HostSubPathsRef HostCurveSubPaths(const HostCurveRef& curve) {
@@ -18,4 +20,52 @@ HostSubPathRef HostCreateSubPath(const HostCurveRef& curve, double x, double y) 
   return HostNeed(curve, "curve").CreateSubPath(x, y);
 }
 
+void HostCurveClose(const HostCurveRef& curve) {
+  const HostSubPathsRef subPaths = HostCurveSubPaths(curve);
+  for (int i = 1; i <= HostSubPathsCount(subPaths); ++i) {
+    const HostSubPathRef sp = HostSubPathsItem(subPaths, i);
+    if (!HostSubPathClosed(sp) && HostSegmentsCount(HostSubPathSegments(sp)) > 0) HostSetSubPathClosed(sp, -1);
+  }
+}
+
+HostNodesRef IHostCurve::Nodes() { throw HostError("The host lists no nodes of a curve."); }
+
+double HostCurveLength(const HostCurveRef& curve) {
+  const HostSubPathsRef subPaths = HostCurveSubPaths(curve);
+  double length = 0;
+  for (int i = 1; i <= HostSubPathsCount(subPaths); ++i) length += HostSubPathLength(HostSubPathsItem(subPaths, i));
+  return length;
+}
+
+HostNodesRef HostCurveNodes(const HostCurveRef& curve) { return HostNeed(curve, "curve").Nodes(); }
+int HostNodesCount(const HostNodesRef& nodes) { return HostNeed(nodes, "nodes collection").Count(); }
+HostNodeRef HostNodesItem(const HostNodesRef& nodes, int index) { return HostNeed(nodes, "nodes collection").Item(index); }
+
+int HostCurvePointPosition(const HostCurveRef& curve, double x, double y, double tolerance) {
+  const HostSubPathsRef subPaths = HostCurveSubPaths(curve);
+  bool inside = false;
+  for (int i = 1; i <= HostSubPathsCount(subPaths); ++i) {
+    const int at = HostSubPathPointPosition(HostSubPathsItem(subPaths, i), x, y, tolerance);
+    if (at == HostPointPosition::On) return HostPointPosition::On;
+    if (at == HostPointPosition::Inside) inside = !inside;
+  }
+  return inside ? HostPointPosition::Inside : HostPointPosition::Outside;
+}
+void IHostCurve::AppendCurve(const HostCurveRef&) { throw HostError("The host cannot append curves."); }
+HostSegmentRef IHostCurve::FindSegmentAt(double, double, double, double&) {
+  throw HostError("The host cannot find segments.");
+}
+
+void HostCurveAppendCurve(const HostCurveRef& curve, const HostCurveRef& other) {
+  HostNeed(other, "curve");
+  HostNeed(curve, "curve").AppendCurve(other);
+}
+
+bool HostCurveFindSegmentAt(const HostCurveRef& curve, double x, double y, double& parameter,
+                            double tolerance, HostSegmentRef& segment) {
+  IHostCurve& c = HostNeed(curve, "curve");
+  if (!(tolerance >= 0)) throw HostError("A tolerance cannot be negative.");
+  segment = c.FindSegmentAt(x, y, tolerance, parameter);
+  return segment != nullptr;
+}
 }  // namespace zelk

@@ -18,6 +18,22 @@ class IHostCurve {
   virtual HostSubPathsRef SubPaths() = 0;
   // Starts a new open sub-path at (x, y) with no segments yet.
   virtual HostSubPathRef CreateSubPath(double x, double y) = 0;
+  // Every node of every sub-path in order, a closed sub-path's first node
+  // once. (A host without it throws.)
+  virtual HostNodesRef Nodes();
+  // Appends copies of the other curve's sub-paths.
+  virtual void AppendCurve(const HostCurveRef& other);
+  // The segment nearest to (x, y) when it passes within tolerance, with the
+  // Bezier parameter (0..1) of its point nearest to (x, y); empty when none
+  // does.
+  virtual HostSegmentRef FindSegmentAt(double x, double y, double tolerance, double& parameter);
+};
+
+class IHostNodes {
+ public:
+  virtual ~IHostNodes() = default;
+  virtual int Count() = 0;
+  virtual HostNodeRef Item(int index) = 0;  // 1-based; throws out of range
 };
 
 class IHostSubPaths {
@@ -31,5 +47,21 @@ HostSubPathsRef HostCurveSubPaths(const HostCurveRef& curve);
 int HostSubPathsCount(const HostSubPathsRef& subPaths);
 HostSubPathRef HostSubPathsItem(const HostSubPathsRef& subPaths, int index);
 HostSubPathRef HostCreateSubPath(const HostCurveRef& curve, double x, double y);
+// Closes every open sub-path that has segments (HostSetSubPathClosed).
+void HostCurveClose(const HostCurveRef& curve);
+// The length of all its sub-paths.
+double HostCurveLength(const HostCurveRef& curve);
+HostNodesRef HostCurveNodes(const HostCurveRef& curve);
+int HostNodesCount(const HostNodesRef& nodes);
+HostNodeRef HostNodesItem(const HostNodesRef& nodes, int index);
+// Where the point lies against the whole curve: 1 on a sub-path (within
+// tolerance), 2 inside its closed sub-paths (even-odd), 0 outside.
+int HostCurvePointPosition(const HostCurveRef& curve, double x, double y, double tolerance);
+void HostCurveAppendCurve(const HostCurveRef& curve, const HostCurveRef& other);
+// True when a segment passes within tolerance of (x, y): segment and
+// parameter are then the nearest one and the parameter of its nearest point
+// (which HostSegmentAddNode takes with kind 2).
+bool HostCurveFindSegmentAt(const HostCurveRef& curve, double x, double y, double& parameter,
+                            double tolerance, HostSegmentRef& segment);
 
 }  // namespace zelk

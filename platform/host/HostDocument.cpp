@@ -84,4 +84,39 @@ std::string HostDocumentValue46(const HostDocumentRef& document) {
   return slash == std::string::npos ? full : full.substr(slash + 1);
 }
 
+HostShapeRef IHostDocument::SelectionShape() { throw HostError("The document has no selection shape."); }
+HostShapeRangeRef IHostDocument::SelectionRange() { throw HostError("The document has no selection range."); }
+HostGridRef IHostDocument::Grid() { throw HostError("The document has no grid."); }
+int IHostDocument::GetUserClick(double&, double&, int&, int, bool, int) {
+  throw HostError("The host asks the user for nothing.");
+}
+int IHostDocument::GetUserArea(double&, double&, double&, double&, int&, int, bool, int) {
+  throw HostError("The host asks the user for nothing.");
+}
+HostPageRef IHostDocument::AppendPages(int) { throw HostError("The document has no pages."); }
+HostPageRef IHostDocument::ActivePageObject() { throw HostError("The document has no pages."); }
+
+HostShapeRef HostDocumentSelection(const HostDocumentRef& document) {
+  return HostNeed(document, "document").SelectionShape();
+}
+
+HostShapeRangeRef HostDocumentRange(const HostDocumentRef& document) {
+  return HostNeed(document, "document").SelectionRange();
+}
+
+HostGridRef HostDocumentGrid(const HostDocumentRef& document) { return HostNeed(document, "document").Grid(); }
+double HostDocumentGridValue15(const HostGridRef& grid) { return HostNeed(grid, "grid").Value15(); }
+double HostDocumentGridValue17(const HostGridRef& grid) { return HostNeed(grid, "grid").Value17(); }
+
+int HostGetUserClick(const HostDocumentRef& document, double& x, double& y, int& shift,
+                     int timeoutSeconds, int snap, int cursor) {
+  return HostNeed(document, "document").GetUserClick(x, y, shift, timeoutSeconds, snap != 0, cursor);
+}
+
+int HostGetUserArea(const HostDocumentRef& document, double& x1, double& y1, double& x2,
+                    double& y2, int& shift, int timeoutSeconds, int snap, int cursor) {
+  return HostNeed(document, "document")
+      .GetUserArea(x1, y1, x2, y2, shift, timeoutSeconds, snap != 0, cursor);
+}
+
 }  // namespace zelk

@@ -87,6 +87,28 @@ class IHostDocument {
   virtual void ExportFile(const std::string& fileName, int filter, int range) = 0;
   // The document's pages, the first page first. (A host without them throws.)
   virtual HostPagesRef AllPages();
+
+  // (A host without them throws.)
+  // The document's selection as one shape, and its shapes as a new range in
+  // the order they were selected.
+  virtual HostShapeRef SelectionShape();
+  virtual HostShapeRangeRef SelectionRange();
+  // The document's grid: its two values are the active page's width and
+  // height.
+  virtual HostGridRef Grid();
+  // Asks the user for a click (a point) or an area (two corners) in the
+  // document, in its unit. Returns 0 when the user gave one, 1 for Esc and
+  // 2 when nothing came within timeoutSeconds; shift gives the modifier
+  // keys held (1 Shift, 2 Ctrl, 4 Alt). snap and cursor are hints of the
+  // host's.
+  virtual int GetUserClick(double& x, double& y, int& shift, int timeoutSeconds, bool snap,
+                           int cursor);
+  virtual int GetUserArea(double& x1, double& y1, double& x2, double& y2, int& shift,
+                          int timeoutSeconds, bool snap, int cursor);
+  // Appends count pages of the last page's size with one layer each; returns
+  // the first new page.
+  virtual HostPageRef AppendPages(int count);
+  virtual HostPageRef ActivePageObject();
 };
 
 int HostGetDocumentUnit(const HostDocumentRef& document);
@@ -110,5 +132,36 @@ HostLayerRef HostDocumentActiveLayer(const HostDocumentRef& document);
 std::string HostDocumentFileName(const HostDocumentRef& document);
 // The document's file name without its folder (empty when never saved).
 std::string HostDocumentValue46(const HostDocumentRef& document);
+// The document's selection as one shape (HostSelectionShape of its
+// application, for this document).
+HostShapeRef HostDocumentSelection(const HostDocumentRef& document);
+// The selected shapes of the document as a new range, in selection order.
+HostShapeRangeRef HostDocumentRange(const HostDocumentRef& document);
+
+// The document's grid object; its values 15 and 17 are the width and the
+// height of the active page in the document's unit.
+class IHostGrid {
+ public:
+  virtual ~IHostGrid() = default;
+  virtual double Value15() = 0;
+  virtual double Value17() = 0;
+};
+HostGridRef HostDocumentGrid(const HostDocumentRef& document);
+double HostDocumentGridValue15(const HostGridRef& grid);
+double HostDocumentGridValue17(const HostGridRef& grid);
+
+// Results of HostGetUserClick and HostGetUserArea.
+namespace HostUserInput {
+constexpr int Done = 0;
+constexpr int Escape = 1;
+constexpr int TimedOut = 2;
+}  // namespace HostUserInput
+
+// A click or an area from the user (IHostDocument::GetUserClick); snap is a
+// flag (-1 or 0).
+int HostGetUserClick(const HostDocumentRef& document, double& x, double& y, int& shift,
+                     int timeoutSeconds, int snap, int cursor);
+int HostGetUserArea(const HostDocumentRef& document, double& x1, double& y1, double& x2,
+                    double& y2, int& shift, int timeoutSeconds, int snap, int cursor);
 
 }  // namespace zelk

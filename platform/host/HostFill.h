@@ -35,5 +35,8 @@ HostColorRef HostFillColor(const HostFillRef& fill);
 // The fill object whose type and colour a reader inspects: a detached copy
 // (Copy), so that converting its colour leaves the shape alone.
 HostFillRef HostFillObject24(const HostFillRef& fill);
+// Whether two fills are alike: both none, or both uniform with matching
+// colours.
+bool HostFillMatches(const HostFillRef& fill, const HostFillRef& other);
 
 }  // namespace zelk

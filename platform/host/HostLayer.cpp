@@ -1,5 +1,8 @@
 #include "platform/host/HostLayer.h"
 
+#include <cmath>
+#include <string>
+
 #include "platform/host/HostCurve.h"
 
 namespace zelk {
@@ -30,4 +33,68 @@ HostShapeRef HostCreateCurveShape(const HostLayerRef& layer, const HostCurveRef&
 
 int HostLayerValue50(const HostLayerRef& layer) { return HostNeed(layer, "layer").Index(); }
 
+std::string IHostLayer::Name() { throw HostError("The host's layers have no names."); }
+HostShapeRef IHostLayer::CreateArtisticText(double, double, const std::string&, const HostTextFormat&) {
+  throw HostError("The host makes no texts.");
+}
+HostShapeRef IHostLayer::CreateParagraphText(double, double, double, double, const std::string&,
+                                             const HostTextFormat&) {
+  throw HostError("The host makes no texts.");
+}
+void IHostLayer::Import(const std::string&, int, const HostImportOptionsRef&) {
+  throw HostError("The host imports nothing.");
+}
+
+std::string HostLayerName(const HostLayerRef& layer) { return HostNeed(layer, "layer").Name(); }
+
+HostShapeRef HostCreateEllipse(const HostLayerRef& layer, double left, double top, double right,
+                               double bottom, double startAngle, double endAngle, int pie) {
+  IHostLayer& l = HostNeed(layer, "layer");
+  const double rx = std::abs(right - left) / 2, ry = std::abs(top - bottom) / 2;
+  if (!(rx > 0) || !(ry > 0)) throw HostError("An ellipse needs a box with a width and a height.");
+  return l.CreateEllipse2((left + right) / 2, (top + bottom) / 2, rx, ry, startAngle, endAngle, pie != 0);
+}
+
+namespace {
+
+HostTextFormat Format(int languageID, int charSet, const std::string& fontName, double sizePoints,
+                      int bold, int italic, int underline, int alignment) {
+  if (alignment < HostTextAlign::None || alignment > HostTextAlign::Mixed)
+    throw HostError("Unknown text alignment " + std::to_string(alignment) + ".");
+  if (!(sizePoints >= 0)) throw HostError("A font size cannot be negative.");
+  return {languageID, charSet, fontName, sizePoints, bold, italic, underline, alignment};
+}
+
+}  // namespace
+
+HostShapeRef HostCreateArtisticText(const HostLayerRef& layer, double left, double bottom,
+                                    const std::string& text, int languageID, int charSet,
+                                    const std::string& fontName, double sizePoints, int bold,
+                                    int italic, int underline, int alignment) {
+  IHostLayer& l = HostNeed(layer, "layer");
+  return l.CreateArtisticText(left, bottom, text,
+                              Format(languageID, charSet, fontName, sizePoints, bold, italic, underline, alignment));
+}
+
+HostShapeRef HostCreateParagraphText(const HostLayerRef& layer, double left, double top,
+                                     double right, double bottom, const std::string& text,
+                                     int languageID, int charSet, const std::string& fontName,
+                                     double sizePoints, int bold, int italic, int underline,
+                                     int alignment) {
+  IHostLayer& l = HostNeed(layer, "layer");
+  return l.CreateParagraphText(left, top, right, bottom, text,
+                               Format(languageID, charSet, fontName, sizePoints, bold, italic, underline, alignment));
+}
+
+void HostLayerImport(const HostLayerRef& layer, const std::string& fileName, int filter,
+                     const HostImportOptionsRef& options) {
+  HostNeed(layer, "layer").Import(fileName, filter, options);
+}
+
+void HostImportOptionsSet22(const HostImportOptionsRef& options, int value) {
+  HostNeed(options, "import options").SetOption22(value);
+}
+
+HostShapesRef IHostLayer::LayerShapes() { throw HostError("The host lists no shapes of a layer."); }
+HostShapesRef HostLayerShapes64(const HostLayerRef& layer) { return HostNeed(layer, "layer").LayerShapes(); }
 }  // namespace zelk

@@ -1,9 +1,46 @@
 #pragma once
 // A layer of a page: new shapes are made on it.
 
+#include <string>
+
 #include "platform/host/HostTypes.h"
 
 namespace zelk {
+
+// Alignment codes of texts: how the text's lines stand to its anchor (an
+// artistic text) or to its frame (a paragraph text).
+namespace HostTextAlign {
+constexpr int None = 0;      // as Left
+constexpr int Left = 1;      // lines start at the anchor
+constexpr int Right = 2;     // lines end at the anchor
+constexpr int Center = 3;    // lines are centred on the anchor
+constexpr int Full = 4;      // justified: shown as Left here
+constexpr int Force = 5;     // force-justified: shown as Left here
+constexpr int Mixed = 6;     // no single alignment: shown as Left here
+}  // namespace HostTextAlign
+
+// How a new text is written. A size of 0 takes the host's default size;
+// bold, italic and underline take the host's codes (0 off, -1 or 1 on, -2
+// and 7 "as the default"). Font names the host does not have fall back to
+// its default font.
+struct HostTextFormat {
+  int LanguageID = 0;
+  int CharSet = -1;
+  std::string FontName;
+  double SizePoints = 0;
+  int Bold = -2, Italic = -2, Underline = 7;
+  int Alignment = HostTextAlign::None;
+};
+
+// An import's settings (a structure of the host's): options are set by
+// their number.
+class IHostImportOptions {
+ public:
+  virtual ~IHostImportOptions() = default;
+  // Sets option 22 (whether the file is linked instead of embedded; only 0,
+  // embedded, is supported here).
+  virtual void SetOption22(int value) = 0;
+};
 
 class IHostLayer {
  public:
@@ -25,6 +62,22 @@ class IHostLayer {
   virtual HostShapeRef CreateCurveShape(const HostCurveRef& curve) = 0;
   // The layer's position among the layers of its page, 1 for the bottom one.
   virtual int Index() = 0;
+
+  // (A host without them throws.)
+  virtual std::string Name();
+  // An artistic text: one line per line of text, its first baseline
+  // starting at (left, bottom) as its alignment says.
+  virtual HostShapeRef CreateArtisticText(double left, double bottom, const std::string& text,
+                                          const HostTextFormat& format);
+  // A paragraph text: the text wrapped to the frame, from its top.
+  virtual HostShapeRef CreateParagraphText(double left, double top, double right, double bottom,
+                                           const std::string& text, const HostTextFormat& format);
+  // Imports a picture file (BMP or PNG) as a bitmap shape on the layer; the
+  // new shape becomes the active shape. filter 0 tells the format from the
+  // file. Throws HostError for a file that cannot be read.
+  virtual void Import(const std::string& fileName, int filter, const HostImportOptionsRef& options);
+  // The layer's top-level shapes (a live collection).
+  virtual HostShapesRef LayerShapes();
 };
 
 HostShapeRef HostCreateRectangle(const HostLayerRef& layer, double left, double top, double right,
@@ -38,5 +91,29 @@ HostShapeRef HostCreateLineSegment(const HostLayerRef& layer, double x1, double 
 HostShapeRef HostCreateCurveShape(const HostLayerRef& layer, const HostCurveRef& curve);
 // The integer the host reports for a layer: its position on its page.
 int HostLayerValue50(const HostLayerRef& layer);
+std::string HostLayerName(const HostLayerRef& layer);
+// The ellipse inscribed in the box between two opposite corners (angles 0
+// to 360 and no pie only). A box without width or height throws.
+HostShapeRef HostCreateEllipse(const HostLayerRef& layer, double left, double top, double right,
+                               double bottom, double startAngle = 0, double endAngle = 360,
+                               int pie = 0);
+// alignment: HostTextAlign; size in points (0: the host's default).
+HostShapeRef HostCreateArtisticText(const HostLayerRef& layer, double left, double bottom,
+                                    const std::string& text, int languageID = 0, int charSet = -1,
+                                    const std::string& fontName = "", double sizePoints = 0,
+                                    int bold = -2, int italic = -2, int underline = 7,
+                                    int alignment = HostTextAlign::None);
+HostShapeRef HostCreateParagraphText(const HostLayerRef& layer, double left, double top,
+                                     double right, double bottom, const std::string& text,
+                                     int languageID = 0, int charSet = -1,
+                                     const std::string& fontName = "", double sizePoints = 0,
+                                     int bold = -2, int italic = -2, int underline = 7,
+                                     int alignment = HostTextAlign::None);
+// Imports the file onto the layer (see IHostLayer::Import); the new shape
+// is HostActiveShape afterwards. options may be empty.
+void HostLayerImport(const HostLayerRef& layer, const std::string& fileName, int filter = 0,
+                     const HostImportOptionsRef& options = nullptr);
+HostShapesRef HostLayerShapes64(const HostLayerRef& layer);
+void HostImportOptionsSet22(const HostImportOptionsRef& options, int value);
 
 }  // namespace zelk

@@ -1,5 +1,7 @@
 #include "platform/host/HostOutline.h"
 
+#include "platform/host/HostColor.h"
+
 namespace zelk {
 
 void HostSetOutlineWidth(const HostOutlineRef& outline, double width) {
@@ -24,4 +26,14 @@ HostOutlineRef HostOutlineCopyObject(const HostOutlineRef& outline) {
 
 void HostOutlineFlag13(const HostOutlineRef& outline, int) { HostNeed(outline, "outline"); }
 
+double HostGetOutlineWidth(const HostOutlineRef& outline) { return HostNeed(outline, "outline").Width(); }
+
+bool HostOutlineMatches(const HostOutlineRef& outline, const HostOutlineRef& other) {
+  IHostOutline& a = HostNeed(outline, "outline");
+  IHostOutline& b = HostNeed(other, "outline");
+  const int type = a.Type();
+  if (type != b.Type()) return false;
+  if (type == HostOutlineKind::None) return true;
+  return a.Width() == b.Width() && a.Color()->Matches(*b.Color());
+}
 }  // namespace zelk

@@ -41,5 +41,10 @@ HostOutlineRef HostOutlineCopyObject(const HostOutlineRef& outline);
 // on with 1; what it changes is the host's (the stand-in has nothing to
 // change and only checks the outline).
 void HostOutlineFlag13(const HostOutlineRef& outline, int value);
+// The outline's width (0 without an outline), as HostOutlineWidth.
+double HostGetOutlineWidth(const HostOutlineRef& outline);
+// Whether two outlines are alike: both none, or both shown with the same
+// width and matching colours.
+bool HostOutlineMatches(const HostOutlineRef& outline, const HostOutlineRef& other);
 
 }  // namespace zelk

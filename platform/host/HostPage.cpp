@@ -32,4 +32,32 @@ double HostPageSizeEntryHeight(const HostPageSizeRef& size) { return HostNeed(si
 int HostGetAppUnit(const HostApplicationRef& app) { return HostNeed(app, "application").AppUnit(); }
 void HostSetAppUnit(const HostApplicationRef& app, int unit) { HostNeed(app, "application").SetAppUnit(unit); }
 
+int IHostPage::Index() { throw HostError("The host's pages have no index."); }
+void IHostPage::Activate() { throw HostError("The host's pages cannot be activated."); }
+HostLayerRef IHostPage::ActiveLayer() { throw HostError("The host's pages have no layers."); }
+
+void HostPageCenter(const HostPageRef& page, double& x, double& y) {
+  IHostPage& p = HostNeed(page, "page");
+  x = p.CenterX();
+  y = p.CenterY();
+}
+
+int HostPageIndex(const HostPageRef& page) { return HostNeed(page, "page").Index(); }
+void HostActivatePage(const HostPageRef& page) { HostNeed(page, "page").Activate(); }
+HostLayerRef HostPageActiveLayer(const HostPageRef& page) { return HostNeed(page, "page").ActiveLayer(); }
+
+HostPageRef HostActivePage(const HostApplicationRef& app) {
+  return HostActivePage(HostNeed(app, "application").ActiveDocument());
+}
+
+HostPageRef HostActivePage(const HostDocumentRef& document) {
+  return HostNeed(document, "document").ActivePageObject();
+}
+
+HostPageRef HostAppendPages(const HostDocumentRef& document, int count) {
+  IHostDocument& d = HostNeed(document, "document");
+  if (count < 1) throw HostError("At least one page is appended.");
+  return d.AppendPages(count);
+}
+
 }  // namespace zelk

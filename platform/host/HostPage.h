@@ -16,6 +16,15 @@ class IHostPage {
   virtual double CenterY() = 0;
   virtual double SizeWidth() = 0;
   virtual double SizeHeight() = 0;
+
+  // (A host without them throws.)
+  // The page's 1-based position in its document.
+  virtual int Index();
+  // Makes the page the document's active page: new shapes go to its active
+  // layer and the document's shapes are its shapes.
+  virtual void Activate();
+  // The layer new shapes go to while the page is active.
+  virtual HostLayerRef ActiveLayer();
 };
 
 class IHostPages {
@@ -48,6 +57,18 @@ double HostPageCenterX(const HostPageRef& page);
 double HostPageCenterY(const HostPageRef& page);
 double HostPageSizeWidth(const HostPageRef& page);
 double HostPageSizeHeight(const HostPageRef& page);
+
+// The page's centre, both values at once.
+void HostPageCenter(const HostPageRef& page, double& x, double& y);
+int HostPageIndex(const HostPageRef& page);
+void HostActivatePage(const HostPageRef& page);
+HostLayerRef HostPageActiveLayer(const HostPageRef& page);
+// The active page of the application's active document, or of a document.
+HostPageRef HostActivePage(const HostApplicationRef& app);
+HostPageRef HostActivePage(const HostDocumentRef& document);
+// Appends count pages (at least 1) at the end of the document and returns
+// the first of them; the active page stays.
+HostPageRef HostAppendPages(const HostDocumentRef& document, int count);
 
 HostPageSizesRef HostPageSizes(const HostApplicationRef& app);
 int HostPageSizesCount(const HostPageSizesRef& sizes);

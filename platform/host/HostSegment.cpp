@@ -18,4 +18,20 @@ double HostSegmentLength(const HostSegmentRef& segment) { return Need(segment).L
 
 void HostSetSegmentType(const HostSegmentRef& segment, int type) { Need(segment).SetType(type); }
 
+HostCrossPointsRef IHostSegment::Intersections(const HostSegmentRef&) {
+  throw HostError("The host finds no crossings.");
+}
+HostNodeRef IHostSegment::AddNodeAt(double) { throw HostError("The host cannot add nodes."); }
+
+HostCrossPointsRef HostSegmentIntersections(const HostSegmentRef& segment, const HostSegmentRef& other, int) {
+  HostNeed(other, "segment");
+  return Need(segment).Intersections(other);
+}
+
+HostNodeRef HostSegmentAddNode(const HostSegmentRef& segment, double offset, int kind) {
+  IHostSegment& s = Need(segment);
+  if (kind != 2) throw HostError("Only Bezier parameters are supported for new nodes.");
+  if (!(offset > 0 && offset < 1)) throw HostError("A new node lies inside its segment (0 < t < 1).");
+  return s.AddNodeAt(offset);
+}
 }  // namespace zelk

@@ -27,6 +27,13 @@ class IHostSegment {
   // line's new control points lie at a third and two thirds of it. Other
   // codes throw.
   virtual void SetType(int type) = 0;
+  // (A host without them throws.)
+  // The points where the two segments meet, each once (to 1e-9 mm); where
+  // they run together, the ends of that stretch.
+  virtual HostCrossPointsRef Intersections(const HostSegmentRef& other);
+  // Splits the segment at the Bezier parameter (0 < t < 1) with a new node,
+  // which it returns; the course stays the same.
+  virtual HostNodeRef AddNodeAt(double parameter);
 };
 
 int HostSegmentType(const HostSegmentRef& segment);
@@ -38,5 +45,11 @@ double HostSegmentEndControlX(const HostSegmentRef& segment);
 double HostSegmentEndControlY(const HostSegmentRef& segment);
 double HostSegmentLength(const HostSegmentRef& segment);
 void HostSetSegmentType(const HostSegmentRef& segment, int type);
+// flag is a setting of the host's (callers pass 1).
+HostCrossPointsRef HostSegmentIntersections(const HostSegmentRef& segment, const HostSegmentRef& other,
+                                            int flag = 1);
+// kind 2: offset is the Bezier parameter (the only kind supported; what
+// HostCurveFindSegmentAt gives). Returns the new node.
+HostNodeRef HostSegmentAddNode(const HostSegmentRef& segment, double offset, int kind = 2);
 
 }  // namespace zelk

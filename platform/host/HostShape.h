@@ -50,12 +50,16 @@ class IHostShape {
   // code) lands on (x, y).
   virtual void SetPosition(double x, double y) = 0;
 
-  // A copy moved by (dx, dy), placed just above the shape.
+  // A copy moved by (dx, dy), placed just above the shape. On the selection
+  // shape: every selected shape is copied so, the copies become the
+  // selection, and the selection shape is returned.
   virtual HostShapeRef Duplicate(double dx, double dy) = 0;
   virtual void Delete() = 0;
   // Adds the shape to the document's selection.
   virtual void AddToSelection() = 0;
 
+  // The fill and the outline. Those of a group or of the selection shape
+  // read as their first shape's and change every shape under them.
   virtual HostFillRef Fill() = 0;
   virtual HostOutlineRef Outline() = 0;
   virtual std::string Name() = 0;
@@ -94,6 +98,69 @@ class IHostShape {
   // host). A host that does not know them ignores them.
   virtual void SetTransparencyMerge() {}
   virtual void SetTransparencyAppliesTo(int /*code*/) {}
+
+  // Geometry changes. (A host without them throws.) On the selection shape
+  // they change the selected shapes together, as one.
+  // Moves the shape by (dx, dy); throws for a deleted shape.
+  virtual void Move(double dx, double dy);
+  // Scales the shape by the factors about its reference point (the
+  // document's current code); a negative factor mirrors, 0 throws.
+  // stretchCharacters: texts scale their characters too (the stand-in
+  // always does).
+  virtual void Stretch(double factorX, double factorY, bool stretchCharacters);
+  // Gives the shape's box this width and height, its reference point
+  // staying where it is. A paragraph text gets a frame of that size (its
+  // characters keep their size). Negative sizes throw; so does a new size
+  // for a side that has none (the width of a horizontal line).
+  virtual void SetSize(double width, double height);
+  // The angle the shape has been turned by, degrees counter-clockwise,
+  // 0 <= angle < 360.
+  virtual double RotationAngle();
+  // Turns the shape about its rotation centre until its angle is `angle`.
+  virtual void SetRotationAngle(double angle);
+  // The point the shape turns about: its box's centre unless set.
+  virtual void GetRotationCenter(double& x, double& y);
+  virtual void SetRotationCenter(double x, double y);
+  // Puts the shape (out of its group, if it is in one) on top of the layer.
+  virtual void MoveToLayer(const HostLayerRef& layer);
+  // Splits a curve into one curve shape per sub-path, in sub-path order,
+  // each with the curve's fill, outline and name, where the curve lay; the
+  // curve itself goes. A curve of one sub-path, and any other shape, stays
+  // as it is and is the range's only shape.
+  virtual HostShapeRangeRef BreakApart();
+  // The shapes the shape stands for, as a new range: the selected shapes
+  // (in selection order) of the selection shape, the members of a group,
+  // the shape itself otherwise.
+  virtual HostShapeRangeRef AsRange();
+  // The shape's link (an address the shape leads to).
+  virtual HostLinkRef Link();
+  // The text object of a text shape; throws for any other kind.
+  virtual HostTextRef TextObject();
+  // Booleans with a target shape (this shape is the cutter):
+  // TargetLessThis leaves the part of the target outside this shape,
+  // TargetInsideThis the part inside it. Closed sub-paths are areas (each
+  // shape's sub-paths even-odd, a group's members united); open sub-paths
+  // of the target are lines cut into pieces, which lie exactly on the line.
+  // The result is a new curve with the target's fill, outline and name,
+  // placed where the target lay; empty when nothing is left. The flags say
+  // whether this shape and the target stay.
+  enum class BooleanKind { TargetLessThis, TargetInsideThis };
+  virtual HostShapeRef Boolean(BooleanKind kind, const HostShapeRef& target, bool keepThis,
+                               bool keepTarget);
+  // Copies moved by (dx, dy) as a new range, each just above its original:
+  // on the selection shape one per selected shape, in selection order (the
+  // selection stays); else the shape's copy.
+  virtual HostShapeRangeRef DuplicateAsRange(double dx, double dy);
+};
+
+// A shape's link: where it leads, and a setting of the host's.
+class IHostLink {
+ public:
+  virtual ~IHostLink() = default;
+  virtual void SetFlag(int value) = 0;
+  virtual std::string Address() = 0;
+  // An empty address removes the link.
+  virtual void SetAddress(const std::string& address) = 0;
 };
 
 int HostShapeType(const HostShapeRef& shape);
@@ -107,6 +174,10 @@ double HostBoxLeft(const HostShapeRef& shape);
 double HostBoxRight(const HostShapeRef& shape);
 double HostBoxTop(const HostShapeRef& shape);     // the larger Y
 double HostBoxBottom(const HostShapeRef& shape);  // the smaller Y
+// The box as its lower left corner, width and height; mode must be 0 (the
+// geometry's box, the outline not counted).
+void HostShapeGetBoundingBox(const HostShapeRef& shape, double& x, double& y, double& width,
+                             double& height, int mode = 0);
 HostShapeRef HostDuplicateShape(const HostShapeRef& shape, double dx = 0, double dy = 0);
 void HostDeleteShape(const HostShapeRef& shape);
 void HostSelectShape(const HostShapeRef& shape);
@@ -132,5 +203,53 @@ HostShapeRef HostGroupSelection(const HostShapeRef& selection);
 void HostSetTransparency24(const HostShapeRef& shape, int percent);
 void HostTransparencyOp29(const HostShapeRef& shape);
 void HostSetTransparency31(const HostShapeRef& shape, int code);
+
+void HostMoveShape(const HostShapeRef& shape, double dx, double dy);
+// The host's four-value move: (dx, dy) and two values that must be 0. Tools
+// call it with zeros to find out whether the shape still exists (it throws
+// for a deleted shape, and works again once the deletion is undone).
+void HostShapeOp34(const HostShapeRef& shape, double dx, double dy, double third = 0,
+                   double fourth = 0);
+// stretchCharacters: a flag (-1 or 0).
+void HostStretchShape(const HostShapeRef& shape, double factorX, double factorY,
+                      int stretchCharacters = 0);
+void HostSetSize(const HostShapeRef& shape, double width, double height);
+// One side of the size, the other kept.
+void HostSetSizeWidth(const HostShapeRef& shape, double width);
+void HostSetSizeHeight(const HostShapeRef& shape, double height);
+// One coordinate of the position (HostSetPosition), the other kept.
+void HostSetPositionX(const HostShapeRef& shape, double x);
+void HostSetPositionY(const HostShapeRef& shape, double y);
+double HostGetRotationAngle(const HostShapeRef& shape);
+// Both set the angle the shape is turned by (not a further turn): to turn
+// a shape by a, callers pass HostGetRotationAngle + a.
+void HostRotateShape(const HostShapeRef& shape, double angle);
+void HostSetRotationAngle(const HostShapeRef& shape, double angle);
+double HostGetRotationCenterX(const HostShapeRef& shape);
+double HostGetRotationCenterY(const HostShapeRef& shape);
+void HostSetRotationCenterX(const HostShapeRef& shape, double x);
+void HostSetRotationCenterY(const HostShapeRef& shape, double y);
+void HostMoveToLayer(const HostShapeRef& shape, const HostLayerRef& layer);
+// The shape split into one curve shape per sub-path (IHostShape::BreakApart).
+HostShapeRangeRef HostShapeRange133(const HostShapeRef& shape);
+HostShapeRangeRef HostBreakApart(const HostShapeRef& shape);  // the same
+HostShapeRangeRef HostDuplicateAsRange(const HostShapeRef& shape, double dx = 0, double dy = 0);
+// Called on the selection shape before it is read; it changes nothing here.
+void HostShapeOp45(const HostShapeRef& shape);
+// The shapes the shape stands for (IHostShape::AsRange): for the selection
+// shape, the selection in order.
+HostShapeRangeRef HostShapeRange131(const HostShapeRef& shape);
+// The shape's link object; Flag sets a setting of the host's, Text the
+// address.
+HostLinkRef HostShapeObject108(const HostShapeRef& shape);
+void HostShapeObject108Flag(const HostLinkRef& link, int value);
+void HostShapeObject108Text(const HostLinkRef& link, const std::string& address);
+// Booleans (IHostShape::Boolean): 76 leaves the target less the area of the
+// shape, 77 the part of the target inside it. Keep flags: -1 keep, 0
+// delete. Returns the new shape, empty when nothing is left.
+HostShapeRef HostShapeBoolean76(const HostShapeRef& shape, const HostShapeRef& target,
+                                int keepShape, int keepTarget);
+HostShapeRef HostShapeBoolean77(const HostShapeRef& shape, const HostShapeRef& target,
+                                int keepShape, int keepTarget);
 
 }  // namespace zelk

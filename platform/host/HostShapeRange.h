@@ -2,6 +2,7 @@
 // A shape range: a list of shapes kept by a tool, independent of where the
 // shapes sit in the document.
 
+#include "platform/host/HostShape.h"
 #include "platform/host/HostTypes.h"
 
 namespace zelk {
@@ -21,6 +22,34 @@ class IHostShapeRange {
   // that lose their last member this way disappear. Throws when no shape
   // is left or a shape lies in a group that is grouped too.
   virtual HostShapeRef Group() = 0;
+
+  // (A host without them throws.) Shapes deleted since they were added are
+  // passed over.
+  // Makes the range's shapes the selection, in the range's order.
+  virtual void Select();
+  // Copies of the range's shapes moved by (dx, dy), each just above its
+  // original, as a new range in the same order.
+  virtual HostShapeRangeRef Duplicate(double dx, double dy);
+  // A new range holding the same shapes.
+  virtual HostShapeRangeRef Copy();
+  // Appends the shapes of another range (those already held once).
+  virtual void AddRange(const HostShapeRangeRef& other);
+  virtual void RemoveAll();
+  // The box around the range's shapes; throws when none is left.
+  virtual HostBox Box();
+  // Where the reference point (the document's current code) of that box
+  // lies.
+  virtual void GetPosition(double& x, double& y);
+  // Turns every shape by the angle (degrees counter-clockwise) about the
+  // centre of the range's box.
+  virtual void Rotate(double angle);
+  // One curve shape made of the outlines of every shape (groups opened),
+  // sub-paths in the range's order, with the fill, outline and name of the
+  // first shape, in its place; the shapes themselves go. Throws for a
+  // bitmap.
+  virtual HostShapeRef Combine();
+  // Deletes the range's shapes (the range keeps its handles).
+  virtual void DeleteShapes();
 };
 
 int HostRangeCount(const HostShapeRangeRef& range);
@@ -28,5 +57,24 @@ HostShapeRef HostRangeItem(const HostShapeRangeRef& range, int index);
 void HostRangeAdd(const HostShapeRangeRef& range, const HostShapeRef& shape);
 HostShapesRef HostRangeShapes(const HostShapeRangeRef& range);
 HostShapeRef HostRangeGroup(const HostShapeRangeRef& range);
+void HostRangeSelect(const HostShapeRangeRef& range);
+HostShapeRangeRef HostRangeDuplicate(const HostShapeRangeRef& range, double dx = 0, double dy = 0);
+// The same shapes as a new range.
+HostShapeRangeRef HostRangeSubRange91(const HostShapeRangeRef& range);
+void HostRangeAddRange(const HostShapeRangeRef& range, const HostShapeRangeRef& other);
+// Empties the range (its shapes stay in the document).
+void HostRangeOp27(const HostShapeRangeRef& range);
+void HostRangeRemoveAll(const HostShapeRangeRef& range);  // the same
+double HostRangeBoxLeft(const HostShapeRangeRef& range);
+double HostRangeBoxRight(const HostShapeRangeRef& range);
+double HostRangeBoxTop(const HostShapeRangeRef& range);     // the larger Y
+double HostRangeBoxBottom(const HostShapeRangeRef& range);  // the smaller Y
+double HostRangeGetWidth(const HostShapeRangeRef& range);
+double HostRangeGetHeight(const HostShapeRangeRef& range);
+double HostRangeGetPositionX(const HostShapeRangeRef& range);
+double HostRangeGetPositionY(const HostShapeRangeRef& range);
+void HostRangeRotate(const HostShapeRangeRef& range, double angle);
+HostShapeRef HostCombineRange(const HostShapeRangeRef& range);
+void HostRangeDelete(const HostShapeRangeRef& range);
 
 }  // namespace zelk

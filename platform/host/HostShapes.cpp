@@ -16,4 +16,5 @@ HostShapeRangeRef HostShapesFindAll(const HostShapesRef& shapes, const std::stri
   return HostNeed(shapes, "shapes collection").FindAll(name, type, recursive != 0);
 }
 
+HostShapeRangeRef HostShapesAll(const HostShapesRef& shapes) { return HostNeed(shapes, "shapes collection").All(); }
 }  // namespace zelk

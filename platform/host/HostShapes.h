@@ -17,10 +17,13 @@ class IHostShapes {
   // members included when recursive, as a new range. Each group comes
   // before its members.
   virtual HostShapeRangeRef FindAll(const std::string& name, int type, bool recursive) = 0;
+  // The collection's shapes (top level) as a new range.
+  virtual HostShapeRangeRef All() { return FindAll("", 0, false); }
 };
 
 int HostShapesCount(const HostShapesRef& shapes);
 HostShapeRef HostShapesItem(const HostShapesRef& shapes, int index);
+HostShapeRangeRef HostShapesAll(const HostShapesRef& shapes);
 // The query argument is not supported and must be empty.
 HostShapeRangeRef HostShapesFindAll(const HostShapesRef& shapes, const std::string& name = "",
                                     int type = 0, int recursive = -1,

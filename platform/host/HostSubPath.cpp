@@ -1,5 +1,7 @@
 #include "platform/host/HostSubPath.h"
 
+#include "platform/host/HostSegment.h"
+
 namespace zelk {
 
 HostSegmentsRef HostSubPathSegments(const HostSubPathRef& subPath) {
@@ -38,4 +40,77 @@ double HostSubPathLength(const HostSubPathRef& subPath) {
   return HostNeed(subPath, "sub-path").Length();
 }
 
+HostNodeRef IHostSubPath::StartNode() {
+  const HostSegmentsRef segments = Segments();
+  if (HostSegmentsCount(segments) == 0) throw HostError("The sub-path has no segments.");
+  return HostSegmentStartNode(HostSegmentsItem(segments, 1));
+}
+
+HostNodeRef IHostSubPath::EndNode() {
+  const HostSegmentsRef segments = Segments();
+  const int n = HostSegmentsCount(segments);
+  if (n == 0) throw HostError("The sub-path has no segments.");
+  return HostSegmentEndNode(HostSegmentsItem(segments, n));
+}
+
+int IHostSubPath::PointPosition(double, double, double) {
+  throw HostError("The host cannot tell where a point lies.");
+}
+
+HostNodeRef HostSubPathStartNode(const HostSubPathRef& subPath) { return HostNeed(subPath, "sub-path").StartNode(); }
+HostNodeRef HostSubPathEndNode(const HostSubPathRef& subPath) { return HostNeed(subPath, "sub-path").EndNode(); }
+
+int HostSubPathPointPosition(const HostSubPathRef& subPath, double x, double y, double tolerance) {
+  IHostSubPath& sp = HostNeed(subPath, "sub-path");
+  if (!(tolerance >= 0)) throw HostError("A tolerance cannot be negative.");
+  return sp.PointPosition(x, y, tolerance);
+}
+
+void IHostSubPath::GetBoundingBox(double&, double&, double&, double&) {
+  throw HostError("The host gives no boxes of sub-paths.");
+}
+
+void HostSubPathGetBoundingBox(const HostSubPathRef& subPath, double& x, double& y, double& width,
+                               double& height) {
+  HostNeed(subPath, "sub-path").GetBoundingBox(x, y, width, height);
+}
+HostCrossPointsRef IHostSubPath::Intersections(const HostSubPathRef&) {
+  throw HostError("The host finds no crossings.");
+}
+HostPoint IHostSubPath::PointAt(double) { throw HostError("The host gives no points along sub-paths."); }
+void IHostSubPath::Delete() { throw HostError("The host cannot delete sub-paths."); }
+
+HostCrossPointsRef HostSubPathIntersections(const HostSubPathRef& subPath, const HostSubPathRef& other, int) {
+  HostNeed(other, "sub-path");
+  return HostNeed(subPath, "sub-path").Intersections(other);
+}
+
+void HostSubPathPointAt(const HostSubPathRef& subPath, double distance, int offsetKind, double& x, double& y) {
+  IHostSubPath& sp = HostNeed(subPath, "sub-path");
+  if (offsetKind != 0) throw HostError("Only distances along the sub-path are supported.");
+  const HostPoint p = sp.PointAt(distance);
+  x = p.X;
+  y = p.Y;
+}
+
+namespace {
+
+struct SubPathBox {
+  double X = 0, Y = 0, W = 0, H = 0;
+};
+
+SubPathBox BoxOf(const HostSubPathRef& subPath) {
+  SubPathBox b;
+  HostNeed(subPath, "sub-path").GetBoundingBox(b.X, b.Y, b.W, b.H);
+  return b;
+}
+
+}  // namespace
+
+double HostSubPathSizeWidth(const HostSubPathRef& subPath) { return BoxOf(subPath).W; }
+double HostSubPathSizeHeight(const HostSubPathRef& subPath) { return BoxOf(subPath).H; }
+void HostDeleteSubPath(const HostSubPathRef& subPath) { HostNeed(subPath, "sub-path").Delete(); }
+HostPoint IHostSubPath::Position() { throw HostError("The host gives no positions of sub-paths."); }
+double HostSubPathPositionX(const HostSubPathRef& subPath) { return HostNeed(subPath, "sub-path").Position().X; }
+double HostSubPathPositionY(const HostSubPathRef& subPath) { return HostNeed(subPath, "sub-path").Position().Y; }
 }  // namespace zelk

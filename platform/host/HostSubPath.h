@@ -3,6 +3,7 @@
 // nodes; a closed one has as many nodes as segments, its last segment
 // ending on its first node.
 
+#include "platform/host/HostCurve.h"
 #include "platform/host/HostTypes.h"
 
 namespace zelk {
@@ -23,6 +24,26 @@ class IHostSubPath {
                                   double endControlX, double endControlY) = 0;
   // The length along the sub-path, in the document unit.
   virtual double Length() = 0;
+  // The first and the last node (of a closed sub-path: the first node
+  // both). Throws for a host without them.
+  virtual HostNodeRef StartNode();
+  virtual HostNodeRef EndNode();
+  // Where the point lies: 0 outside, 1 on the sub-path (within tolerance),
+  // 2 inside (closed sub-paths only).
+  virtual int PointPosition(double x, double y, double tolerance);
+  // The box of the sub-path's geometry.
+  virtual void GetBoundingBox(double& x, double& y, double& width, double& height);
+  // The points where the two sub-paths meet, each once (to 1e-9 mm); where
+  // they run together, the ends of that stretch.
+  virtual HostCrossPointsRef Intersections(const HostSubPathRef& other);
+  // The point at the distance along the sub-path from its start.
+  virtual HostPoint PointAt(double distance);
+  // Removes the sub-path from its curve; a curve shape left without any is
+  // deleted.
+  virtual void Delete();
+  // Where the reference point (the document's current code) of its box
+  // lies.
+  virtual HostPoint Position();
 };
 
 class IHostSegments {
@@ -37,6 +58,30 @@ int HostSegmentsCount(const HostSegmentsRef& segments);
 HostSegmentRef HostSegmentsItem(const HostSegmentsRef& segments, int index);
 bool HostSubPathClosed(const HostSubPathRef& subPath);
 double HostSubPathLength(const HostSubPathRef& subPath);
+HostNodeRef HostSubPathStartNode(const HostSubPathRef& subPath);
+HostNodeRef HostSubPathEndNode(const HostSubPathRef& subPath);
+namespace HostPointPosition {
+constexpr int Outside = 0;
+constexpr int On = 1;
+constexpr int Inside = 2;
+}  // namespace HostPointPosition
+int HostSubPathPointPosition(const HostSubPathRef& subPath, double x, double y, double tolerance);
+// The sub-path's box as its lower left corner, width and height.
+// flag is a setting of the host's (callers pass 1).
+HostCrossPointsRef HostSubPathIntersections(const HostSubPathRef& subPath, const HostSubPathRef& other,
+                                            int flag = 1);
+// offsetKind 0: distance is a length along the sub-path from its start (the
+// only kind supported); a distance outside 0..length throws.
+void HostSubPathPointAt(const HostSubPathRef& subPath, double distance, int offsetKind, double& x, double& y);
+// The reference point (the document's current code) of the sub-path's box,
+// and the box's size.
+double HostSubPathPositionX(const HostSubPathRef& subPath);
+double HostSubPathPositionY(const HostSubPathRef& subPath);
+double HostSubPathSizeWidth(const HostSubPathRef& subPath);
+double HostSubPathSizeHeight(const HostSubPathRef& subPath);
+void HostDeleteSubPath(const HostSubPathRef& subPath);
+void HostSubPathGetBoundingBox(const HostSubPathRef& subPath, double& x, double& y, double& width,
+                               double& height);
 // closed: -1 closes, 0 opens.
 void HostSetSubPathClosed(const HostSubPathRef& subPath, int closed);
 void HostAppendLineSegment(const HostSubPathRef& subPath, double x, double y);

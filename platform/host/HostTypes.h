@@ -39,8 +39,11 @@
 //   HostFill.h, HostOutline.h, HostTextRange.h
 //   HostEffects.h      the live effects of a shape
 //   HostPage.h         pages of a document, the application's page sizes
-// Pages, node ranges, cross points, arrow heads and import or export options
-// join as classes of their own when the first tool needs them.
+//   HostCrossPoint.h   the points where segments or sub-paths meet
+//   HostText.h         the text object of a text shape: its story, whether
+//                      it fits its frame, the characters selected in it
+// Node ranges, cross points, arrow heads and export options join as classes
+// of their own when the first tool needs them.
 
 #include <memory>
 #include <stdexcept>
@@ -67,6 +70,8 @@ class IHostSubPath;
 class IHostSegments;
 class IHostSegment;
 class IHostNode;
+class IHostNodes;
+class IHostCrossPoints;
 class IHostColor;
 class IHostPalette;
 class IHostFill;
@@ -77,6 +82,10 @@ class IHostPage;
 class IHostPages;
 class IHostPageSize;
 class IHostPageSizes;
+class IHostGrid;
+class IHostText;
+class IHostLink;
+class IHostImportOptions;
 
 using HostApplicationRef = std::shared_ptr<IHostApplication>;
 using HostDocumentRef = std::shared_ptr<IHostDocument>;
@@ -91,6 +100,9 @@ using HostSubPathRef = std::shared_ptr<IHostSubPath>;
 using HostSegmentsRef = std::shared_ptr<IHostSegments>;
 using HostSegmentRef = std::shared_ptr<IHostSegment>;
 using HostNodeRef = std::shared_ptr<IHostNode>;
+using HostNodesRef = std::shared_ptr<IHostNodes>;
+// Crossing points: a list of points, each read by index.
+using HostCrossPointsRef = std::shared_ptr<IHostCrossPoints>;
 using HostColorRef = std::shared_ptr<IHostColor>;
 using HostPaletteRef = std::shared_ptr<IHostPalette>;
 using HostFillRef = std::shared_ptr<IHostFill>;
@@ -101,6 +113,10 @@ using HostPageRef = std::shared_ptr<IHostPage>;
 using HostPagesRef = std::shared_ptr<IHostPages>;
 using HostPageSizeRef = std::shared_ptr<IHostPageSize>;
 using HostPageSizesRef = std::shared_ptr<IHostPageSizes>;
+using HostGridRef = std::shared_ptr<IHostGrid>;
+using HostTextRef = std::shared_ptr<IHostText>;
+using HostLinkRef = std::shared_ptr<IHostLink>;
+using HostImportOptionsRef = std::shared_ptr<IHostImportOptions>;
 
 // The object behind a handle; throws HostError naming what is missing when
 // the handle is empty.

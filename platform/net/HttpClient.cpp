@@ -68,6 +68,47 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+struct MultiDeleter {
+  void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+};
+using Multi = std::unique_ptr<CURLM, MultiDeleter>;
+
+// Runs one transfer to its end on this thread: the sockets are waited for
+// at most kNetWaitStepMs at a time and wait is asked in between whether to
+// go on. The transfer's result, or CURLE_ABORTED_BY_CALLBACK when wait gave
+// it up. The easy handle's time-outs bound it as ever.
+CURLcode Perform(CURL* easy, const NetWait& wait) {
+  Multi multi(curl_multi_init());
+  if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+  CURLcode result = CURLE_OK;
+  for (bool done = false; !done;) {
+    int running = 0;
+    if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+      result = CURLE_SEND_ERROR;
+      break;
+    }
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi.get(), &left)) {
+      if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) {
+        result = msg->data.result;
+        done = true;
+      }
+    }
+    if (done) break;
+    if (running == 0) {
+      result = CURLE_RECV_ERROR;  // ended without a result
+      break;
+    }
+    if (wait && !wait()) {
+      result = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+    curl_multi_poll(multi.get(), nullptr, 0, kNetWaitStepMs, nullptr);
+  }
+  curl_multi_remove_handle(multi.get(), easy);
+  return result;
+}
+
 }  // namespace
 
 bool IsPlainHostName(std::string_view host) {
@@ -80,12 +121,12 @@ bool IsPlainHostName(std::string_view host) {
   return std::all_of(host.begin(), host.end(), IsHostChar);
 }
 
-bool TcpProbe(std::string_view host, int port, int timeoutMs) {
+bool TcpProbe(std::string_view host, int port, int timeoutMs, const NetWait& wait) {
   if (!IsPlainHostName(host) || port < 1 || port > 65535) return false;
   Easy easy = NewEasy(BaseUrl(host, port) + "/", timeoutMs, timeoutMs);
   if (!easy) return false;
   curl_easy_setopt(easy.get(), CURLOPT_CONNECT_ONLY, 1L);
-  return curl_easy_perform(easy.get()) == CURLE_OK;
+  return Perform(easy.get(), wait) == CURLE_OK;
 }
 
 std::optional<HttpReply> HttpPostForm(const HttpFormPost& request) {
@@ -117,7 +158,7 @@ std::optional<HttpReply> HttpPostForm(const HttpFormPost& request) {
   sink.max = request.maxBody;
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &WriteBody);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
-  const CURLcode rc = curl_easy_perform(c);
+  const CURLcode rc = Perform(c, request.wait);
   if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && sink.truncated)) return std::nullopt;
   long status = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);

@@ -41,8 +41,7 @@ const CurveData& StandinCurve::Read() const {
   return owner_->State().Curve;
 }
 
-template <class F>
-void StandinCurve::Change(F change) {
+void StandinCurve::Change(const std::function<void(CurveData&)>& change) {
   if (!owner_) {
     change(own_);
     return;
@@ -73,6 +72,40 @@ HostSubPathRef StandinCurve::CreateSubPath(double x, double y) {
   return std::make_shared<StandinSubPath>(shared_from_this(), index);
 }
 
+namespace {
+
+// The nodes of a curve, sub-path by sub-path.
+class StandinCurveNodes : public IHostNodes {
+ public:
+  explicit StandinCurveNodes(std::shared_ptr<StandinCurve> curve) : curve_(std::move(curve)) {}
+  int Count() override {
+    size_t n = 0;
+    for (const auto& sp : curve_->Read().SubPaths) n += sp.Nodes.size();
+    return static_cast<int>(n);
+  }
+  HostNodeRef Item(int index) override {
+    const CurveData& c = curve_->Read();
+    CheckIndex(index, static_cast<size_t>(Count()), "Node");
+    size_t i = static_cast<size_t>(index - 1);
+    for (size_t k = 0; k < c.SubPaths.size(); ++k) {
+      if (i < c.SubPaths[k].Nodes.size())
+        return std::make_shared<StandinNode>(std::make_shared<StandinSubPath>(curve_, k), i);
+      i -= c.SubPaths[k].Nodes.size();
+    }
+    throw HostError("Node index " + std::to_string(index) + " is out of range.");
+  }
+
+ private:
+  std::shared_ptr<StandinCurve> curve_;
+};
+
+}  // namespace
+
+HostNodesRef StandinCurve::Nodes() {
+  Read();
+  return std::make_shared<StandinCurveNodes>(shared_from_this());
+}
+
 int StandinSubPaths::Count() { return static_cast<int>(curve_->Read().SubPaths.size()); }
 
 HostSubPathRef StandinSubPaths::Item(int index) {
@@ -88,8 +121,7 @@ const SubPathData& StandinSubPath::Read() const {
   return c.SubPaths[index_];
 }
 
-template <class F>
-void StandinSubPath::Change(F change) {
+void StandinSubPath::Change(const std::function<void(SubPathData&)>& change) {
   Read();
   curve_->Change([&](CurveData& c) { change(c.SubPaths[index_]); });
 }
@@ -125,6 +157,27 @@ void StandinSubPath::AppendCurveSegment(double x, double y, double startControlX
 }
 
 double StandinSubPath::Length() { return curve_->FromMM(Read().Length()); }
+
+void StandinSubPath::GetBoundingBox(double& x, double& y, double& width, double& height) {
+  CurveData one;
+  one.SubPaths.push_back(Read());
+  const standin::Box b = one.Bounds();
+  const StandinCurve& c = *curve_;
+  x = c.FromMM(b.Left);
+  y = c.FromMM(b.Bottom);
+  width = c.FromMM(b.Right - b.Left);
+  height = c.FromMM(b.Top - b.Bottom);
+}
+
+HostNodeRef StandinSubPath::StartNode() {
+  Read();
+  return std::make_shared<StandinNode>(shared_from_this(), 0);
+}
+
+HostNodeRef StandinSubPath::EndNode() {
+  const SubPathData& sp = Read();
+  return std::make_shared<StandinNode>(shared_from_this(), sp.Closed ? 0 : sp.Nodes.size() - 1);
+}
 
 void StandinSubPath::SetSegmentType(size_t segment, int type) {
   if (type != standin::kLineSegment && type != standin::kCurveSegment)

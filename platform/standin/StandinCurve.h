@@ -4,8 +4,11 @@
 // or a free curve that a tool fills before it makes a shape of it.
 // Sub-paths, segments and nodes are views by index into their curve.
 
+#include <functional>
 #include <memory>
+#include <vector>
 
+#include "platform/host/HostCrossPoint.h"
 #include "platform/host/HostCurve.h"
 #include "platform/host/HostNode.h"
 #include "platform/host/HostSegment.h"
@@ -17,6 +20,17 @@ namespace zelk {
 class StandinShape;
 class StandinDocument;
 
+// Crossing points in the document's unit.
+class StandinCrossPoints : public IHostCrossPoints {
+ public:
+  explicit StandinCrossPoints(std::vector<HostPoint> points) : points_(std::move(points)) {}
+  int Count() override { return static_cast<int>(points_.size()); }
+  HostPoint Item(int index) override;
+
+ private:
+  std::vector<HostPoint> points_;
+};
+
 class StandinCurve : public IHostCurve, public std::enable_shared_from_this<StandinCurve> {
  public:
   // The curve of a curve shape.
@@ -26,20 +40,24 @@ class StandinCurve : public IHostCurve, public std::enable_shared_from_this<Stan
 
   HostSubPathsRef SubPaths() override;
   HostSubPathRef CreateSubPath(double x, double y) override;
+  HostNodesRef Nodes() override;
+  void AppendCurve(const HostCurveRef& other) override;
+  HostSegmentRef FindSegmentAt(double x, double y, double tolerance, double& parameter) override;
 
   // The geometry in millimetres; throws HostError when the owner is gone
   // or no longer a curve.
   const standin::CurveData& Read() const;
   // Runs change on the geometry, recorded for undo when a shape owns it.
-  template <class F>
-  void Change(F change);
+  void Change(const std::function<void(standin::CurveData&)>& change);
   // Document units to and from millimetres.
   double ToMM(double v) const;
   double FromMM(double v) const;
+  std::shared_ptr<StandinDocument> Document() const;
+  // The curve shape this curve belongs to (empty for a free curve).
+  const std::shared_ptr<StandinShape>& Owner() const { return owner_; }
 
  private:
   standin::CurveData& Writable();  // inside an Edit
-  std::shared_ptr<StandinDocument> Document() const;
 
   std::shared_ptr<StandinShape> owner_;
   std::weak_ptr<StandinDocument> document_;
@@ -68,6 +86,14 @@ class StandinSubPath : public IHostSubPath, public std::enable_shared_from_this<
   void AppendCurveSegment(double x, double y, double startControlX, double startControlY,
                           double endControlX, double endControlY) override;
   double Length() override;
+  HostNodeRef StartNode() override;
+  HostNodeRef EndNode() override;
+  int PointPosition(double x, double y, double tolerance) override;
+  void GetBoundingBox(double& x, double& y, double& width, double& height) override;
+  HostCrossPointsRef Intersections(const HostSubPathRef& other) override;
+  HostPoint PointAt(double distance) override;
+  void Delete() override;
+  HostPoint Position() override;
 
   // The sub-path's data; throws HostError when it no longer exists.
   const standin::SubPathData& Read() const;
@@ -76,10 +102,11 @@ class StandinSubPath : public IHostSubPath, public std::enable_shared_from_this<
   // nothing); throw for unknown codes.
   void SetSegmentType(size_t segment, int type);
   void SetNodeType(size_t node, int type);
+  size_t Index() const { return index_; }
+  // Runs change on the sub-path's data (recorded for undo).
+  void Change(const std::function<void(standin::SubPathData&)>& change);
 
  private:
-  template <class F>
-  void Change(F change);
 
   std::shared_ptr<StandinCurve> curve_;
   size_t index_;
@@ -106,6 +133,8 @@ class StandinSegment : public IHostSegment {
   HostPoint EndControl() override;
   double Length() override;
   void SetType(int type) override;
+  HostCrossPointsRef Intersections(const HostSegmentRef& other) override;
+  HostNodeRef AddNodeAt(double parameter) override;
 
  private:
   const standin::SubPathData& Read() const;
@@ -122,6 +151,7 @@ class StandinNode : public IHostNode {
   HostPoint Position() override;
   int Type() override;
   void SetType(int type) override;
+  void BreakApart() override;
 
  private:
   const standin::NodeData& Read() const;

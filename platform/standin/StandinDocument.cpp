@@ -28,12 +28,54 @@ std::shared_ptr<StandinDocument> Lock(const std::weak_ptr<StandinDocument>& docu
 
 }  // namespace
 
-void StandinLayer::Record() {
-  auto d = Lock(document_);
-  d->Record(this, [this] {
-    return [self = shared_from_this(), saved = shapes_] { self->shapes_ = saved; };
-  });
+const std::vector<StandinShapePtr>& StandinLayer::Shapes() const {
+  if (!cacheValid_) {
+    cache_.assign(items_.begin(), items_.end());
+    cacheValid_ = true;
+  }
+  return cache_;
 }
+
+void StandinLayer::Link(const StandinShapePtr& shape, Items::iterator before) {
+  shape->layerPos_ = items_.insert(before, shape);
+  shape->inLayerList_ = true;
+  cacheValid_ = false;
+  cache_.clear();
+}
+
+void StandinLayer::Unlink(StandinShape& shape) {
+  items_.erase(shape.layerPos_);
+  shape.inLayerList_ = false;
+  cacheValid_ = false;
+  cache_.clear();
+}
+
+void StandinLayer::Insert(const StandinShapePtr& shape, const StandinShape* after) {
+  auto d = Lock(document_);
+  if (shape->inLayerList_) throw HostError("The shape already lies in a list.");
+  Items::iterator before = items_.end();
+  if (after && after->inLayerList_ && after->State().Layer.lock().get() == this && after->State().Group.expired())
+    before = std::next(after->layerPos_);
+  Link(shape, before);
+  d->RecordAction([self = shared_from_this(), shape] { self->Unlink(*shape); });
+  d->Touch();
+}
+
+void StandinLayer::Remove(StandinShape& shape) {
+  auto d = Lock(document_);
+  if (!shape.inLayerList_) return;
+  // Put back just above the shape below it, which lies there again when
+  // this is taken back (later changes are taken back first).
+  StandinShapePtr below = shape.layerPos_ == items_.begin() ? nullptr : *std::prev(shape.layerPos_);
+  StandinShapePtr self = shape.shared_from_this();
+  Unlink(shape);
+  d->RecordAction([layer = shared_from_this(), self, below] {
+    layer->Link(self, below ? std::next(below->layerPos_) : layer->items_.begin());
+  });
+  d->Touch();
+}
+
+void StandinLayer::AppendBuilt(const StandinShapePtr& shape) { Link(shape, items_.end()); }
 
 void StandinLayer::AddShape(const StandinShapePtr& shape) {
   shape->InsertInto(shared_from_this(), nullptr, nullptr);
@@ -145,11 +187,15 @@ void StandinDocument::SetReferencePoint(int code) {
   referencePoint_ = code;
 }
 
+StandinDocument::Step StandinDocument::OpenStep(const std::string& name) {
+  Step step;
+  step.Name = name;
+  step.SelectionBefore = selection_;  // shared; changes copy it first
+  return step;
+}
+
 void StandinDocument::BeginCommandGroup(const std::string& name) {
-  if (groupDepth_ == 0) {
-    open_ = Step{};
-    open_->Name = name;
-  }
+  if (groupDepth_ == 0) open_ = OpenStep(name);
   ++groupDepth_;
 }
 
@@ -175,7 +221,8 @@ void StandinDocument::Undo(int count) {
     Step step = std::move(steps_.back());
     steps_.pop_back();
     for (auto it = step.Restores.rbegin(); it != step.Restores.rend(); ++it) (*it)();
-    ++changeStamp_;
+    selection_ = step.SelectionBefore;
+    Touch();
   }
   Selection();  // drops shapes that the undo took away
 }
@@ -185,15 +232,31 @@ const std::string& StandinDocument::UndoStepName(int fromTop) const {
   return steps_[steps_.size() - 1 - fromTop].Name;
 }
 
+namespace {
+long g_globalStamp = 0;
+}  // namespace
+
+long StandinDocument::GlobalStamp() { return g_globalStamp; }
+
+void StandinDocument::Touch() {
+  ++changeStamp_;
+  ++g_globalStamp;
+}
+
 bool StandinDocument::FirstTouch(const void* key) {
   if (!open_) throw HostError("A change outside an edit.");
-  ++changeStamp_;
+  Touch();
   return open_->Keys.insert(key).second;
+}
+
+void StandinDocument::RecordAction(std::function<void()> undo) {
+  if (!open_) throw HostError("A change outside an edit.");
+  open_->Restores.push_back(std::move(undo));
 }
 
 StandinDocument::Edit::Edit(StandinDocument& document)
     : document_(document), implicit_(!document.open_) {
-  if (implicit_) document_.open_ = Step{};
+  if (implicit_) document_.open_ = document_.OpenStep("");
   ++document_.editDepth_;
 }
 
@@ -206,27 +269,55 @@ StandinDocument::Edit::~Edit() {
   }
 }
 
-void StandinDocument::ClearSelection() {
-  ++changeStamp_;
-  selection_.clear();
-  selected_.clear();
+StandinDocument::SelectionSet& StandinDocument::MutableSelection() {
+  if (selection_.use_count() > 1) selection_ = std::make_shared<SelectionSet>(*selection_);
+  Touch();
+  return *selection_;
 }
 
-std::vector<StandinShapePtr> StandinDocument::Selection() {
-  std::erase_if(selection_, [this](const StandinShapePtr& s) {
-    if (s->IsLive()) return false;
-    selected_.erase(s.get());
-    return true;
-  });
-  return selection_;
+void StandinDocument::ClearSelection() {
+  if (selection_->Order.empty()) return;
+  SelectionSet& s = MutableSelection();
+  s.Order.clear();
+  s.Members.clear();
+}
+
+const std::vector<StandinShapePtr>& StandinDocument::Selection() {
+  const auto dead = [](const StandinShapePtr& s) { return !s->IsLive(); };
+  if (std::any_of(selection_->Order.begin(), selection_->Order.end(), dead)) {
+    SelectionSet& s = MutableSelection();
+    std::erase_if(s.Order, [&s](const StandinShapePtr& p) {
+      if (p->IsLive()) return false;
+      s.Members.erase(p.get());
+      return true;
+    });
+  }
+  return selection_->Order;
 }
 
 void StandinDocument::Select(const StandinShapePtr& shape) {
   if (!shape->IsLive()) throw HostError("The shape has been deleted.");
-  if (selected_.insert(shape.get()).second) {
-    selection_.push_back(shape);
-    ++changeStamp_;
-  }
+  if (selection_->Members.count(shape.get())) return;
+  SelectionSet& s = MutableSelection();
+  s.Members.insert(shape.get());
+  s.Order.push_back(shape);
+}
+
+void StandinDocument::SetSelection(const std::vector<StandinShapePtr>& shapes) {
+  SelectionSet& s = MutableSelection();
+  s.Order.clear();
+  s.Members.clear();
+  for (const auto& shape : shapes)
+    if (shape->IsLive() && s.Members.insert(shape.get()).second) s.Order.push_back(shape);
+}
+
+StandinShapePtr StandinDocument::ActiveShape() const {
+  auto s = activeShape_.lock();
+  return s && s->IsLive() ? s : nullptr;
+}
+
+void StandinDocument::SetTextSelection(const StandinShapePtr& shape, int start, int end) {
+  textSelection_ = {shape, start, end};
 }
 
 HostShapesRef StandinDocument::Shapes() {
@@ -239,7 +330,7 @@ HostShapesRef StandinDocument::Shapes() {
 
 std::shared_ptr<StandinPage> StandinDocument::AddPage(double widthMM, double heightMM,
                                                       const std::string& name) {
-  ++changeStamp_;
+  Touch();
   auto page = std::make_shared<StandinPage>();
   page->WidthMM = widthMM;
   page->HeightMM = heightMM;
@@ -252,7 +343,8 @@ std::shared_ptr<StandinLayer> StandinDocument::AddLayer(const std::shared_ptr<St
                                                         const std::string& name) {
   auto layer = std::make_shared<StandinLayer>(weak_from_this(), name);
   page->Layers.push_back(layer);
-  ++changeStamp_;
+  Touch();
+  if (!page->ActiveLayer.lock()) page->ActiveLayer = layer;
   if (!activeLayer_.lock()) activeLayer_ = layer;
   return layer;
 }
@@ -272,8 +364,25 @@ std::shared_ptr<StandinLayer> StandinDocument::ActiveStandinLayer() const {
 }
 
 void StandinDocument::SetActiveLayer(const std::shared_ptr<StandinLayer>& layer) {
-  ++changeStamp_;
+  Touch();
   activeLayer_ = layer;
+  for (const auto& page : pages_)
+    for (const auto& l : page->Layers)
+      if (l == layer) page->ActiveLayer = layer;
+}
+
+void StandinDocument::ActivatePage(const std::shared_ptr<StandinPage>& page) {
+  PageIndex(*page);  // throws for a page of another document
+  auto layer = page->ActiveLayer.lock();
+  if (!layer && !page->Layers.empty()) layer = page->Layers.front();
+  if (!layer) layer = AddLayer(page, "Layer 1");
+  SetActiveLayer(layer);
+}
+
+int StandinDocument::PageIndex(const StandinPage& page) const {
+  for (size_t i = 0; i < pages_.size(); ++i)
+    if (pages_[i].get() == &page) return static_cast<int>(i + 1);
+  throw HostError("The page no longer belongs to its document.");
 }
 
 std::vector<StandinShapePtr> StandinDocument::TopLevelShapes() const {
@@ -311,11 +420,11 @@ void StandinDocument::ExportFile(const std::string& fileName, int filter, int ra
   std::unordered_set<const StandinShape*> selected;
   for (const auto& s : Selection()) selected.insert(s.get());
   if (selected.empty()) throw HostError("Nothing is selected to export.");
-  std::vector<std::vector<StandinShapePtr>> pages;
+  std::vector<CmxExportPage> pages;
   for (const auto& page : pages_) {
-    std::vector<StandinShapePtr> shapes;
-    for (const auto& layer : page->Layers) CollectSelected(layer->Shapes(), selected, shapes);
-    pages.push_back(std::move(shapes));
+    CmxExportPage out{page->WidthMM, page->HeightMM, {}};
+    for (const auto& layer : page->Layers) CollectSelected(layer->Shapes(), selected, out.Shapes);
+    pages.push_back(std::move(out));
   }
   WriteCmxFile(pages, fileName);
 }

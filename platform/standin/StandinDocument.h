@@ -3,14 +3,18 @@
 // the document unit and reference point, the drawing scale, and the undo
 // history of command groups.
 //
-// Undo works by recording: before an object (shape or layer) changes for
-// the first time within a step, its whole state is saved; undoing a step
-// puts every saved state back. Handles that tools hold stay valid across
-// undo, because objects are restored in place. Changes made outside any
-// command group are one step each. Unit, reference point, optimisation and
-// the selection are not part of the history.
+// Undo works by recording: before a shape changes for the first time
+// within a step, its whole state is saved; a layer records each shape put
+// into or taken out of it as the action that takes it back. Undoing a step
+// puts every saved state back and takes the actions back, newest first.
+// Handles that tools hold stay valid across undo, because objects are
+// restored in place. Changes made outside any command group are one step
+// each. Undoing a step also brings back the selection as it was when the
+// step began. Unit, reference point, optimisation, the active page and the
+// selection itself are not part of the history.
 
 #include <functional>
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,30 +43,68 @@ class StandinLayer : public IHostLayer, public std::enable_shared_from_this<Stan
   HostShapeRef CreateLineSegment(double x1, double y1, double x2, double y2) override;
   HostShapeRef CreateCurveShape(const HostCurveRef& curve) override;
   int Index() override;
+  std::string Name() override { return name_; }
+  HostShapeRef CreateArtisticText(double left, double bottom, const std::string& text,
+                                  const HostTextFormat& format) override;
+  HostShapeRef CreateParagraphText(double left, double top, double right, double bottom,
+                                   const std::string& text, const HostTextFormat& format) override;
+  void Import(const std::string& fileName, int filter, const HostImportOptionsRef& options) override;
+  HostShapesRef LayerShapes() override;
 
-  const std::string& Name() const { return name_; }
+  const std::string& LayerName() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
   // The layer's top-level shapes, bottom of the stacking order first.
-  const std::vector<StandinShapePtr>& Shapes() const { return shapes_; }
+  const std::vector<StandinShapePtr>& Shapes() const;
+  size_t ShapeCount() const { return items_.size(); }
+  std::shared_ptr<StandinDocument> Document() const { return document_.lock(); }
 
   // Puts a new shape on top of the layer (recorded for undo).
   void AddShape(const StandinShapePtr& shape);
-  // Changes of the shape list; the caller records the layer first.
-  std::vector<StandinShapePtr>& MutableShapes() { return shapes_; }
-  // Saves the shape list in the open undo step.
-  void Record();
+  // Puts the shape into the list just above `after` (on top when null), or
+  // takes it out; both recorded for undo. Neither looks through the list.
+  void Insert(const StandinShapePtr& shape, const StandinShape* after);
+  void Remove(StandinShape& shape);
+  // Appends a shape while a reader builds the document (not recorded).
+  void AppendBuilt(const StandinShapePtr& shape);
 
  private:
+  using Items = std::list<StandinShapePtr>;
+  void Link(const StandinShapePtr& shape, Items::iterator before);
+  void Unlink(StandinShape& shape);
+
   std::weak_ptr<StandinDocument> document_;
   std::string name_;
-  std::vector<StandinShapePtr> shapes_;
+  Items items_;
+  mutable std::vector<StandinShapePtr> cache_;
+  mutable bool cacheValid_ = true;
 };
 
 struct StandinPage {
   std::string Name;
   double WidthMM = 210, HeightMM = 297;
   std::vector<std::shared_ptr<StandinLayer>> Layers;
+  // The layer new shapes go to while the page is active.
+  std::weak_ptr<StandinLayer> ActiveLayer;
 };
+
+// A text shape whose text is being edited, and the characters selected in
+// it (from Start up to End, counted in characters from 0).
+struct StandinTextSelection {
+  std::weak_ptr<StandinShape> Shape;
+  int Start = 0, End = 0;
+};
+
+// The answer of the user to a request for a click or an area in the
+// document: Result 0 with the point (or the two corners), 1 for Esc, 2 when
+// the request timed out.
+struct StandinPick {
+  int Result = 1;
+  double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+  int Shift = 0;
+};
+// Asks the user for a click (area false) or an area; values in the
+// document's current unit.
+using StandinPickSource = std::function<StandinPick(bool area)>;
 
 class StandinDocument : public IHostDocument, public std::enable_shared_from_this<StandinDocument> {
  public:
@@ -88,6 +130,15 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   // with selected shapes, in stacking order.
   void ExportFile(const std::string& fileName, int filter, int range) override;
   HostPagesRef AllPages() override;
+  HostShapeRef SelectionShape() override;
+  HostShapeRangeRef SelectionRange() override;
+  HostGridRef Grid() override;
+  int GetUserClick(double& x, double& y, int& shift, int timeoutSeconds, bool snap,
+                   int cursor) override;
+  int GetUserArea(double& x1, double& y1, double& x2, double& y2, int& shift, int timeoutSeconds,
+                  bool snap, int cursor) override;
+  HostPageRef AppendPages(int count) override;
+  HostPageRef ActivePageObject() override;
 
   // Values in the current unit to and from millimetres.
   double ToMM(double v) const { return v * unitMM_; }
@@ -102,12 +153,30 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   std::shared_ptr<StandinLayer> ActiveStandinLayer() const;
   // Makes the layer and its page active.
   void SetActiveLayer(const std::shared_ptr<StandinLayer>& layer);
+  // Makes the page active with the layer that was active on it last.
+  void ActivatePage(const std::shared_ptr<StandinPage>& page);
+  // The 1-based position of the page; throws when it is not the document's.
+  int PageIndex(const StandinPage& page) const;
   // The top-level shapes of the active page, bottom layer first.
   std::vector<StandinShapePtr> TopLevelShapes() const;
 
   // The selection, in the order the shapes were selected; only live shapes.
-  std::vector<StandinShapePtr> Selection();
+  const std::vector<StandinShapePtr>& Selection();
+  bool IsSelected(const StandinShape& shape) const { return selection_->Members.count(&shape) > 0; }
   void Select(const StandinShapePtr& shape);
+  // Makes the shapes the selection (dead ones are left out).
+  void SetSelection(const std::vector<StandinShapePtr>& shapes);
+
+  // The shape made or changed last; empty when that shape no longer lives.
+  StandinShapePtr ActiveShape() const;
+  void SetActiveShape(const StandinShapePtr& shape) { activeShape_ = shape; }
+
+  // The characters selected in a text being edited (none by default).
+  const StandinTextSelection& TextSelection() const { return textSelection_; }
+  void SetTextSelection(const StandinShapePtr& shape, int start, int end);
+
+  // Where the user's clicks and areas come from (the application's).
+  void SetPickSource(std::function<StandinPick(bool)> source) { pickSource_ = std::move(source); }
 
   // Undo history.
   // An object's change is about to happen: when the open step has not seen
@@ -118,6 +187,10 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   void Record(const void* key, MakeRestore makeRestore) {
     if (FirstTouch(key)) open_->Restores.push_back(makeRestore());
   }
+  // A change that undo takes back by running undo (after the changes made
+  // later in the step are taken back). Throws HostError when no step is
+  // open.
+  void RecordAction(std::function<void()> undo);
   // Opens a step of its own for a change made outside a command group;
   // every host operation that changes the document holds one.
   class Edit {
@@ -134,6 +207,10 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   // Grows with every change of content, selection or history: a reader
   // may keep what it derived while the stamp stays.
   long ChangeStamp() const { return changeStamp_; }
+  // Grows with every change of any document: ranges may hold shapes of
+  // several.
+  static long GlobalStamp();
+  void Touch();
   int UndoSteps() const { return static_cast<int>(steps_.size()); }
   const std::string& UndoStepName(int fromTop) const;  // 0: the last step
   int CommandGroupDepth() const { return groupDepth_; }
@@ -149,12 +226,22 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
  private:
   StandinDocument() = default;
 
+  // The selection shares its value with the undo steps that keep it; a
+  // change copies it first when it is shared.
+  struct SelectionSet {
+    std::vector<StandinShapePtr> Order;
+    std::unordered_set<const StandinShape*> Members;
+  };
+  SelectionSet& MutableSelection();
+
   struct Step {
     std::string Name;
     std::vector<std::function<void()>> Restores;
     std::unordered_set<const void*> Keys;
+    std::shared_ptr<SelectionSet> SelectionBefore;
     long Revision = 0;
   };
+  Step OpenStep(const std::string& name);
   void PushStep(Step step);
   bool FirstTouch(const void* key);
   long CurrentRevision() const { return steps_.empty() ? 0 : steps_.back().Revision; }
@@ -165,8 +252,10 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   double scale_ = 1.0;
   std::vector<std::shared_ptr<StandinPage>> pages_;
   std::weak_ptr<StandinLayer> activeLayer_;
-  std::vector<StandinShapePtr> selection_;
-  std::unordered_set<const StandinShape*> selected_;  // the members of selection_
+  std::shared_ptr<SelectionSet> selection_ = std::make_shared<SelectionSet>();
+  std::weak_ptr<StandinShape> activeShape_;
+  StandinTextSelection textSelection_;
+  std::function<StandinPick(bool)> pickSource_;
   std::string fileName_;
 
   std::vector<Step> steps_;

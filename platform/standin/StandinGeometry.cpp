@@ -25,6 +25,57 @@ void Box::Add(const Box& b) {
   Add(Pt{b.Right, b.Top});
 }
 
+double ScaleFactor(double from, double to) {
+  if (!(to >= 0) || !std::isfinite(to)) throw HostError("A size cannot be negative.");
+  if (from == 0) {
+    if (to == 0) return 1;
+    throw HostError("A shape without width or height cannot be given one.");
+  }
+  return to / from;
+}
+
+Affine Rotation(double degrees, Pt about) {
+  if (!std::isfinite(degrees)) throw HostError("An angle must be a number.");
+  const double turn = NormalizedDegrees(degrees);
+  double c = 0, s = 0;
+  if (turn == 0) {
+    c = 1;
+  } else if (turn == 90) {
+    s = 1;
+  } else if (turn == 180) {
+    c = -1;
+  } else if (turn == 270) {
+    s = -1;
+  } else {
+    const double r = turn * 3.14159265358979323846 / 180;
+    c = std::cos(r);
+    s = std::sin(r);
+  }
+  return {c, s, -s, c, about.X - c * about.X + s * about.Y, about.Y - s * about.X - c * about.Y};
+}
+
+double NormalizedDegrees(double degrees) {
+  double a = std::fmod(degrees, 360.0);
+  if (a < 0) a += 360;
+  if (a >= 360) a -= 360;
+  return a == 0 ? 0 : a;  // no -0
+}
+
+Pt Anchor(const Box& b, int code) {
+  const double mx = (b.Left + b.Right) / 2, my = (b.Bottom + b.Top) / 2;
+  switch (code) {
+    case 1: return {b.Right, b.Top};
+    case 2: return {mx, b.Top};
+    case 3: return {b.Left, b.Top};
+    case 4: return {b.Left, my};
+    case 5: return {b.Left, b.Bottom};
+    case 6: return {mx, b.Bottom};
+    case 7: return {b.Right, b.Bottom};
+    case 8: return {b.Right, my};
+    default: return {mx, my};
+  }
+}
+
 Pt SubPathData::StartControl(size_t segment) const {
   const SegmentData& s = Segments[segment];
   if (s.Type == kCurveSegment) return {s.SX, s.SY};

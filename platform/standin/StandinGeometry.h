@@ -95,10 +95,44 @@ struct CurveData {
   bool operator==(const CurveData&) const = default;
 };
 
+// The factor that scales a side of length `from` to length `to`: 1 for a
+// side without length that stays so. Throws HostError for a negative or
+// unknown length, and for a new length of a side that has none.
+double ScaleFactor(double from, double to);
+// A turn by degrees (counter-clockwise) about a point; quarter turns are
+// exact.
+Affine Rotation(double degrees, Pt about);
+// An angle in degrees brought into 0 <= angle < 360.
+double NormalizedDegrees(double degrees);
+// The point of a box that a reference-point code (1..9, see HostRefPoint)
+// names.
+Pt Anchor(const Box& b, int code);
+
 // Exact box of a cubic Bezier segment (end points and extremes).
 void AddCubicBounds(Box& box, Pt p0, Pt p1, Pt p2, Pt p3);
 // Arc length of a cubic Bezier segment.
 double CubicLength(Pt p0, Pt p1, Pt p2, Pt p3);
+
+// One segment as its four Bezier points (a line's controls are its ends).
+struct Bezier {
+  Pt P0, P1, P2, P3;
+  bool Line = false;
+  Pt At(double t) const;
+  // The two halves at t.
+  void Split(double t, Bezier& first, Bezier& second) const;
+};
+Bezier SegmentBezier(const SubPathData& sp, size_t segment);
+
+// The points where two segments meet, in the order of the first one's
+// parameter, each once (points closer than 1e-9 mm are one). Where the two
+// run together, the two ends of that stretch stand for it.
+std::vector<Pt> SegmentCrossings(const Bezier& a, const Bezier& b);
+
+// The parameter of the segment's point nearest to p, and its distance.
+double NearestParameter(const Bezier& s, Pt p, double& distance);
+
+// The point at the length along the sub-path (0 <= length <= its length).
+Pt PointAtLength(const SubPathData& sp, double length);
 
 // Outlines of the simple shapes in their own frame, mapped by m: a box
 // from (0, 0) to (w, h) clockwise from its top left corner, and the ellipse

@@ -72,6 +72,7 @@ void StandinApplication::AddDocument(const std::shared_ptr<StandinDocument>& doc
   NeedDocument(document);
   if (std::find(documents_.begin(), documents_.end(), document) == documents_.end())
     documents_.push_back(document);
+  document->SetPickSource(pickSource_);
   active_ = document;
 }
 

@@ -17,10 +17,13 @@ namespace zelk {
 class StandinApplication;
 
 // The one view of the application; counts its refreshes.
-class StandinView : public IHostView {
+class StandinView : public IHostView, public std::enable_shared_from_this<StandinView> {
  public:
   explicit StandinView(std::weak_ptr<StandinApplication> app) : app_(std::move(app)) {}
   void Refresh() override;
+  HostViewRef ActiveWindowView() override;
+  // The active page (there is no document window).
+  void GetArea(double& x, double& y, double& width, double& height) override;
 
  private:
   std::weak_ptr<StandinApplication> app_;
@@ -48,6 +51,13 @@ class StandinApplication : public IHostApplication,
   HostPageSizesRef PageSizes() override;
   int AppUnit() override { return appUnit_; }
   void SetAppUnit(int unit) override;
+  HostShapeRef ActiveShape() override;
+  HostColorRef CreateCMYKColor(int cyan, int magenta, int yellow, int black) override;
+  HostImportOptionsRef CreateImportOptions() override;
+
+  // Where every document asks for the user's clicks and areas; without a
+  // source every request is answered with Esc.
+  void SetPickSource(StandinPickSource source);
 
   // A new empty document of one page, made active.
   std::shared_ptr<StandinDocument> NewDocument(double widthMM = 210, double heightMM = 297);
@@ -76,6 +86,7 @@ class StandinApplication : public IHostApplication,
   bool optimization_ = false;
   int refreshCount_ = 0;
   int appUnit_ = HostUnit::Millimeter;
+  StandinPickSource pickSource_;
 };
 
 // Registers a factory that hands out app as the host application (the

@@ -20,6 +20,9 @@ class StandinPageObject : public IHostPage {
   double CenterY() override;
   double SizeWidth() override;
   double SizeHeight() override;
+  int Index() override;
+  void Activate() override;
+  HostLayerRef ActiveLayer() override;
 
  private:
   std::shared_ptr<StandinDocument> Document() const;

@@ -56,6 +56,20 @@ void StandinColor::SetRGB(int red, int green, int blue) {
   write_(StandinColorValue::Rgb(red, green, blue));
 }
 
+void StandinColor::SetCMYK(int cyan, int magenta, int yellow, int black) {
+  write_(StandinColorValue::Cmyk(cyan, magenta, yellow, black));
+}
+
+bool StandinColor::Matches(IHostColor& other) {
+  auto* mine = dynamic_cast<StandinColor*>(&other);
+  if (!mine) return IHostColor::Matches(other);
+  StandinColorValue a = Value(), b = mine->Value();
+  a.Name.clear();
+  b.Name.clear();
+  if (a.Kind == StandinColorValue::Model::RGB) a.C = a.M = a.Y = a.K = b.C = b.M = b.Y = b.K = 0;
+  return a == b;
+}
+
 HostPaletteRef StandinColor::Palette() { throw HostError("The colour belongs to no palette."); }
 
 void StandinColor::ConvertToRGB() {
@@ -76,8 +90,38 @@ StandinColorValue StandinColorOf(const HostColorRef& color) {
 
 // ---- Fill ------------------------------------------------------------------
 
+namespace {
+
+std::shared_ptr<StandinDocument> LockDocument(const std::weak_ptr<StandinDocument>& document) {
+  auto d = document.lock();
+  if (!d) throw HostError("The document has been closed.");
+  return d;
+}
+
+// Writes value to every shape of shapes whose value (read by get) differs.
+template <class Value, class Get>
+void WriteAll(const std::weak_ptr<StandinDocument>& document, const StandinShapeList& shapes,
+              const std::function<void(Value&)>& change, Get get) {
+  auto d = LockDocument(document);
+  const auto list = shapes();
+  StandinDocument::Edit edit(*d);
+  for (const auto& s : list) {
+    Value value = get(s->State());
+    change(value);
+    if (value == get(s->State())) continue;
+    get(s->Change()) = value;
+  }
+}
+
+}  // namespace
+
 StandinFillValue StandinFill::Read() const {
   if (own_) return *own_;
+  if (shapes_) {
+    LockDocument(document_);
+    const auto list = shapes_();
+    return list.empty() ? StandinFillValue{} : list.front()->State().Fill;
+  }
   shape_->LiveDocument();
   return shape_->State().Fill;
 }
@@ -85,6 +129,10 @@ StandinFillValue StandinFill::Read() const {
 void StandinFill::Write(const std::function<void(StandinFillValue&)>& change) {
   if (own_) {
     change(*own_);
+    return;
+  }
+  if (shapes_) {
+    WriteAll<StandinFillValue>(document_, shapes_, change, [](auto& st) -> auto& { return st.Fill; });
     return;
   }
   StandinFillValue value = Read();
@@ -118,13 +166,16 @@ HostColorRef StandinFill::Color() {
 
 std::shared_ptr<StandinDocument> StandinOutline::Document() const {
   if (shape_) return shape_->LiveDocument();
-  auto d = document_.lock();
-  if (!d) throw HostError("The document of the outline has been closed.");
-  return d;
+  return LockDocument(document_);
 }
 
 StandinOutlineValue StandinOutline::Read() const {
   if (own_) return *own_;
+  if (shapes_) {
+    LockDocument(document_);
+    const auto list = shapes_();
+    return list.empty() ? StandinOutlineValue{} : list.front()->State().Outline;
+  }
   shape_->LiveDocument();
   return shape_->State().Outline;
 }
@@ -132,6 +183,10 @@ StandinOutlineValue StandinOutline::Read() const {
 void StandinOutline::Write(const std::function<void(StandinOutlineValue&)>& change) {
   if (own_) {
     change(*own_);
+    return;
+  }
+  if (shapes_) {
+    WriteAll<StandinOutlineValue>(document_, shapes_, change, [](auto& st) -> auto& { return st.Outline; });
     return;
   }
   StandinOutlineValue value = Read();
@@ -181,8 +236,7 @@ HostColorRef StandinOutline::Color() {
 }
 
 HostOutlineRef StandinOutline::Copy() {
-  return std::make_shared<StandinOutline>(Read(), shape_ ? std::weak_ptr<StandinDocument>(shape_->LiveDocument())
-                                                         : document_);
+  return std::make_shared<StandinOutline>(Read(), std::weak_ptr<StandinDocument>(Document()));
 }
 
 }  // namespace zelk

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/host/HostColor.h"
 #include "platform/host/HostFill.h"
@@ -14,6 +15,7 @@ namespace zelk {
 
 class StandinShape;
 class StandinDocument;
+using StandinShapeList = std::function<std::vector<std::shared_ptr<StandinShape>>()>;
 
 // An RGB colour (components 0..255) or a CMYK colour (components 0..100),
 // with an optional name.
@@ -59,6 +61,9 @@ class StandinColor : public IHostColor {
   StandinColor(Reader read, Writer write) : read_(std::move(read)), write_(std::move(write)) {}
 
   void SetRGB(int red, int green, int blue) override;
+  void SetCMYK(int cyan, int magenta, int yellow, int black) override;
+  // Same model and components; names do not count.
+  bool Matches(IHostColor& other) override;
   std::string Name() override { return Value().Name; }
   std::string PaletteID() override { return kHostNoPaletteID; }
   HostPaletteRef Palette() override;
@@ -75,13 +80,16 @@ class StandinColor : public IHostColor {
 // The value of any colour object of this host; throws for a foreign one.
 StandinColorValue StandinColorOf(const HostColorRef& color);
 
-// The fill of a shape (changes are recorded for undo), or a detached copy
-// holding a value of its own.
+// The fill of a shape (changes are recorded for undo), the common fill of
+// several shapes (of a group or the selection: it reads as the first one's
+// and changes all of them), or a detached copy holding a value of its own.
 class StandinFill : public IHostFill, public std::enable_shared_from_this<StandinFill> {
  public:
   explicit StandinFill(std::shared_ptr<StandinShape> shape) : shape_(std::move(shape)) {}
   explicit StandinFill(StandinFillValue value)
       : own_(std::make_shared<StandinFillValue>(std::move(value))) {}
+  StandinFill(std::weak_ptr<StandinDocument> document, StandinShapeList shapes)
+      : document_(std::move(document)), shapes_(std::move(shapes)) {}
 
   void SetUniform(const HostColorRef& color) override;
   void SetNone() override;
@@ -95,15 +103,20 @@ class StandinFill : public IHostFill, public std::enable_shared_from_this<Standi
 
   std::shared_ptr<StandinShape> shape_;
   std::shared_ptr<StandinFillValue> own_;
+  std::weak_ptr<StandinDocument> document_;
+  StandinShapeList shapes_;
 };
 
-// The outline of a shape, or a detached copy (which keeps the document
-// for converting widths to and from its unit).
+// The outline of a shape, the common outline of several shapes (as for
+// StandinFill), or a detached copy (which keeps the document for
+// converting widths to and from its unit).
 class StandinOutline : public IHostOutline, public std::enable_shared_from_this<StandinOutline> {
  public:
   explicit StandinOutline(std::shared_ptr<StandinShape> shape) : shape_(std::move(shape)) {}
   StandinOutline(StandinOutlineValue value, std::weak_ptr<StandinDocument> document)
       : own_(std::make_shared<StandinOutlineValue>(std::move(value))), document_(std::move(document)) {}
+  StandinOutline(std::weak_ptr<StandinDocument> document, StandinShapeList shapes)
+      : document_(std::move(document)), shapes_(std::move(shapes)) {}
 
   void SetWidth(double width) override;
   void SetColor(const HostColorRef& color) override;
@@ -121,6 +134,7 @@ class StandinOutline : public IHostOutline, public std::enable_shared_from_this<
   std::shared_ptr<StandinShape> shape_;
   std::shared_ptr<StandinOutlineValue> own_;
   std::weak_ptr<StandinDocument> document_;
+  StandinShapeList shapes_;
 };
 
 }  // namespace zelk

@@ -1,10 +1,12 @@
 #include "platform/standin/StandinShape.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <unordered_set>
 #include <utility>
 
+#include "platform/base/TextUtil.h"
 #include "platform/standin/StandinCurve.h"
 #include "platform/standin/StandinText.h"
 
@@ -21,26 +23,7 @@ bool IsEmptyWeak(const std::weak_ptr<T>& w) {
   return !w.owner_before(std::weak_ptr<T>{}) && !std::weak_ptr<T>{}.owner_before(w);
 }
 
-HostBox ToHost(const standin::Box& b, const StandinDocument& d) {
-  if (b.Empty()) return {};
-  return {d.FromMM(b.Left), d.FromMM(b.Bottom), d.FromMM(b.Right), d.FromMM(b.Top)};
-}
-
-// The point of a box that a reference-point code names.
-Pt Anchor(const standin::Box& b, int code) {
-  const double mx = (b.Left + b.Right) / 2, my = (b.Bottom + b.Top) / 2;
-  switch (code) {
-    case HostRefPoint::TopRight: return {b.Right, b.Top};
-    case HostRefPoint::TopMiddle: return {mx, b.Top};
-    case HostRefPoint::TopLeft: return {b.Left, b.Top};
-    case HostRefPoint::MiddleLeft: return {b.Left, my};
-    case HostRefPoint::BottomLeft: return {b.Left, b.Bottom};
-    case HostRefPoint::BottomMiddle: return {mx, b.Bottom};
-    case HostRefPoint::BottomRight: return {b.Right, b.Bottom};
-    case HostRefPoint::MiddleRight: return {b.Right, my};
-    default: return {mx, my};
-  }
-}
+}  // namespace
 
 std::vector<StandinShapePtr> LiveOnly(const std::vector<StandinShapePtr>& shapes) {
   std::vector<StandinShapePtr> out;
@@ -49,7 +32,10 @@ std::vector<StandinShapePtr> LiveOnly(const std::vector<StandinShapePtr>& shapes
   return out;
 }
 
-}  // namespace
+HostBox ToHostBox(const standin::Box& b, const StandinDocument& d) {
+  if (b.Empty()) return {};
+  return {d.FromMM(b.Left), d.FromMM(b.Bottom), d.FromMM(b.Right), d.FromMM(b.Top)};
+}
 
 StandinShape::StandinShape(std::weak_ptr<StandinDocument> document, StandinShapeState state)
     : document_(std::move(document)), state_(std::move(state)) {}
@@ -76,8 +62,9 @@ void StandinShape::RecordState() {
 }
 
 StandinShapeState& StandinShape::Change() {
-  LiveDocument();
+  auto d = LiveDocument();
   RecordState();
+  d->SetActiveShape(shared_from_this());
   return state_;
 }
 
@@ -91,8 +78,10 @@ CurveData StandinShape::OutlineCurveMM() const {
     case HostShapeKind::Ellipse:
       return standin::EllipseCurve(state_.Width, state_.Height, state_.Matrix);
     case HostShapeKind::Text: {
-      CurveData c = standin::TextOutline(state_.Text, state_.FontName, state_.FontSizePt);
-      c.Transform(state_.Matrix);
+      CurveData c = standin::TextOutline(state_.Text, state_.FontName, state_.FontSizePt, state_.Alignment,
+                                         state_.Paragraph ? state_.Width : 0);
+      const Pt o = TextOrigin();
+      c.Transform(Affine::Translate(o.X, o.Y).Then(state_.Matrix));
       return c;
     }
     default: return {};
@@ -101,16 +90,23 @@ CurveData StandinShape::OutlineCurveMM() const {
 
 standin::Box StandinShape::BoundsMM() const {
   standin::Box b;
+  const auto frame = [&] {
+    for (Pt p : {Pt{0, 0}, Pt{state_.Width, 0}, Pt{0, state_.Height}, Pt{state_.Width, state_.Height}})
+      b.Add(state_.Matrix.Apply(p));
+  };
   switch (state_.Type) {
     case HostShapeKind::Curve: return state_.Curve.Bounds();
     case HostShapeKind::Ellipse:
       return standin::EllipseBounds(state_.Width, state_.Height, state_.Matrix);
     case HostShapeKind::Rectangle:
     case HostShapeKind::Bitmap:
-      for (Pt p : {Pt{0, 0}, Pt{state_.Width, 0}, Pt{0, state_.Height}, Pt{state_.Width, state_.Height}})
-        b.Add(state_.Matrix.Apply(p));
+      frame();
       return b;
     case HostShapeKind::Text:
+      if (state_.Paragraph) {
+        frame();
+        return b;
+      }
       b = OutlineCurveMM().Bounds();
       if (b.Empty()) b.Add(state_.Matrix.Apply({0, 0}));
       return b;
@@ -125,15 +121,7 @@ standin::Box StandinShape::BoundsMM() const {
 void StandinShape::MoveMM(double dx, double dy) {
   auto d = LiveDocument();
   StandinDocument::Edit edit(*d);
-  if (state_.Type == HostShapeKind::Group) {
-    for (const auto& m : LiveOnly(state_.Members)) m->MoveMM(dx, dy);
-    return;
-  }
-  StandinShapeState& s = Change();
-  if (s.Type == HostShapeKind::Curve)
-    s.Curve.Transform(Affine::Translate(dx, dy));
-  else
-    s.Matrix = s.Matrix.Then(Affine::Translate(dx, dy));
+  TransformMM(Affine::Translate(dx, dy));
 }
 
 void StandinShape::TranslateUnrecorded(double dx, double dy) {
@@ -144,6 +132,7 @@ void StandinShape::TranslateUnrecorded(double dx, double dy) {
   } else {
     state_.Matrix = state_.Matrix.Then(Affine::Translate(dx, dy));
   }
+  if (state_.RotationCenter) *state_.RotationCenter = {state_.RotationCenter->X + dx, state_.RotationCenter->Y + dy};
 }
 
 StandinShapePtr StandinShape::CloneDetached() const {
@@ -167,25 +156,19 @@ void StandinShape::InsertInto(const std::shared_ptr<StandinLayer>& layer,
   auto d = document_.lock();
   if (!d) throw HostError("The document of the shape has been closed.");
   StandinDocument::Edit edit(*d);
-  const auto place = [&](std::vector<StandinShapePtr>& list) {
-    if (!after) {
-      list.push_back(shared_from_this());
-      return;
-    }
-    auto it = std::find_if(list.begin(), list.end(),
-                           [after](const StandinShapePtr& p) { return p.get() == after; });
-    list.insert(it == list.end() ? list.end() : it + 1, shared_from_this());
-  };
   if (group) {
-    place(group->Change().Members);
+    auto& list = group->Change().Members;
+    auto it = after ? std::find_if(list.begin(), list.end(), [after](const StandinShapePtr& p) { return p.get() == after; })
+                    : list.end();
+    list.insert(it == list.end() ? list.end() : it + 1, shared_from_this());
   } else {
-    layer->Record();
-    place(layer->MutableShapes());
+    layer->Insert(shared_from_this(), after);
   }
   RecordState();
   state_.Alive = true;
   state_.Group = group;
   state_.Layer = layer;
+  d->SetActiveShape(shared_from_this());
 }
 
 void StandinShape::CollectLeaves(std::vector<StandinShapePtr>& out) {
@@ -208,7 +191,7 @@ StandinShapePtr StandinShape::GroupShapes(const std::vector<StandinShapePtr>& me
   std::unordered_set<const StandinShape*> chosen;
   for (const auto& m : members) {
     if (m->LiveDocument() != d) throw HostError("Shapes of different documents cannot be grouped.");
-    chosen.insert(m.get());
+    if (!chosen.insert(m.get()).second) throw HostError("A shape is grouped once only.");
   }
   for (const auto& m : members)
     for (auto g = m->state_.Group.lock(); g; g = g->state_.Group.lock())
@@ -221,32 +204,45 @@ StandinShapePtr StandinShape::GroupShapes(const std::vector<StandinShapePtr>& me
   state.Type = HostShapeKind::Group;
   auto group = std::make_shared<StandinShape>(d, std::move(state));
   group->InsertInto(layer, nullptr, nullptr);
+  // Members leave their groups in one pass per group, not one per member.
+  std::vector<StandinShapePtr> oldGroups;
   for (const auto& m : members) {
     auto oldGroup = m->state_.Group.lock();
     m->Change();  // saved while it still names its old container
-    m->RemoveFromContainer();
-    m->state_.Group = group;
-    group->Change().Members.push_back(m);
-    if (m->state_.Layer.lock() != layer) m->SetLayerDeep(layer);
-    // A group left without members disappears, and so may the one above.
-    while (oldGroup && LiveOnly(oldGroup->state_.Members).empty()) {
-      auto above = oldGroup->state_.Group.lock();
-      oldGroup->Delete();
-      oldGroup = above;
+    if (oldGroup) {
+      if (std::find(oldGroups.begin(), oldGroups.end(), oldGroup) == oldGroups.end()) oldGroups.push_back(oldGroup);
+    } else if (auto l = m->state_.Layer.lock()) {
+      l->Remove(*m);
     }
   }
+  for (const auto& g : oldGroups)
+    std::erase_if(g->Change().Members, [&chosen](const StandinShapePtr& p) { return chosen.count(p.get()) > 0; });
+  auto& list = group->Change().Members;
+  list.reserve(members.size());
+  for (const auto& m : members) {
+    m->state_.Group = group;
+    list.push_back(m);
+    if (m->state_.Layer.lock() != layer) m->SetLayerDeep(layer);
+  }
+  for (const auto& g : oldGroups) DropIfEmpty(g);
+  d->SetActiveShape(group);
   return group;
 }
 
+void StandinShape::DropIfEmpty(StandinShapePtr group) {
+  // A group left without members disappears, and so may the one above.
+  while (group && group->IsLive() && LiveOnly(group->state_.Members).empty()) {
+    auto above = group->state_.Group.lock();
+    group->Delete();
+    group = above;
+  }
+}
+
 void StandinShape::RemoveFromContainer() {
-  const auto drop = [this](std::vector<StandinShapePtr>& list) {
-    std::erase_if(list, [this](const StandinShapePtr& p) { return p.get() == this; });
-  };
   if (auto g = state_.Group.lock()) {
-    drop(g->Change().Members);
+    std::erase_if(g->Change().Members, [this](const StandinShapePtr& p) { return p.get() == this; });
   } else if (auto layer = state_.Layer.lock()) {
-    layer->Record();
-    drop(layer->MutableShapes());
+    layer->Remove(*this);
   }
 }
 
@@ -312,14 +308,14 @@ void StandinShape::ConvertToCurves() {
 
 HostBox StandinShape::Box() {
   auto d = LiveDocument();
-  return ToHost(BoundsMM(), *d);
+  return ToHostBox(BoundsMM(), *d);
 }
 
 void StandinShape::SetPosition(double x, double y) {
   auto d = LiveDocument();
   const standin::Box b = BoundsMM();
   if (b.Empty()) throw HostError("An empty shape has no position.");
-  const Pt a = Anchor(b, d->ReferencePoint());
+  const Pt a = standin::Anchor(b, d->ReferencePoint());
   MoveMM(d->ToMM(x) - a.X, d->ToMM(y) - a.Y);
 }
 
@@ -327,7 +323,7 @@ void StandinShape::GetPosition(double& x, double& y) {
   auto d = LiveDocument();
   const standin::Box b = BoundsMM();
   if (b.Empty()) throw HostError("An empty shape has no position.");
-  const Pt a = Anchor(b, d->ReferencePoint());
+  const Pt a = standin::Anchor(b, d->ReferencePoint());
   x = d->FromMM(a.X);
   y = d->FromMM(a.Y);
 }
@@ -339,8 +335,13 @@ void StandinShape::SetUniformTransparency(int percent) {
 
 HostShapeRef StandinShape::Duplicate(double dx, double dy) {
   auto d = LiveDocument();
+  return DuplicateMM(d->ToMM(dx), d->ToMM(dy));
+}
+
+StandinShapePtr StandinShape::DuplicateMM(double dx, double dy) {
+  LiveDocument();
   StandinShapePtr clone = CloneDetached();
-  clone->TranslateUnrecorded(d->ToMM(dx), d->ToMM(dy));
+  clone->TranslateUnrecorded(dx, dy);
   clone->InsertInto(state_.Layer.lock(), state_.Group.lock(), this);
   return clone;
 }
@@ -354,15 +355,31 @@ void StandinShape::Delete() {
 
 void StandinShape::AddToSelection() { LiveDocument()->Select(shared_from_this()); }
 
+namespace {
+
+// The shapes under a group or the selection, for their common fill and
+// outline.
+std::function<std::vector<StandinShapePtr>()> LeavesOf(std::function<std::vector<StandinShapePtr>()> tops) {
+  return [tops = std::move(tops)] {
+    std::vector<StandinShapePtr> leaves;
+    for (const auto& s : tops()) s->CollectLeaves(leaves);
+    return leaves;
+  };
+}
+
+}  // namespace
+
 HostFillRef StandinShape::Fill() {
-  LiveDocument();
-  if (state_.Type == HostShapeKind::Group) throw HostError("A group has no fill of its own.");
+  auto d = LiveDocument();
+  if (state_.Type == HostShapeKind::Group)
+    return std::make_shared<StandinFill>(d, LeavesOf([self = shared_from_this()] { return std::vector{self}; }));
   return std::make_shared<StandinFill>(shared_from_this());
 }
 
 HostOutlineRef StandinShape::Outline() {
-  LiveDocument();
-  if (state_.Type == HostShapeKind::Group) throw HostError("A group has no outline of its own.");
+  auto d = LiveDocument();
+  if (state_.Type == HostShapeKind::Group)
+    return std::make_shared<StandinOutline>(d, LeavesOf([self = shared_from_this()] { return std::vector{self}; }));
   return std::make_shared<StandinOutline>(shared_from_this());
 }
 
@@ -431,6 +448,15 @@ std::shared_ptr<StandinDocument> StandinSelectionShape::Document() const {
   return d;
 }
 
+std::vector<StandinShapePtr> StandinSelectionShape::Selected(standin::Box& box) const {
+  auto d = Document();
+  std::vector<StandinShapePtr> selected = d->Selection();
+  for (const auto& s : selected) box.Add(s->BoundsMM());
+  if (selected.empty()) throw HostError("Nothing is selected.");
+  if (box.Empty()) throw HostError("The selected shapes have no extent.");
+  return selected;
+}
+
 HostShapesRef StandinSelectionShape::Shapes() {
   std::weak_ptr<StandinDocument> doc = Document();
   return std::make_shared<StandinShapes>(doc, [doc] {
@@ -446,23 +472,21 @@ HostCurveRef StandinSelectionShape::Curve() {
 void StandinSelectionShape::ConvertToCurves() {
   auto d = Document();
   StandinDocument::Edit edit(*d);
-  for (const auto& s : d->Selection()) s->ConvertToCurves();
+  for (const auto& s : std::vector(d->Selection())) s->ConvertToCurves();
 }
 
 HostBox StandinSelectionShape::Box() {
   auto d = Document();
   standin::Box b;
   for (const auto& s : d->Selection()) b.Add(s->BoundsMM());
-  return ToHost(b, *d);
+  return ToHostBox(b, *d);
 }
 
 void StandinSelectionShape::SetPosition(double x, double y) {
   auto d = Document();
   standin::Box b;
-  const auto selected = d->Selection();
-  for (const auto& s : selected) b.Add(s->BoundsMM());
-  if (b.Empty()) throw HostError("Nothing is selected.");
-  const Pt a = Anchor(b, d->ReferencePoint());
+  const auto selected = Selected(b);
+  const Pt a = standin::Anchor(b, d->ReferencePoint());
   StandinDocument::Edit edit(*d);
   for (const auto& s : selected) s->MoveMM(d->ToMM(x) - a.X, d->ToMM(y) - a.Y);
 }
@@ -470,11 +494,62 @@ void StandinSelectionShape::SetPosition(double x, double y) {
 void StandinSelectionShape::GetPosition(double& x, double& y) {
   auto d = Document();
   standin::Box b;
-  for (const auto& s : d->Selection()) b.Add(s->BoundsMM());
-  if (b.Empty()) throw HostError("Nothing is selected.");
-  const Pt a = Anchor(b, d->ReferencePoint());
+  Selected(b);
+  const Pt a = standin::Anchor(b, d->ReferencePoint());
   x = d->FromMM(a.X);
   y = d->FromMM(a.Y);
+}
+
+void StandinSelectionShape::Move(double dx, double dy) {
+  auto d = Document();
+  const auto selected = std::vector(d->Selection());
+  if (dx == 0 && dy == 0) return;
+  StandinDocument::Edit edit(*d);
+  for (const auto& s : selected) s->MoveMM(d->ToMM(dx), d->ToMM(dy));
+}
+
+void StandinSelectionShape::Stretch(double factorX, double factorY, bool) {
+  if (factorX == 0 || factorY == 0 || !std::isfinite(factorX) || !std::isfinite(factorY))
+    throw HostError("A stretch needs factors other than 0.");
+  auto d = Document();
+  standin::Box b;
+  const auto selected = Selected(b);
+  const Pt a = standin::Anchor(b, d->ReferencePoint());
+  const Affine m = Affine::Translate(-a.X, -a.Y).Then(Affine::Scale(factorX, factorY)).Then(Affine::Translate(a.X, a.Y));
+  StandinDocument::Edit edit(*d);
+  for (const auto& s : selected) s->TransformMM(m);
+}
+
+void StandinSelectionShape::SetSize(double width, double height) {
+  auto d = Document();
+  standin::Box b;
+  const auto selected = Selected(b);
+  const Pt a = standin::Anchor(b, d->ReferencePoint());
+  const double fx = standin::ScaleFactor(b.Right - b.Left, d->ToMM(width));
+  const double fy = standin::ScaleFactor(b.Top - b.Bottom, d->ToMM(height));
+  const Affine m = Affine::Translate(-a.X, -a.Y).Then(Affine::Scale(fx, fy)).Then(Affine::Translate(a.X, a.Y));
+  StandinDocument::Edit edit(*d);
+  for (const auto& s : selected) s->TransformMM(m);
+}
+
+HostShapeRef StandinSelectionShape::Duplicate(double dx, double dy) {
+  auto d = Document();
+  const auto selected = std::vector(d->Selection());
+  if (selected.empty()) throw HostError("Nothing is selected.");
+  std::vector<StandinShapePtr> copies;
+  copies.reserve(selected.size());
+  {
+    StandinDocument::Edit edit(*d);
+    for (const auto& s : selected) copies.push_back(s->DuplicateMM(d->ToMM(dx), d->ToMM(dy)));
+  }
+  d->SetSelection(copies);
+  return std::make_shared<StandinSelectionShape>(d);
+}
+
+HostShapeRangeRef StandinSelectionShape::AsRange() {
+  auto range = std::make_shared<StandinShapeRange>();
+  for (const auto& s : Document()->Selection()) range->Add(s);
+  return range;
 }
 
 HostShapeRef StandinSelectionShape::GroupSelection() {
@@ -488,14 +563,31 @@ HostShapeRef StandinSelectionShape::GroupSelection() {
 void StandinSelectionShape::SetUniformTransparency(int percent) {
   auto d = Document();
   StandinDocument::Edit edit(*d);
-  for (const auto& s : d->Selection()) s->SetUniformTransparency(percent);
+  for (const auto& s : std::vector(d->Selection())) s->SetUniformTransparency(percent);
+}
+
+HostFillRef StandinSelectionShape::Fill() {
+  auto d = Document();
+  std::weak_ptr<StandinDocument> doc = d;
+  return std::make_shared<StandinFill>(d, LeavesOf([doc] {
+    auto dd = doc.lock();
+    return dd ? dd->Selection() : std::vector<StandinShapePtr>{};
+  }));
+}
+
+HostOutlineRef StandinSelectionShape::Outline() {
+  auto d = Document();
+  std::weak_ptr<StandinDocument> doc = d;
+  return std::make_shared<StandinOutline>(d, LeavesOf([doc] {
+    auto dd = doc.lock();
+    return dd ? dd->Selection() : std::vector<StandinShapePtr>{};
+  }));
 }
 
 namespace {
 [[noreturn]] void NotOnSelection() { throw HostError("The operation is not available on the selection."); }
 }  // namespace
 
-HostShapeRef StandinSelectionShape::Duplicate(double, double) { NotOnSelection(); }
 HostLayerRef StandinSelectionShape::Layer() { NotOnSelection(); }
 
 HostShapeRangeRef StandinSelectionShape::AllShapes() {
@@ -511,8 +603,6 @@ HostShapeRangeRef StandinSelectionShape::EffectShapes() {
   return std::make_shared<StandinShapeRange>();
 }
 void StandinSelectionShape::Delete() { NotOnSelection(); }
-HostFillRef StandinSelectionShape::Fill() { NotOnSelection(); }
-HostOutlineRef StandinSelectionShape::Outline() { NotOnSelection(); }
 void StandinSelectionShape::SetName(const std::string&) { NotOnSelection(); }
 HostTextRangeRef StandinSelectionShape::TextStory() { NotOnSelection(); }
 HostEffectsRef StandinSelectionShape::Effects() { NotOnSelection(); }
@@ -566,16 +656,23 @@ HostShapeRef StandinShapeRange::Item(int index) {
 
 void StandinShapeRange::Add(const HostShapeRef& shape) {
   HostNeed(shape, "shape");
-  if (std::find(shapes_.begin(), shapes_.end(), shape) == shapes_.end()) shapes_.push_back(shape);
+  if (held_.insert(shape.get()).second) {
+    shapes_.push_back(shape);
+    ++changes_;
+  }
 }
 
-std::vector<StandinShapePtr> StandinShapeRange::LiveShapes() const {
-  std::vector<StandinShapePtr> out;
-  for (const auto& h : shapes_) {
-    StandinShapePtr s = StandinShapeOf(h);
-    if (s->IsLive()) out.push_back(std::move(s));
+const std::vector<StandinShapePtr>& StandinShapeRange::LiveShapes() const {
+  if (liveStamp_ != StandinDocument::GlobalStamp() || liveChanges_ != changes_) {
+    live_.clear();
+    for (const auto& h : shapes_) {
+      StandinShapePtr s = StandinShapeOf(h);
+      if (s->IsLive()) live_.push_back(std::move(s));
+    }
+    liveStamp_ = StandinDocument::GlobalStamp();
+    liveChanges_ = changes_;
   }
-  return out;
+  return live_;
 }
 
 namespace {
@@ -586,7 +683,7 @@ class StandinRangeShapes : public IHostShapes {
   explicit StandinRangeShapes(std::shared_ptr<StandinShapeRange> range) : range_(std::move(range)) {}
   int Count() override { return static_cast<int>(range_->LiveShapes().size()); }
   HostShapeRef Item(int index) override {
-    const auto shapes = range_->LiveShapes();
+    const auto& shapes = range_->LiveShapes();
     if (index < 1 || index > static_cast<int>(shapes.size()))
       throw HostError("Shape index " + std::to_string(index) + " is out of range.");
     return shapes[static_cast<size_t>(index - 1)];
@@ -607,20 +704,103 @@ HostShapesRef StandinShapeRange::Shapes() {
   return std::make_shared<StandinRangeShapes>(shared_from_this());
 }
 
-HostShapeRef StandinShapeRange::Group() { return StandinShape::GroupShapes(LiveShapes()); }
+HostShapeRef StandinShapeRange::Group() { return StandinShape::GroupShapes(std::vector(LiveShapes())); }
 
 // ---- Text --------------------------------------------------------------------
 
-std::string StandinTextRange::Text() {
+std::u32string StandinTextRange::Chars() const {
   shape_->LiveDocument();
   if (shape_->State().Type != HostShapeKind::Text) throw HostError("The shape is no longer a text.");
-  return shape_->State().Text;
+  return Utf8ToUtf32(shape_->State().Text);
+}
+
+void StandinTextRange::Bounds(const std::u32string& chars, size_t& start, size_t& end) const {
+  if (whole_) {
+    start = 0;
+    end = chars.size();
+    return;
+  }
+  start = std::min(static_cast<size_t>(start_), chars.size());
+  end = std::clamp(static_cast<size_t>(end_), start, chars.size());
+}
+
+std::string StandinTextRange::Text() {
+  const std::u32string chars = Chars();
+  size_t a = 0, b = 0;
+  Bounds(chars, a, b);
+  return Utf32ToUtf8(chars.substr(a, b - a));
 }
 
 void StandinTextRange::SetText(const std::string& text) {
-  StandinDocument::Edit edit(*shape_->LiveDocument());
-  if (shape_->State().Type != HostShapeKind::Text) throw HostError("The shape is no longer a text.");
-  shape_->Change().Text = text;
+  auto d = shape_->LiveDocument();
+  std::u32string chars = Chars();
+  if (!standin::IsValidUtf8(text)) throw HostError("The text is not valid UTF-8.");
+  size_t a = 0, b = 0;
+  Bounds(chars, a, b);
+  const std::u32string replacement = Utf8ToUtf32(text);
+  chars.replace(a, b - a, replacement);
+  StandinDocument::Edit edit(*d);
+  shape_->Change().Text = Utf32ToUtf8(chars);
+  if (!whole_) end_ = static_cast<int>(a + replacement.size());
+}
+
+int StandinTextRange::Start() {
+  const std::u32string chars = Chars();
+  size_t a = 0, b = 0;
+  Bounds(chars, a, b);
+  return static_cast<int>(a);
+}
+
+int StandinTextRange::End() {
+  const std::u32string chars = Chars();
+  size_t a = 0, b = 0;
+  Bounds(chars, a, b);
+  return static_cast<int>(b);
+}
+
+HostTextRangeRef StandinTextRange::Sub(int start, int end) {
+  const std::u32string chars = Chars();
+  size_t a = 0, b = 0;
+  Bounds(chars, a, b);
+  if (static_cast<size_t>(end) > b - a) throw HostError("The part runs past the end of the text.");
+  return std::make_shared<StandinTextRange>(shape_, static_cast<int>(a) + start, static_cast<int>(a) + end);
+}
+
+HostTextRangeRef StandinText::Story() {
+  shape_->LiveDocument();
+  return std::make_shared<StandinTextRange>(shape_);
+}
+
+bool StandinText::Overflow() {
+  shape_->LiveDocument();
+  return shape_->TextOverflows();
+}
+
+bool StandinText::HasSelection() {
+  auto d = shape_->LiveDocument();
+  const StandinTextSelection& sel = d->TextSelection();
+  return sel.Shape.lock() == shape_ && sel.Start < sel.End;
+}
+
+HostTextRangeRef StandinText::Selection() {
+  auto d = shape_->LiveDocument();
+  if (!HasSelection()) throw HostError("Nothing of the text is selected.");
+  const StandinTextSelection& sel = d->TextSelection();
+  return std::make_shared<StandinTextRange>(shape_, sel.Start, sel.End);
+}
+
+void StandinLink::SetFlag(int) { shape_->LiveDocument(); }
+
+std::string StandinLink::Address() {
+  shape_->LiveDocument();
+  return shape_->State().Link;
+}
+
+void StandinLink::SetAddress(const std::string& address) {
+  auto d = shape_->LiveDocument();
+  if (shape_->State().Link == address) return;
+  StandinDocument::Edit edit(*d);
+  shape_->Change().Link = address;
 }
 
 }  // namespace zelk

@@ -2,14 +2,19 @@
 // Shapes of the stand-in host, the shape collections and ranges.
 
 #include <functional>
+#include <list>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/host/HostEffects.h"
+#include "platform/host/HostLayer.h"
 #include "platform/host/HostShape.h"
 #include "platform/host/HostShapeRange.h"
 #include "platform/host/HostShapes.h"
+#include "platform/host/HostText.h"
 #include "platform/host/HostTextRange.h"
 #include "platform/standin/StandinDocument.h"
 #include "platform/standin/StandinGeometry.h"
@@ -18,10 +23,12 @@
 namespace zelk {
 
 // Everything a shape is, in millimetres on its page, Y upwards. Rectangles,
-// ellipses and bitmaps are the box (0, 0)-(Width, Height) of their own
-// frame (an ellipse is inscribed in it) and texts start their first
-// baseline at the frame's origin; Matrix maps the frame onto the page.
-// Curves hold their geometry on the page directly; groups hold members.
+// ellipses, bitmaps and paragraph texts are the box (0, 0)-(Width, Height)
+// of their own frame (an ellipse is inscribed in it; a paragraph text is
+// wrapped to it from its top); an artistic text starts its first baseline
+// at the frame's origin as its alignment says. Matrix maps the frame onto
+// the page. Curves hold their geometry on the page directly; groups hold
+// members.
 struct StandinShapeState {
   int Type = HostShapeKind::None;
   bool Alive = false;  // false once deleted (or before creation, for undo)
@@ -33,7 +40,14 @@ struct StandinShapeState {
   standin::CurveData Curve;
   std::string Text, FontName;
   double FontSizePt = 0;
+  int Alignment = HostTextAlign::None;
+  bool Paragraph = false;  // a text wrapped to its frame
   std::string Href;  // a bitmap's image: a data: URI or a file path
+  std::string Link;  // the address the shape leads to
+  // The angle the shape has been turned by (degrees, 0 <= angle < 360) and
+  // the point it turns about, when one was set (else its box's centre).
+  double RotationDeg = 0;
+  std::optional<standin::Pt> RotationCenter;
   // Live effects applied to the shape; the stand-in keeps only their
   // number (it draws none of them).
   int EffectCount = 0;
@@ -70,6 +84,21 @@ class StandinShape : public IHostShape, public std::enable_shared_from_this<Stan
   HostEffectsRef Effects() override;
   void GetPosition(double& x, double& y) override;
   void SetUniformTransparency(int percent) override;
+  void Move(double dx, double dy) override;
+  void Stretch(double factorX, double factorY, bool stretchCharacters) override;
+  void SetSize(double width, double height) override;
+  double RotationAngle() override;
+  void SetRotationAngle(double angle) override;
+  void GetRotationCenter(double& x, double& y) override;
+  void SetRotationCenter(double x, double y) override;
+  void MoveToLayer(const HostLayerRef& layer) override;
+  HostShapeRangeRef BreakApart() override;
+  HostShapeRangeRef AsRange() override;
+  HostLinkRef Link() override;
+  HostTextRef TextObject() override;
+  HostShapeRef Boolean(BooleanKind kind, const HostShapeRef& target, bool keepThis,
+                       bool keepTarget) override;
+  HostShapeRangeRef DuplicateAsRange(double dx, double dy) override;
 
   // Stand-in access.
   const StandinShapeState& State() const { return state_; }
@@ -90,8 +119,23 @@ class StandinShape : public IHostShape, public std::enable_shared_from_this<Stan
   // would give (texts, rectangles, ellipses, curves; empty otherwise).
   standin::CurveData OutlineCurveMM() const;
   void MoveMM(double dx, double dy);
+  // Maps the shape (and its rotation centre) by m, in millimetres on the
+  // page; recorded for undo. The caller holds an Edit.
+  void TransformMM(const standin::Affine& m);
+  // Turns the shape by degrees about a point, its rotation angle with it.
+  void TurnMM(double degrees, standin::Pt about);
+  // Scales the box about the point of it that the reference-point code
+  // names; a paragraph text changes its frame instead (see SetSize).
+  void ResizeMM(double width, double height, int referencePoint);
   // A new shape (not yet in any container) with a deep copy of this one.
   StandinShapePtr CloneDetached() const;
+  // A copy moved by (dx, dy) in millimetres, just above this shape.
+  StandinShapePtr DuplicateMM(double dx, double dy);
+  // The frame a paragraph text is wrapped to, and where a text's lines
+  // start in its own frame (a paragraph text's first baseline).
+  standin::Pt TextOrigin() const;
+  // Whether a paragraph text's lines do not all fit its frame.
+  bool TextOverflows() const;
   // Puts a new shape into a layer (group empty) or a group, just above
   // `after` when given, else on top, and makes it alive; recorded for undo.
   void InsertInto(const std::shared_ptr<StandinLayer>& layer, const StandinShapePtr& group,
@@ -101,11 +145,16 @@ class StandinShape : public IHostShape, public std::enable_shared_from_this<Stan
   void CollectLeaves(std::vector<StandinShapePtr>& out);
   // Makes a new group of the shapes (live, of one document, none inside
   // another of them) on top of the first one's layer; recorded for undo.
+  // Linear in the number of shapes.
   static StandinShapePtr GroupShapes(const std::vector<StandinShapePtr>& members);
+  // Takes the shape out of its group or layer (recorded).
+  void RemoveFromContainer();
+  // Deletes a group left without live members, and so on upwards.
+  static void DropIfEmpty(StandinShapePtr group);
 
  private:
+  friend class StandinLayer;
   void RecordState();
-  void RemoveFromContainer();
   // Puts the shape and everything under it on the layer (recorded).
   void SetLayerDeep(const std::shared_ptr<StandinLayer>& layer);
   // Moves a shape that is in no container yet (nothing to record).
@@ -113,6 +162,9 @@ class StandinShape : public IHostShape, public std::enable_shared_from_this<Stan
 
   std::weak_ptr<StandinDocument> document_;
   StandinShapeState state_;
+  // Where the shape lies in its layer's list, while it lies there.
+  std::list<StandinShapePtr>::iterator layerPos_;
+  bool inLayerList_ = false;
 };
 
 // The selection of a document seen as one shape.
@@ -144,9 +196,17 @@ class StandinSelectionShape : public IHostShape {
   void GetPosition(double& x, double& y) override;
   HostShapeRef GroupSelection() override;
   void SetUniformTransparency(int percent) override;
+  void Move(double dx, double dy) override;
+  void Stretch(double factorX, double factorY, bool stretchCharacters) override;
+  void SetSize(double width, double height) override;
+  HostShapeRangeRef AsRange() override;
+  HostShapeRangeRef DuplicateAsRange(double dx, double dy) override;
 
  private:
   std::shared_ptr<StandinDocument> Document() const;
+  // The selected shapes and their common box in millimetres (throws when
+  // nothing is selected).
+  std::vector<StandinShapePtr> Selected(standin::Box& box) const;
   std::weak_ptr<StandinDocument> document_;
 };
 
@@ -178,12 +238,32 @@ class StandinShapeRange : public IHostShapeRange,
   void Add(const HostShapeRef& shape) override;
   HostShapesRef Shapes() override;
   HostShapeRef Group() override;
+  void Select() override;
+  HostShapeRangeRef Duplicate(double dx, double dy) override;
+  HostShapeRangeRef Copy() override;
+  void AddRange(const HostShapeRangeRef& other) override;
+  void RemoveAll() override;
+  HostBox Box() override;
+  void GetPosition(double& x, double& y) override;
+  void Rotate(double angle) override;
+  HostShapeRef Combine() override;
+  void DeleteShapes() override;
 
-  // The range's shapes that are still alive, in order.
-  std::vector<StandinShapePtr> LiveShapes() const;
+  // The range's shapes that are still alive, in order (kept until a
+  // document or the range changes).
+  const std::vector<StandinShapePtr>& LiveShapes() const;
 
  private:
+  // The live shapes, their document and their box in millimetres; throws
+  // when none is left.
+  std::shared_ptr<StandinDocument> LiveBox(standin::Box& box) const;
+
   std::vector<HostShapeRef> shapes_;
+  std::unordered_set<const IHostShape*> held_;
+  long changes_ = 0;  // grows with every change of the range
+  mutable std::vector<StandinShapePtr> live_;
+  mutable long liveStamp_ = -1;
+  mutable long liveChanges_ = -1;
 };
 
 // The effects of a shape: only counted.
@@ -196,12 +276,51 @@ class StandinEffects : public IHostEffects {
   StandinShapePtr shape_;
 };
 
-// The whole text of a text shape.
+// Characters of the text of a text shape: from Start up to End (counted
+// in characters), or the whole text when whole is set (then the range
+// follows the text's length).
 class StandinTextRange : public IHostTextRange {
  public:
   explicit StandinTextRange(StandinShapePtr shape) : shape_(std::move(shape)) {}
+  StandinTextRange(StandinShapePtr shape, int start, int end)
+      : shape_(std::move(shape)), whole_(false), start_(start), end_(end) {}
   std::string Text() override;
   void SetText(const std::string& text) override;
+  int Start() override;
+  int End() override;
+  HostTextRangeRef Sub(int start, int end) override;
+
+ private:
+  // The shape's text as characters; throws when the shape is no text.
+  std::u32string Chars() const;
+  // The range within chars (clamped to it).
+  void Bounds(const std::u32string& chars, size_t& start, size_t& end) const;
+
+  StandinShapePtr shape_;
+  bool whole_ = true;
+  int start_ = 0, end_ = 0;
+};
+
+// The text object of a text shape.
+class StandinText : public IHostText {
+ public:
+  explicit StandinText(StandinShapePtr shape) : shape_(std::move(shape)) {}
+  HostTextRangeRef Story() override;
+  bool Overflow() override;
+  bool HasSelection() override;
+  HostTextRangeRef Selection() override;
+
+ private:
+  StandinShapePtr shape_;
+};
+
+// The link of a shape.
+class StandinLink : public IHostLink {
+ public:
+  explicit StandinLink(StandinShapePtr shape) : shape_(std::move(shape)) {}
+  void SetFlag(int) override;
+  std::string Address() override;
+  void SetAddress(const std::string& address) override;
 
  private:
   StandinShapePtr shape_;
@@ -209,5 +328,9 @@ class StandinTextRange : public IHostTextRange {
 
 // The stand-in shape behind a handle; throws HostError for a foreign one.
 StandinShapePtr StandinShapeOf(const HostShapeRef& shape);
+// The live ones of the shapes.
+std::vector<StandinShapePtr> LiveOnly(const std::vector<StandinShapePtr>& shapes);
+// A box in millimetres in the document's unit (zeros for an empty box).
+HostBox ToHostBox(const standin::Box& b, const StandinDocument& d);
 
 }  // namespace zelk

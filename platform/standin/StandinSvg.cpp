@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/TextUtil.h"
 #include "platform/standin/StandinShape.h"
 #include "platform/standin/StandinText.h"
 
@@ -46,23 +48,41 @@ struct BadFile {
 
 // ---- Writing numbers ------------------------------------------------------
 
-// Fixed notation with at most `decimals` decimals, trailing zeros dropped.
-std::string Num(double v, int decimals = 6) {
-  if (!std::isfinite(v)) v = 0;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  std::string s = buf;
-  if (s.find('.') != std::string::npos) {
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-  }
-  if (s == "-0") s = "0";
-  return s;
+// The shortest text that reads back as exactly v. A value that no file can
+// hold (infinite or not a number) is refused.
+std::string Num(double v) {
+  if (!std::isfinite(v)) Bad("it holds a number that cannot be stored (" + std::to_string(v) + ")");
+  if (v == 0) return "0";  // also for -0
+  char buf[40];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
 }
 
-std::string MatrixText(const Affine& m) {
-  return "matrix(" + Num(m.A, 10) + " " + Num(m.B, 10) + " " + Num(m.C, 10) + " " +
-         Num(m.D, 10) + " " + Num(m.E) + " " + Num(m.F) + ")";
+// The value v near approx with the shortest text for which readsBack(v)
+// holds: a value that the reader turns back into the document's by
+// arithmetic (the Y axis mirrored about the page's height, a centre less a
+// radius) is written so that the arithmetic gives the document's value
+// exactly, and a value read from a file comes back as it was written there
+// ("0.1", not "0.10000000000002274"). Where no text does (a value far below
+// the resolution of the page's coordinates), approx itself.
+template <class ReadsBack>
+double ReadingBack(double approx, ReadsBack readsBack) {
+  if (!std::isfinite(approx)) return approx;
+  char buf[40];
+  for (int digits = 1; digits <= 17; ++digits) {
+    const auto r = std::to_chars(buf, buf + sizeof buf, approx, std::chars_format::general, digits);
+    double back = 0;
+    std::from_chars(buf, r.ptr, back);
+    if (readsBack(back)) return back;
+  }
+  return approx;
+}
+
+// A Y coordinate of the page of height h on the SVG canvas, which runs
+// downwards.
+std::string FlippedY(double h, double y) {
+  if (!std::isfinite(y)) return Num(y);
+  return Num(ReadingBack(h - y, [h, y](double v) { return h - v == y; }));
 }
 
 std::string Hex(int r, int g, int b) {
@@ -77,6 +97,32 @@ std::string Hex(int r, int g, int b) {
 // SVG canvas and back.
 Affine Flip(double h) { return {1, 0, 0, -1, 0, h}; }
 const Affine kFlipY{1, 0, 0, -1, 0, 0};
+
+// The page's own coordinates seen from the SVG canvas of our files (whose
+// width and viewBox agree, so that the canvas is the page in millimetres):
+// exactly what the reader computes.
+Affine ToPage(double h) { return Affine{1, 0, 0, 1, -0.0, -0.0}.Then(Flip(h)); }
+
+// The transform attribute of an element whose frame the reader maps into
+// the element's coordinates by pre (preInverse maps back), so that reading
+// it gives the shape's matrix m (exactly wherever the arithmetic allows).
+std::string TransformText(const Affine& m, const Affine& pre, const Affine& preInverse, double h) {
+  Affine t = preInverse.Then(m).Then(Flip(h));
+  const Affine toPage = ToPage(h);
+  const auto back = [&](const Affine& candidate) { return pre.Then(Affine{}.Then(candidate).Then(toPage)); };
+  t.E = ReadingBack(t.E, [&](double v) {
+    Affine c = t;
+    c.E = v;
+    return back(c).E == m.E;
+  });
+  t.F = ReadingBack(t.F, [&](double v) {
+    Affine c = t;
+    c.F = v;
+    return back(c).F == m.F;
+  });
+  return "matrix(" + Num(t.A) + " " + Num(t.B) + " " + Num(t.C) + " " + Num(t.D) + " " + Num(t.E) + " " +
+         Num(t.F) + ")";
+}
 
 class Writer {
  public:
@@ -94,7 +140,7 @@ class Writer {
     svg.append_attribute("viewBox") = ("0 0 " + Num(w) + " " + Num(h)).c_str();
     Z(svg, "unit", std::to_string(d.Unit()));
     Z(svg, "referencePoint", std::to_string(d.ReferencePoint()));
-    Z(svg, "scale", Num(d.Scale(), 10));
+    Z(svg, "scale", Num(d.Scale()));
     std::shared_ptr<StandinLayer> active;
     try {
       active = d.ActiveStandinLayer();
@@ -111,7 +157,7 @@ class Writer {
       if (index > 1) g.append_attribute("style") = "display:none";
       for (const auto& layer : page->Layers) {
         pugi::xml_node lg = g.append_child("g");
-        Z(lg, "layer", layer->Name());
+        Z(lg, "layer", layer->LayerName());
         if (layer == active) Z(lg, "active", "1");
         for (const auto& s : layer->Shapes())
           if (s->State().Alive) Shape(lg, *s, page->HeightMM);
@@ -135,23 +181,25 @@ class Writer {
     if (!c.Name.empty()) Z(n, (std::string(prefix) + "-name").c_str(), c.Name);
   }
 
-  void Paint(pugi::xml_node n, const StandinShapeState& s) {
+  // strokeScale: how much the element's transform widens its strokes.
+  void Paint(pugi::xml_node n, const StandinShapeState& s, double strokeScale) {
     if (s.Fill.Uniform)
       Color(n, "fill", "fill", s.Fill.Color);
     else
       n.append_attribute("fill") = "none";
     if (s.Outline.Visible) {
       Color(n, "stroke", "stroke", s.Outline.Color);
-      n.append_attribute("stroke-width") = Num(s.Outline.WidthMM).c_str();
+      n.append_attribute("stroke-width") = Num(s.Outline.WidthMM / strokeScale).c_str();
+      if (strokeScale != 1) Z(n, "stroke-width", Num(s.Outline.WidthMM));
     } else {
       n.append_attribute("stroke") = "none";
     }
-    if (s.TransparencyPct > 0) n.append_attribute("opacity") = Num(1 - s.TransparencyPct / 100.0).c_str();
+    if (s.TransparencyPct > 0) n.append_attribute("opacity") = Num((100 - s.TransparencyPct) / 100.0).c_str();
   }
 
   static std::string PathData(const CurveData& c, double h) {
     std::string d;
-    const auto pt = [&](double x, double y) { return Num(x) + " " + Num(h - y); };
+    const auto pt = [&](double x, double y) { return Num(x) + " " + FlippedY(h, y); };
     for (const SubPathData& sp : c.SubPaths) {
       if (sp.Nodes.empty()) continue;
       if (!d.empty()) d += ' ';
@@ -180,14 +228,57 @@ class Writer {
     return t;
   }
 
+  // The lines of a text as tspans placed where the text shows them, so that
+  // other programs lay the text out as this host does; the text element's x
+  // and y are the frame's origin. A line that ends at a wrap keeps the
+  // blanks it ends with in an attribute (a blank in the line would move an
+  // aligned line), and no white space is written between the lines (it
+  // would belong to them).
+  void TextLines(pugi::xml_node n, const StandinShape& shape, double h, bool transformed) {
+    const StandinShapeState& s = shape.State();
+    const std::u32string chars = Utf8ToUtf32(s.Text);
+    const standin::TextMetrics metrics = standin::FontMetrics(s.FontName, s.FontSizePt);
+    const Pt origin = shape.TextOrigin();
+    const auto lines = standin::TextLines(s.Text, s.FontName, s.FontSizePt, s.Paragraph ? s.Width : 0);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const Pt at{origin.X, origin.Y - static_cast<double>(i) * metrics.LineHeight};
+      pugi::xml_node span = n.append_child("tspan");
+      if (transformed) {
+        span.append_attribute("x") = Num(at.X).c_str();
+        span.append_attribute("y") = Num(-at.Y).c_str();
+      } else {
+        span.append_attribute("x") = Num(s.Matrix.E + at.X).c_str();
+        span.append_attribute("y") = Num(h - (s.Matrix.F + at.Y)).c_str();
+      }
+      std::u32string_view line = std::u32string_view(chars).substr(lines[i].Start, lines[i].End - lines[i].Start);
+      if (lines[i].Soft) {
+        size_t end = line.size();
+        while (end > 0 && (line[end - 1] == U' ' || line[end - 1] == U'\t')) --end;
+        Z(span, "soft", Utf32ToUtf8(line.substr(end)));
+        line = line.substr(0, end);
+      }
+      if (!line.empty()) span.append_child(pugi::node_pcdata).set_value(Utf32ToUtf8(line).c_str());
+      n.append_child(pugi::node_pcdata);  // keeps the writer from indenting the next line
+    }
+  }
+
   void Shape(pugi::xml_node parent, const StandinShape& shape, double h) {
     const StandinShapeState& s = shape.State();
+    if (!s.Link.empty()) {
+      // A link as SVG has it: other programs follow it.
+      parent = parent.append_child("a");
+      parent.append_attribute("xlink:href") = s.Link.c_str();
+      Z(parent, "link", "1");
+    }
     const Affine& m = s.Matrix;
+    const double strokeScale = m.IsTranslation() ? 1 : std::sqrt(std::abs(m.Det()));
     pugi::xml_node n;
     switch (s.Type) {
       case HostShapeKind::Curve:
         n = parent.append_child("path");
         n.append_attribute("d") = PathData(s.Curve, h).c_str();
+        // This host fills a curve's sub-paths even-odd (holes stay empty).
+        if (s.Curve.SubPaths.size() > 1) n.append_attribute("fill-rule") = "evenodd";
         Z(n, "nodes", NodeTypes(s.Curve));
         break;
       case HostShapeKind::Rectangle:
@@ -195,11 +286,12 @@ class Writer {
         n = parent.append_child(s.Type == HostShapeKind::Rectangle ? "rect" : "image");
         if (m.IsTranslation()) {
           n.append_attribute("x") = Num(m.E).c_str();
-          n.append_attribute("y") = Num(h - m.F - s.Height).c_str();
+          const double y = ReadingBack(h - m.F - s.Height, [&](double v) { return h - (v + s.Height) == m.F; });
+          n.append_attribute("y") = Num(y).c_str();
         } else {
           n.append_attribute("x") = "0";
           n.append_attribute("y") = Num(-s.Height).c_str();
-          n.append_attribute("transform") = MatrixText(kFlipY.Then(m).Then(Flip(h))).c_str();
+          n.append_attribute("transform") = TransformText(m, kFlipY, kFlipY, h).c_str();
         }
         n.append_attribute("width") = Num(s.Width).c_str();
         n.append_attribute("height") = Num(s.Height).c_str();
@@ -208,49 +300,63 @@ class Writer {
           n.append_attribute("xlink:href") = s.Href.c_str();
         }
         break;
-      case HostShapeKind::Ellipse:
+      case HostShapeKind::Ellipse: {
         n = parent.append_child("ellipse");
+        const double rx = s.Width / 2, ry = s.Height / 2;
         if (m.IsTranslation()) {
-          n.append_attribute("cx") = Num(m.E + s.Width / 2).c_str();
-          n.append_attribute("cy") = Num(h - m.F - s.Height / 2).c_str();
+          const double cx = ReadingBack(m.E + rx, [&](double v) { return v - rx == m.E; });
+          const double cy = ReadingBack(h - m.F - ry, [&](double v) { return h - (v + ry) == m.F; });
+          n.append_attribute("cx") = Num(cx).c_str();
+          n.append_attribute("cy") = Num(cy).c_str();
         } else {
           n.append_attribute("cx") = "0";
           n.append_attribute("cy") = "0";
-          const Affine t =
-              kFlipY.Then(Affine::Translate(s.Width / 2, s.Height / 2)).Then(m).Then(Flip(h));
-          n.append_attribute("transform") = MatrixText(t).c_str();
+          n.append_attribute("transform") =
+              TransformText(m, Affine{1, 0, 0, -1, -rx, ry}, kFlipY.Then(Affine::Translate(rx, ry)), h).c_str();
         }
-        n.append_attribute("rx") = Num(s.Width / 2).c_str();
-        n.append_attribute("ry") = Num(s.Height / 2).c_str();
+        n.append_attribute("rx") = Num(rx).c_str();
+        n.append_attribute("ry") = Num(ry).c_str();
         break;
+      }
       case HostShapeKind::Text:
         n = parent.append_child("text");
         n.append_attribute("xml:space") = "preserve";
         if (m.IsTranslation()) {
           n.append_attribute("x") = Num(m.E).c_str();
-          n.append_attribute("y") = Num(h - m.F).c_str();
+          n.append_attribute("y") = FlippedY(h, m.F).c_str();
         } else {
           n.append_attribute("x") = "0";
           n.append_attribute("y") = "0";
-          n.append_attribute("transform") = MatrixText(kFlipY.Then(m).Then(Flip(h))).c_str();
+          n.append_attribute("transform") = TransformText(m, kFlipY, kFlipY, h).c_str();
         }
         n.append_attribute("font-family") = s.FontName.c_str();
         n.append_attribute("font-size") = Num(s.FontSizePt * kMMPerPoint).c_str();
         Z(n, "font-size", Num(s.FontSizePt));
-        n.append_child(pugi::node_pcdata).set_value(s.Text.c_str());
+        if (s.Alignment == HostTextAlign::Right) n.append_attribute("text-anchor") = "end";
+        if (s.Alignment == HostTextAlign::Center) n.append_attribute("text-anchor") = "middle";
+        if (s.Alignment != HostTextAlign::None) Z(n, "align", std::to_string(s.Alignment));
+        if (s.Paragraph) Z(n, "frame", Num(s.Width) + " " + Num(s.Height));
+        n.append_child(pugi::node_pcdata);
+        TextLines(n, shape, h, !m.IsTranslation());
         break;
       case HostShapeKind::Group:
         n = parent.append_child("g");
-        if (!s.Name.empty()) Z(n, "name", s.Name);
-        if (s.EffectCount > 0) Z(n, "effects", std::to_string(s.EffectCount));
+        Extras(n, s);
         for (const auto& member : s.Members)
           if (member->State().Alive) Shape(n, *member, h);
         return;
       default: return;
     }
+    Extras(n, s);
+    Paint(n, s, strokeScale);
+  }
+
+  // What only this host keeps: names, effects, rotation.
+  void Extras(pugi::xml_node n, const StandinShapeState& s) {
     if (!s.Name.empty()) Z(n, "name", s.Name);
     if (s.EffectCount > 0) Z(n, "effects", std::to_string(s.EffectCount));
-    Paint(n, s);
+    if (s.RotationDeg != 0) Z(n, "rotation", Num(s.RotationDeg));
+    if (s.RotationCenter) Z(n, "rotation-center", Num(s.RotationCenter->X) + " " + Num(s.RotationCenter->Y));
   }
 
   std::string z_;
@@ -331,6 +437,14 @@ double ParseNumber(std::string_view s, const char* what) {
   const double v = r.Number();
   if (!r.AtEnd()) Bad(std::string("the ") + what + " \"" + std::string(s) + "\" is not a number");
   return v;
+}
+
+// A whole number from lo to hi, checked before it becomes an int.
+int WholeNumber(double v, const char* what, int lo, int hi) {
+  if (!(v >= lo && v <= hi) || v != std::floor(v))
+    Bad(std::string("the ") + what + " " + Num(v) + " is not a whole number from " + std::to_string(lo) + " to " +
+        std::to_string(hi));
+  return static_cast<int>(v);
 }
 
 // A length with an optional unit, in millimetres; no value for "%" or an
@@ -462,12 +576,12 @@ std::optional<StandinColorValue> ParsePaint(std::string value) {
     NumberReader r(std::string_view(value).substr(4, value.size() - 5));
     int c[3];
     for (int& v : c) {
-      v = static_cast<int>(std::lround(r.Number()));
+      double d = std::round(r.Number());
       if (r.PeekChar() == '%') {
         r.NextChar();
-        v = static_cast<int>(std::lround(v * 2.55));
+        d = std::round(d * 2.55);
       }
-      v = std::clamp(v, 0, 255);
+      v = static_cast<int>(std::clamp(d, 0.0, 255.0));  // clamped before it becomes an int
     }
     if (!r.AtEnd()) Bad("the colour \"" + value + "\" cannot be read");
     return StandinColorValue::Rgb(c[0], c[1], c[2]);
@@ -511,6 +625,10 @@ void AppendArc(SubPathData& sp, Pt p0, double rx, double ry, double angleDeg, bo
   double dt = angle((x1 - cx1) / rx, (y1 - cy1) / ry, (-x1 - cx1) / rx, (-y1 - cy1) / ry);
   if (!sweep && dt > 0) dt -= 2 * std::numbers::pi;
   if (sweep && dt < 0) dt += 2 * std::numbers::pi;
+  if (!std::isfinite(dt) || !std::isfinite(t1) || !std::isfinite(cx) || !std::isfinite(cy)) {
+    sp.AppendLine(p.X, p.Y);  // radii too small or too large to draw an arc with
+    return;
+  }
   const int n = std::max(1, static_cast<int>(std::ceil(std::abs(dt) / (std::numbers::pi / 2) - 1e-9)));
   const double step = dt / n;
   const double alpha = 4.0 / 3 * std::tan(step / 4);
@@ -694,14 +812,14 @@ class Reader {
     if (!z_.empty()) {
       if (auto a = Z(root, "unit")) {
         try {
-          doc_->SetUnit(static_cast<int>(ParseNumber(a, "unit")));
+          doc_->SetUnit(WholeNumber(ParseNumber(a, "unit"), "unit", 0, 1000));
         } catch (const HostError& e) {
           Bad(e.what());
         }
       }
       if (auto a = Z(root, "referencePoint")) {
         try {
-          doc_->SetReferencePoint(static_cast<int>(ParseNumber(a, "reference point")));
+          doc_->SetReferencePoint(WholeNumber(ParseNumber(a, "reference point"), "reference point", 1, 9));
         } catch (const HostError& e) {
           Bad(e.what());
         }
@@ -839,8 +957,15 @@ class Reader {
     if (st.Fill) s.Fill.Color = *st.Fill;
     s.Outline.Visible = st.Stroke.has_value() && st.StrokeWidth > 0;
     if (st.Stroke) s.Outline.Color = *st.Stroke;
-    s.Outline.WidthMM = st.StrokeWidth * std::sqrt(std::abs(toPage.Det()));
-    if (s.Outline.WidthMM == 0) s.Outline.WidthMM = kDefaultOutlineWidthMM;
+    // A turn keeps the width (its determinant is 1 up to rounding).
+    double scale = std::sqrt(std::abs(toPage.Det()));
+    if (std::abs(scale - 1) < 1e-9) scale = 1;
+    s.Outline.WidthMM = st.StrokeWidth * scale;
+    if (auto exact = Z(n, "stroke-width")) s.Outline.WidthMM = ParseNumber(exact, "stroke width");
+    if (!(s.Outline.WidthMM >= 0)) Bad("a stroke width is negative");
+    // Without a stroke the width is the one a new outline gets (a colour
+    // given to it later makes a hairline, not SVG's default of one unit).
+    if (s.Outline.WidthMM == 0 || !s.Outline.Visible) s.Outline.WidthMM = kDefaultOutlineWidthMM;
     ColorExtras(s.Fill.Color, n, "fill");
     ColorExtras(s.Outline.Color, n, "stroke");
     if (auto name = Z(n, "name")) s.Name = name;
@@ -855,7 +980,7 @@ class Reader {
     if (auto cmyk = Z(n, (prefix + "-cmyk").c_str())) {
       NumberReader r(cmyk);
       int v[4];
-      for (int& x : v) x = static_cast<int>(r.Number());
+      for (int& x : v) x = WholeNumber(r.Number(), "CMYK component", 0, 100);
       if (!r.AtEnd()) Bad("a CMYK colour cannot be read");
       try {
         c = StandinColorValue::Cmyk(v[0], v[1], v[2], v[3]);
@@ -868,6 +993,7 @@ class Reader {
 
   StandinShapePtr Make(StandinShapeState s, const std::shared_ptr<StandinLayer>& layer,
                        const StandinShapePtr& group) {
+    CheckFinite(s);
     s.Alive = true;
     s.Layer = layer;
     s.Group = group;
@@ -875,8 +1001,28 @@ class Reader {
     if (group)
       group->BuildState().Members.push_back(shape);
     else
-      layer->MutableShapes().push_back(shape);
+      layer->AppendBuilt(shape);
     return shape;
+  }
+
+  // Geometry that overflows (a huge transform of huge numbers) cannot be
+  // held, nor stored again.
+  static void CheckFinite(const StandinShapeState& s) {
+    const Affine& m = s.Matrix;
+    bool ok = std::isfinite(m.A) && std::isfinite(m.B) && std::isfinite(m.C) && std::isfinite(m.D) &&
+              std::isfinite(m.E) && std::isfinite(m.F) && std::isfinite(s.Width) && std::isfinite(s.Height) &&
+              std::isfinite(s.FontSizePt) && std::isfinite(s.Outline.WidthMM);
+    // The frame's corners on the page.
+    for (Pt p : {Pt{0, 0}, Pt{s.Width, 0}, Pt{0, s.Height}, Pt{s.Width, s.Height}}) {
+      const Pt q = m.Apply(p);
+      ok = ok && std::isfinite(q.X) && std::isfinite(q.Y);
+    }
+    for (const SubPathData& sp : s.Curve.SubPaths) {
+      for (const NodeData& nd : sp.Nodes) ok = ok && std::isfinite(nd.X) && std::isfinite(nd.Y);
+      for (const SegmentData& sg : sp.Segments)
+        ok = ok && std::isfinite(sg.SX) && std::isfinite(sg.SY) && std::isfinite(sg.EX) && std::isfinite(sg.EY);
+    }
+    if (!ok) Bad("a coordinate is out of range");
   }
 
   static void ApplyNodeTypes(CurveData& c, const char* types) {
@@ -895,33 +1041,45 @@ class Reader {
     if (ss >> word) Bad("the node types do not match the path");
   }
 
-  void Shape(pugi::xml_node n, const std::shared_ptr<StandinLayer>& layer,
-             const StandinShapePtr& group, const Affine& parent, const Style& parentStyle,
-             int depth) {
-    if (n.type() != pugi::node_element) return;
+  // The shape an element makes (null for elements that draw nothing).
+  StandinShapePtr Shape(pugi::xml_node n, const std::shared_ptr<StandinLayer>& layer,
+                        const StandinShapePtr& group, const Affine& parent, const Style& parentStyle,
+                        int depth) {
+    if (n.type() != pugi::node_element) return nullptr;
     if (depth > kMaxGroupDepth) Bad("groups are nested too deeply");
     const std::string name = Local(n);
-    if (name.empty() || Ignored(name)) return;
+    if (name.empty() || Ignored(name)) return nullptr;
     const Affine toPage = TransformOf(n, parent);
     const Style st = StyleOf(n, parentStyle);
     StandinShapeState s;
+    if (name == "a" && Z(n, "link")) {
+      // A link of this host's: the one shape inside it leads to the address.
+      std::vector<pugi::xml_node> inner;
+      for (pugi::xml_node c : n.children())
+        if (c.type() == pugi::node_element) inner.push_back(c);
+      if (inner.size() != 1) Bad("a link does not hold exactly one shape");
+      StandinShapePtr shape = Shape(inner.front(), layer, group, toPage, st, depth + 1);
+      if (!shape) Bad("a link holds no shape");
+      pugi::xml_attribute href = n.attribute("xlink:href");
+      if (!href) href = n.attribute("href");
+      shape->BuildState().Link = href.value();
+      return shape;
+    }
     if (name == "g" || name == "a") {
       s.Type = HostShapeKind::Group;
       if (auto gname = Z(n, "name")) s.Name = gname;
       else if (auto id = n.attribute("id")) s.Name = id.value();
       s.EffectCount = EffectCountOf(n);
+      Rotation(s, n);
       auto g = Make(std::move(s), layer, group);
       for (pugi::xml_node c : n.children()) Shape(c, layer, g, toPage, st, depth + 1);
-      return;
+      return g;
     }
     if (name == "rect" || name == "image") {
       const double x = Attr(n, "x"), y = Attr(n, "y"), w = Attr(n, "width"), h = Attr(n, "height");
       if (w < 0 || h < 0) Bad("a " + name + " has a negative size");
       const double rx = Attr(n, "rx", -1), ry = Attr(n, "ry", -1);
-      if (name == "rect" && (rx > 0 || ry > 0)) {
-        RoundedRect(n, layer, group, toPage, st, x, y, w, h, rx, ry);
-        return;
-      }
+      if (name == "rect" && (rx > 0 || ry > 0)) return RoundedRect(n, layer, group, toPage, st, x, y, w, h, rx, ry);
       s.Type = name == "rect" ? HostShapeKind::Rectangle : HostShapeKind::Bitmap;
       s.Width = w;
       s.Height = h;
@@ -979,14 +1137,59 @@ class Reader {
       s.FontSizePt = st.FontSize / kMMPerPoint;
       if (auto pt = Z(n, "font-size")) s.FontSizePt = ParseNumber(pt, "font size");
       if (!(s.FontSizePt > 0)) Bad("a font size must be above 0");
-      for (pugi::xpath_node t : n.select_nodes(".//text()")) s.Text += t.node().value();
+      TextContent(s, n);
       if (!standin::IsValidUtf8(s.Text)) Bad("a text is not valid UTF-8");
     } else {
       Bad("the element <" + name + "> is not supported");
     }
     Paint(s, n, st, toPage);
     s.EffectCount = EffectCountOf(n);
-    Make(std::move(s), layer, group);
+    Rotation(s, n);
+    return Make(std::move(s), layer, group);
+  }
+
+  // A text's characters, alignment and frame. Our own files hold one tspan
+  // per line (a line marked soft goes on without a break); other programs'
+  // texts are read as their characters run.
+  void TextContent(StandinShapeState& s, pugi::xml_node n) {
+    const std::string anchor = n.attribute("text-anchor").value();
+    if (anchor == "middle") s.Alignment = HostTextAlign::Center;
+    if (anchor == "end") s.Alignment = HostTextAlign::Right;
+    if (auto a = Z(n, "align")) s.Alignment = WholeNumber(ParseNumber(a, "text alignment"), "text alignment", 0, 6);
+    if (auto f = Z(n, "frame")) {
+      NumberReader r(f);
+      s.Width = r.Number();
+      s.Height = r.Number();
+      if (!r.AtEnd() || !(s.Width > 0) || !(s.Height > 0)) Bad("a text frame cannot be read");
+      s.Paragraph = true;
+    }
+    if (!z_.empty() && n.child((svgPrefix_.empty() ? std::string("tspan") : svgPrefix_ + ":tspan").c_str())) {
+      bool first = true, soft = false;
+      for (pugi::xml_node span : n.children()) {
+        if (span.type() != pugi::node_element || Local(span) != "tspan") continue;
+        if (!first && !soft) s.Text += '\n';
+        first = false;
+        for (pugi::xpath_node t : span.select_nodes(".//text()")) s.Text += t.node().value();
+        const char* blanks = Z(span, "soft");
+        soft = blanks != nullptr;
+        if (soft) s.Text += blanks;
+      }
+      return;
+    }
+    for (pugi::xpath_node t : n.select_nodes(".//text()")) s.Text += t.node().value();
+  }
+
+  void Rotation(StandinShapeState& s, pugi::xml_node n) const {
+    if (auto a = Z(n, "rotation")) {
+      s.RotationDeg = ParseNumber(a, "rotation angle");
+      if (!(s.RotationDeg >= 0 && s.RotationDeg < 360)) Bad("a rotation angle lies outside 0 to 360");
+    }
+    if (auto c = Z(n, "rotation-center")) {
+      NumberReader r(c);
+      const double x = r.Number(), y = r.Number();
+      if (!r.AtEnd()) Bad("a rotation centre cannot be read");
+      s.RotationCenter = Pt{x, y};
+    }
   }
 
   int EffectCountOf(pugi::xml_node n) const {
@@ -997,9 +1200,9 @@ class Reader {
     return static_cast<int>(v);
   }
 
-  void RoundedRect(pugi::xml_node n, const std::shared_ptr<StandinLayer>& layer,
-                   const StandinShapePtr& group, const Affine& toPage, const Style& st, double x,
-                   double y, double w, double h, double rx, double ry) {
+  StandinShapePtr RoundedRect(pugi::xml_node n, const std::shared_ptr<StandinLayer>& layer,
+                              const StandinShapePtr& group, const Affine& toPage, const Style& st, double x,
+                              double y, double w, double h, double rx, double ry) {
     if (rx < 0) rx = ry;
     if (ry < 0) ry = rx;
     rx = std::min(rx, w / 2);
@@ -1021,7 +1224,7 @@ class Reader {
     s.Curve.SubPaths.push_back(std::move(sp));
     s.Curve.Transform(toPage);
     Paint(s, n, st, toPage);
-    Make(std::move(s), layer, group);
+    return Make(std::move(s), layer, group);
   }
 
   std::string svgPrefix_;
@@ -1080,7 +1283,9 @@ std::shared_ptr<StandinDocument> ReadSvgDocument(const std::string& path) {
   return ParseSvgDocument(text, path);
 }
 
-std::string SvgDocumentText(StandinDocument& document) {
+namespace {
+
+std::string DocumentText(StandinDocument& document) {
   pugi::xml_document xml;
   pugi::xml_node decl = xml.append_child(pugi::node_declaration);
   decl.append_attribute("version") = "1.0";
@@ -1092,27 +1297,28 @@ std::string SvgDocumentText(StandinDocument& document) {
   return out.str();
 }
 
+}  // namespace
+
+std::string SvgDocumentText(StandinDocument& document) {
+  try {
+    return DocumentText(document);
+  } catch (const BadFile& e) {
+    throw StandinFileError("Cannot store the drawing: " + e.Reason + ".");
+  }
+}
+
 void WriteSvgDocument(StandinDocument& document, const std::string& path) {
-  const std::string text = SvgDocumentText(document);
-  namespace fs = std::filesystem;
-  const fs::path target(path);
-  fs::path temp = target;
-  temp += ".zelk-tmp";
-  std::error_code ec;
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-      fs::remove(temp, ec);
-      throw StandinFileError("Cannot write the drawing " + Quoted(path) + ": the file cannot be written.");
-    }
+  std::string text;
+  try {
+    text = DocumentText(document);
+  } catch (const BadFile& e) {
+    throw StandinFileError("Cannot write the drawing " + Quoted(path) + ": " + e.Reason + ".");
+  } catch (const std::exception& e) {
+    throw StandinFileError("Cannot write the drawing " + Quoted(path) + ": " + e.what());
   }
-  fs::rename(temp, target, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    throw StandinFileError("Cannot write the drawing " + Quoted(path) + ": " + ec.message() + ".");
-  }
+  std::string reason;
+  if (!WriteFileAtomic(path, text, &reason))
+    throw StandinFileError("Cannot write the drawing " + Quoted(path) + ": " + reason + ".");
   document.SetFileName(path);
   document.MarkSaved();
 }

@@ -6,10 +6,15 @@
 // edge. Layers are groups marked zelk:layer, further pages hidden groups
 // marked zelk:page. Attributes in the zelk namespace keep what SVG cannot
 // say: shape names, CMYK colours and colour names, node types, the number
-// of live effects on a shape, the document unit, reference point and
-// scale, the active layer. The selection is not stored. Numbers are
-// written with at most six decimals (a nanometre), so that writing what was
-// read gives the same file.
+// of live effects on a shape, rotation angles and centres, text alignments
+// and paragraph frames, exact outline widths of scaled shapes, the document
+// unit, reference point and scale, the active layer. Texts are written line
+// by line, placed and anchored as this host shows them; links are SVG
+// links. The selection, ranges, a text's selected characters and the
+// active shape are not stored. Every number is written in the shortest form
+// that reads back as the same value (a value that cannot be stored, such as
+// an infinite coordinate, is refused), so that writing what was read gives
+// the same file.
 //
 // Reading also takes SVG files of other programs: rect, circle, ellipse,
 // line, polyline, polygon, path (every command, arcs become Beziers), text,

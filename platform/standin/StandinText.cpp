@@ -142,38 +142,125 @@ bool IsValidUtf8(const std::string& text) {
   }
 }
 
-CurveData TextOutline(const std::string& text, const std::string& fontName, double sizePoints) {
-  const std::u32string chars = DecodeUtf8(text);
+namespace {
+
+struct FaceScale {
+  FT_Face Face;
+  double MMPerUnit;
+};
+
+FaceScale ScaledFace(const std::string& fontName, double sizePoints) {
   FT_Face face = TheFonts().Face(FontFile(fontName));
-  CurveData curve;
   const double unitsPerEm = face->units_per_EM > 0 ? face->units_per_EM : 2048;
-  const double lineHeight = face->height > 0 ? face->height : unitsPerEm * 1.2;
+  return {face, sizePoints * 25.4 / 72.0 / unitsPerEm};
+}
+
+double LineHeightUnits(FT_Face face) {
+  const double unitsPerEm = face->units_per_EM > 0 ? face->units_per_EM : 2048;
+  return face->height > 0 ? face->height : unitsPerEm * 1.2;
+}
+
+// The advance of one character in font units.
+double Advance(FT_Face face, char32_t ch) {
+  const FT_UInt glyph = FT_Get_Char_Index(face, ch);
+  if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) != 0)
+    throw HostError("A glyph of the text could not be loaded.");
+  return static_cast<double>(face->glyph->advance.x);
+}
+
+bool IsBlank(char32_t c) { return c == U' ' || c == U'\t'; }
+
+}  // namespace
+
+TextMetrics FontMetrics(const std::string& fontName, double sizePoints) {
+  const FaceScale f = ScaledFace(fontName, sizePoints);
+  return {LineHeightUnits(f.Face) * f.MMPerUnit, f.Face->ascender * f.MMPerUnit,
+          -f.Face->descender * f.MMPerUnit};
+}
+
+std::vector<TextLine> TextLines(const std::string& text, const std::string& fontName, double sizePoints,
+                                double wrapWidthMM) {
+  const std::u32string chars = DecodeUtf8(text);
+  const FaceScale f = ScaledFace(fontName, sizePoints);
+  std::vector<TextLine> lines;
+  TextLine line;
+  double width = 0;
+  size_t lastBlank = std::string::npos;  // index just after the last blank of the line
+  double widthAtBlank = 0;
+  for (size_t i = 0; i < chars.size(); ++i) {
+    const char32_t ch = chars[i];
+    if (ch == U'\n') {
+      line.End = i;
+      line.WidthMM = width;
+      lines.push_back(line);
+      line = TextLine{i + 1, i + 1, 0, false};
+      width = 0;
+      lastBlank = std::string::npos;
+      continue;
+    }
+    const double advance = Advance(f.Face, ch) * f.MMPerUnit;
+    if (wrapWidthMM > 0 && !IsBlank(ch) && width + advance > wrapWidthMM && i > line.Start) {
+      // Wrap after the last blank, or here when the line holds one word.
+      const size_t at = lastBlank != std::string::npos ? lastBlank : i;
+      double kept = lastBlank != std::string::npos ? widthAtBlank : width;
+      line.End = at;
+      line.WidthMM = kept;
+      line.Soft = true;
+      lines.push_back(line);
+      line = TextLine{at, at, 0, false};
+      width = 0;
+      for (size_t k = at; k < i; ++k) width += Advance(f.Face, chars[k]) * f.MMPerUnit;
+      lastBlank = std::string::npos;
+    }
+    width += advance;
+    if (IsBlank(ch)) {
+      lastBlank = i + 1;
+      widthAtBlank = width;
+    }
+  }
+  line.End = chars.size();
+  line.WidthMM = width;
+  lines.push_back(line);
+  return lines;
+}
+
+CurveData TextOutline(const std::string& text, const std::string& fontName, double sizePoints,
+                      int alignment, double wrapWidthMM) {
+  const std::u32string chars = DecodeUtf8(text);
+  const std::vector<TextLine> lines = TextLines(text, fontName, sizePoints, wrapWidthMM);
+  const FaceScale f = ScaledFace(fontName, sizePoints);
+  FT_Face face = f.Face;
+  CurveData curve;
+  const double lineHeight = LineHeightUnits(face);
   OutlineSink sink{&curve, 0, 0, {}, false, {}};
   FT_Outline_Funcs funcs{};
   funcs.move_to = MoveTo;
   funcs.line_to = LineTo;
   funcs.conic_to = ConicTo;
   funcs.cubic_to = CubicTo;
-  double penX = 0, penY = 0;
-  for (char32_t ch : chars) {
-    if (ch == U'\n') {
-      penX = 0;
-      penY -= lineHeight;
-      continue;
+  double penY = 0;
+  for (const TextLine& line : lines) {
+    // A soft line's blanks at its end take no room.
+    size_t end = line.End;
+    double width = line.WidthMM / f.MMPerUnit;
+    if (line.Soft)
+      while (end > line.Start && IsBlank(chars[end - 1])) width -= Advance(face, chars[--end]);
+    double penX = alignment == 2 ? -width : alignment == 3 ? -width / 2 : 0;
+    for (size_t i = line.Start; i < end; ++i) {
+      const FT_UInt glyph = FT_Get_Char_Index(face, chars[i]);
+      if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) != 0)
+        throw HostError("A glyph of the text could not be loaded.");
+      if (face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+        sink.dx = penX;
+        sink.dy = penY;
+        FT_Outline_Decompose(&face->glyph->outline, &funcs, &sink);
+        sink.Flush();
+      }
+      penX += face->glyph->advance.x;
     }
-    const FT_UInt glyph = FT_Get_Char_Index(face, ch);
-    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) != 0)
-      throw HostError("A glyph of the text could not be loaded.");
-    if (face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
-      sink.dx = penX;
-      sink.dy = penY;
-      FT_Outline_Decompose(&face->glyph->outline, &funcs, &sink);
-      sink.Flush();
-    }
-    penX += face->glyph->advance.x;
+    penY -= lineHeight;
   }
-  const double mmPerUnit = sizePoints * 25.4 / 72.0 / unitsPerEm;
-  curve.Transform(Affine::Scale(mmPerUnit, mmPerUnit));
+  curve.Transform(Affine::Scale(f.MMPerUnit, f.MMPerUnit));
   return curve;
 }
 

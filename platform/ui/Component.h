@@ -24,7 +24,7 @@ using TNotifyEvent = std::function<void(TObject* sender)>;
 // Declares a class's exact name and its place in the "inherits from" chain.
 #define ZELK_COMPONENT(Name, Base)                                                        \
  public:                                                                                  \
-  static constexpr std::string_view StaticClassName = #Name;                              \
+  [[maybe_unused]] static constexpr std::string_view StaticClassName = #Name;             \
   std::string_view ClassName() const override { return #Name; }                           \
   bool InheritsFrom(std::string_view n) const override { return n == #Name || Base::InheritsFrom(n); } \
                                                                                           \

@@ -211,6 +211,10 @@ void HeadlessPresenter::LoadScript(std::string_view text) {
       numbers(0, Words(rest, 100), 4);
     } else if (verb == "esc") {
       a.kind = Kind::Esc;
+    } else if (verb == "select") {
+      a.kind = Kind::Select;
+      a.value = rest;
+      if (a.value.empty()) fail("expected: select all|none|NAME,...");
     } else if (verb == "print") {
       a.kind = Kind::Print;
       a.target = rest;
@@ -300,6 +304,15 @@ void HeadlessPresenter::Perform(const ScriptAction& a, TForm* scope) {
       Clock->Set(until);
     }
     RunDueTimers();
+    return;
+  }
+  if (a.kind == Kind::Select) {
+    if (!OnSelect) fail("there is no document to select in");
+    try {
+      OnSelect(a.value);
+    } catch (const std::exception& e) {
+      fail(e.what());
+    }
     return;
   }
   if (a.kind == Kind::Print) {
@@ -464,7 +477,8 @@ int HeadlessPresenter::RunModal(TForm& form) {
     if (RunDueTimers()) continue;
     if (!actions_.empty() && IsUiAction(actions_.front()) &&
         (actions_.front().kind == Kind::Wait || actions_.front().kind == Kind::Close ||
-         IsSelectionPrint(actions_.front()) || Resolve(actions_.front().target, &form))) {
+         actions_.front().kind == Kind::Select || IsSelectionPrint(actions_.front()) ||
+         Resolve(actions_.front().target, &form))) {
       ScriptAction a = actions_.front();
       actions_.pop_front();
       Execute(a, &form);
@@ -649,6 +663,15 @@ void HeadlessPresenter::Print(const ScriptAction& a, TForm* scope) {
     Printed.push_back(a.target + ":" + (line.empty() ? "" : " " + line));
     if (Out) *Out << Printed.back() << std::endl;
   }
+}
+
+DocumentPick HeadlessPresenter::PickInDocument(bool area) {
+  DocumentPick pick = NextDocumentPick();
+  if (area && !pick.cancelled && !pick.drag) {
+    pick.x2 = pick.x1;
+    pick.y2 = pick.y1;
+  }
+  return pick;
 }
 
 DocumentPick HeadlessPresenter::NextDocumentPick() {

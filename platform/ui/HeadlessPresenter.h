@@ -26,6 +26,8 @@
 //   point X Y             the next click in the document (document units)
 //   drag X1 Y1 X2 Y2      the next drag in the document
 //   esc                   the next request for a document click is cancelled
+//   select all|none|NAME,...   changes the document's selection (through
+//                         OnSelect, which the host's player provides)
 //   print NAME            writes what the control shows to Out, a line
 //                         "NAME: TEXT" for each of its rows (a list's rows
 //                         as drawn, cells apart by " | ")
@@ -52,7 +54,8 @@ class ScriptError : public std::runtime_error {
 
 struct ScriptAction {
   enum class Kind {
-    Set, Click, Arrow, Type, Key, Mouse, Wheel, Close, Wait, Answer, Input, File, Color, Point, Drag, Esc, Print
+    Set, Click, Arrow, Type, Key, Mouse, Wheel, Close, Wait, Answer, Input, File, Color, Point, Drag, Esc, Select,
+    Print
   };
   Kind kind;
   std::string target;         // control name, or empty
@@ -61,12 +64,6 @@ struct ScriptAction {
   bool cancel = false;        // input-cancel, file-cancel, color-cancel
   int line = 0;
   std::string source;         // the script line, for messages
-};
-
-struct DocumentPick {
-  bool cancelled = false;
-  bool drag = false;
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 
 class HeadlessPresenter : public Presenter {
@@ -86,8 +83,13 @@ class HeadlessPresenter : public Presenter {
   // script ends or its next action waits for a box or dialog.
   void RunScript();
 
-  // A tool asks for a click or a drag in the document.
+  // A tool asks for a click or a drag in the document: the script's next
+  // point, drag or esc; an exhausted script (or another action next)
+  // answers Esc.
   DocumentPick NextDocumentPick();
+  // Changes the document's selection for the script's select action; it
+  // throws for a name that no shape has.
+  std::function<void(const std::string&)> OnSelect;
 
   struct BoxRecord {
     std::string caption, text;
@@ -125,6 +127,8 @@ class HeadlessPresenter : public Presenter {
   void PopupMenu(TPopupMenu& menu, int x, int y) override;
   void ProcessMessages() override;
   void Beep() override;
+  // A click gets a drag's first corner, an area a point as both corners.
+  DocumentPick PickInDocument(bool area) override;
   int ScreenWidth() const override { return Width; }
   int ScreenHeight() const override { return Height; }
   TForm* ActiveForm() const override;

@@ -20,6 +20,14 @@ class TColorDialog;
 class TPopupMenu;
 class TMenuItem;
 
+// The user's answer when a tool asks for a click or an area in the
+// document: a point (x1, y1), two corners (drag), or Esc (cancelled).
+struct DocumentPick {
+  bool cancelled = false;
+  bool drag = false;
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
 class Presenter {
  public:
   virtual ~Presenter() = default;
@@ -39,6 +47,9 @@ class Presenter {
   virtual void ProcessMessages() = 0;
   // The system's default sound (a refused key, a read-only field).
   virtual void Beep() {}
+  // Asks the user for a click (area false) or an area in the document.
+  // Without a document window to click in, the answer is Esc.
+  virtual DocumentPick PickInDocument(bool /*area*/) { return {true, false, 0, 0, 0, 0}; }
 
   virtual int ScreenWidth() const { return 1920; }
   virtual int ScreenHeight() const { return 1080; }

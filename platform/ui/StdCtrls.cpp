@@ -295,6 +295,12 @@ void TComboBox::UserSelect(int index) {
   TWinControl::Click();
 }
 
+bool TComboBox::DrawItemTo(Bitmap& item, int index, TOwnerDrawState state) {
+  if (!OwnerDrawn() || !OnDrawItem || index < 0 || index >= items_.Count()) return false;
+  OnDrawItem(this, index, item, state);
+  return true;
+}
+
 void TComboBox::VisitTexts(TextVisitor& v) {
   TControl::VisitTexts(v);
   int keep = itemIndex_;
@@ -344,8 +350,10 @@ void TListBox::UserSelect(int index) {
   TWinControl::Click();
 }
 
-bool TListBox::OwnerDrawn() const {
-  return Style != TListBoxStyle::lbStandard && Style != TListBoxStyle::lbVirtual && OnDrawItem != nullptr;
+bool TListBox::DrawItemTo(Bitmap& item, int index, TOwnerDrawState state) {
+  if (!OwnerDrawn() || !OnDrawItem || index < 0 || index >= items_.Count()) return false;
+  OnDrawItem(this, index, item, state);
+  return true;
 }
 
 std::vector<std::string> TListBox::ItemTexts(int index) const {

@@ -1,7 +1,6 @@
 #pragma once
 // The standard controls of the plug-in's dialogs.
 
-#include "platform/canvas/CanvasTypes.h"
 #include "platform/ui/Controls.h"
 
 namespace zelk {
@@ -172,6 +171,13 @@ class TRadioButton : public TButtonControl {
 
 enum class TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 
+// How an owner-drawn item stands as it is drawn (flags).
+enum : uint8_t { odSelected = 1, odFocused = 2, odComboBoxEdit = 4 };
+using TOwnerDrawState = uint8_t;
+// Draws item index of an owner-drawn list on item, a picture of the item's
+// size: the whole picture is the item's rectangle.
+using TDrawItemEvent = std::function<void(TWinControl* control, int index, Bitmap& item, TOwnerDrawState state)>;
+
 class TComboBox : public TWinControl {
   ZELK_COMPONENT(TComboBox, TWinControl)
  public:
@@ -194,8 +200,13 @@ class TComboBox : public TWinControl {
   void ChangeScale(int m, int d) override;
   // A user picks an item: the index changes, then OnChange, OnSelect and OnClick.
   void UserSelect(int index);
+  // An owner-drawn box with OnDrawItem draws its items itself: a presenter
+  // asks for each item it shows, in the list and in the box (odComboBoxEdit).
+  // False when the box has nothing of its own to draw for the item.
+  bool DrawItemTo(Bitmap& item, int index, TOwnerDrawState state);
 
   TNotifyEvent OnChange, OnSelect;
+  TDrawItemEvent OnDrawItem;
   void VisitTexts(TextVisitor& v) override;
 
  private:
@@ -204,14 +215,6 @@ class TComboBox : public TWinControl {
 };
 
 enum class TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable, lbVirtual, lbVirtualOwnerDraw };
-
-// The state of a row an owner-drawn list paints.
-enum TOwnerDrawFlag : uint8_t { odSelected = 1, odFocused = 2 };
-using TOwnerDrawState = uint8_t;
-// Paints row index into rect of target, the picture of the row that the
-// presenter shows.
-using TDrawItemEvent =
-    std::function<void(TWinControl* control, int index, Bitmap& target, const PixelRect& rect, TOwnerDrawState state)>;
 
 class TListBox : public TWinControl {
   ZELK_COMPONENT(TListBox, TWinControl)
@@ -230,9 +233,14 @@ class TListBox : public TWinControl {
   int ItemHeight = 13;
   void UserSelect(int index);  // a user clicks an item
 
-  // An owner-drawn list (a style with OwnerDraw and OnDrawItem set) paints
-  // each row itself, ItemHeight pixels high.
-  bool OwnerDrawn() const;
+  bool OwnerDrawn() const {
+    return Style == TListBoxStyle::lbOwnerDrawFixed || Style == TListBoxStyle::lbOwnerDrawVariable ||
+           Style == TListBoxStyle::lbVirtualOwnerDraw;
+  }
+  // An owner-drawn list with OnDrawItem draws its rows itself, ItemHeight
+  // pixels high: a presenter asks for each row it shows. False when the
+  // list has nothing of its own to draw for the row.
+  bool DrawItemTo(Bitmap& item, int index, TOwnerDrawState state);
   TDrawItemEvent OnDrawItem;
   // The texts a row shows, in the order it draws them, as scripts read
   // them; an owner-drawn list tells them here, any other shows its item.

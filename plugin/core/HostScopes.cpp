@@ -80,6 +80,11 @@ void CommandGroupScope::Close() {
   if (outermost_ && end_ == GroupEnd::Undo) HostUndo(document_, 1);
 }
 
+void CommandGroupScope::Close(GroupEnd end) {
+  if (open_) end_ = end;
+  Close();
+}
+
 // --- optimisation ---
 
 OptimizationScope::OptimizationScope(HostApplicationRef app)

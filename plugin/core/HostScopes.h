@@ -77,6 +77,9 @@ class CommandGroupScope {
   CommandGroupScope& operator=(const CommandGroupScope&) = delete;
   // Closes the group now and, with GroupEnd::Undo, takes its step back.
   void Close();
+  // Closes the group now with the end decided by the run: Undo takes the
+  // step back, anything else keeps it.
+  void Close(GroupEnd end);
 
  private:
   HostDocumentRef document_;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <numbers>
 #include <stdexcept>
 #include <system_error>
 
@@ -35,6 +36,7 @@ class CmxError : public std::runtime_error {
 };
 
 // Command codes.
+constexpr int kBeginPage = 9;
 constexpr int kRectangle = 68;
 constexpr int kPolyCurve = 67;
 constexpr int kAddClippingRegion = 88;
@@ -219,7 +221,10 @@ TCmxLoadResult TCmxReader::Load(TCmxSink& sink) {
   ReadMasterIndex(masterIndex);
   ReadPageIndex();
   ReadCmxReferenceTables();
-  for (uint32_t offset : pageOffsets_) ReadCmxPage(offset, sink);
+  for (size_t i = 0; i < pageOffsets_.size(); ++i) {
+    sink.CmxPage(static_cast<int32_t>(i + 1));
+    ReadCmxPage(pageOffsets_[i], sink);
+  }
   return TCmxLoadResult::Loaded;
 }
 
@@ -421,6 +426,9 @@ void TCmxReader::ReadCmxPage(uint32_t offset, TCmxSink& sink) {
           if (taggedRecords_) Skip(kTagHeaderSize);
           Seek(U32());
           continue;
+        case kBeginPage:
+          if (taggedRecords_) ReadCmxBeginPage(next, sink);
+          break;
         case kRectangle:
           if (!insideClip_) ReadCmxRectangle(start, next, sink);
           break;
@@ -483,39 +491,66 @@ void TCmxReader::ResolveOutline(int32_t index, TCmxAttributes& attributes) const
   attributes.OutlineWidth = outlines_[static_cast<size_t>(index)].PenWidth;
 }
 
+template <class Visit>
+void TCmxReader::ReadTagList(uint64_t end, Visit visit) {
+  while (pos_ < end) {
+    const uint64_t start = pos_;
+    if (U8() == kEndTag) return;
+    Seek(start);
+    const Tag tag = ReadTagHeader();
+    visit(tag);
+    SkipToTagEnd(tag);
+  }
+}
+
+void TCmxReader::ReadTaggedAttributes(const Tag& attr, TCmxAttributes& attributes) {
+  const uint64_t end = attr.Start + attr.Size;
+  attributes.Mask = U8();
+  // Each section is a list of its own, closed by its own end tag: the
+  // outline's list starts after the fill's end tag, never at it.
+  if (attributes.Mask & 1) {
+    ReadTagList(end, [&](const Tag& fill) {
+      if (fill.Id != 1) return;
+      if (U16() != 1) return;  // only a uniform fill has a colour to take
+      ReadTagList(fill.Start + fill.Size, [&](const Tag& uniform) {
+        if (uniform.Id != 1) return;
+        const int16_t index = I16();
+        if (ValueInRange(index, 0, static_cast<int64_t>(colors_.size()) - 1)) {
+          attributes.FillIndex = index;
+          attributes.FillColor = colors_[static_cast<size_t>(index)];
+        }
+        U16();  // screen
+      });
+    });
+  }
+  if (attributes.Mask & 2) {
+    ReadTagList(end, [&](const Tag& outline) {
+      if (outline.Id == 1) ResolveOutline(I16(), attributes);
+    });
+  }
+  SkipToTagEnd(attr);
+}
+
+// Version 1 only: the fill without tags.
 void TCmxReader::ReadCmxFillAttribute(TCmxAttributes& attributes) {
-  Tag fill;
-  if (taggedRecords_) fill = ReadTagHeader();
   if (U16() == 1) {  // uniform
-    Tag uniform;
-    if (taggedRecords_) uniform = ReadTagHeader();
     const int16_t index = I16();
     if (ValueInRange(index, 0, static_cast<int64_t>(colors_.size()) - 1)) {
       attributes.FillIndex = index;
       attributes.FillColor = colors_[static_cast<size_t>(index)];
     }
     U16();  // screen
-    if (taggedRecords_) SkipToTagEnd(uniform);
   }
-  if (taggedRecords_) SkipToTagEnd(fill);
 }
 
-void TCmxReader::ReadCmxOutlineAttribute(TCmxAttributes& attributes) {
-  Tag outline;
-  if (taggedRecords_) outline = ReadTagHeader();
-  ResolveOutline(I16(), attributes);
-  if (taggedRecords_) SkipToTagEnd(outline);
-}
+// Version 1 only: the outline index without tags.
+void TCmxReader::ReadCmxOutlineAttribute(TCmxAttributes& attributes) { ResolveOutline(I16(), attributes); }
 
 void TCmxReader::ReadCmxPolyCurve(uint64_t commandEnd, TCmxSink& sink) {
   TCmxAttributes attributes;
   int count = 0;
   if (taggedRecords_) {
-    const Tag attr = ReadTagHeader();
-    attributes.Mask = U8();
-    if (attributes.Mask & 1) ReadCmxFillAttribute(attributes);
-    if (attributes.Mask & 2) ReadCmxOutlineAttribute(attributes);
-    SkipToTagEnd(attr);
+    ReadTaggedAttributes(ReadTagHeader(), attributes);
     Skip(kTagHeaderSize);  // the point list's tag: its size is not needed
     count = U16();
   } else {
@@ -622,87 +657,80 @@ void TCmxReader::ReadCmxRenderingAttributes(TCmxAttributes& attributes) {
     if (taggedRecords_) {
       attr = ReadTagHeader();
       haveTag = true;
+      ReadTaggedAttributes(attr, attributes);
+      return;
     }
     attributes.Mask = U8();
     int64_t fillSize = 0;
     if (attributes.Mask & 1) {
-      Tag fill;
-      if (taggedRecords_) fill = ReadTagHeader();
       const uint16_t type = U16();
       const int64_t wide = wideCoordinates_ ? 1 : 0;
-      if (type == 1) {
-        Tag uniform;
-        if (taggedRecords_) uniform = ReadTagHeader();
-        const int16_t index = I16();
-        if (ValueInRange(index, 0, static_cast<int64_t>(colors_.size()) - 1)) {
-          attributes.FillIndex = index;
-          attributes.FillColor = colors_[static_cast<size_t>(index)];
-        }
-        U16();  // screen
-        if (taggedRecords_) SkipToTagEnd(uniform);
-      } else if (!taggedRecords_) {
-        switch (type) {
-          case 2: {
-            fillSize = wide ? 20 : 16;
-            Skip(2 + static_cast<uint64_t>(fillSize) + 4);
-            const int16_t n = I16();
-            if (n >= 0) Skip((static_cast<uint64_t>(n) + 1) * 4);
-            break;
+      switch (type) {
+        case 1: {
+          const int16_t index = I16();
+          if (ValueInRange(index, 0, static_cast<int64_t>(colors_.size()) - 1)) {
+            attributes.FillIndex = index;
+            attributes.FillColor = colors_[static_cast<size_t>(index)];
           }
-          case 6:
-            fillSize = 6;
-            Skip(6);
-            ReadCmxString();
-            break;
-          case 7:
-          case 8:
-            fillSize = wide ? 24 : 20;
-            Skip(static_cast<uint64_t>(fillSize));
-            break;
-          case 9:
-          case 10:
-            fillSize = wide ? 34 : 22;
-            Skip(static_cast<uint64_t>(fillSize));
-            break;
-          case 11: {
-            fillSize = wide ? 50 : 38;
-            Skip(static_cast<uint64_t>(fillSize));
-            const int16_t n = I16();
-            if (n > 0) Skip(static_cast<uint64_t>(n) * 2);
-            break;
-          }
-          default: break;
+          U16();  // screen
+          break;
         }
+        case 2: {
+          fillSize = wide ? 20 : 16;
+          Skip(2 + static_cast<uint64_t>(fillSize) + 4);
+          const int16_t n = I16();
+          if (n >= 0) Skip((static_cast<uint64_t>(n) + 1) * 4);
+          break;
+        }
+        case 6:
+          fillSize = 6;
+          Skip(6);
+          ReadCmxString();
+          break;
+        case 7:
+        case 8:
+          fillSize = wide ? 24 : 20;
+          Skip(static_cast<uint64_t>(fillSize));
+          break;
+        case 9:
+        case 10:
+          fillSize = wide ? 34 : 22;
+          Skip(static_cast<uint64_t>(fillSize));
+          break;
+        case 11: {
+          fillSize = wide ? 50 : 38;
+          Skip(static_cast<uint64_t>(fillSize));
+          const int16_t n = I16();
+          if (n > 0) Skip(static_cast<uint64_t>(n) * 2);
+          break;
+        }
+        default: break;
       }
-      if (taggedRecords_) SkipToTagEnd(fill);
     }
     if (attributes.Mask & 2) ReadCmxOutlineAttribute(attributes);
-    if (!taggedRecords_) {
-      const uint64_t wideBytes = wideCoordinates_ ? 1 : 0;
-      if (attributes.Mask & 4) {  // lens
-        const int kind = U8();
-        switch (kind) {
-          case 4: Skip(8); break;
-          case 2:
-          case 3: Skip(4); break;
-          case 1: Skip(7); break;
-          default: Skip(static_cast<uint64_t>(fillSize)); break;
-        }
-        Skip(wideBytes ? 20 : 16);
-        if (U8() != 0) Skip(wideBytes ? 16 : 8);
-        if (U8() != 0) {
-          Skip(6);
-          const uint64_t item = wideBytes ? 9 : 5;
-          for (int k = 0; k < 2; ++k) {
-            const int16_t n = I16();
-            if (n > 0) Skip(static_cast<uint64_t>(n) * item);
-          }
-          Skip(22);
-        }
+    const uint64_t wideBytes = wideCoordinates_ ? 1 : 0;
+    if (attributes.Mask & 4) {  // lens
+      const int kind = U8();
+      switch (kind) {
+        case 4: Skip(8); break;
+        case 2:
+        case 3: Skip(4); break;
+        case 1: Skip(7); break;
+        default: Skip(static_cast<uint64_t>(fillSize)); break;
       }
-      if (attributes.Mask & 16) Skip(3);
+      Skip(wideBytes ? 20 : 16);
+      if (U8() != 0) Skip(wideBytes ? 16 : 8);
+      if (U8() != 0) {
+        Skip(6);
+        const uint64_t item = wideBytes ? 9 : 5;
+        for (int k = 0; k < 2; ++k) {
+          const int16_t n = I16();
+          if (n > 0) Skip(static_cast<uint64_t>(n) * item);
+        }
+        Skip(22);
+      }
     }
-    if (taggedRecords_) SkipToTagEnd(attr);
+    if (attributes.Mask & 16) Skip(3);
   } catch (const CmxError&) {
     attributes.Read = false;
     // In a tagged file the rectangle's own data follows the attribute tag.
@@ -715,8 +743,10 @@ void TCmxReader::ReadCmxRectangle(uint64_t commandStart, uint64_t commandEnd, TC
   TCmxAttributes attributes;
   ReadCmxRenderingAttributes(attributes);
   const int64_t w = wideCoordinates_ ? 4 : 2;
+  TCmxRectangleData rect;
+  Tag tag;
   if (taggedRecords_) {
-    Skip(kTagHeaderSize);
+    tag = ReadTagHeader();
   } else {
     // Without sizes: the rectangle's data ends the command.
     const int64_t expected = static_cast<int64_t>(commandEnd) - 8 * w - 8;
@@ -724,17 +754,130 @@ void TCmxReader::ReadCmxRectangle(uint64_t commandStart, uint64_t commandEnd, TC
     if (expected >= static_cast<int64_t>(commandStart) && std::abs(here - expected) <= 1)
       Seek(static_cast<uint64_t>(expected));
   }
-  for (int i = 0; i < 4; ++i) ReadCmxCoordinate();  // centre, width, height
-  Skip(8);                                          // corner radius, angle
-  // The corners are coordinates like every other length of the file.
-  const int32_t x1 = ReadCmxCoordinate(), y1 = ReadCmxCoordinate();
-  const int32_t x2 = ReadCmxCoordinate(), y2 = ReadCmxCoordinate();
-  if (taggedRecords_) Skip(1);
+  rect.CenterX = ReadCmxCoordinate();
+  rect.CenterY = ReadCmxCoordinate();
+  rect.Width = ReadCmxCoordinate();
+  rect.Height = ReadCmxCoordinate();
+  // A host draws the rectangle from its centre, size, corner radius and
+  // angle; the box stored after them runs round the outline as well. Only
+  // 32-bit tagged files are read so; the others keep their box.
+  const bool byCentre = taggedRecords_ && wideCoordinates_;
+  if (byCentre) {
+    rect.Radius = ReadCmxCoordinate();
+    rect.Angle = static_cast<double>(I32()) / 1000000.0 * std::numbers::pi / 180.0;
+  } else {
+    Skip(8);  // corner radius, angle
+  }
+  rect.Box.X1 = ReadCmxCoordinate();
+  rect.Box.Y1 = ReadCmxCoordinate();
+  rect.Box.X2 = ReadCmxCoordinate();
+  rect.Box.Y2 = ReadCmxCoordinate();
+  if (taggedRecords_) {
+    SkipToTagEnd(tag);
+    Skip(1);
+  }
   if (pos_ > commandEnd || commandEnd - pos_ >= 2) return;
-  sink.CmxRectangle(attributes, TransformValue(x1, transform_.A, transform_.E),
-                    TransformValue(y1, transform_.D, transform_.F),
-                    TransformValue(x2, transform_.A, transform_.E),
-                    TransformValue(y2, transform_.D, transform_.F));
+  if (byCentre) {
+    sink.CmxRectangle(attributes, rect, RectangleOutline(rect));
+    return;
+  }
+  const TCmxBox& b = rect.Box;
+  rect.CenterX = To32((int64_t{b.X1} + b.X2) / 2);
+  rect.CenterY = To32((int64_t{b.Y1} + b.Y2) / 2);
+  rect.Width = To32(int64_t{b.X2} - b.X1);
+  rect.Height = To32(int64_t{b.Y1} - b.Y2);
+  rect.Radius = 0;
+  rect.Angle = 0;
+  sink.CmxRectangle(attributes, rect, BoxOutline(b));
+}
+
+// The box's corners from the lower left, clockwise, as the rectangle's
+// sub-path; the corners are transformed like points.
+std::vector<TNd> TCmxReader::BoxOutline(const TCmxBox& b) const {
+  const int32_t x1 = TransformValue(b.X1, transform_.A, transform_.E);
+  const int32_t x2 = TransformValue(b.X2, transform_.A, transform_.E);
+  const int32_t y1 = TransformValue(b.Y1, transform_.D, transform_.F);
+  const int32_t y2 = TransformValue(b.Y2, transform_.D, transform_.F);
+  std::vector<TNd> nodes = {{0, 0, 5},
+                            {x1, y2, kCmxStart},
+                            {x1, y1, kCmxLine},
+                            {x2, y1, kCmxLine},
+                            {x2, y2, kCmxLine},
+                            {x1, y2, kCmxLine | 0x08}};
+  return nodes;
+}
+
+// The rectangle in its own frame (centre at 0, sides along the axes) from
+// the lower end of its left side clockwise round; rounded corners are
+// quarter circles as Bezier segments. Then turned by the angle, moved to
+// the centre, rounded to file units and transformed.
+std::vector<TNd> TCmxReader::RectangleOutline(const TCmxRectangleData& rect) const {
+  const double hw = std::fabs(static_cast<double>(rect.Width)) / 2;
+  const double hh = std::fabs(static_cast<double>(rect.Height)) / 2;
+  const double r = std::min(std::fabs(static_cast<double>(rect.Radius)), std::min(hw, hh));
+  // Control distance of a quarter circle drawn as one cubic Bezier.
+  const double k = r * 0.5522847498307936;
+  const double c = std::cos(rect.Angle), s = std::sin(rect.Angle);
+  std::vector<TNd> nodes(1);
+  const auto add = [&](double x, double y, int32_t role) {
+    const double px = rect.CenterX + x * c - y * s;
+    const double py = rect.CenterY + x * s + y * c;
+    TNd n;
+    n.X = TransformValue(To32(Trunc64(std::round(px))), transform_.A, transform_.E);
+    n.Y = TransformValue(To32(Trunc64(std::round(py))), transform_.D, transform_.F);
+    n.Type_ = role;
+    nodes.push_back(n);
+  };
+  if (r <= 0) {
+    add(-hw, -hh, kCmxStart);
+    add(-hw, hh, kCmxLine);
+    add(hw, hh, kCmxLine);
+    add(hw, -hh, kCmxLine);
+    add(-hw, -hh, kCmxLine | 0x08);
+  } else {
+    // A side shorter than the two radii has no straight part left.
+    const auto line = [&](double x, double y, double fromX, double fromY) {
+      if (x != fromX || y != fromY) add(x, y, kCmxLine);
+    };
+    const auto corner = [&](double c1x, double c1y, double c2x, double c2y, double x, double y) {
+      add(c1x, c1y, kCmxControl);
+      add(c2x, c2y, kCmxControl);
+      add(x, y, kCmxCurve);
+    };
+    add(-hw, -hh + r, kCmxStart);
+    line(-hw, hh - r, -hw, -hh + r);
+    corner(-hw, hh - r + k, -hw + r - k, hh, -hw + r, hh);
+    line(hw - r, hh, -hw + r, hh);
+    corner(hw - r + k, hh, hw, hh - r + k, hw, hh - r);
+    line(hw, -hh + r, hw, hh - r);
+    corner(hw, -hh + r - k, hw - r + k, -hh, hw - r, -hh);
+    line(-hw + r, -hh, hw - r, -hh);
+    corner(-hw + r - k, -hh, -hw, -hh + r - k, -hw, -hh + r);
+    nodes.back().Type_ |= 0x08;
+  }
+  nodes[0].Type_ = static_cast<int32_t>(nodes.size() - 1);
+  return nodes;
+}
+
+void TCmxReader::ReadCmxBeginPage(uint64_t commandEnd, TCmxSink& sink) {
+  TCmxPageData info;
+  ReadTagList(commandEnd, [&](const Tag& tag) {
+    if (tag.Id == 1) {
+      info.PageNumber = U16();
+      U32();  // flags
+      info.Box.X1 = ReadCmxCoordinate();
+      info.Box.Y1 = ReadCmxCoordinate();
+      info.Box.X2 = ReadCmxCoordinate();
+      info.Box.Y2 = ReadCmxCoordinate();
+      info.HasBox = true;
+    } else if (tag.Id == 4) {
+      // The page's size (the page is centred on the coordinates' origin).
+      info.Width = ReadCmxCoordinate();
+      info.Height = ReadCmxCoordinate();
+      info.HasSize = true;
+    }
+  });
+  sink.CmxBeginPage(info);
 }
 
 // ---- Shapes from the reader ----------------------------------------------------
@@ -758,23 +901,19 @@ void TakeColors(const TCmxAttributes& a, TZelkOneShape& shape) {
 
 }  // namespace
 
-void TCmxShapeSink::CmxPolyCurve(const TCmxAttributes& attributes, const std::vector<TNd>& nodes,
-                                 const TCmxBox&) {
+namespace {
+
+// Sub-paths as node lists of the shape model: the start, then (first
+// control, second control, end) per segment; a straight segment has its
+// controls on its ends. Nodes as the reader gives them (element 0 the
+// count).
+void AddCmxSubPaths(const std::vector<TNd>& nodes, TZelkOneCurve& curve) {
   const int32_t n = nodes[0].Type_;
   const auto role = [&](int32_t i) { return nodes[static_cast<size_t>(i)].Type_ & kCmxRoleMask; };
   const auto at = [&](int32_t i) {
     const TNd& p = nodes[static_cast<size_t>(i)];
     return TNodeSimple{static_cast<double>(p.X), static_cast<double>(p.Y)};
   };
-  bool starts = false;
-  for (int32_t i = 1; i <= n; ++i) starts = starts || role(i) == kCmxStart;
-  if (!starts) return;
-
-  auto shape = std::make_unique<TZelkOneShape>();
-  TakeColors(attributes, *shape);
-  // Sub-paths as node lists of the shape model: the start, then (first
-  // control, second control, end) per segment; a straight segment has its
-  // controls on its ends.
   std::vector<TNodeSimple> list;
   for (int32_t i = 1; i <= n; ++i) {
     if (list.empty()) {
@@ -788,25 +927,31 @@ void TCmxShapeSink::CmxPolyCurve(const TCmxAttributes& attributes, const std::ve
       list.insert(list.end(), {at(i - 2), at(i - 1), at(i)});
     }
     if (i == n || role(i + 1) == kCmxStart) {
-      shape->Curve().AddPathFromNodesArray(list, kFileUnitInMM);
+      curve.AddPathFromNodesArray(list, kFileUnitInMM);
       list.clear();
     }
   }
+}
+
+}  // namespace
+
+void TCmxShapeSink::CmxPolyCurve(const TCmxAttributes& attributes, const std::vector<TNd>& nodes,
+                                 const TCmxBox&) {
+  const int32_t n = nodes[0].Type_;
+  bool starts = false;
+  for (int32_t i = 1; i <= n; ++i) starts = starts || (nodes[static_cast<size_t>(i)].Type_ & kCmxRoleMask) == kCmxStart;
+  if (!starts) return;
+  auto shape = std::make_unique<TZelkOneShape>();
+  TakeColors(attributes, *shape);
+  AddCmxSubPaths(nodes, shape->Curve());
   shapes_.FShapesList.push_back(std::move(shape));
 }
 
-void TCmxShapeSink::CmxRectangle(const TCmxAttributes& attributes, int32_t X1, int32_t Y1, int32_t X2,
-                                 int32_t Y2) {
+void TCmxShapeSink::CmxRectangle(const TCmxAttributes& attributes, const TCmxRectangleData&,
+                                 const std::vector<TNd>& outline) {
   auto shape = std::make_unique<TZelkOneShape>();
   if (attributes.Read) TakeColors(attributes, *shape);
-  const double x1 = X1, y1 = Y1, x2 = X2, y2 = Y2;
-  // One closed path from the lower left corner, clockwise (Y upwards).
-  shape->Curve().AddPathFromNodesArray({{x1, y2},
-                                        {x1, y2}, {x1, y1}, {x1, y1},
-                                        {x1, y1}, {x2, y1}, {x2, y1},
-                                        {x2, y1}, {x2, y2}, {x2, y2},
-                                        {x2, y2}, {x1, y2}, {x1, y2}},
-                                       kFileUnitInMM);
+  AddCmxSubPaths(outline, shape->Curve());
   shapes_.FShapesList.push_back(std::move(shape));
 }
 

@@ -8,7 +8,12 @@
 //
 // Units: one file unit is 0.0001 mm. 16-bit coordinates (thousandths of an
 // inch) are multiplied by 254 as they are read, so every value a sink gets
-// is in that unit, Y upwards.
+// is in that unit, Y upwards, relative to the centre of its page (a host
+// writes every page's coordinates from the page's centre).
+//
+// Version 2 attributes: after the mask, each section present (fill,
+// outline, ...) is its own list of tags closed by the end tag (255); of
+// each list the reader takes tag 1 and passes the others by their size.
 //
 // Damaged files: every read is checked against the end of the data. An
 // error inside one table record stores 0 for it; an error inside one page
@@ -78,19 +83,52 @@ struct TCmxBox {
   int32_t Y2 = 0;
 };
 
+// A Rectangle command as stored: its centre, width and height, corner
+// radius and angle (counter-clockwise), and the box stored with it, which a
+// host writes around the outline (half the pen width on each side).
+// Version 1 and 16-bit files are read by their box alone: the centre and
+// size are then the box's, radius and angle 0.
+struct TCmxRectangleData {
+  int32_t CenterX = 0;  // file units
+  int32_t CenterY = 0;
+  int32_t Width = 0;
+  int32_t Height = 0;
+  int32_t Radius = 0;
+  double Angle = 0;  // radians
+  TCmxBox Box;
+};
+
+// The BeginPage command of a page: its box (of everything on the page) and,
+// when the file gives it, the page's size. Coordinates of a page are
+// relative to its centre.
+struct TCmxPageData {
+  int32_t PageNumber = 0;
+  bool HasBox = false;
+  TCmxBox Box;
+  bool HasSize = false;
+  int32_t Width = 0;  // file units
+  int32_t Height = 0;
+};
+
 // What the reader produces.
 class TCmxSink {
  public:
   virtual ~TCmxSink() = default;
+  // A page of the page index begins (1, 2, ... in the index's order).
+  virtual void CmxPage(int32_t /*index*/) {}
+  // The page's BeginPage command (version 2 files).
+  virtual void CmxBeginPage(const TCmxPageData& /*info*/) {}
   // Nodes: element 0 holds the point count (in Type_), elements 1..count
   // the points, transformed by the current global transform, with their
   // node-type bytes. Box: the box stored after the points, as read.
   virtual void CmxPolyCurve(const TCmxAttributes& attributes, const std::vector<TNd>& nodes,
                             const TCmxBox& box) = 0;
-  // The rectangle's corners X1, Y1 (top left) and X2, Y2 (bottom right),
-  // transformed.
-  virtual void CmxRectangle(const TCmxAttributes& attributes, int32_t X1, int32_t Y1, int32_t X2,
-                            int32_t Y2) = 0;
+  // Outline: the rectangle as one closed sub-path in the form of a
+  // PolyCurve's nodes, built from the centre, size, corner radius and
+  // angle and transformed: from the lower left corner up the left side and
+  // clockwise round, each rounded corner a Bezier segment.
+  virtual void CmxRectangle(const TCmxAttributes& attributes, const TCmxRectangleData& rect,
+                            const std::vector<TNd>& outline) = 0;
 };
 
 // How a load ended.
@@ -182,8 +220,19 @@ class TCmxReader {
   int LocateVersion1Points(uint64_t maskEnd, uint64_t commandEnd, int& countAt);
   void ReadCmxRectangle(uint64_t commandStart, uint64_t commandEnd, TCmxSink& sink);
   void ReadCmxRenderingAttributes(TCmxAttributes& attributes);
+  // Version 2: the mask and its sections, each a list of tags closed by
+  // the end tag; the file is left at the attribute tag's end.
+  void ReadTaggedAttributes(const Tag& attr, TCmxAttributes& attributes);
+  // Reads tags up to the end tag (or up to end), handing each to visit
+  // positioned after its header, and passing it by its size afterwards.
+  template <class Visit>
+  void ReadTagList(uint64_t end, Visit visit);
   void ReadCmxFillAttribute(TCmxAttributes& attributes);
   void ReadCmxOutlineAttribute(TCmxAttributes& attributes);
+  void ReadCmxBeginPage(uint64_t commandEnd, TCmxSink& sink);
+  // The rectangle's sub-path in file units, transformed.
+  std::vector<TNd> RectangleOutline(const TCmxRectangleData& rect) const;
+  std::vector<TNd> BoxOutline(const TCmxBox& box) const;
   void ResolveOutline(int32_t index, TCmxAttributes& attributes) const;
   void ReadCmxTransform();
   void ResetCmxTransform();
@@ -223,8 +272,8 @@ class TCmxShapeSink : public TCmxSink {
   explicit TCmxShapeSink(TZelkShapes& shapes) : shapes_(shapes) {}
   void CmxPolyCurve(const TCmxAttributes& attributes, const std::vector<TNd>& nodes,
                     const TCmxBox& box) override;
-  void CmxRectangle(const TCmxAttributes& attributes, int32_t X1, int32_t Y1, int32_t X2,
-                    int32_t Y2) override;
+  void CmxRectangle(const TCmxAttributes& attributes, const TCmxRectangleData& rect,
+                    const std::vector<TNd>& outline) override;
 
  private:
   TZelkShapes& shapes_;

@@ -2,12 +2,20 @@
 
 #include <vector>
 
+#include "plugin/core/ZelkMainForm.h"
+
 namespace zelk {
 namespace {
 
 std::vector<std::unique_ptr<TForm>>& Kept() {
   static std::vector<std::unique_ptr<TForm>> windows;
   return windows;
+}
+
+// The kept windows are freed when the plug-in unloads.
+bool& FreedAtUnload() {
+  static bool registered = false;
+  return registered;
 }
 
 }  // namespace
@@ -19,6 +27,10 @@ TForm& KeepToolWindowForm(std::unique_ptr<TForm> window) {
     return w->ClassName() == window->ClassName() && !w->Visible();
   });
   kept.push_back(std::move(window));
+  if (!FreedAtUnload()) {
+    FreedAtUnload() = true;
+    AtPluginUnload([] { FinalizeToolWindows(); });
+  }
   return *kept.back();
 }
 
@@ -33,6 +45,7 @@ void FinalizeToolWindows() {
   std::vector<std::unique_ptr<TForm>> gone = std::move(Kept());
   Kept().clear();
   gone.clear();
+  FreedAtUnload() = false;
 }
 
 }  // namespace zelk

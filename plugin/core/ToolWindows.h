@@ -21,7 +21,7 @@ T& KeepToolWindow(std::unique_ptr<T> window) {
 // The windows kept now, oldest first.
 std::vector<TForm*> KeptToolWindows();
 
-// Frees every kept window (library unload).
+// Frees every kept window; the plug-in's unload (FinalizeMainForm) does.
 void FinalizeToolWindows();
 
 }  // namespace zelk

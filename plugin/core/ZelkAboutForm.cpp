@@ -11,6 +11,7 @@
 #include "platform/base/TextUtil.h"
 #include "platform/base/ZelkPaths.h"
 #include "platform/net/HttpClient.h"
+#include "platform/ui/Forms.h"
 #include "plugin/core/Options.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkDialog.h"
@@ -74,7 +75,7 @@ UpdateServer ReadUpdateServer() {
 // The update request; none when it failed, an empty text when the server
 // has nothing to say.
 std::optional<std::string> QueryUpdateServer(const UpdateServer& server, std::string_view software,
-                                             std::string_view version) {
+                                             std::string_view version, const NetWait& wait = {}) {
   if (server.host.empty()) return std::nullopt;
   HttpFormPost post;
   post.host = server.host;
@@ -84,6 +85,7 @@ std::optional<std::string> QueryUpdateServer(const UpdateServer& server, std::st
   post.connectTimeoutMs = server.probeTimeoutMs;
   post.timeoutMs = server.requestTimeoutMs;
   post.maxBody = kMaxReplyBytes;
+  post.wait = wait;
   auto reply = HttpPostForm(post);
   if (!reply) return std::nullopt;
   return PlainReplyText(reply->body);
@@ -195,7 +197,23 @@ void TZelkAboutFm::Label5Click(TObject*) {
   OpenDocument(TranslateText("Nesting") != "Nesting" ? kMainSite : kEnglishSite);
 }
 
-void TZelkAboutFm::UpdatesButtonClick(TObject*) { CheckForUpdates(true); }
+void TZelkAboutFm::UpdatesButtonClick(TObject*) {
+  // The same button stops a check under way.
+  if (UpdateCheckRunning) {
+    UpdateCheckStopped = true;
+    return;
+  }
+  UpdateCheckRunning = true;
+  UpdateCheckStopped = false;
+  const std::string caption = UpdatesButton->Caption();
+  UpdatesButton->SetCaption(TranslateText("Stop"));
+  try {
+    CheckForUpdates(true, [this] { return !UpdateCheckStopped && ModalResult() == mrNone; });
+  } catch (...) {
+  }
+  UpdatesButton->SetCaption(caption);
+  UpdateCheckRunning = false;
+}
 
 std::unique_ptr<TZelkAboutFm> CreateAboutForm() {
   auto form = std::make_unique<TZelkAboutFm>();
@@ -272,7 +290,7 @@ std::string RequestUpdateInfo(std::string_view software, std::string_view versio
   }
 }
 
-void CheckForUpdates(bool force) {
+void CheckForUpdates(bool force, const std::function<bool()>& goOn) {
   // An unreadable or missing day counts as the earliest date.
   TDateTime last = 0;
   try {
@@ -289,13 +307,23 @@ void CheckForUpdates(bool force) {
   if (!force && days < 6) return;
 
   try {
+    // Waiting for the server, the windows stay responsive; a stopped check
+    // says nothing.
+    bool stopped = false;
+    const NetWait wait = [&] {
+      ProcessMessages();
+      stopped = stopped || (goOn && !goOn());
+      return !stopped;
+    };
     const UpdateServer server = ReadUpdateServer();
-    const bool connected = !server.host.empty() && TcpProbe(server.host, server.port, server.probeTimeoutMs);
+    const bool connected = !server.host.empty() && TcpProbe(server.host, server.port, server.probeTimeoutMs, wait);
+    if (stopped) return;
     if (!connected) {
       if (force) Inform(TranslateText("Bad internet connection. Can not connect to server."), MB_ICONERROR);
       return;
     }
-    const std::optional<std::string> reply = QueryUpdateServer(server, kSoftware, PluginVersionString());
+    const std::optional<std::string> reply = QueryUpdateServer(server, kSoftware, PluginVersionString(), wait);
+    if (stopped) return;
     if (!reply) {
       // The server took the connection but gave no answer.
       if (force) Inform(TranslateText("Bad internet connection. Can not connect to server."), MB_ICONERROR);

@@ -14,6 +14,7 @@
 // The same section holds CheckDay, the day of the last automatic check.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,7 +46,12 @@ class TZelkAboutFm : public TForm {
   void FormKeyPress(TObject* sender, char32_t& key);
   void Label4Click(TObject* sender);
   void Label5Click(TObject* sender);
+  // While its check runs, UpdatesButton reads "Stop" and stops it; closing
+  // the box stops it too.
   void UpdatesButtonClick(TObject* sender);
+
+  bool UpdateCheckRunning = false;
+  bool UpdateCheckStopped = false;
 };
 
 // Tool 8: shows the About box and applies its settings when it closes.
@@ -57,8 +63,11 @@ std::unique_ptr<TZelkAboutFm> CreateAboutForm();
 void ApplyAboutSettings(const TZelkAboutFm& form);
 
 // The update check: automatic (force off, runs when six days have passed
-// since the stored check day) or asked for by the user (force on).
-void CheckForUpdates(bool force);
+// since the stored check day) or asked for by the user (force on). While it
+// waits for the server, window messages are processed (the windows stay
+// responsive) and goOn is asked whether to go on; a check stopped so ends
+// without a word.
+void CheckForUpdates(bool force, const std::function<bool()>& goOn = {});
 
 // Asks the update server about a newer version of software; the server's
 // answer, or an empty text when there is none or the request failed.

@@ -1,12 +1,12 @@
 #include "plugin/core/ZelkMainForm.h"
 
 #include <memory>
+#include <vector>
 
 #include "platform/base/ZelkPaths.h"
 #include "platform/ui/FormBuilders.h"
 #include "plugin/core/HostRoutines.h"
 #include "plugin/core/Options.h"
-#include "plugin/core/ToolWindows.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkAboutForm.h"
 #include "plugin/core/ZelkMessages.h"
@@ -17,6 +17,11 @@ namespace {
 std::unique_ptr<TZelkMainFm>& ToolBarForm() {
   static std::unique_ptr<TZelkMainFm> form;
   return form;
+}
+
+std::vector<std::function<void()>>& UnloadSteps() {
+  static std::vector<std::function<void()>> steps;
+  return steps;
 }
 
 std::string MainSettings() { return FormSettingsFile("TZelkMainFm"); }
@@ -68,9 +73,13 @@ void PluginEntry(const ToolTable& tools, int32_t tool, int32_t arg) noexcept {
 
 TZelkMainFm* MainToolBar() { return ToolBarForm().get(); }
 void FinalizeMainForm() {
-  FinalizeToolWindows();
   ToolBarForm().reset();
+  std::vector<std::function<void()>> steps;
+  steps.swap(UnloadSteps());
+  for (auto step = steps.rbegin(); step != steps.rend(); ++step) (*step)();
 }
+
+void AtPluginUnload(std::function<void()> step) { UnloadSteps().push_back(std::move(step)); }
 
 // --- the tool bar ---
 

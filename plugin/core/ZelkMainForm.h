@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
@@ -58,7 +59,12 @@ class TZelkMainFm : public TForm {
 
 // The tool bar, created by the first call with a negative tool number.
 TZelkMainFm* MainToolBar();
-// Frees the tool bar and the tool windows that stayed open (library unload).
+// Frees the tool bar (library unload), then runs the steps registered
+// with AtPluginUnload.
 void FinalizeMainForm();
+// Registers a step for the library's unload: a tool's window that lives as
+// long as the plug-in (created once, hidden when closed) is freed by it.
+// The steps run newest first, each once.
+void AtPluginUnload(std::function<void()> step);
 
 }  // namespace zelk

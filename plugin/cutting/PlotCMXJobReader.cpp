@@ -2,6 +2,7 @@
 // plug-in, with an output that turns each PolyCurve and Rectangle command
 // into job records.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -32,23 +33,32 @@ class TCmxJobSink : public TCmxSink {
   TCmxJobSink(TCMXRecords& job, const TCmxReader& reader) : job_(job), reader_(reader) {}
 
   void CmxPolyCurve(const TCmxAttributes& attributes, const std::vector<TNd>& nodes, const TCmxBox& box) override {
-    if (nodes.empty()) return;
-    const size_t count = std::min(static_cast<size_t>(std::max(nodes[0].Type_, 0)), nodes.size() - 1);
+    Take(nodes);
+    AppendCmxPolyCurveRecords(job_, points_, types_, box.X1, box.Y1, box.X2, box.Y2, StyleOf(attributes),
+                              reader_.ColorTable());
+  }
+
+  void CmxRectangle(const TCmxAttributes& attributes, const TCmxRectangleData& rect,
+                    const std::vector<TNd>& outline) override {
+    Take(outline);
+    AppendCmxRectangleRecord(job_, points_, types_, rect.Box.X1, rect.Box.Y1, rect.Box.X2, rect.Box.Y2,
+                             attributes.Read, StyleOf(attributes), reader_.ColorTable());
+  }
+
+ private:
+  // The points and their node-type bytes of a node list whose element 0
+  // holds the count.
+  void Take(const std::vector<TNd>& nodes) {
+    const size_t count =
+        nodes.empty() ? 0 : std::min(static_cast<size_t>(std::max(nodes[0].Type_, 0)), nodes.size() - 1);
     points_.resize(count);
     types_.resize(count);
     for (size_t i = 0; i < count; ++i) {
       points_[i] = {nodes[i + 1].X, nodes[i + 1].Y};
       types_[i] = static_cast<uint8_t>(nodes[i + 1].Type_);
     }
-    AppendCmxPolyCurveRecords(job_, points_, types_, box.X1, box.Y1, box.X2, box.Y2, StyleOf(attributes),
-                              reader_.ColorTable());
   }
 
-  void CmxRectangle(const TCmxAttributes& attributes, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) override {
-    AppendCmxRectangleRecord(job_, X1, Y1, X2, Y2, attributes.Read, StyleOf(attributes), reader_.ColorTable());
-  }
-
- private:
   TCMXRecords& job_;
   const TCmxReader& reader_;
   std::vector<TCMXPoint> points_;

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace zelk {
 namespace {
@@ -165,6 +168,33 @@ void ResetCmxJob(TCMXRecords& job) {
 }
 
 
+namespace {
+
+// The node list of a sub-path from point `from` on: the start, then per
+// segment (first control, second control, end); a straight segment has
+// its controls on its ends. Stops before the next sub-path's start and
+// returns where it stopped.
+size_t AppendSubPathNodes(std::span<const TCMXPoint> Points, std::span<const uint8_t> Types, size_t from,
+                          std::vector<TCMXPoint>& node) {
+  const size_t n = std::min(Points.size(), Types.size());
+  node.push_back(Points[from]);
+  size_t i = from + 1;
+  for (; i < n; ++i) {
+    const uint8_t role = Types[i] & 0xC0;
+    if (role == 0x00) break;
+    if (role == 0x40) {
+      const TCMXPoint& before = Points[i - 1];
+      node.insert(node.end(), {before, Points[i], Points[i]});
+    } else if (role == 0x80) {
+      const TCMXPoint& twoBefore = Points[i >= 2 ? i - 2 : 0];
+      node.insert(node.end(), {twoBefore, Points[i - 1], Points[i]});
+    }
+  }
+  return i;
+}
+
+}  // namespace
+
 int32_t AppendCmxPolyCurveRecords(TCMXRecords& job, std::span<const TCMXPoint> Points,
                                   std::span<const uint8_t> Types, int32_t X1, int32_t Y1, int32_t X2,
                                   int32_t Y2, const TCMXCommandStyle& Style,
@@ -178,49 +208,31 @@ int32_t AppendCmxPolyCurveRecords(TCMXRecords& job, std::span<const TCMXPoint> P
   if (Style.MaskOutline && Style.OutlineWidth > 0) widthOut = Style.OutlineWidth;
 
   int32_t appended = 0;
-  bool inProgress = false;
-  TCMXOneRecord rec;
-  auto flush = [&] {
-    if (inProgress && rec.Node.size() > 1) {
-      AppendRecord(job, std::move(rec));
-      ++appended;
-    }
-    rec = TCMXOneRecord{};
-    inProgress = false;
-  };
-  for (size_t i = 0; i < n; ++i) {
-    const uint8_t role = Types[i] & 0xC0;
-    if (role == 0x00) {
-      flush();
-      inProgress = true;
-      rec.Node.push_back(Points[i]);
-      rec.BoundBox = TCMXRect{X1, X2, Y2, Y1};
-      rec.Attr = static_cast<uint16_t>(attr | (appended > 0 ? cmxAttrNotFirst : 0));
-      rec.ColorFill = colorFill;
-      rec.ColorOut = colorOut;
-      rec.WidthOut = widthOut;
-      rec.PointRect = TCMXRect{};
-      continue;
-    }
-    if (!inProgress) continue;  // points before the first sub-path start
-    if (role == 0x40) {
-      const TCMXPoint& before = Points[i - 1];
-      rec.Node.insert(rec.Node.end(), {before, Points[i], Points[i]});
-    } else if (role == 0x80) {
-      const TCMXPoint& twoBefore = Points[i >= 2 ? i - 2 : 0];
-      rec.Node.insert(rec.Node.end(), {twoBefore, Points[i - 1], Points[i]});
-    }
+  size_t i = 0;
+  while (i < n && (Types[i] & 0xC0) != 0x00) ++i;  // points before the first sub-path start
+  while (i < n) {
+    TCMXOneRecord rec;
+    i = AppendSubPathNodes(Points, Types, i, rec.Node);
+    if (rec.Node.size() <= 1) continue;  // a start point without segments
+    rec.BoundBox = TCMXRect{X1, X2, Y2, Y1};
+    rec.Attr = static_cast<uint16_t>(attr | (appended > 0 ? cmxAttrNotFirst : 0));
+    rec.ColorFill = colorFill;
+    rec.ColorOut = colorOut;
+    rec.WidthOut = widthOut;
+    rec.PointRect = TCMXRect{};
+    AppendRecord(job, std::move(rec));
+    ++appended;
   }
-  flush();
   return appended;
 }
 
-void AppendCmxRectangleRecord(TCMXRecords& job, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2,
-                              bool AttributesRead, const TCMXCommandStyle& Style,
-                              std::span<const int32_t> ColorTable) {
+void AppendCmxRectangleRecord(TCMXRecords& job, std::span<const TCMXPoint> Points, std::span<const uint8_t> Types,
+                              int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, bool AttributesRead,
+                              const TCMXCommandStyle& Style, std::span<const int32_t> ColorTable) {
+  const size_t n = std::min(Points.size(), Types.size());
+  if (n == 0) return;
   TCMXOneRecord rec;
-  const TCMXPoint a{X1, Y2}, b{X1, Y1}, c{X2, Y1}, d{X2, Y2};
-  rec.Node = {a, a, b, b, b, c, c, c, d, d, d, a, a};
+  AppendSubPathNodes(Points, Types, 0, rec.Node);
   rec.BoundBox = TCMXRect{X1, X2, Y2, Y1};
   if (AttributesRead) {
     rec.Attr = StyleBits(Style);
@@ -302,34 +314,72 @@ bool MarkCmxDuplicates(TCMXRecords& job, bool Enabled) {
     return false;
   }
   constexpr double kNear = 999999.0;  // squared file units: just under 0.1 mm
+  // Two records are equal when their start points lie within 999 units of
+  // each other in X and in Y, so only records whose starts fall into the
+  // same or a neighbouring cell of 1000 units are compared. The candidates
+  // (records with points and no mark yet) are sorted by cell and, within a
+  // cell, by index.
+  constexpr int64_t kCell = 1000;
+  auto cellOf = [](const TCMXPoint& p) {
+    const auto floorDiv = [](int64_t v) { return v >= 0 ? v / kCell : -((-v + kCell - 1) / kCell); };
+    return std::pair<int64_t, int64_t>{floorDiv(p.X), floorDiv(p.Y)};
+  };
+  struct Candidate {
+    int64_t cx, cy;
+    int32_t index;
+    bool operator<(const Candidate& o) const { return std::tie(cx, cy, index) < std::tie(o.cx, o.cy, o.index); }
+  };
+  std::vector<Candidate> candidates;
+  candidates.reserve(static_cast<size_t>(std::max(count, 0)));
+  for (int32_t i = 1; i <= count; ++i) {
+    const TCMXOneRecord& r = job.Sbp[static_cast<size_t>(i)];
+    if (r.SbpIsDuplicate || r.Point.empty()) continue;
+    const auto [cx, cy] = cellOf(r.Point[0]);
+    candidates.push_back({cx, cy, i});
+  }
+  std::sort(candidates.begin(), candidates.end());
+
+  auto same = [&](const TCMXOneRecord& ri, const TCMXOneRecord& rj) {
+    if (PointDistSq(ri.Point[0], rj.Point[0]) >= kNear) return false;
+    const int64_t boxDiff = std::llabs(static_cast<int64_t>(ri.BoundBox.Left) - rj.BoundBox.Left) +
+                            std::llabs(static_cast<int64_t>(ri.BoundBox.Right) - rj.BoundBox.Right) +
+                            std::llabs(static_cast<int64_t>(ri.BoundBox.Bottom) - rj.BoundBox.Bottom) +
+                            std::llabs(static_cast<int64_t>(ri.BoundBox.Top) - rj.BoundBox.Top);
+    if (boxDiff >= 4 * 999) return false;
+    if (ri.Node.size() != rj.Node.size()) return false;
+    for (size_t k = 0; k < ri.Node.size(); ++k)
+      if (PointDistSq(ri.Node[k], rj.Node[k]) > kNear) return false;
+    return true;
+  };
+
+  // Marks are only ever set on the record being looked at, and every record
+  // is looked at after all records before it, so a record's partners are
+  // judged by the marks they had on entry: the earlier record of every pair
+  // of equal sub-paths is marked, whatever the order the later ones are
+  // compared in.
   bool any = false;
   for (int32_t i = 1; i < count; ++i) {
     TCMXOneRecord& ri = job.Sbp[static_cast<size_t>(i)];
     if (ri.SbpIsDuplicate || ri.Point.empty()) continue;
-    for (int32_t j = i + 1; j <= count; ++j) {
-      const TCMXOneRecord& rj = job.Sbp[static_cast<size_t>(j)];
-      if (rj.SbpIsDuplicate || rj.Point.empty()) continue;
-      if (PointDistSq(ri.Point[0], rj.Point[0]) >= kNear) continue;
-      const int64_t boxDiff = std::llabs(static_cast<int64_t>(ri.BoundBox.Left) - rj.BoundBox.Left) +
-                              std::llabs(static_cast<int64_t>(ri.BoundBox.Right) - rj.BoundBox.Right) +
-                              std::llabs(static_cast<int64_t>(ri.BoundBox.Bottom) - rj.BoundBox.Bottom) +
-                              std::llabs(static_cast<int64_t>(ri.BoundBox.Top) - rj.BoundBox.Top);
-      if (boxDiff >= 4 * 999) continue;
-      if (ri.Node.size() != rj.Node.size()) continue;
-      bool same = true;
-      for (size_t k = 0; k < ri.Node.size(); ++k) {
-        if (PointDistSq(ri.Node[k], rj.Node[k]) > kNear) {
-          same = false;
-          break;
+    const auto [cx, cy] = cellOf(ri.Point[0]);
+    bool found = false;
+    for (int64_t y = cy - 1; y <= cy + 1 && !found; ++y) {
+      for (int64_t x = cx - 1; x <= cx + 1 && !found; ++x) {
+        // The cell's records after i.
+        auto it = std::upper_bound(candidates.begin(), candidates.end(), Candidate{x, y, i});
+        for (; it != candidates.end() && it->cx == x && it->cy == y; ++it) {
+          if (same(ri, job.Sbp[static_cast<size_t>(it->index)])) {
+            found = true;
+            break;
+          }
         }
       }
-      if (same) {
-        // The earlier record of the pair is the duplicate; a later, merely
-        // similar record must not take the mark back.
-        ri.SbpIsDuplicate = true;
-        any = true;
-        break;
-      }
+    }
+    if (found) {
+      // The earlier record of the pair is the duplicate; a later, merely
+      // similar record must not take the mark back.
+      ri.SbpIsDuplicate = true;
+      any = true;
     }
   }
   return any;

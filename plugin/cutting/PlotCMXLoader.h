@@ -111,12 +111,14 @@ int32_t AppendCmxPolyCurveRecords(TCMXRecords& job, std::span<const TCMXPoint> P
                                   int32_t Y2, const TCMXCommandStyle& Style,
                                   std::span<const int32_t> ColorTable);
 
-// Appends the closed 13-node record of a Rectangle command with the corner
-// values X1, Y1 (upper left) and X2, Y2 (lower right), transformed by the
-// reader. The style counts only when AttributesRead.
-void AppendCmxRectangleRecord(TCMXRecords& job, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2,
-                              bool AttributesRead, const TCMXCommandStyle& Style,
-                              std::span<const int32_t> ColorTable);
+// Appends the record of a Rectangle command: its outline as the reader
+// built it from the centre, size, corner radius and angle (Points and
+// Types as for a PolyCurve: one closed sub-path, 13 nodes for square
+// corners), X1..Y2 the box stored with the command. The style counts only
+// when AttributesRead.
+void AppendCmxRectangleRecord(TCMXRecords& job, std::span<const TCMXPoint> Points, std::span<const uint8_t> Types,
+                              int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, bool AttributesRead,
+                              const TCMXCommandStyle& Style, std::span<const int32_t> ColorTable);
 
 // Flattens record Index (every record when Index < 0) into Point by
 // recursive subdivision of its Bezier segments; BoundBox becomes the box of

@@ -891,6 +891,12 @@ void TDorvexFm4::ButtonPrinterParametersClick(TObject*) {
     case 2: SetSpinEditUnits(window, 2, 0); break;
     default: break;
   }
+  // Blades come in hundredths of a millimetre (0.25 mm): the knife offset
+  // shows them in every unit, so that leaving the field keeps the value.
+  if (const int unit = epUnits->ItemIndex(); unit >= 0 && unit <= 2) {
+    window->KnifeOffset->Decimal = unit == 0 ? 2 : unit == 1 ? 5 : 4;
+    window->KnifeOffset->SetValue(window->KnifeOffset->Value());
+  }
   {
     NormalStyleScope normal(this);
     if (window->ShowModal() == mrOk) {

@@ -4,7 +4,9 @@
 #include "plugin/cutting/PlotForm.h"
 
 #include <algorithm>
+#include <exception>
 #include <memory>
+#include <string>
 
 #include "platform/base/IniFile.h"
 #include "platform/base/NumberFormat.h"
@@ -159,6 +161,13 @@ void MarkPlottedShapes(const TPlotRun& run) {
 
 namespace {
 
+// The export or the reading of its file failed: the message with the
+// reason on a line of its own, and the run counts as failed.
+void ReportExportFailure(const std::string& message, const std::string& reason, unsigned icon) {
+  ZelkMessageBox(reason.empty() ? message : message + "\n" + reason, MB_OK | icon);
+  SetToolFailure(reason.empty() ? message : reason);
+}
+
 // The small progress window while the job is prepared; it goes when the
 // preparation ends, however it ends.
 class PreparationProgress {
@@ -198,8 +207,13 @@ bool ExportPlotSelection(TPlotRun& run, PreparationProgress& progress) {
   try {
     HostExportFile(doc, MapPath(kCmxFile).string(), HostExportFilter::CMX, HostExportRange::Selection, 0, 0);
     run.PlotJobFailed = false;
+  } catch (const std::exception& e) {
+    // The host's reason (a shape too far out, a folder that cannot be
+    // written) goes with the message.
+    ReportExportFailure(TranslateText("Error CXM export."), e.what(), MB_ICONERROR);
+    run.PlotJobFailed = true;
   } catch (...) {
-    ZelkMessageBox(TranslateText("Error CXM export."), MB_OK | MB_ICONERROR);
+    ReportExportFailure(TranslateText("Error CXM export."), {}, MB_ICONERROR);
     run.PlotJobFailed = true;
   }
   progress.Step(75);
@@ -226,8 +240,8 @@ bool LoadPlotJob(TDorvexFm4& form) {
   if (!ExportPlotSelection(run, progress)) return false;
 
   ResetCmxJob(run.CmxJob);
-  if (!LoadCmxJob(run.CmxJob, kCmxFile)) {
-    ZelkMessageBox(TranslateText("Error CMX export."), MB_OK | MB_ICONWARNING);
+  if (std::string why; !LoadCmxJob(run.CmxJob, kCmxFile, &why)) {
+    ReportExportFailure(TranslateText("Error CMX export."), why, MB_ICONWARNING);
     return false;
   }
   FlattenCmxRecords(run.CmxJob, 4, false, -1, 0.0);

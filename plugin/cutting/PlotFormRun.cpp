@@ -18,6 +18,7 @@
 #include "platform/host/HostDocument.h"
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/Options.h"
+#include "plugin/core/ToolSummary.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkMessages.h"
 #include "plugin/cutting/PlotAdvForm.h"
@@ -45,16 +46,21 @@ class BusyScope {
 
 // Rebuilds the job's points from its nodes when a run or the knife-way
 // view ends, however it ends, so that the next run starts from the job as
-// loaded.
+// loaded. A run after which the dialog closes needs no next run: Dismiss
+// spares the flattening of the whole job.
 class RestorePointsScope {
  public:
   explicit RestorePointsScope(TCMXRecords& job) : job_(job) {}
-  ~RestorePointsScope() { RestorePlotJobPoints(job_); }
+  ~RestorePointsScope() {
+    if (!dismissed_) RestorePlotJobPoints(job_);
+  }
   RestorePointsScope(const RestorePointsScope&) = delete;
   RestorePointsScope& operator=(const RestorePointsScope&) = delete;
+  void Dismiss() { dismissed_ = true; }
 
  private:
   TCMXRecords& job_;
+  bool dismissed_ = false;
 };
 
 // The layout fields of a run, from the dialog.
@@ -100,6 +106,24 @@ bool FindCropMarks(const TCMXRecords& job) {
     if (inside(cx - RectWidth(u) + 100000) && inside(cy - RectHeight(u) + 100000)) upperRight = true;
   }
   return lowerLeft && upperRight;
+}
+
+// Why a job was not prepared: larger than the layout, or beyond the
+// plotter's coordinates.
+void ReportUnprepared(const TPlotState& s) {
+  if (s.BeyondPlotterRange)
+    ReportUnableToProceed(TranslateText("The job is too large for the plotter."));
+  else
+    ZelkMessageBox(TranslateText("Error CMX export.") + "\n" + TranslateText("Unable to proceed."),
+                   MB_OK | MB_ICONERROR);
+}
+
+// The number of sub-paths of the enabled colours.
+int64_t EnabledSubPaths(const TCMXColorOrder& colors) {
+  int64_t n = 0;
+  for (int32_t i = 1; i <= colors.Count; ++i)
+    if (colors.Item[static_cast<size_t>(i)].Enable) n += colors.Item[static_cast<size_t>(i)].ShapeCount;
+  return n;
 }
 
 // Length of the knife-down moves of the prepared job, mm.
@@ -178,8 +202,7 @@ bool BuildPlotJob(TDorvexFm4& form, bool* sent) {
   TPlotPrepareOptions options;
   options.Progress = ProgressOf(form);
   if (!PreparePlotJob(s, form.Run.CmxJob, form.Run.CmxColorOrder, options)) {
-    ZelkMessageBox(TranslateText("Error CMX export.") + "\n" + TranslateText("Unable to proceed."),
-                   MB_OK | MB_ICONERROR);
+    ReportUnprepared(s);
     form.Run.PlotJobFailed = true;
     return false;
   }
@@ -232,6 +255,12 @@ void TDorvexFm4::ButtonPLOTClick(TObject* sender) {
     ButtonPLOT->ModalResult = mrNone;
     return;
   }
+  // A job without a colour to cut would only move the carriage home.
+  if (EnabledSubPaths(Run.CmxColorOrder) == 0) {
+    ZelkMessageBox(TranslateText("No colour is checked: nothing to cut."), MB_OK | MB_ICONWARNING);
+    ButtonPLOT->ModalResult = mrNone;
+    return;
+  }
   StoreFormControls(TabPrepress, sfWrite, PlotProfilesFile(), preset);
   UpdateIni(PlotSettingsFile(), [&](IniFile& ini) {
     ini.WriteString(printer, "ProfileName", preset);
@@ -249,9 +278,15 @@ void TDorvexFm4::ButtonPLOTClick(TObject* sender) {
   p.CarriageDX = p.CarriageDY = 0;
 
   if (p.CheckMedia) {
+    // The area the job will use: its place and its size at the layout scale.
     const TLayoutRect& l = Run.PlotState.LayoutRect;
-    SendMediaCheck(Run.PlotState, printer, TruncUnits(PositionDX->Value()) + (l.Right - l.Left),
-                   TruncUnits(PositionDY->Value()) + (l.Top - l.Bottom), SaveToFile->Checked(), p.DrawDots);
+    auto extent = [](double offsetMm, int64_t size, double scale) {
+      const double v = static_cast<double>(TruncUnits(offsetMm)) + static_cast<double>(Trunc(size * scale / 100));
+      return static_cast<int32_t>(std::clamp(v, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+    };
+    SendMediaCheck(Run.PlotState, printer, extent(PositionDX->Value(), int64_t{l.Right} - l.Left, SizeWScale->Value()),
+                   extent(PositionDY->Value(), int64_t{l.Top} - l.Bottom, SizeHScale->Value()), SaveToFile->Checked(),
+                   p.DrawDots);
     if (ZelkMessageBox(TranslateText("Continue?"), MB_YESNO | MB_ICONERROR) == IDNO) return;
   }
 
@@ -266,13 +301,20 @@ void TDorvexFm4::ButtonPLOTClick(TObject* sender) {
   }
 
   bool sent = false;
-  {
+  try {
     NormalStyleScope normal(this);
     BuildPlotJob(*this, &sent);
+  } catch (const PlotFileError& e) {
+    // The job file could not be written: nothing went out.
+    ReportUnableToProceed(e.what());
+    SetToolFailure(e.what());
   }
   // Only a job that went out counts: the shapes are marked as plotted after
   // the dialog only then.
   if (sent) Run.JobPlotted = true;
+  // The dialog closes after this click when it has taken OK and Cut/Plot
+  // still carries OK ("Close after cutting"): no run follows.
+  if (ModalResult() == mrOk && ButtonPLOT->ModalResult == mrOk) restore.Dismiss();
 }
 
 void TDorvexFm4::ButtonRollDownClick(TObject*) {
@@ -312,8 +354,7 @@ void ShowKnifeWay(TDorvexFm4& form, TImage* image) {
   options.KnifeWayView = true;
   options.Progress = ProgressOf(form);
   if (!PreparePlotJob(form.Run.PlotState, form.Run.CmxJob, form.Run.CmxColorOrder, options)) {
-    ZelkMessageBox(TranslateText("Error CMX export.") + "\n" + TranslateText("Unable to proceed."),
-                   MB_OK | MB_ICONERROR);
+    ReportUnprepared(form.Run.PlotState);
     form.ProgressBar1->SetPosition(0);
     return;
   }

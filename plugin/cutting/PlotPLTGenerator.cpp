@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "platform/base/NumberFormat.h"
 #include "platform/base/Random.h"
@@ -64,31 +67,166 @@ void RotateClosed(std::vector<TCMXPoint>& p, size_t j) {
   p = std::move(out);
 }
 
-// The optimised order of one block of n >= 3 sub-paths: a greedy chain from
-// the current point, then one improvement pass over the ring of the chain
-// for blocks below 400 members. False when the chain cannot be built.
-bool OptimiseBlock(const TCMXRecords& job, std::vector<int32_t>& members, TCMXPoint& current) {
-  const size_t n = members.size();
-  std::vector<int32_t> r;
-  r.reserve(n);
-  std::vector<bool> picked(n, false);
-  for (size_t t = 0; t < n; ++t) {
-    size_t best = n;
+// The start points of a block's members for the greedy chain: the member
+// whose start lies nearest to a point among those not yet picked, and on
+// equal distances the later member in list order, just as a scan of every
+// member in list order keeping the last of the nearest finds it. A k-d tree
+// whose nodes know how many of their members are left and the latest of
+// them, so that picked members cost nothing and ties are settled without
+// looking at every member at the same distance.
+class StartIndex {
+ public:
+  explicit StartIndex(std::vector<TCMXPoint> starts) : starts_(std::move(starts)), picked_(starts_.size(), false) {
+    order_.resize(starts_.size());
+    for (size_t m = 0; m < order_.size(); ++m) order_[m] = static_cast<uint32_t>(m);
+    leafOf_.assign(starts_.size(), -1);
+    nodes_.reserve(2 * starts_.size() / kLeafSize + 2);
+    if (!starts_.empty()) Build(0, static_cast<uint32_t>(starts_.size()), -1);
+  }
+
+  // The nearest member left to q, or -1 when none is left.
+  int64_t Nearest(const TCMXPoint& q) const {
     double bestDist = std::numeric_limits<double>::infinity();
-    for (size_t m = 0; m < n; ++m) {
-      if (picked[m]) continue;
-      const TCMXOneRecord* rec = Record(job, members[m]);
-      if (!rec || rec->Point.empty()) continue;
-      const double d = DistanceSq(rec->Point.front(), current);
-      if (d <= bestDist) {  // on equal distances the later member wins
-        bestDist = d;
-        best = m;
+    int64_t best = -1;
+    if (!nodes_.empty()) Search(0, q, bestDist, best);
+    return best;
+  }
+
+  void Pick(size_t m) {
+    picked_[m] = true;
+    for (int32_t at = leafOf_[m]; at >= 0; at = nodes_[static_cast<size_t>(at)].parent) {
+      Node& node = nodes_[static_cast<size_t>(at)];
+      if (node.left < 0) {
+        node.remaining = 0;
+        node.latest = -1;
+        for (uint32_t k = node.lo; k < node.hi; ++k) {
+          if (picked_[order_[k]]) continue;
+          ++node.remaining;
+          node.latest = std::max<int64_t>(node.latest, order_[k]);
+        }
+      } else {
+        const Node& a = nodes_[static_cast<size_t>(node.left)];
+        const Node& b = nodes_[static_cast<size_t>(node.right)];
+        node.remaining = a.remaining + b.remaining;
+        node.latest = std::max(a.latest, b.latest);
       }
     }
-    if (best == n) return false;
-    picked[best] = true;
-    r.push_back(members[best]);
-    current = Record(job, members[best])->Point.back();
+  }
+
+ private:
+  static constexpr uint32_t kLeafSize = 8;
+  struct Node {
+    int32_t minX, maxX, minY, maxY;  // box of the node's starts
+    uint32_t lo, hi;                 // its members: order_[lo..hi)
+    int32_t left = -1, right = -1, parent = -1;
+    uint32_t remaining = 0;  // members not yet picked
+    int64_t latest = -1;      // the latest of them in list order
+  };
+
+  int32_t Build(uint32_t lo, uint32_t hi, int32_t parent) {
+    const int32_t id = static_cast<int32_t>(nodes_.size());
+    Node node{};
+    node.minX = node.minY = std::numeric_limits<int32_t>::max();
+    node.maxX = node.maxY = std::numeric_limits<int32_t>::min();
+    for (uint32_t k = lo; k < hi; ++k) {
+      const TCMXPoint& p = starts_[order_[k]];
+      node.minX = std::min(node.minX, p.X);
+      node.maxX = std::max(node.maxX, p.X);
+      node.minY = std::min(node.minY, p.Y);
+      node.maxY = std::max(node.maxY, p.Y);
+      node.latest = std::max<int64_t>(node.latest, order_[k]);
+    }
+    node.lo = lo;
+    node.hi = hi;
+    node.parent = parent;
+    node.remaining = hi - lo;
+    nodes_.push_back(node);
+    if (hi - lo <= kLeafSize) {
+      for (uint32_t k = lo; k < hi; ++k) leafOf_[order_[k]] = id;
+      return id;
+    }
+    const bool alongX = int64_t{node.maxX} - node.minX >= int64_t{node.maxY} - node.minY;
+    const uint32_t mid = lo + (hi - lo) / 2;
+    std::nth_element(order_.begin() + lo, order_.begin() + mid, order_.begin() + hi, [&](uint32_t a, uint32_t b) {
+      return alongX ? starts_[a].X < starts_[b].X : starts_[a].Y < starts_[b].Y;
+    });
+    const int32_t left = Build(lo, mid, id);
+    const int32_t right = Build(mid, hi, id);
+    nodes_[static_cast<size_t>(id)].left = left;
+    nodes_[static_cast<size_t>(id)].right = right;
+    return id;
+  }
+
+  // The least squared distance from q to the node's box, computed as the
+  // distance to a point is, so that it never exceeds the computed distance
+  // of any start inside the box.
+  static double BoxDistSq(const Node& node, const TCMXPoint& q) {
+    const double dx = q.X < node.minX ? static_cast<double>(node.minX) - q.X
+                      : q.X > node.maxX ? static_cast<double>(q.X) - node.maxX
+                                        : 0.0;
+    const double dy = q.Y < node.minY ? static_cast<double>(node.minY) - q.Y
+                      : q.Y > node.maxY ? static_cast<double>(q.Y) - node.maxY
+                                        : 0.0;
+    return dx * dx + dy * dy;
+  }
+
+  void Search(int32_t id, const TCMXPoint& q, double& bestDist, int64_t& best) const {
+    const Node& node = nodes_[static_cast<size_t>(id)];
+    if (node.remaining == 0) return;
+    const double bound = BoxDistSq(node, q);
+    // Nothing inside can be nearer, or as near and later.
+    if (bound > bestDist || (bound == bestDist && node.latest <= best)) return;
+    if (node.left < 0) {
+      for (uint32_t k = node.lo; k < node.hi; ++k) {
+        const uint32_t m = order_[k];
+        if (picked_[m]) continue;
+        const double d = DistanceSq(starts_[m], q);
+        if (d < bestDist || (d == bestDist && m > best)) {
+          bestDist = d;
+          best = m;
+        }
+      }
+      return;
+    }
+    const int32_t a = node.left, b = node.right;
+    if (BoxDistSq(nodes_[static_cast<size_t>(b)], q) < BoxDistSq(nodes_[static_cast<size_t>(a)], q)) {
+      Search(b, q, bestDist, best);
+      Search(a, q, bestDist, best);
+    } else {
+      Search(a, q, bestDist, best);
+      Search(b, q, bestDist, best);
+    }
+  }
+
+  std::vector<TCMXPoint> starts_;
+  std::vector<bool> picked_;
+  std::vector<uint32_t> order_;
+  std::vector<int32_t> leafOf_;
+  std::vector<Node> nodes_;
+};
+
+// The optimised order of one block of n >= 3 sub-paths: a greedy chain from
+// the current point, then one improvement pass over the ring of the chain
+// for blocks below 400 members. False when the chain cannot be built (a
+// member without points is never picked).
+bool OptimiseBlock(const TCMXRecords& job, std::vector<int32_t>& members, TCMXPoint& current) {
+  const size_t n = members.size();
+  std::vector<TCMXPoint> starts;
+  starts.reserve(n);
+  for (int32_t index : members) {
+    const TCMXOneRecord* rec = Record(job, index);
+    if (!rec || rec->Point.empty()) return false;
+    starts.push_back(rec->Point.front());
+  }
+  StartIndex index(std::move(starts));
+  std::vector<int32_t> r;
+  r.reserve(n);
+  for (size_t t = 0; t < n; ++t) {
+    const int64_t best = index.Nearest(current);
+    if (best < 0) return false;
+    index.Pick(static_cast<size_t>(best));
+    r.push_back(members[static_cast<size_t>(best)]);
+    current = Record(job, members[static_cast<size_t>(best)])->Point.back();
   }
 
   auto D = [&job](int32_t a, int32_t b) { return PlotLinkDistance(job, a, b); };
@@ -168,6 +306,40 @@ bool OptimiseBlock(const TCMXRecords& job, std::vector<int32_t>& members, TCMXPo
 }
 
 }  // namespace
+
+int64_t PlotJobMargin(const TParameters& p) {
+  // In crop-mark mode the cutter measures from the printed marks: the
+  // carriage setting of -0.1 mm takes the 0.1 mm back, and the knife offset
+  // must not move the cut away from the marks either.
+  if (p.CropMark == 1) return 1000;
+  return Trunc(p.KnifeOffset * kUnitsPerMm) + 1000;
+}
+
+bool PlotJobWithinRange(const TPlotState& state) {
+  // The job as the remaining steps will place it, in doubles: the layout
+  // scale, the axes and offsets with the margin, the plotter's laser pointer
+  // offset and scale compensation, the knife's reach round every point and
+  // the parking point behind the job.
+  const TParameters& p = state.PlotParameters;
+  const TPlotRect& r = state.PlotRect;
+  const double w = (static_cast<double>(r.Right) - r.Left) * state.PlotScaleX / 100;
+  const double h = (static_cast<double>(r.Top) - r.Bottom) * state.PlotScaleY / 100;
+  const double margin = static_cast<double>(PlotJobMargin(p));
+  const double dx = state.PlotOffsetX, dy = state.PlotOffsetY;
+  const double x = p.RotateAxis ? h + dy + margin : w + dx + margin;
+  const double y = p.RotateAxis ? w + dx + margin : h + dy + margin;
+  const double c1 = p.RotateAxis ? p.CarriageDY : p.CarriageDX, c2 = p.RotateAxis ? p.CarriageDX : p.CarriageDY;
+  const double s1 = p.RotateAxis ? p.ScaleFactorY : p.ScaleFactorX, s2 = p.RotateAxis ? p.ScaleFactorX : p.ScaleFactorY;
+  const double knife = std::fabs(p.KnifeOffset) * kUnitsPerMm;
+  const double limit = 2147483647.0;
+  const double xs = (x + std::fabs(c1) * kUnitsPerMm) * s1 / 100 + knife;
+  const double ys = (y + std::fabs(c2) * kUnitsPerMm) * s2 / 100 + knife;
+  const double park = p.RollDown ? (static_cast<double>(p.RollDownValue) * kUnitsPerMm + (p.RotateAxis ? x : y)) *
+                                       p.ScaleFactorY / 100
+                                 : 0;
+  return std::isfinite(xs) && std::isfinite(ys) && std::isfinite(park) && xs <= limit && ys <= limit &&
+         park <= limit;
+}
 
 double PlotVectorAngle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
   const double dx = static_cast<double>(X2) - X1, dy = static_cast<double>(Y2) - Y1;
@@ -306,8 +478,7 @@ void SortPlotOrder(TPlotState& state, const TCMXRecords& job) {
 
 void RotateOffsetPlotJob(TPlotState& state, TCMXRecords& job) {
   const TParameters& p = state.PlotParameters;
-  const int64_t k = Trunc(p.KnifeOffset * kUnitsPerMm);
-  const int64_t margin = k + 1000;  // 0.1 mm plus the knife offset
+  const int64_t margin = PlotJobMargin(p);
   const int64_t dx = state.PlotOffsetX, dy = state.PlotOffsetY;
   TPlotRect& r = state.PlotRect;
   ForEachOrdered(state, job, [&](TCMXOneRecord& rec) {
@@ -443,6 +614,7 @@ bool PreparePlotJob(TPlotState& state, TCMXRecords& job, const TCMXColorOrder& c
     if (options.Progress) options.Progress(percent);
   };
   progress(0);
+  state.BeyondPlotterRange = false;
   BuildPlotOrder(state, colors);
   const TOrderType& order = state.PlotOrder;
   const double toleranceSq = state.PlotParameters.CurveQualityVal * state.PlotParameters.CurveQualityVal;
@@ -460,6 +632,12 @@ bool PreparePlotJob(TPlotState& state, TCMXRecords& job, const TCMXColorOrder& c
   const int64_t overWidth = (static_cast<int64_t>(r.Right) - r.Left) - (static_cast<int64_t>(lay.Right) - lay.Left);
   const int64_t overHeight = (static_cast<int64_t>(r.Top) - r.Bottom) - (static_cast<int64_t>(lay.Top) - lay.Bottom);
   if (overWidth > 50000 || overHeight > 50000) return false;
+  // The plotter's coordinates are 32-bit numbers: a job that would reach
+  // beyond them (214.7 m) after scaling is refused rather than cut short.
+  if (!PlotJobWithinRange(state)) {
+    state.BeyondPlotterRange = true;
+    return false;
+  }
 
   if (!options.KnifeWayView) {
     for (int32_t j = 1; j <= order.Count; ++j) {

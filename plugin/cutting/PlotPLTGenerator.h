@@ -120,6 +120,10 @@ struct TPlotState {
   bool CarriageRolledDown = false;
   bool ContourCutMode = false;
   std::string ContourSession;
+  // The last preparation refused the job: after the layout scale, the
+  // offsets and the plotter's compensation it would reach beyond the
+  // plotter's 32-bit coordinates.
+  bool BeyondPlotterRange = false;
   // Where SendPltFile delivered the last job: the queue's name, the file the
   // copy went to, or the sender program; empty when it went nowhere.
   std::string JobTarget;
@@ -144,6 +148,15 @@ void RotateOffsetPlotJob(TPlotState& state, TCMXRecords& job);
 void ChangeFirstPoints(TPlotState& state, TCMXRecords& job);
 void AddPlotOvercut(TPlotState& state, TCMXRecords& job);
 
+// The margin every point gets in X and Y when the job is offset: 0.1 mm
+// and the knife offset, which the knife's compensation may reach back into;
+// in crop-mark mode only the 0.1 mm that the carriage setting takes back.
+int64_t PlotJobMargin(const TParameters& p);
+// False when the job of PlotRect (after the bounds check) would reach beyond
+// the 32-bit coordinates of the job file once scaled, offset and
+// compensated.
+bool PlotJobWithinRange(const TPlotState& state);
+
 // Angle of the vector from point 1 to point 2 in (-pi, pi]; -pi/2 for a zero vector.
 double PlotVectorAngle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
 // Distance in job units, truncated.
@@ -157,8 +170,10 @@ double PlotLinkDistance(const TCMXRecords& job, int32_t a, int32_t b);
 // PlotLength = 0): order, flatten at the chosen quality, check the size,
 // thin, mirror and scale, sort, rotate and offset, start points, overcut.
 // False when the job is larger than LayoutRect by more than 5 mm either
-// way; the points are then flattened but not yet transformed. The knife-way
-// view flattens coarsely, does not thin and stops after the offsets.
+// way, or when it would reach beyond the plotter's coordinates
+// (BeyondPlotterRange); the points are then flattened but not yet
+// transformed. The knife-way view flattens coarsely, does not thin and
+// stops after the offsets.
 // Progress gets the percentages of the steps.
 struct TPlotPrepareOptions {
   bool KnifeWayView = false;

@@ -2,7 +2,9 @@
 // queue, as a copy to a file, or to the Qirm sender program.
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <numbers>
 
@@ -58,7 +60,7 @@ bool StartQirm(const char* program, std::string_view jobFileName, const std::str
 void WriteJobFile(std::string_view data) {
   const std::string path = MapPath(kPlotJobFile).string();
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw PlotFileError("Can not create the job file " + path);
+  if (!out) throw PlotFileError("Can not create the job file " + path + ": " + std::strerror(errno));
   out.write(data.data(), static_cast<std::streamsize>(data.size()));
   out.close();
   if (!out) throw PlotFileError("Can not write the job file " + path);
@@ -140,6 +142,16 @@ bool SendServiceJob(const TPlotState& state, std::string_view printerName, const
     return fail();
   printer.ClosePrinter();
   return true;
+}
+
+// The points without consecutive repeats: the points themselves when none
+// repeats, else a copy in scratch.
+const std::vector<TCMXPoint>& WithoutRepeats(const std::vector<TCMXPoint>& points, std::vector<TCMXPoint>& scratch) {
+  const auto repeat = std::adjacent_find(points.begin(), points.end());
+  if (repeat == points.end()) return points;
+  scratch.assign(points.begin(), points.end());
+  scratch.erase(std::unique(scratch.begin(), scratch.end()), scratch.end());
+  return scratch;
 }
 
 const std::string& Sep(const std::string& s) {
@@ -276,9 +288,12 @@ std::string BuildPltText(TPlotState& state, TCMXRecords& job) {
   w.ReducedRadius = true;
 
   const double knife = p.KnifeOffset;
+  std::vector<TCMXPoint> distinct;
   for (TCMXOneRecord* rec : ordered) {
+    // With a knife offset every segment turns the blade to its direction; a
+    // segment of no length (a repeated node) has none and is left out.
+    const std::vector<TCMXPoint>& pt = knife > 0 ? WithoutRepeats(rec->Point, distinct) : rec->Point;
     for (int32_t pass = 0; pass < state.PlotPassCount; ++pass) {
-      const std::vector<TCMXPoint>& pt = rec->Point;
       const size_t n = pt.size();
       if (n < 2) continue;
       if (crop) {

@@ -9,6 +9,8 @@
 #include "plugin/library/ToolTable.h"
 
 #include "plugin/core/ZelkAboutForm.h"
+#include "plugin/cutting/CleanMainForm.h"
+#include "plugin/cutting/CropMarks2014Form.h"
 #include "plugin/cutting/PlotForm.h"
 #include "plugin/measure/Area2014Form.h"
 #include "plugin/measure/Perimeter2014Form.h"
@@ -25,7 +27,7 @@ constexpr ToolTable kTools = {{
     /* 3 */ {.caption = "Area", .warnsOnScale = true, .launch = [](int32_t) { RunArea(); }},
     /* 4 */ {.caption = "Cost calculator", .warnsOnScale = true},  // RunCostCalculator(false, nullptr)
     /* 5 */ {.caption = "Time calculator", .warnsOnScale = true, .launch = [](int32_t) { RunTimeCalculator(); }},
-    /* 6 */ {.caption = "Weeding lines", .warnsOnScale = true},    // RunWeedingLines
+    /* 6 */ {.caption = "Weeding lines", .warnsOnScale = true, .launch = [](int32_t) { RunWeedingLines(); }},
     /* 7 */ {.caption = "Multiply", .warnsOnScale = true},         // RunMultiply
     /* 8 */ {.caption = "About", .launch = [](int32_t) { RunAbout(); }},
     /* 9 */ {.caption = "Cost calculator", .warnsOnScale = true},  // RunCostCalculator(false, nullptr)
@@ -46,7 +48,8 @@ constexpr ToolTable kTools = {{
     /* 24 */ {.caption = "Create cassette", .warnsOnScale = true},              // RunCreateCassette
     /* 25 */ {.caption = "Create lines", .warnsOnScale = true},                 // RunCreateLines
     /* 26 */ {.caption = "Create grid", .warnsOnScale = true},                  // RunCreateGrid
-    /* 27 */ {.caption = "Create simple cropmarks", .warnsOnScale = true},      // RunCreateSimpleCropmarks
+    /* 27 */ {.caption = "Create simple cropmarks", .warnsOnScale = true,
+              .launch = [](int32_t) { RunCreateSimpleCropmarks(); }},
     /* 28 */ {.caption = "Reduce nodes"},                                       // RunReduceNodes
     /* 29 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
     /* 30 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true},     // RunSearch

@@ -185,9 +185,7 @@ TArea2014Fm::TArea2014Fm() {
   PList->Style = TListBoxStyle::lbOwnerDrawFixed;
   PList->ItemHeight = 50;
   for (const char* item : {"1", "2", "3", "4", "5"}) PList->Items().Add(item);
-  PList->OnDrawItem = [this](TWinControl* c, int i, Bitmap& b, const PixelRect& r, TOwnerDrawState s) {
-    PListDrawItem(c, i, b, r, s);
-  };
+  PList->OnDrawItem = [this](TWinControl* c, int i, Bitmap& b, TOwnerDrawState s) { PListDrawItem(c, i, b, s); };
   PList->OnItemTexts = [this](int i) { return PListRowTexts(i); };
 
   PListImageList = Make<TImageList>();
@@ -261,9 +259,10 @@ std::vector<std::string> TArea2014Fm::PListRowTexts(int Index) const {
   return {TranslateText(kAreaCaptions[Index]), FloatToStrG15(Values[static_cast<size_t>(Index)], DecimalSeparator())};
 }
 
-void TArea2014Fm::PListDrawItem(TWinControl* control, int Index, Bitmap& target, const PixelRect& Rect,
-                                TOwnerDrawState state) {
-  Canvas c(target);
+void TArea2014Fm::PListDrawItem(TWinControl* control, int Index, Bitmap& item, TOwnerDrawState state) {
+  // The picture is the row's rectangle.
+  const PixelRect Rect{0, 0, item.Width(), item.Height()};
+  Canvas c(item);
   const bool selected = (state & odSelected) != 0;
   c.Brush = {selected ? ColorHighlight : ColorWhite, BrushStyle::Solid};
   c.FillRect(Rect);

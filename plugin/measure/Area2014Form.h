@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/canvas/CanvasTypes.h"
 #include "platform/ui/Forms.h"
 
 namespace zelk {
@@ -47,7 +46,7 @@ class TArea2014Fm : public TForm {
   void FormCreate(TObject* sender);
   void FormClose(TObject* sender, TCloseAction& action);
   void FormKeyPress(TObject* sender, char32_t& key);
-  void PListDrawItem(TWinControl* control, int Index, Bitmap& target, const PixelRect& Rect, TOwnerDrawState state);
+  void PListDrawItem(TWinControl* control, int Index, Bitmap& item, TOwnerDrawState state);
   void ecUnitsChange(TObject* sender);
   void Button1Click(TObject* sender);
   void Button2Click(TObject* sender);

@@ -137,8 +137,9 @@ void TVolumeCalculatorMaterialDensityEditorFm::Button2Click(TObject*) {
       const std::string name = list.Keys(row);
       ini.WriteString(kDensitySection, name, list.Values(name));
     }
-    if (!ForceDirectories(ExtractFileDir(file)) || !ini.Save(file)) {
-      ReportUnableToProceed("Cannot write " + NativePath(file) + ".");
+    std::string why = "the folder cannot be made";
+    if (!ForceDirectories(ExtractFileDir(file)) || !WriteFileAtomic(NativePath(file), ini.ToText(), &why)) {
+      ReportUnableToProceed("Cannot write " + NativePath(file) + ": " + why + ".");
       return;
     }
   }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "apps/zelk/Runner.h"
@@ -48,7 +50,7 @@ TEST_F(RunnerTest, ToolRunsWithSelectionScriptAndOutput) {
 }
 
 TEST_F(RunnerTest, BadInputGivesAClearMessageAndStatus) {
-  struct Case { std::vector<std::string> args; int status; const char* message; };
+  struct Case { std::vector<std::string> args; int status; std::string message; };
   test::TempRoot::WriteFile(root / "bad.svg", "<svg><path d='M 0 0 L'");
   test::TempRoot::WriteFile(root / "bad-script.txt", "frobnicate\n");
   const Case cases[] = {
@@ -59,6 +61,7 @@ TEST_F(RunnerTest, BadInputGivesAClearMessageAndStatus) {
       {{"--select", "Nope", drawing, "1"}, 2, "no shape named 'Nope'"},
       {{"--script", (root / "bad-script.txt").string(), drawing, "1"}, 2, "script line 1"},
       {{"--frob", drawing, "1"}, 2, "unknown option --frob"},
+      {{"--out", root.Path().string(), drawing, "1"}, 1, "Cannot write the drawing \"" + root.Path().string() + "\": it is a folder."},
   };
   const std::string before = test::TempRoot::ReadFile(root / "bad.svg");
   for (const Case& c : cases) {
@@ -68,46 +71,91 @@ TEST_F(RunnerTest, BadInputGivesAClearMessageAndStatus) {
   EXPECT_EQ(test::TempRoot::ReadFile(root / "bad.svg"), before);
 }
 
-// The main job: a cut job of the sample sign written through the "FILE"
-// queue, compared byte for byte with the expected HPGL.
-TEST_F(RunnerTest, CutJobOfTheSampleSignGoesToAFile) {
-  const char* dir = std::getenv("ZELK_TEST_DATA");  // set by CTest
-  const std::string data = dir ? dir : ".";
-  const std::string sign = data + "/../../../examples/sign.svg";
-  const std::string job = (root / "sign.plt").string();
-  auto cut = [&](const std::string& script, const std::string& saved) {
-    test::TempRoot::WriteFile(root / "cut.txt", script);
-    return Run({"--script", (root / "cut.txt").string(), "--select", "all", "--out", (root / saved).string(), sign, "1"});
+// A tool that stops because the host's export or a file failed says why
+// and the runner ends with a failure status.
+TEST_F(RunnerTest, ToolFailuresKeepTheirReasonAndStatus) {
+  test::TempRoot::WriteFile(root / "far.svg",
+                            "<svg xmlns='http://www.w3.org/2000/svg' width='100mm' height='50mm' viewBox='0 0 100 50'>"
+                            "<rect id='Far' x='300000000' y='10' width='40' height='20' fill='#000000'/></svg>");
+  test::TempRoot::WriteFile(root / "cut.txt", "set PrinterName FILE\nclick ButtonPLOT\n");
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> setup;  // the Zelk folder
+    std::string drawing;
+    std::string message;
   };
-  ASSERT_EQ(Run({"--out", (root / "as-loaded.svg").string(), sign, "2"}), 0);  // a tool that changes nothing
-  const std::string asLoaded = test::TempRoot::ReadFile(root / "as-loaded.svg");
+  const Case cases[] = {
+      {"a shape too far out", [](const std::filesystem::path&) {}, (root / "far.svg").string(),
+       "Zelk 6: Error CXM export. A shape lies too far out to be exported.\n"},
+      {"no temporary folder",
+       [](const std::filesystem::path& zelk) { test::TempRoot::WriteFile(zelk / "temp", "not a folder"); }, drawing,
+       "Zelk 6: Error CXM export. Cannot write the export file " + (root / "z2/temp/temp.cmx").string() +
+           ": the folder does not exist.\n"},
+      {"a job file that cannot be written",
+       [](const std::filesystem::path& zelk) { std::filesystem::create_directories(zelk / "temp/temp.plt"); }, drawing,
+       "Zelk 6: Unable to proceed. Can not create the job file " + (root / "z3/temp/temp.plt").string() +
+           ": Is a directory\n"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::filesystem::path zelk = root / ("z" + std::to_string(++n));
+    std::filesystem::create_directories(zelk);
+    c.setup(zelk);
+    out.str("");
+    err.str("");
+    EXPECT_EQ(RunZelk({"--root", zelk.string(), "--headless", "--script", (root / "cut.txt").string(), "--select", "all",
+                       c.drawing, "1"},
+                      out, err),
+              1)
+        << c.what;
+    EXPECT_EQ(err.str().substr(0, err.str().find("zelk: script action not used")), c.message) << c.what;
+    EXPECT_EQ(out.str(), "") << c.what;
+  }
+}
 
-  // A unit beyond the list stands for the last one ("inch"); a run stores the choice.
-  test::TempRoot::WriteFile(root / "Zelk6/ini/TPlot/confR4.ini", "[Units]\nUnitM_1=7\n");
-  ASSERT_EQ(cut("set PrinterName FILE\nclick ButtonPLOT\ninput " + job + "\n", "cut.svg"), 0) << err.str();
-  EXPECT_NE(test::TempRoot::ReadFile(root / "Zelk6/ini/TPlot/confR4.ini").find("UnitM_1=2"), std::string::npos);
-  EXPECT_EQ(out.str(), "Cut/plot: job sent to " + job + ": 7 sub-paths in 2 colours, 1912.0 mm cut, 280.0 x 100.0 mm\n");
-  EXPECT_EQ(err.str(), "");
-  EXPECT_EQ(test::TempRoot::ReadFile(job), test::TempRoot::ReadFile(data + "/fixtures/sign.plt"));
-  // The grouping and conversion for the export are taken back.
-  EXPECT_EQ(test::TempRoot::ReadFile(root / "cut.svg"), asLoaded);
+// Two cut jobs from the tool bar in one session: the first run takes its
+// own changes back and leaves the selection as it was, so the second one
+// runs too; a script action changes the selection between them.
+TEST_F(RunnerTest, ToolBarRunsCutPlotTwiceInOneSession) {
+  const std::string first = (root / "first.plt").string(), second = (root / "second.plt").string();
+  const auto script = [&](const std::string& between) {
+    test::TempRoot::WriteFile(root / "twice.txt",
+                              "click ToolButton2\nset PrinterName FILE\nclick ButtonPLOT\ninput " + first + "\n" +
+                                  between + "click ToolButton2\nset PrinterName FILE\nclick ButtonPLOT\ninput " +
+                                  second + "\nkey ZelkMainFm Esc\n");
+    return (root / "twice.txt").string();
+  };
+  ASSERT_EQ(Run({"--script", script(""), "--select", "all", drawing, "-1"}), 0) << err.str();
+  EXPECT_EQ(err.str().find("Select shapes."), std::string::npos) << err.str();
+  ASSERT_TRUE(std::filesystem::exists(second));
+  EXPECT_EQ(test::TempRoot::ReadFile(first), test::TempRoot::ReadFile(second));
 
-  // "Mark plotted" marks only when a job went out.
-  ASSERT_EQ(cut("set PrinterName FILE\nset MarkPlot 1\nclick ButtonPLOT\ninput-cancel\n", "cancelled.svg"), 0);
-  EXPECT_EQ(out.str(), "");
-  EXPECT_EQ(test::TempRoot::ReadFile(root / "cancelled.svg"), asLoaded);
-  ASSERT_EQ(cut("set PrinterName FILE\nset MarkPlot 1\nclick ButtonPLOT\ninput " + job + "\n", "marked.svg"), 0);
-  const std::string marked = test::TempRoot::ReadFile(root / "marked.svg");
-  EXPECT_NE(marked, asLoaded);
-  EXPECT_NE(marked.find("opacity=\"0.9\""), std::string::npos);  // the faded white box over the cut area
+  std::filesystem::remove(second);
+  ASSERT_EQ(Run({"--script", script("select Tag\n"), "--select", "all", drawing, "-1"}), 0) << err.str();
+  ASSERT_TRUE(std::filesystem::exists(second));
+  EXPECT_LT(test::TempRoot::ReadFile(second).size(), test::TempRoot::ReadFile(first).size());
+  EXPECT_EQ(Run({"--script", script("select Nope\n"), "--select", "all", drawing, "-1"}), 2);
+  EXPECT_NE(err.str().find("no shape named 'Nope'"), std::string::npos) << err.str();
+}
 
-  // A picture cannot be cut: it is reported, and with nothing else there is no dialog.
-  test::TempRoot::WriteFile(root / "pic.svg",
-                            "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
-                            "width='50mm' height='50mm' viewBox='0 0 50 50'><image id='Pic' x='10' y='10' "
-                            "width='20' height='20' xlink:href='data:image/png;base64,iVBORw0KGgo='/></svg>");
-  ASSERT_EQ(Run({"--select", "all", (root / "pic.svg").string(), "1"}), 0);
-  EXPECT_EQ(err.str(), "Zelk 6: Lost shapes:1\n");
+// The contour-cutting session number (and its check value in the hand-over
+// file) is drawn anew in every session: two starts of the program give two
+// numbers.
+TEST_F(RunnerTest, EverySessionDrawsItsOwnContourCuttingNumber) {
+  test::TempRoot::WriteFile(root / "contour.txt", "set PrinterName FILE\nclick ContourCutStart\n");
+  std::vector<std::string> checks;
+  for (const char* session : {"first", "second"}) {
+    const std::filesystem::path sessionRoot = root / session;
+    const std::string command = std::string("CUPS_SERVER=/nonexistent '") + ZELK_RUNNER_PROGRAM + "' --headless --root '" +
+                                sessionRoot.string() + "' --script '" + (root / "contour.txt").string() +
+                                "' --select all '" + drawing + "' 1 >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string handOver = test::TempRoot::ReadFile(sessionRoot / "ini/COM.ini");
+    const size_t at = handOver.find("HPDLCC=");
+    ASSERT_NE(at, std::string::npos) << handOver;
+    checks.push_back(handOver.substr(at, handOver.find('\r', at) - at));
+  }
+  EXPECT_NE(checks[0], checks[1]);
 }
 
 }  // namespace

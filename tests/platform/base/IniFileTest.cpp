@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include "platform/base/IniFile.h"
+#include "platform/base/TextUtil.h"
 #include "platform/base/NumberFormat.h"
 #include "support/TempRoot.h"
 
@@ -15,6 +21,16 @@ TEST(IniFile, SectionsAndKeysIgnoreCaseAndKeepOrder) {
   ini.WriteString("form", "WIDTH", "12");
   ini.WriteString("New", "k", "v");
   EXPECT_EQ(ini.ToText(), "[Form]\r\nWidth=12\r\nname=Anna\r\n\r\n[Пример]\r\nКлюч=значение\r\n\r\n[New]\r\nk=v\r\n");
+}
+
+TEST(IniFile, LinesThatAreNoKeysKeepTheirTextThroughASave) {
+  const IniFile ini = IniFile::FromText("[S]\n=k=1\n;c=2\nplain\n");
+  const std::string saved = ini.ToText();
+  EXPECT_EQ(saved, "[S]\r\n=k=1\r\n;c=2\r\nplain\r\n");
+  const IniFile again = IniFile::FromText(saved);
+  EXPECT_EQ(again.ToText(), saved);
+  EXPECT_TRUE(again.ReadSectionValues("S").empty());
+  EXPECT_FALSE(again.ValueExists("S", "k"));
 }
 
 TEST(IniFile, ReadersFallBackOnMissingOrMalformedValues) {
@@ -50,6 +66,68 @@ TEST(IniFile, FilesWithByteOrderMarksAndMissingFiles) {
   IniFile missing = IniFile::Load("C:\\Zelk\\none.ini");
   EXPECT_FALSE(missing.Loaded());
   EXPECT_EQ(missing.ReadString("S", "k", "d"), "d");
+}
+
+// UTF-16 text without a byte-order mark.
+std::string Utf16(const std::string& ascii, bool littleEndian) {
+  std::string out;
+  for (char c : ascii) {
+    out += littleEndian ? c : '\0';
+    out += littleEndian ? '\0' : c;
+  }
+  return out;
+}
+
+TEST(IniFile, WrittenBackAsItWasRead) {
+  // What a file gives the readers, it gives them again after a save, and
+  // what they did not take as a value stays what it was.
+  struct Case {
+    const char* what;
+    std::string file;
+    std::function<void(IniFile&)> edit;  // before the save
+    std::vector<std::tuple<const char*, const char*, const char*>> values;  // section, key, value ("" missing)
+    const char* kept;  // a line the saved file still holds, or none
+  };
+  const Case cases[] = {
+      {"a line without a key", "[S]\n=Key=1\nA=2\n", [](IniFile&) {},
+       {{"S", "Key", ""}, {"S", "", ""}, {"S", "A", "2"}}, "=Key=1\r\n"},
+      {"two lines without a key", "[S]\n=A=1\n=B=2\n", [](IniFile& ini) { ini.WriteString("S", "C", "3"); },
+       {{"S", "A", ""}, {"S", "B", ""}, {"S", "C", "3"}}, "=A=1\r\n=B=2\r\n"},
+      {"a section name in blanks", "[ Cutter ]\nA=1\n", [](IniFile& ini) { ini.WriteString(" Cutter ", "B", "2"); },
+       {{"Cutter", "A", "1"}, {" Cutter ", "B", "2"}, {"cutter", "B", "2"}}, "[Cutter]\r\n"},
+      {"a new section in blanks", "", [](IniFile& ini) { ini.WriteString(" ", "SaveToFile", "1"); },
+       {{" ", "SaveToFile", "1"}, {"", "SaveToFile", "1"}}, "[]\r\n"},
+      {"a section name with a line break", "",
+       [](IniFile& ini) { ini.WriteString("Film\n[Other", "Mirror", "1"); },
+       {{"Film\n[Other", "Mirror", "1"}, {"Other", "Mirror", ""}}, "[Film [Other]\r\n"},
+      {"UTF-16 without a mark", Utf16("[Film]\r\nName=Anna\r\n", true), [](IniFile&) {},
+       {{"Film", "Name", "Anna"}}, "Name=Anna\r\n"},
+      {"UTF-16 big-endian without a mark", Utf16("[Film]\r\nName=Anna\r\n", false), [](IniFile&) {},
+       {{"Film", "Name", "Anna"}}, "Name=Anna\r\n"},
+  };
+  test::TempRoot root;
+  for (const Case& c : cases) {
+    test::TempRoot::WriteFile(root / "t.ini", c.file);
+    IniFile ini = IniFile::Load("C:\\Zelk\\t.ini");
+    c.edit(ini);
+    auto check = [&](const IniFile& f, const char* when) {
+      for (const auto& [section, key, value] : c.values)
+        EXPECT_EQ(f.ReadString(section, key, ""), value) << c.what << ", " << when << ": " << section << "/" << key;
+    };
+    check(ini, "read");
+    ASSERT_TRUE(ini.Save("C:\\Zelk\\t.ini")) << c.what;
+    check(IniFile::Load("C:\\Zelk\\t.ini"), "saved and read again");
+    const std::string saved = test::TempRoot::ReadFile(root / "t.ini");
+    EXPECT_EQ(saved.find('\0'), std::string::npos) << c.what;
+    if (c.kept) {
+      EXPECT_NE(saved.find(c.kept), std::string::npos) << c.what << ":\n" << saved;
+    }
+  }
+  // Text with zero bytes that is not UTF-16 (an odd length, zeros on both
+  // sides) stays as it is.
+  EXPECT_EQ(DecodeTextBytes(std::string("a\0b", 3)), std::string("a\0b", 3));
+  EXPECT_EQ(DecodeTextBytes(std::string("\0a\0\0ab", 6)), std::string("\0a\0\0ab", 6));
+  EXPECT_EQ(DecodeTextBytes("\xD0\x9F\xD1\x80"), "\xD0\x9F\xD1\x80");  // UTF-8 stays
 }
 
 }  // namespace

@@ -92,5 +92,40 @@ TEST(HttpClient, SilentServerTimesOut) {
   EXPECT_LT(ElapsedMs(start), 3000);
 }
 
+TEST(HttpClient, TheCallerWaitsInStepsAndMayStop) {
+  // A server that never answers and a connection that never completes: the
+  // caller's wait function is asked again and again, and answering false
+  // ends the call at once, long before its time-outs.
+  LocalHttpServer silent(LocalHttpServer::Mode::Silent);
+  test::SaturatedListener dead;
+  for (const bool probe : {false, true}) {
+    int asked = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const NetWait wait = [&] { return ++asked < 10; };
+    bool answered = false;
+    if (probe) {
+      answered = TcpProbe("127.0.0.1", dead.Port(), 20000, wait);
+    } else {
+      HttpFormPost p = PostTo(silent.Port());
+      p.timeoutMs = 20000;
+      p.wait = wait;
+      answered = HttpPostForm(p).has_value();
+    }
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(asked, 10) << probe;
+    EXPECT_LT(ElapsedMs(start), 3000) << probe;
+  }
+  // Going on, the result is as without a wait function.
+  LocalHttpServer server;
+  server.SetReply(200, "6.2");
+  HttpFormPost p = PostTo(server.Port());
+  int asked = 0;
+  p.wait = [&] { return ++asked > 0; };
+  auto reply = HttpPostForm(p);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->body, "6.2");
+  EXPECT_TRUE(TcpProbe("127.0.0.1", server.Port(), 1000, p.wait));
+}
+
 }  // namespace
 }  // namespace zelk

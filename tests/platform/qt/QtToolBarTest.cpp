@@ -64,7 +64,7 @@ TEST_F(QtToolBar, ArrowMenuRunsAToolAndTheButtonKeepsIt) {
   // answers with a box.
   test::WhenPopup([&](QWidget* popup) {
     test::Screenshot(popup, "toolbar-menu");
-    ClickMenuItem(popup, "Weeding lines");
+    ClickMenuItem(popup, "Create contour cutting");
   });
   test::WhenModal<QMessageBox>([&](QMessageBox* box) {
     seen << box->windowTitle() + ": " + box->text();
@@ -77,10 +77,10 @@ TEST_F(QtToolBar, ArrowMenuRunsAToolAndTheButtonKeepsIt) {
   const QRect arrow = button->style()->subControlRect(QStyle::CC_ToolButton, &opt, QStyle::SC_ToolButtonMenu, button);
   QTest::mouseClick(button, Qt::LeftButton, {}, arrow.center());
   QTRY_COMPARE(seen.size(), 1);
-  EXPECT_EQ(seen[0], "Zelk 6: Weeding lines: not available in this build.");
-  EXPECT_EQ(bar->ToolButtons[1]->Tag(), 6);
-  EXPECT_EQ(bar->ToolButtons[1]->ImageIndex(), 6);
-  EXPECT_EQ(button->toolTip(), "Weeding lines");
+  EXPECT_EQ(seen[0], "Zelk 6: Create contour cutting: not available in this build.");
+  EXPECT_EQ(bar->ToolButtons[1]->Tag(), 33);
+  EXPECT_EQ(bar->ToolButtons[1]->ImageIndex(), 33);
+  EXPECT_EQ(button->toolTip(), "Create contour cutting");
 
   // The face runs the button's tool again.
   test::WhenModal<QMessageBox>([&](QMessageBox* box) {
@@ -89,7 +89,7 @@ TEST_F(QtToolBar, ArrowMenuRunsAToolAndTheButtonKeepsIt) {
   });
   QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
   ASSERT_EQ(seen.size(), 2);
-  EXPECT_EQ(seen[1], "Weeding lines: not available in this build.");
+  EXPECT_EQ(seen[1], "Create contour cutting: not available in this build.");
 }
 
 TEST_F(QtToolBar, TheEighthButtonOpensTheAboutBox) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -15,7 +18,15 @@
 #include "platform/host/HostShape.h"
 #include "platform/host/HostShapes.h"
 #include "platform/host/HostSubPath.h"
+#include "platform/host/HostColor.h"
+#include "platform/host/HostOutline.h"
+#include "platform/host/HostPage.h"
+#include "platform/host/HostShapeRange.h"
+#include "platform/host/HostText.h"
 #include "platform/host/HostTextRange.h"
+#include "platform/base/StartProgram.h"
+#include "platform/canvas/Bitmap.h"
+#include "platform/canvas/BitmapFile.h"
 #include "platform/standin/StandinHost.h"
 #include "platform/standin/StandinShape.h"
 #include "platform/standin/StandinSvg.h"
@@ -197,6 +208,12 @@ TEST(StandinSvg, AnUnreadableFileGivesAClearErrorAndChangesNothing) {
        "node types"},
       {"unit.svg", "<svg xmlns='http://www.w3.org/2000/svg' xmlns:z='urn:zelk:standin:1' z:unit='42'/>",
        "unit 42"},
+      {"huge-unit.svg", "<svg xmlns='http://www.w3.org/2000/svg' xmlns:z='urn:zelk:standin:1' z:unit='1e300'/>",
+       "is not a whole number from 0 to 1000"},
+      {"huge-cmyk.svg",
+       "<svg xmlns='http://www.w3.org/2000/svg' xmlns:z='urn:zelk:standin:1'>"
+       "<rect width='1' height='1' fill='#000000' z:fill-cmyk='0 0 0 1e10'/></svg>",
+       "is not a whole number from 0 to 100"},
       {"gradient.svg", "<svg xmlns='http://www.w3.org/2000/svg'><rect fill='url(#g)'/></svg>",
        "url(#g)"},
       {"deep.svg", deep, "nested too deeply"},
@@ -226,5 +243,143 @@ TEST(StandinSvg, AnUnreadableFileGivesAClearErrorAndChangesNothing) {
   EXPECT_THROW(app->SaveDocument(doc, (root / "no/such/folder/x.svg").string()), StandinFileError);
 }
 
+// Runs rsvg-convert to draw an SVG file 10 pixels to the millimetre on
+// white; false when it is not installed.
+bool RenderWithRsvg(const std::string& svg, const std::string& png, int widthPx) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const std::string w = std::to_string(widthPx);
+    ::execlp("rsvg-convert", "rsvg-convert", "-b", "white", "-w", w.c_str(), "-o", png.c_str(), svg.c_str(),
+             static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(StandinSvg, EveryNewPropertySurvivesARoundTripAndOtherProgramsShowIt) {
+  test::TempRoot root;
+  auto app = StandinApplication::Create();
+  HostApplicationRef host = app;
+  auto doc = app->NewDocument(100, 60);
+  const HostDocumentRef d = doc;
+  const HostLayerRef layer = doc->ActiveLayer();
+
+  const HostShapeRef red = HostCreateRectangle(layer, 10, 30, 30, 10);
+  HostSetShapeName(red, "cmyk");
+  HostSetUniformFill(HostShapeFill(red), HostCreateCMYKColor(host, 0, 100, 100, 0));
+  HostSetNoOutline(HostShapeOutline(red));
+
+  // A square turned by 45 degrees into a diamond about its centre (70, 20).
+  const HostShapeRef diamond = HostCreateRectangle(layer, 60, 30, 80, 10);
+  HostSetShapeName(diamond, "diamond");
+  HostSetUniformFill(HostShapeFill(diamond), HostCreateRGBColor(host, 0, 255, 0));
+  HostSetNoOutline(HostShapeOutline(diamond));
+  HostSetRotationAngle(diamond, 45);
+  HostSetRotationCenterX(diamond, 1.5);
+
+  const HostShapeRef centred = HostCreateArtisticText(layer, 50, 50, "HHH", 0, -1, "DejaVu Sans", 20, 0, 0, 0,
+                                                      HostTextAlign::Center);
+  HostSetShapeName(centred, "centred");
+  HostSetUniformFill(HostShapeFill(centred), HostCreateRGBColor(host, 0, 0, 255));
+  const HostShapeRef para = HostCreateParagraphText(layer, 5, 58, 35, 40, "alpha beta gamma delta\nepsilon", 0, -1,
+                                                    "", 10, -2, -2, 7, HostTextAlign::Right);
+  HostSetShapeName(para, "para");
+  const HostShapeRef turnedEllipse = HostCreateEllipse(layer, 80, 55, 95, 50);
+  HostSetShapeName(turnedEllipse, "turned ellipse");
+  HostStretchShape(turnedEllipse, 1, 2);
+  HostSetRotationAngle(turnedEllipse, 30);
+  HostSetOutlineWidth(HostShapeOutline(turnedEllipse), 0.25);
+  HostShapeObject108Text(HostShapeObject108(turnedEllipse), "https://example.com/?a=1&b=<2>");
+
+  // A picture imported from a file: a magenta square of 4 x 4 pixels.
+  Bitmap picture(4, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) picture.SetPixel(x, y, ColorFuchsia);
+  const std::string bmp = (root / "picture.bmp").string();
+  picture.SaveToFile(bmp);
+  const HostImportOptionsRef options = HostImportOptions(host);
+  HostImportOptionsSet22(options, 0);
+  HostLayerImport(layer, bmp, 0, options);
+  const HostShapeRef bitmap = HostActiveShape(host);
+  ASSERT_TRUE(bitmap);
+  EXPECT_EQ(HostShapeType(bitmap), HostShapeKind::Bitmap);
+  HostSetShapeName(bitmap, "bitmap");
+  HostSetReferencePoint(d, HostRefPoint::BottomLeft);
+  HostSetSize(bitmap, 10, 10);
+  HostSetPosition(bitmap, 40, 5);
+  const HostPageRef second = HostAppendPages(d, 2);
+  EXPECT_EQ(HostPageIndex(second), 2);
+  doc->SetTextSelection(StandinShapeOf(centred), 0, 1);
+
+  const std::string first = (root / "first.svg").string(), again = (root / "again.svg").string();
+  app->SaveDocument(doc, first);
+  auto back = app->OpenDocument(first);
+  app->SaveDocument(back, again);
+  EXPECT_EQ(test::TempRoot::ReadFile(first), test::TempRoot::ReadFile(again));
+
+  ASSERT_EQ(back->Pages().size(), 3u);
+  for (const char* name : {"cmyk", "diamond", "centred", "para", "turned ellipse", "bitmap"}) {
+    SCOPED_TRACE(name);
+    const StandinShapeState& was = StandinShapeOf(Named(d, name))->State();
+    const StandinShapeState& is = StandinShapeOf(Named(back, name))->State();
+    EXPECT_EQ(is.Type, was.Type);
+    EXPECT_EQ(is.Matrix, was.Matrix);
+    EXPECT_EQ(is.Width, was.Width);
+    EXPECT_EQ(is.Height, was.Height);
+    EXPECT_EQ(is.Fill, was.Fill);
+    EXPECT_EQ(is.Outline.Visible, was.Outline.Visible);
+    if (was.Outline.Visible) {
+      EXPECT_EQ(is.Outline, was.Outline);
+    }
+    EXPECT_EQ(is.Text, was.Text);
+    EXPECT_EQ(is.FontSizePt, was.FontSizePt);
+    EXPECT_EQ(is.Alignment, was.Alignment);
+    EXPECT_EQ(is.Paragraph, was.Paragraph);
+    EXPECT_EQ(is.Href, was.Href);
+    EXPECT_EQ(is.Link, was.Link);
+    EXPECT_EQ(is.RotationDeg, was.RotationDeg);
+    EXPECT_EQ(is.RotationCenter.has_value(), was.RotationCenter.has_value());
+    if (is.RotationCenter && was.RotationCenter) {
+      EXPECT_EQ(is.RotationCenter->X, was.RotationCenter->X);
+      EXPECT_EQ(is.RotationCenter->Y, was.RotationCenter->Y);
+    }
+  }
+  // The selection, the text selection and the active shape stay behind.
+  EXPECT_FALSE(HostActiveShape(host));
+  EXPECT_FALSE(HostTextValue41(HostShapeText(Named(back, "centred"))));
+
+  // Another SVG program draws the first page as this host shows it.
+  const std::string png = (root / "first.png").string();
+  if (!RenderWithRsvg(first, png, 1000)) GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+  const Bitmap shown = DecodePng(test::TempRoot::ReadFile(png));
+  ASSERT_EQ(shown.Width(), 1000);
+  ASSERT_EQ(shown.Height(), 600);
+  const auto at = [&](double xmm, double ymm) {  // a point of the page, Y upwards
+    return shown.Pixel(static_cast<int>(xmm * 10), static_cast<int>((60 - ymm) * 10));
+  };
+  EXPECT_EQ(at(20, 20), ColorRed);
+  EXPECT_EQ(at(70, 20), ColorLime);
+  EXPECT_EQ(at(82, 20), ColorLime);    // a corner of the diamond ...
+  EXPECT_EQ(at(78, 28), ColorWhite);   // ... and one of the square it was
+  EXPECT_EQ(at(45, 10), ColorFuchsia);
+  // The centred text's ink lies about its anchor (x = 50).
+  int left = 1000, right = -1;
+  for (int y = 30; y < 100; ++y)
+    for (int x = 0; x < 1000; ++x)
+      if (shown.Pixel(x, y) == ColorBlue) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  ASSERT_GE(right, 0);
+  EXPECT_NEAR((left + right) / 2.0, 500, 10);
+  // The paragraph's lines end at the frame's right edge (x = 35).
+  int paraRight = -1;
+  for (int y = 20; y < 200; ++y)
+    for (int x = 0; x < 450; ++x)
+      if (shown.Pixel(x, y) == ColorBlack) paraRight = std::max(paraRight, x);
+  EXPECT_NEAR(paraRight, 350, 10);
+}
 }  // namespace
 }  // namespace zelk

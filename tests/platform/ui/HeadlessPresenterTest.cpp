@@ -182,7 +182,7 @@ TEST_F(HeadlessTest, PrintWritesWhatControlsShow) {
   auto* drawn = PlaceControl<TListBox>(&f, &f, "Drawn", 0, 150, 80, 80);
   drawn->Items().Assign({"1", "2"});
   drawn->Style = TListBoxStyle::lbOwnerDrawFixed;
-  drawn->OnDrawItem = [](TWinControl*, int, Bitmap&, const PixelRect&, TOwnerDrawState) {};
+  drawn->OnDrawItem = [](TWinControl*, int, Bitmap&, TOwnerDrawState) {};
   drawn->OnItemTexts = [](int i) { return std::vector<std::string>{"Row " + std::to_string(i), "7,5"}; };
   EXPECT_TRUE(drawn->OwnerDrawn());
   auto* values = PlaceControl<TValueListEditor>(&f, &f, "Values", 0, 240, 80, 80);

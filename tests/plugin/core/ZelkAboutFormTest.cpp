@@ -6,6 +6,7 @@
 #include "platform/base/OpenDocument.h"
 #include "platform/base/ZelkPaths.h"
 #include "platform/ui/HeadlessPresenter.h"
+#include "platform/ui/StdCtrls.h"
 #include "plugin/core/Options.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkAboutForm.h"
@@ -148,6 +149,59 @@ TEST_F(AboutTest, FailuresAreSilentUnlessTheUserAsked) {
     }
   }
   EXPECT_EQ(RequestUpdateInfo("ZL6", "1.0.0.0"), "");
+}
+
+TEST_F(AboutTest, WaitingForTheServerKeepsWindowsResponsiveAndCanBeStopped) {
+  // A server that takes the request and never answers; the request may
+  // take 20 s.
+  LocalHttpServer silent(LocalHttpServer::Mode::Silent);
+  UseServer(silent.Port());
+  IniWriteInteger(AboutIni(), "Updates", "RequestTimeout", 20000);
+
+  // The automatic check at a tool's start: a window's timer still runs.
+  SetCheckDay("01.01.2024");
+  TTimer ticker(nullptr);
+  int ticks = 0;
+  ticker.SetInterval(10);
+  ticker.OnTimer = [&](TObject*) {
+    if (++ticks == 3) ticker.SetEnabled(false);
+  };
+  ticker.SetEnabled(true);
+  bool stop = false;
+  CheckForUpdates(false, [&] { return !(stop = stop || ticks >= 3); });
+  EXPECT_EQ(ticks, 3);
+
+  // In the About box the button reads "Stop" during the check and stops it;
+  // nothing is said then.
+  auto form = CreateAboutForm();
+  TTimer user(form.get());
+  std::string captionMeanwhile;
+  user.SetInterval(100);
+  user.OnTimer = [&](TObject*) {
+    user.SetEnabled(false);
+    captionMeanwhile = form->UpdatesButton->Caption();
+    form->UpdatesButton->Click();
+  };
+  ui.LoadScript("click UpdatesButton\nclick Button1\n");
+  const auto start = std::chrono::steady_clock::now();
+  user.SetEnabled(true);
+  EXPECT_EQ(form->ShowModal(), mrOk);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(captionMeanwhile, "Stop");
+  EXPECT_EQ(form->UpdatesButton->Caption(), "Check for updates");
+  EXPECT_TRUE(ui.Boxes.empty());
+
+  // Closing the box stops it as well.
+  ui.Boxes.clear();
+  user.OnTimer = [&](TObject*) {
+    user.SetEnabled(false);
+    form->Close();
+  };
+  ui.LoadScript("click UpdatesButton\n");
+  user.SetEnabled(true);
+  EXPECT_EQ(form->ShowModal(), mrCancel);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_TRUE(ui.Boxes.empty());
 }
 
 TEST_F(AboutTest, FormShowsVersionScaleAndLanguages) {

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "plugin/core/ShapesClassCmx.h"
 #include "plugin/cutting/PlotCMXLoader.h"
+#include "plugin/cutting/PlotForm.h"
+#include "plugin/cutting/PlotPLTGenerator.h"
 #include "support/StandinHostFixture.h"
+#include "support/TempRoot.h"
 
 namespace zelk {
 namespace {
@@ -37,6 +42,37 @@ TEST_F(CmxJobReadTest, TheExportedSelectionBecomesOneRecordPerSubPath) {
   EXPECT_NEAR(job.Sbp[1].Length, 160, 1e-6);
   EXPECT_NEAR(job.Sbp[2].Length, 80, 1e-6);
   EXPECT_NEAR(job.Sbp[3].Length, 100, 1e-3);
+}
+
+// The job's coordinates run from the page's centre, like the layout box
+// that the dialog takes from the host: both give the selection the same place.
+TEST_F(CmxJobReadTest, TheJobLiesWhereTheLayoutBoxPutsIt) {
+  test::TempRoot::WriteFile(root / "in.svg",
+                            "<svg xmlns='http://www.w3.org/2000/svg' width='120mm' height='80mm' viewBox='0 0 120 80'>"
+                            "<path id='Wedge' fill='#000000' d='M 10 10 L 50 10 L 30 70 Z'/>"
+                            "<rect id='Tag' x='60' y='5' width='55' height='20' fill='none' stroke='#FF0000' "
+                            "stroke-width='2'/></svg>");
+  auto doc = app->OpenDocument((root / "in.svg").string());
+  for (auto& s : doc->TopLevelShapes()) doc->Select(s);
+  TCmxExportCounts counts;
+  ASSERT_TRUE(ExportSelectionToCmx(counts));
+  ASSERT_TRUE(LoadCmxJob(job, kCmxExchangeFile, &error)) << error;
+  ASSERT_TRUE(FlattenCmxRecords(job, 4, false, -1, 0.0));
+  UpdateCmxPointRects(job);
+  TCMXRect box = kEmptyCmxRect;
+  for (int32_t i = 1; i <= job.SbpCount; ++i) {
+    const TCMXRect& r = job.Sbp[static_cast<size_t>(i)].PointRect;
+    box = {std::min(box.Left, r.Left), std::max(box.Right, r.Right), std::min(box.Bottom, r.Bottom),
+           std::max(box.Top, r.Top)};
+  }
+  TPlotRun run;
+  ASSERT_TRUE(CollectPlotSelectionInfo(run));
+  const TLayoutRect& layout = run.PlotState.LayoutRect;
+  EXPECT_EQ(box, (TCMXRect{-500000, 550000, -300000, 350000}));  // 10..115 x 10..75 mm up a 120 x 80 page
+  EXPECT_EQ(layout.Left, box.Left);
+  EXPECT_EQ(layout.Right, box.Right);
+  EXPECT_EQ(layout.Bottom, box.Bottom);
+  EXPECT_EQ(layout.Top, box.Top);
 }
 
 TEST_F(CmxJobReadTest, FilesThatCannotBeReadSayWhy) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <random>
 #include <vector>
 
 #include "CutJobFixtures.h"
@@ -63,8 +65,12 @@ TEST(CmxJobRecords, FillIndexZeroAndRectangles) {
   TCMXRecords job;
   AppendCmxPolyCurveRecords(job, std::vector<TCMXPoint>{{0, 0}, {1, 1}}, std::vector<uint8_t>{kStart, kLine}, 0, 1, 1,
                             0, style, colors);
-  AppendCmxRectangleRecord(job, -10, 20, 30, -40, true, style, colors);
-  AppendCmxRectangleRecord(job, -10, 20, 30, -40, false, style, colors);
+  // The outline as the reader builds it; the stored box runs round the pen.
+  const TCMXPoint a{-10, -40}, b{-10, 20}, c{30, 20}, d{30, -40};
+  const std::vector<TCMXPoint> outline{a, b, c, d, a};
+  const std::vector<uint8_t> types{kStart, kLine, kLine, kLine, kLine | 0x08};
+  AppendCmxRectangleRecord(job, outline, types, -12, 22, 32, -42, true, style, colors);
+  AppendCmxRectangleRecord(job, outline, types, -12, 22, 32, -42, false, style, colors);
   ASSERT_EQ(job.SbpCount, 3);
   EXPECT_EQ(job.Sbp[1].ColorFill, 0);  // a PolyCurve takes only indices above 0
   EXPECT_EQ(job.Sbp[2].ColorFill, 1);  // a Rectangle takes index 0: entry 0 raised to 1
@@ -72,10 +78,9 @@ TEST(CmxJobRecords, FillIndexZeroAndRectangles) {
   EXPECT_EQ(job.Sbp[3].ColorFill, 0);  // attributes not read
   EXPECT_EQ(job.Sbp[3].Attr, 0);
 
-  const TCMXPoint a{-10, -40}, b{-10, 20}, c{30, 20}, d{30, -40};
   EXPECT_EQ(job.Sbp[2].Node, (std::vector<TCMXPoint>{a, a, b, b, b, c, c, c, d, d, d, a, a}));
   EXPECT_EQ(job.Sbp[2].NodeCount, 13);
-  EXPECT_EQ(job.Sbp[2].BoundBox, (TCMXRect{-10, 30, -40, 20}));
+  EXPECT_EQ(job.Sbp[2].BoundBox, (TCMXRect{-12, 32, -42, 22}));
 }
 
 TEST(CmxJobFlattening, StraightSegmentsKeepTheirNodes) {
@@ -212,6 +217,70 @@ TEST(CmxJobDuplicates, ALaterNearMissDoesNotClearAMark) {
   EXPECT_TRUE(job.Sbp[1].SbpIsDuplicate);
   EXPECT_FALSE(job.Sbp[2].SbpIsDuplicate);
   EXPECT_FALSE(job.Sbp[3].SbpIsDuplicate);
+}
+
+TEST(CmxJobDuplicates, MarksAsAComparisonOfEveryPairWould) {
+  // Copies, near copies (nodes moved by up to 1200 units, starts on both
+  // sides of the 1000-unit cells, at negative coordinates too) and records
+  // marked before: the marks are those of comparing every pair.
+  std::mt19937 random(11);
+  auto jitter = [&](int32_t span) { return static_cast<int32_t>(random() % static_cast<unsigned>(2 * span + 1)) - span; };
+  auto equal = [](const TCMXOneRecord& a, const TCMXOneRecord& b) {
+    auto d2 = [](TCMXPoint p, TCMXPoint q) {
+      const double dx = static_cast<double>(p.X) - q.X, dy = static_cast<double>(p.Y) - q.Y;
+      return dx * dx + dy * dy;
+    };
+    if (d2(a.Point[0], b.Point[0]) >= 999999.0) return false;
+    if (std::llabs(int64_t{a.BoundBox.Left} - b.BoundBox.Left) + std::llabs(int64_t{a.BoundBox.Right} - b.BoundBox.Right) +
+            std::llabs(int64_t{a.BoundBox.Bottom} - b.BoundBox.Bottom) + std::llabs(int64_t{a.BoundBox.Top} - b.BoundBox.Top) >=
+        3996)
+      return false;
+    if (a.Node.size() != b.Node.size()) return false;
+    for (size_t k = 0; k < a.Node.size(); ++k)
+      if (d2(a.Node[k], b.Node[k]) > 999999.0) return false;
+    return true;
+  };
+  for (int trial = 0; trial < 3; ++trial) {
+    TCMXRecords job;
+    for (int i = 0; i < 600; ++i) {
+      TCMXOneRecord r;
+      if (i > 0 && random() % 3 == 0) {
+        r = job.Sbp[1 + random() % static_cast<unsigned>(i)];  // a copy of an earlier record
+        const int32_t span = static_cast<int32_t>(random() % 1300);
+        for (TCMXPoint& p : r.Node) p = {p.X + jitter(span), p.Y + jitter(span)};
+        r.SbpIsDuplicate = false;
+      } else {
+        r = test::Square(static_cast<double>(jitter(30)) / 10, static_cast<double>(jitter(30)) / 10, 1 + random() % 3);
+      }
+      r.Point = {r.Node.front()};
+      r.SbpIsDuplicate = random() % 20 == 0;  // marked before
+      TCMXRect box = kEmptyCmxRect;
+      for (const TCMXPoint& p : r.Node)
+        box = {std::min(box.Left, p.X), std::max(box.Right, p.X), std::min(box.Bottom, p.Y), std::max(box.Top, p.Y)};
+      r.BoundBox = box;
+      Add(job, r);
+    }
+    std::vector<bool> expected(job.Sbp.size(), false);
+    bool any = false;
+    for (int32_t i = 1; i <= job.SbpCount; ++i) {
+      const TCMXOneRecord& ri = job.Sbp[static_cast<size_t>(i)];
+      if (ri.SbpIsDuplicate) {
+        expected[static_cast<size_t>(i)] = true;
+        continue;
+      }
+      for (int32_t j = i + 1; j <= job.SbpCount && !expected[static_cast<size_t>(i)]; ++j) {
+        const TCMXOneRecord& rj = job.Sbp[static_cast<size_t>(j)];
+        if (!rj.SbpIsDuplicate && equal(ri, rj)) expected[static_cast<size_t>(i)] = any = true;
+      }
+    }
+    EXPECT_EQ(MarkCmxDuplicates(job, true), any);
+    int32_t marked = 0;
+    for (int32_t i = 1; i <= job.SbpCount; ++i) {
+      EXPECT_EQ(job.Sbp[static_cast<size_t>(i)].SbpIsDuplicate, expected[static_cast<size_t>(i)]) << "record " << i;
+      marked += job.Sbp[static_cast<size_t>(i)].SbpIsDuplicate;
+    }
+    EXPECT_GT(marked, 100);
+  }
 }
 
 TEST(CmxJobColours, GroupsByFillElseOutlineInOrderOfFirstUse) {

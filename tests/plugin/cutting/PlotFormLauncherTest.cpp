@@ -48,7 +48,7 @@ TEST_F(CutPlotLaunchTest, APreparationThatFailsLeavesTheDrawingAsItWas) {
     const char* message;
   };
   const Case cases[] = {
-      {true, "Error CXM export."},                               // the export itself, told by the tool
+      {true, "Error CXM export.\nThe disk is full."},           // the export itself, told by the tool with its reason
       {false, "Unable to proceed.\nThe document has no pages."},  // a host error part way
   };
   for (const Case& c : cases) {

@@ -371,5 +371,59 @@ TEST_F(PlotLayoutTest, NoJobWrittenNoMarkAndNoLog) {
                !std::filesystem::is_empty(MapPath("c:\\Zelk\\logs")));
 }
 
+std::string JobFile() { return test::TempRoot::ReadFile(MapPath("c:\\Zelk\\temp\\temp.plt")); }
+
+TEST_F(PlotLayoutTest, TheMediaCheckVisitsTheAreaOfTheScaledJob) {
+  form.Hide();
+  // 301.7 x 100 mm at 200 %, the axes turned: the feed (X) takes the width.
+  ui.LoadScript("set PrinterName FILE\nset CheckMedia 1\nset SizeWScale 200\nclick ButtonPLOT\nanswer no\n");
+  form.ShowModal();
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Continue?"});
+  EXPECT_EQ(JobFile(), "IN;;PU0 0;PU0 24136;PU8000 24136;PU8000 0;PU0 0;\r\n");
+  EXPECT_FALSE(form.Run.JobPlotted);
+}
+
+TEST_F(PlotLayoutTest, WithoutAColourNothingIsSentAndTheDialogStaysOpen) {
+  form.Hide();
+  test::TempRoot::WriteFile(MapPath("c:\\Zelk\\temp\\temp.plt"), "earlier job");
+  ui.LoadScript("set PrinterName FILE\nset ListColor \"#0 0\"\nclick ButtonPLOT\nclick ButtonClose\n");
+  EXPECT_EQ(form.ShowModal(), mrCancel);  // still open after Cut/Plot
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"No colour is checked: nothing to cut."});
+  EXPECT_EQ(JobFile(), "earlier job");
+  EXPECT_FALSE(form.Run.JobPlotted);
+  EXPECT_TRUE(ui.UnusedActions().empty());
+}
+
+TEST_F(PlotLayoutTest, TheKnifeOffsetKeepsItsHundredthsInEveryUnit) {
+  struct Case {
+    const char* unit;
+    double stored;  // after the field was left and the window confirmed
+    double within;
+  };
+  // In inches the field shows 0.0098 (0.24892 mm).
+  const Case cases[] = {{"mm", 0.25, 1e-9}, {"M", 0.25, 1e-9}, {"inch", 0.25, 0.002}};
+  for (const Case& c : cases) {
+    WriteSettings(PlotSettingsFile(), "[FILE]\nKnifeOffset=0.25\n");
+    Run(std::string("set epUnits ") + c.unit + "\nset PrinterName FILE\nclick ButtonPrinterParameters\n"
+        "click PlotAdvFm.KnifeOffset\nclick PlotAdvFm.Button1\n");
+    EXPECT_NEAR(IniFile::Load(PlotSettingsFile()).ReadFloat("FILE", "KnifeOffset", 0), c.stored, c.within) << c.unit;
+    EXPECT_NEAR(form.Run.PlotState.PlotParameters.KnifeOffset, c.stored, c.within) << c.unit;
+  }
+}
+
+TEST_F(PlotFormTest, AJobBeyondThePlottersCoordinatesIsRefused) {
+  TDorvexFm4 form;
+  AddRect(form.Run.CmxJob, 0, 0, 100, 150000, 1);  // a banner of 150 m
+  PrepareJob(form.Run);
+  SetupPlotForm(form);
+  FillColorList(form);
+  ui.LoadScript("set PrinterName FILE\nset SizeHScale 200\nclick ButtonPLOT\n");
+  form.ShowModal();
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Unable to proceed.\nThe job is too large for the plotter."});
+  EXPECT_FALSE(std::filesystem::exists(MapPath("c:\\Zelk\\temp\\temp.plt")));
+  EXPECT_FALSE(form.Run.JobPlotted);
+  EXPECT_TRUE(ui.UnusedActions().empty());
+}
+
 }  // namespace
 }  // namespace zelk

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "CutJobFixtures.h"
@@ -128,6 +131,31 @@ TEST(PlotTransform, AxisSwapOffsetsAndKnifeMargin) {
   }
 }
 
+TEST(PlotTransform, CropMarkModeKeepsTheCutOnTheMarks) {
+  // The carriage setting of -0.1 mm in crop-mark mode takes back the 0.1 mm
+  // of the margin; the knife offset must not be added to it there.
+  struct Case {
+    int32_t cropMark;
+    double knife;
+    int64_t margin;
+  };
+  for (const Case c : {Case{0, 0, 1000}, Case{0, 0.5, 6000}, Case{1, 0, 1000}, Case{1, 0.5, 1000}}) {
+    TCMXRecords job;
+    Add(job, Polyline({{100, 50}}));
+    TPlotState s;
+    SetOrder(s, {1});
+    s.PlotRect = {0, 200, 500, 0};
+    s.PlotParameters.KnifeOffset = c.knife;
+    s.PlotParameters.CropMark = c.cropMark;
+    s.PlotParameters.RotateAxis = false;
+    EXPECT_EQ(PlotJobMargin(s.PlotParameters), c.margin);
+    RotateOffsetPlotJob(s, job);
+    EXPECT_EQ(job.Sbp[1].Point[0], (TCMXPoint{static_cast<int32_t>(100 + c.margin), static_cast<int32_t>(50 + c.margin)}))
+        << c.cropMark << " " << c.knife;
+    EXPECT_EQ(s.PlotRect.Right, 500 + c.margin);
+  }
+}
+
 // Sub-paths as short open strokes, so that start and end can be chosen.
 int32_t Stroke(TCMXRecords& job, double x1, double y1, double x2, double y2) {
   return Add(job, Polyline({Mm(x1, y1), Mm(x2, y2)}));
@@ -193,6 +221,51 @@ TEST(PlotSort, EqualDistancesPickTheLaterMember) {
   TPlotState s = SortState(job, 2, 1000, {a, b, c});
   SortPlotOrder(s, job);
   EXPECT_EQ(Order(s), (std::vector<int32_t>{b, a, c}));
+}
+
+// The greedy chain as a scan of every member left, in list order, keeping
+// the last of the nearest.
+std::vector<int32_t> ScannedChain(const TCMXRecords& job, std::vector<int32_t> left, TCMXPoint at) {
+  std::vector<int32_t> chain;
+  while (!left.empty()) {
+    size_t best = 0;
+    double bestDist = std::numeric_limits<double>::infinity();
+    for (size_t m = 0; m < left.size(); ++m) {
+      const TCMXPoint& p = job.Sbp[static_cast<size_t>(left[m])].Point.front();
+      const double dx = static_cast<double>(at.X) - p.X, dy = static_cast<double>(at.Y) - p.Y;
+      if (dx * dx + dy * dy <= bestDist) {
+        bestDist = dx * dx + dy * dy;
+        best = m;
+      }
+    }
+    chain.push_back(left[best]);
+    at = job.Sbp[static_cast<size_t>(left[best])].Point.back();
+    left.erase(left.begin() + static_cast<std::ptrdiff_t>(best));
+  }
+  return chain;
+}
+
+TEST(PlotSort, LargeBlocksChainAsAScanOfEveryMemberWould) {
+  // Blocks of 400 and more keep the greedy chain alone. Starts and ends on a
+  // coarse lattice give many equal distances and shared starts, which the
+  // later member wins.
+  std::mt19937 random(7);
+  for (int trial = 0; trial < 4; ++trial) {
+    TCMXRecords job;
+    std::vector<int32_t> items;
+    auto lattice = [&](int range) { return static_cast<double>(random() % static_cast<unsigned>(range)) * 2.5; };
+    const int n = 400 + trial * 300;
+    const int range = trial % 2 == 0 ? 6 : 40;  // crowded or spread
+    for (int i = 0; i < n; ++i) {
+      const double x1 = lattice(range), y1 = lattice(range), x2 = lattice(range), y2 = lattice(range);
+      items.push_back(Stroke(job, x1, y1, x2, y2));
+    }
+    UpdateCmxPointRects(job);
+    TPlotState s = SortState(job, 2, 1000, items);
+    SortPlotOrder(s, job);
+    EXPECT_FALSE(s.GreedyFailed);
+    EXPECT_EQ(Order(s), ScannedChain(job, items, {0, 0})) << "trial " << trial;
+  }
 }
 
 TEST(PlotStartPoints, ByAngleMovesTheStartIntoTheFirstSegment) {
@@ -302,6 +375,59 @@ TEST(PlotPrepare, JobUpToFiveMillimetresLargerThanTheLayoutRuns) {
       EXPECT_EQ(s.PlotRect.Right, 1000000 + 1000);  // origin margin of 0.1 mm
     } else {
       EXPECT_EQ(progress, (std::vector<int>{0, 30}));
+    }
+  }
+}
+
+TEST(PlotPrepare, JobsBeyondThePlottersCoordinatesAreRefused) {
+  // Job coordinates are 32-bit numbers of 1/10000 mm: 214.7 m. A job that
+  // fits the layout may still reach beyond them once scaled, offset and
+  // compensated, or with its parking point behind it. Here the job runs
+  // along the media (the drawing's Y, the axes not turned).
+  struct Case {
+    const char* what;
+    double lengthMm;
+    std::function<void(TPlotState&)> setup;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"150 m", 150000, [](TPlotState&) {}, false},
+      {"150 m at 200 %", 150000, [](TPlotState& s) { s.PlotScaleY = 200; }, true},
+      {"107 m at 200 %", 107000, [](TPlotState& s) { s.PlotScaleY = 200; }, false},
+      {"110 m, compensation 200 %", 110000, [](TPlotState& s) { s.PlotParameters.ScaleFactorY = 200; }, true},
+      {"214 m offset by 1 m", 214000, [](TPlotState& s) { s.PlotOffsetY = 10000000; }, true},
+      {"200 m parked 20 m behind", 200000,
+       [](TPlotState& s) {
+         s.PlotParameters.RollDown = true;
+         s.PlotParameters.RollDownValue = 20000;
+       },
+       true},
+      {"200 m parked behind, the axes turned", 200000,
+       [](TPlotState& s) {
+         s.PlotParameters.RotateAxis = true;
+         s.PlotParameters.RollDown = true;
+         s.PlotParameters.RollDownValue = 20000;
+       },
+       true},
+      {"200 m parked 10 m behind", 200000,
+       [](TPlotState& s) {
+         s.PlotParameters.RollDown = true;
+         s.PlotParameters.RollDownValue = 10000;
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    TCMXRecords job;
+    const int32_t length = static_cast<int32_t>(c.lengthMm * 10000);
+    Add(job, Polyline({{0, 0}, {100000, 0}, {100000, length}, {0, length}, {0, 0}}));
+    TPlotState s;
+    s.PlotParameters.RotateAxis = false;
+    s.LayoutRect = {0, 100000, 0, length};
+    c.setup(s);
+    EXPECT_EQ(PreparePlotJob(s, job, test::OneColor(job)), !c.refused) << c.what;
+    EXPECT_EQ(s.BeyondPlotterRange, c.refused) << c.what;
+    if (c.refused) {
+      EXPECT_EQ(job.Sbp[1].Point[2], (TCMXPoint{100000, length})) << c.what;  // not yet transformed
     }
   }
 }

@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CutJobFixtures.h"
@@ -130,6 +133,46 @@ TEST_F(SendTest, CopyToAFile) {
   EXPECT_FALSE(SendPltFile(state, "FILE", kPlotJobFile));
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error copying file"});
   EXPECT_EQ(TempRoot::ReadFile(target), "previous job");
+}
+
+TEST_F(SendTest, CopyToACutterPortALinkOrAReadOnlyFile) {
+  WriteSquaresJob();
+  state.PlotParameters.SaveToFile = true;
+  auto send = [&](const std::filesystem::path& target) {
+    ui.Boxes.clear();
+    ui.LoadScript("input " + target.string());
+    return SendPltFile(state, "FILE", kPlotJobFile);
+  };
+  // A cutter reached through a device node (a FIFO here) gets the job
+  // itself; the node stays. Without a program at the other end the copy
+  // fails at once.
+  const auto port = root / "lp0";
+  ASSERT_EQ(mkfifo(port.c_str(), 0600), 0);
+  EXPECT_FALSE(send(port));
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error copying file"});
+  auto cutter = std::async(std::launch::async, [&] { return TempRoot::ReadFile(port); });
+  bool sent = false;
+  for (int i = 0; i < 200 && !sent; ++i) {
+    sent = send(port);
+    if (!sent) std::this_thread::sleep_for(std::chrono::milliseconds(10));  // until the cutter listens
+  }
+  EXPECT_TRUE(sent);
+  EXPECT_EQ(state.JobTarget, port.string());
+  EXPECT_EQ(cutter.get(), kSquaresJob);
+  EXPECT_TRUE(std::filesystem::is_fifo(port));
+
+  // A link is followed to its file; a read-only file is not replaced.
+  std::filesystem::create_directories(root / "jobs");
+  TempRoot::WriteFile(root / "jobs/last.plt", "previous job");
+  std::filesystem::create_symlink(root / "jobs/last.plt", root / "last.plt");
+  EXPECT_TRUE(send(root / "last.plt"));
+  EXPECT_TRUE(std::filesystem::is_symlink(root / "last.plt"));
+  EXPECT_EQ(TempRoot::ReadFile(root / "jobs/last.plt"), kSquaresJob);
+  std::filesystem::permissions(root / "jobs/last.plt", std::filesystem::perms::owner_read);
+  TempRoot::WriteFile(root / "temp/temp.plt", "another job");
+  EXPECT_FALSE(send(root / "last.plt"));
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error copying file"});
+  EXPECT_EQ(TempRoot::ReadFile(root / "jobs/last.plt"), kSquaresJob);
 }
 
 TEST_F(SendTest, RawJobsThroughThePrintQueue) {

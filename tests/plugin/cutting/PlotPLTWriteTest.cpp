@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -134,6 +135,52 @@ TEST(PltFile, KnifeOffsetLeadInAndSwivels) {
             "PD800 420;\r\n"
             "PD800 820;\r\n"
             "PU0 0;\r\nPU;\r\n");
+}
+
+TEST(PltFile, RepeatedNodesGiveTheBladeNoDirection) {
+  // An open path that repeats its first and last node, and a closed one that
+  // repeats a corner: with a knife offset the job is that of the paths
+  // without the repeats. A path of one point repeated is not cut.
+  const std::vector<TCMXPoint> hook{{100000, 100000}, {300000, 100000}, {300000, 250000}};
+  const std::vector<TCMXPoint> square{{400000, 100000}, {500000, 100000}, {500000, 200000},
+                                      {400000, 200000}, {400000, 100000}};
+  auto job = [&](bool repeats) {
+    TCMXRecords j;
+    std::vector<TCMXPoint> h = hook, q = square;
+    if (repeats) {
+      h.insert(h.begin(), h.front());
+      h.push_back(h.back());
+      q.insert(q.begin() + 2, q[2]);
+    }
+    auto add = [&](const std::vector<TCMXPoint>& pts) {
+      TCMXOneRecord r;
+      r.Point = pts;
+      r.PointCount = static_cast<int32_t>(pts.size());
+      Add(j, r);
+    };
+    add(h);
+    add(q);
+    if (repeats) add({{600000, 100000}, {600000, 100000}});
+    return j;
+  };
+  for (const double knife : {0.0, 0.5}) {
+    auto text = [&](bool repeats) {
+      TCMXRecords j = job(repeats);
+      TPlotState s;
+      for (int32_t i = 1; i <= j.SbpCount; ++i) s.PlotOrder.Item.push_back(i);
+      s.PlotOrder.Count = j.SbpCount;
+      s.PlotRect = {0, 260000, 610000, 0};
+      s.PlotParameters.KnifeOffset = knife;
+      return BuildPltText(s, j);
+    };
+    if (knife > 0) {
+      EXPECT_EQ(text(true), text(false));
+    } else {
+      // Without an offset a repeated node is a repeated line, as ever.
+      const std::string plain = text(false), repeated = text(true);
+      EXPECT_EQ(std::count(repeated.begin(), repeated.end(), '\n'), std::count(plain.begin(), plain.end(), '\n') + 5);
+    }
+  }
 }
 
 TEST(PltWriter, PointsInFortiethsOfAMillimetre) {

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "platform/base/IniFile.h"
@@ -152,18 +150,19 @@ TEST_F(VolumeTest, AFileThatCannotBeReadOrWrittenIsToldAndKept) {
   EXPECT_TRUE(ui.OpenForms().empty());
   std::filesystem::remove_all(DensityPath());
 
-  // The new file cannot be written beside the old one: the old one stays,
-  // and so does the editor with what was typed, until cancelled.
+  // A file that may not be written: it stays as it was, and so does the
+  // editor with what was typed, until cancelled.
   WriteDensities(kDensities);
-  const std::filesystem::path blocked = DensityPath().string() + ".tmp" + std::to_string(::getpid());
-  std::filesystem::create_directories(blocked);
+  std::filesystem::permissions(DensityPath(), std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
   ui.Boxes.clear();
   ui.LoadScript("set ValueListEditor1 #1 value 2650\nclick Button2\nprint ValueListEditor1\nclick Button1\n");
   ShowDensityEditor();
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Unable to proceed.\nCannot write " + DensityPath().string() + "."});
+  ASSERT_EQ(ui.Boxes.size(), 1u);
+  EXPECT_EQ(ui.Boxes[0].text.rfind("Unable to proceed.\nCannot write " + DensityPath().string() + ": ", 0), 0u)
+      << ui.Boxes[0].text;
   EXPECT_EQ(ui.Printed.at(1), "ValueListEditor1: Aluminium | 2650");
   EXPECT_EQ(Densities(), kDensities);
-  std::filesystem::remove_all(blocked);
+  std::filesystem::permissions(DensityPath(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
 
   // A row without a name cannot be stored.
   ui.Boxes.clear();

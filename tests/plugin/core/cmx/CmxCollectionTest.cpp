@@ -75,7 +75,8 @@ class CmxCollectionTest : public test::StandinHostFixture {
 };
 
 // An export of curves, a rectangle, a hole and several colours, read back
-// and checked shape by shape against the document.
+// and checked shape by shape against the document: every outline comes
+// back, also behind a fill.
 TEST_F(CmxCollectionTest, TheSelectionComesBackShapeByShape) {
   Open(DrawingText());
   Select({"ring", "box", "turned", "oval", "open", "pair", "photo"});
@@ -96,9 +97,13 @@ TEST_F(CmxCollectionTest, TheSelectionComesBackShapeByShape) {
   const std::vector<int32_t> fills = {Rgb(255, 0, 0), Rgb(0, 255, 0), -1, Rgb(255, 0, 0), -1, Rgb(0, 0, 255), 1};
   const std::vector<int32_t> outlines = {0, Rgb(0, 0, 255), 0, -1, Rgb(255, 0, 255), -1, 0};
   const std::vector<double> widths = {0.5, 0.25, 0.2, -1, 1, -1, 0.5};
+  // The exchange file holds coordinates from the page's centre (100, 50).
   std::vector<Expected> expected;
-  for (size_t i = 0; i < order.size(); ++i)
-    expected.push_back({order[i].second, order[i].first->OutlineCurveMM(), fills[i], outlines[i], widths[i]});
+  for (size_t i = 0; i < order.size(); ++i) {
+    CurveData curve = order[i].first->OutlineCurveMM();
+    curve.Transform(standin::Affine::Translate(-100, -50));
+    expected.push_back({order[i].second, curve, fills[i], outlines[i], widths[i]});
+  }
   const std::string before = Svg();
 
   TZelkShapes shapes;

@@ -155,6 +155,8 @@ TEST(CmxReaderTest, SixteenBitCoordinatesLandInTheSameUnit) {
 
 // ---- Commands ----------------------------------------------------------------
 
+// In version 2 the outline's section follows the fill's own end tag: both
+// are read, whatever other tags the sections hold.
 TEST(CmxReaderTest, PolyCurveAttributesPointsAndBox) {
   CmxFile f;
   f.Rgb(9, 9, 9);
@@ -202,6 +204,31 @@ TEST(CmxReaderTest, PolyCurveAttributesPointsAndBox) {
   EXPECT_EQ(l.Sink.Commands[3].Attributes.FillColor, 0);
 }
 
+// Of each section's list the reader takes tag 1, wherever it stands.
+TEST(CmxReaderTest, OtherTagsOfASectionArePassed) {
+  CmxFile f;
+  const int red = f.Rgb(255, 0, 0);
+  const int outline = f.Outline(f.Rgb(0, 0, 9), f.Pen(300));
+  CmxBytes attr;
+  attr.U8(3);
+  attr.U8(7).U16(5).U16(99);                                            // fill: an unknown tag first
+  attr.U8(1).U16(17).U16(1).U8(9).U16(4).U8(0).U8(1).U16(7).U16(red).U16(0).U8(255);
+  attr.U8(255);
+  attr.U8(3).U16(4).U8(1).U8(1).U16(5).U16(outline).U8(255);            // outline: tag 3, then tag 1
+  CmxBytes b;
+  b.U8(1).U16(static_cast<int>(3 + attr.Size())).Raw(attr.Str());
+  b.U8(2).U16(3 + 2 + 2 * 9).U16(2).I32(0).I32(0).I32(10).I32(0).U8(kStart).U8(kLine);
+  b.U8(3).U16(19).I32(0).I32(0).I32(10).I32(0).U8(255);
+  f.NewPage();
+  f.Add(CmxFile::Padded(67, b.Str()));
+  Loaded l = Load(f.Build());
+  ASSERT_EQ(l.Result, TCmxLoadResult::Loaded) << l.Reader.ErrorText();
+  ASSERT_EQ(l.Sink.Commands.size(), 1u);
+  EXPECT_EQ(l.Sink.Commands[0].Attributes.FillColor, Rgb(255, 0, 0));
+  EXPECT_EQ(l.Sink.Commands[0].Attributes.OutlineColor, Rgb(0, 0, 9));
+  EXPECT_EQ(l.Sink.Commands[0].Nodes[2].X, 10);
+}
+
 TEST(CmxReaderTest, RectangleCornersAndAttributes) {
   for (int version : {1, 2}) {
     SCOPED_TRACE("version " + std::to_string(version));
@@ -223,6 +250,63 @@ TEST(CmxReaderTest, RectangleCornersAndAttributes) {
     EXPECT_EQ(c.Box.Y1, 20000);
     EXPECT_EQ(c.Box.X2, 30000);
     EXPECT_EQ(c.Box.Y2, -40000);
+    // One closed sub-path from the lower left corner, clockwise.
+    std::vector<std::pair<int32_t, int32_t>> corners;
+    for (size_t i = 1; i < c.Nodes.size(); ++i) corners.push_back({c.Nodes[i].X, c.Nodes[i].Y});
+    EXPECT_EQ(corners, (std::vector<std::pair<int32_t, int32_t>>{
+                           {-10000, -40000}, {-10000, 20000}, {30000, 20000}, {30000, -40000}, {-10000, -40000}}));
+  }
+}
+
+// A host stores a rectangle by its centre, size, corner radius and angle,
+// and a box round its outline, which is not the rectangle.
+TEST(CmxReaderTest, RectanglesAreDrawnFromCentreSizeRadiusAndAngle) {
+  struct Case {
+    const char* Name;
+    std::vector<int32_t> Shape;  // centre x, y, width, height, radius, angle (millionths of a degree)
+    std::vector<std::pair<int32_t, int32_t>> Points;
+    std::vector<int32_t> Roles;
+  };
+  const std::vector<int32_t> square = {kStart, kLine, kLine, kLine, kLine};
+  const Case cases[] = {
+      {"square corners", {1000, 2000, 4000, 2000, 0, 0},
+       {{-1000, 1000}, {-1000, 3000}, {3000, 3000}, {3000, 1000}, {-1000, 1000}}, square},
+      {"turned a quarter", {0, 0, 4000, 2000, 0, 90000000},
+       {{1000, -2000}, {-1000, -2000}, {-1000, 2000}, {1000, 2000}, {1000, -2000}}, square},
+      {"turned 30 degrees", {0, 0, 2000, 0, 0, 30000000},
+       {{-866, -500}, {-866, -500}, {866, 500}, {866, 500}, {-866, -500}}, square},
+      {"rounded", {0, 0, 4000, 2000, 500, 0},
+       {{-2000, -500}, {-2000, 500}, {-2000, 776}, {-1776, 1000}, {-1500, 1000}, {1500, 1000},
+        {1776, 1000}, {2000, 776}, {2000, 500}, {2000, -500}, {2000, -776}, {1776, -1000},
+        {1500, -1000}, {-1500, -1000}, {-1776, -1000}, {-2000, -776}, {-2000, -500}},
+       {kStart, kLine, kControl, kControl, kCurve, kLine, kControl, kControl, kCurve, kLine, kControl,
+        kControl, kCurve, kLine, kControl, kControl, kCurve}},
+      // A radius beyond half the shorter side leaves no straight part there.
+      {"rounded to the full height", {0, 0, 4000, 2000, 5000, 0},
+       {{-2000, 0}, {-2000, 552}, {-1552, 1000}, {-1000, 1000}, {1000, 1000}, {1552, 1000}, {2000, 552},
+        {2000, 0}, {2000, -552}, {1552, -1000}, {1000, -1000}, {-1000, -1000}, {-1552, -1000},
+        {-2000, -552}, {-2000, 0}},
+       {kStart, kControl, kControl, kCurve, kLine, kControl, kControl, kCurve, kControl, kControl, kCurve,
+        kLine, kControl, kControl, kCurve}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    CmxFile f;
+    f.NewPage();
+    f.Add(f.Rectangle({}, c.Shape, {-99999, 99999, 99999, -99999}));
+    Loaded l = Load(f.Build());
+    ASSERT_EQ(l.Result, TCmxLoadResult::Loaded) << l.Reader.ErrorText();
+    ASSERT_EQ(l.Sink.Commands.size(), 1u);
+    const auto& r = l.Sink.Commands[0];
+    EXPECT_EQ(r.Rect.Width, c.Shape[2]);
+    EXPECT_EQ(r.Box.X1, -99999);
+    ASSERT_EQ(r.Nodes[0].Type_, static_cast<int32_t>(c.Points.size()));
+    for (size_t i = 0; i < c.Points.size(); ++i) {
+      EXPECT_EQ(r.Nodes[i + 1].X, c.Points[i].first) << i;
+      EXPECT_EQ(r.Nodes[i + 1].Y, c.Points[i].second) << i;
+      EXPECT_EQ(r.Nodes[i + 1].Type_ & 0xC0, c.Roles[i]) << i;
+    }
+    EXPECT_EQ(r.Nodes.back().Type_ & 0x08, 0x08);  // closed
   }
 }
 
@@ -331,11 +415,11 @@ TEST(CmxReaderTest, TransformsScaleAndShiftUntilRestored) {
   const auto point = [&](size_t i) { return std::pair{l.Sink.Commands[i].Nodes[1].X, l.Sink.Commands[i].Nodes[1].Y}; };
   EXPECT_EQ(point(0), std::pair(1000, -2001));
   EXPECT_EQ(point(1), std::pair(2010, -1005));
-  const TCmxBox& r = l.Sink.Commands[2].Box;
-  EXPECT_EQ(r.X1, 10);
-  EXPECT_EQ(r.Y1, 0);
-  EXPECT_EQ(r.X2, 50);
-  EXPECT_EQ(r.Y2, -20);
+  // The rectangle's corners are points like any other.
+  const auto corner = [&](size_t i) { return std::pair{l.Sink.Commands[2].Nodes[i].X, l.Sink.Commands[2].Nodes[i].Y}; };
+  EXPECT_EQ(corner(1), std::pair(10, -20));
+  EXPECT_EQ(corner(2), std::pair(10, 0));
+  EXPECT_EQ(corner(3), std::pair(50, 0));
   EXPECT_EQ(point(3), std::pair(1000, -2001));
   EXPECT_EQ(point(4), std::pair(1000, -2001));
   EXPECT_EQ(point(5), std::pair(1000, -2001));

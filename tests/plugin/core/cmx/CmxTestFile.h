@@ -125,6 +125,8 @@ class CmxFile {
     return b.Str();
   }
 
+  // Version 2: after the mask each section is a list of tags closed by
+  // its own end tag, as a host writes it.
   std::string Attributes(const CmxAttr& a) const {
     CmxBytes b;
     b.U8(a.Mask);
@@ -132,22 +134,27 @@ class CmxFile {
       if (v2_) {
         CmxBytes fill;
         fill.U16(a.FillType);
-        if (a.FillType == 1) fill.U8(1).U16(7).U16(a.FillIndex).U16(0);
-        b.U8(1).U16(static_cast<int>(3 + fill.Size())).Raw(fill.Str());
+        if (a.FillType == 1) fill.U8(1).U16(7).U16(a.FillIndex).U16(0).U8(255);
+        b.U8(1).U16(static_cast<int>(3 + fill.Size())).Raw(fill.Str()).U8(255);
       } else {
         b.U16(a.FillType);
         if (a.FillType == 1) b.U16(a.FillIndex).U16(0);
       }
     }
     if (a.Mask & 2) {
-      if (v2_) b.U8(2).U16(5).U16(a.OutlineIndex);
+      if (v2_) b.U8(1).U16(5).U16(a.OutlineIndex).U8(4).U16(7).U32(5000000).U8(255);
       else b.U16(a.OutlineIndex);
     }
     if (!v2_) return b.Str();
-    b.U8(255);
     CmxBytes tag;
     tag.U8(1).U16(static_cast<int>(3 + b.Size())).Raw(b.Str());
     return tag.Str();
+  }
+
+  // A version 2 command padded to an even size, as a host writes it.
+  static std::string Padded(int code, std::string body) {
+    if (body.size() % 2 != 0) body += '\0';
+    return Command(code, body);
   }
 
   // A PolyCurve whose stored box is the points' box (or the one given).
@@ -177,22 +184,45 @@ class CmxFile {
     }
     if (v2_) b.U8(3).U16(3 + 4 * CoordSize());
     for (int32_t v : bb) Coord(b, v);
-    if (v2_) b.U8(255);
-    return Command(67, b.Str());
+    if (!v2_) return Command(67, b.Str());
+    b.U8(4).U16(3).U8(255);
+    return Padded(67, b.Str());
   }
 
-  // A Rectangle: left, top, right, bottom.
+  // A Rectangle given by its corners: left, top, right, bottom (the
+  // stored box is the same).
   std::string Rectangle(const CmxAttr& a, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
+    return Rectangle(a, {(x1 + x2) / 2, (y1 + y2) / 2, x2 - x1, y1 - y2, 0, 0}, {x1, y1, x2, y2});
+  }
+  // A Rectangle by its centre x, y, width, height, corner radius and angle
+  // (millionths of a degree), and the box stored after them.
+  std::string Rectangle(const CmxAttr& a, const std::vector<int32_t>& shape, const std::vector<int32_t>& box) const {
     CmxBytes b;
     b.Raw(Attributes(a));
     CmxBytes geometry;
-    for (int32_t v : {(x1 + x2) / 2, (y1 + y2) / 2, x2 - x1, y1 - y2}) Coord(geometry, v);
-    geometry.I32(0).I32(0);
-    for (int32_t v : {x1, y1, x2, y2}) Coord(geometry, v);
-    if (v2_) b.U8(2).U16(static_cast<int>(3 + geometry.Size()));
-    b.Raw(geometry.Str());
-    if (v2_) b.U8(255);
-    return Command(68, b.Str());
+    for (size_t i = 0; i < 4; ++i) Coord(geometry, shape[i]);
+    if (v2_ && wide_) geometry.I32(shape[4]).I32(shape[5]);
+    else geometry.I32(0).I32(0);
+    for (int32_t v : box) Coord(geometry, v);
+    if (!v2_) return Command(68, b.Str() + geometry.Str());
+    b.U8(2).U16(static_cast<int>(3 + geometry.Size())).Raw(geometry.Str()).U8(255);
+    return Padded(68, b.Str());
+  }
+
+  // A version 2 BeginPage: page number, box, and the page's size when
+  // width is above 0.
+  std::string BeginPage(int number, const std::vector<int32_t>& box, int32_t width = 0, int32_t height = 0) const {
+    CmxBytes first;
+    first.U16(number).U32(0);
+    for (int32_t v : box) Coord(first, v);
+    first.U32(0).U16(0).U32(0);  // end offset, group count, tally
+    CmxBytes b;
+    b.U8(1).U16(static_cast<int>(3 + first.Size())).Raw(first.Str());
+    b.U8(2).U16(5).U16(1);  // matrix: identity
+    b.U8(3).U16(4).U8(0);   // mapping mode
+    if (width > 0) b.U8(4).U16(11).I32(width).I32(height);
+    b.U8(255);
+    return Padded(9, b.Str());
   }
 
   std::string Transform(int kind, const std::vector<double>& m = {}) const {
@@ -269,7 +299,7 @@ class CmxFile {
     std::vector<std::string> pageRecords;
     for (uint32_t at : listed) {
       CmxBytes r;
-      if (v2_) r.U16(12).U32(at).Zeros(8);
+      if (v2_) r.U16(16).U32(at).U32(0).U32(0xFFFFFFFF).U32(0);
       else r.U32(at).Zeros(12);
       pageRecords.push_back(r.Str());
     }

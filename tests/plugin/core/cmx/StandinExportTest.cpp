@@ -1,7 +1,16 @@
+// The stand-in host's CMX export: read by an independent reader (libcdr's
+// cmx2raw, when installed) and read back by the plug-in's reader shape by
+// shape.
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -14,6 +23,7 @@
 #include "platform/host/HostShapes.h"
 #include "platform/host/HostSubPath.h"
 #include "platform/standin/StandinHost.h"
+#include "platform/standin/StandinShape.h"
 #include "plugin/core/ShapesClassCmx.h"
 #include "plugin/core/cmx/CmxRecordingSink.h"
 #include "support/TempRoot.h"
@@ -21,22 +31,79 @@
 namespace zelk {
 namespace {
 
+namespace fs = std::filesystem;
+using standin::CurveData;
+using standin::Pt;
+
 constexpr int32_t Rgb(int r, int g, int b) { return r + 256 * g + 65536 * b; }
 
 std::string Fixture(const std::string& name) {
   const char* dir = std::getenv("ZELK_TEST_DATA");
-  return (std::filesystem::path(dir ? dir : ".") / "fixtures" / name).string();
+  return (fs::path(dir ? dir : ".") / "fixtures" / name).string();
 }
+
+// A program on the PATH, or empty.
+std::string FindProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    const size_t colon = dirs.find(':', start);
+    const fs::path candidate = fs::path(dirs.substr(start, colon - start)) / name;
+    std::error_code ec;
+    if (fs::is_regular_file(candidate, ec)) return candidate.string();
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+  }
+  return "";
+}
+
+// Standard output and error of a command line; status in status.
+std::string RunCommand(const std::string& command, int& status) {
+  std::string out;
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (!p) {
+    status = -1;
+    return out;
+  }
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  status = pclose(p);
+  return out;
+}
+
+// The exported shapes in the order of the file, with what the file must
+// say about them.
+struct Exported {
+  std::string Name;
+  StandinShapePtr Shape;
+  int Page;
+  bool Rectangle;
+};
 
 class StandinExportTest : public ::testing::Test {
  protected:
   StandinExportTest() : app_(StandinApplication::Create()) {
     doc_ = app_->OpenDocument(Fixture("drawing.svg"));
     for (const char* name : {"ring", "box", "turned", "oval", "open", "pair", "photo"}) HostSelectShape(Named(name));
+    // The second page's shapes.
+    for (const auto& s : doc_->Pages()[1]->Layers[0]->Shapes()) doc_->Select(s);
   }
 
   HostShapeRef Named(const std::string& name) const {
     return HostRangeItem(HostShapesFindAll(HostDocumentShapes(doc_), name), 1);
+  }
+  StandinShapePtr Shape(const std::string& name) const { return StandinShapeOf(Named(name)); }
+
+  std::vector<Exported> ExpectedOrder() const {
+    const auto pair = Shape("pair")->State().Members;
+    const auto& second = doc_->Pages()[1]->Layers[0]->Shapes();
+    return {{"ring", Shape("ring"), 1, false},    {"box", Shape("box"), 1, true},
+            {"turned", Shape("turned"), 1, true}, {"oval", Shape("oval"), 1, false},
+            {"open", Shape("open"), 1, false},    {"pair 1", pair[0], 1, true},
+            {"pair 2", pair[1], 1, true},         {"label", second[0], 2, true},
+            {"wave", second[1], 2, false}};
   }
 
   std::string Path() const { return (root_ / "temp.cmx").string(); }
@@ -53,52 +120,162 @@ class StandinExportTest : public ::testing::Test {
 
   test::TempRoot root_;
   std::shared_ptr<StandinApplication> app_;
-  HostDocumentRef doc_;
+  std::shared_ptr<StandinDocument> doc_;
 };
 
-// The format's own structure; the shapes' geometry is checked against the
-// document by the collection's round trip.
-TEST_F(StandinExportTest, TheSelectionIsWrittenInStackingOrder) {
+// Every point of a curve: nodes and Bezier controls.
+std::vector<Pt> AllPoints(const CurveData& c) {
+  std::vector<Pt> out;
+  for (const auto& sp : c.SubPaths) {
+    for (const auto& n : sp.Nodes) out.push_back({n.X, n.Y});
+    for (size_t i = 0; i < sp.Segments.size(); ++i) {
+      if (sp.Segments[i].Type != standin::kCurveSegment) continue;
+      out.push_back(sp.StartControl(i));
+      out.push_back(sp.EndControl(i));
+    }
+  }
+  return out;
+}
+
+// Read back by the plug-in's reader: every shape on its page, its colours
+// and pen, its geometry from the page's centre, and a stored box that runs
+// round the outline.
+TEST_F(StandinExportTest, TheExportReadsBackShapeByShape) {
   const test::RecordingSink sink = ExportAndRead();
-  // ring, box, turned, oval, open, the pair's two members; the bitmap and
-  // the unselected shape are not there.
-  ASSERT_EQ(sink.Commands.size(), 7u);
-  const std::vector<bool> rectangle = {false, true, false, false, false, true, true};
-  for (size_t i = 0; i < rectangle.size(); ++i) EXPECT_EQ(sink.Commands[i].Rectangle, rectangle[i]) << i;
+  const std::vector<Exported> order = ExpectedOrder();
+  ASSERT_EQ(sink.Commands.size(), order.size());  // no bitmap, nothing unselected
+  ASSERT_EQ(sink.Pages.size(), 2u);
+  for (int p = 0; p < 2; ++p) {
+    EXPECT_EQ(sink.Pages[static_cast<size_t>(p)].PageNumber, p + 1);
+    EXPECT_TRUE(sink.Pages[static_cast<size_t>(p)].HasSize);
+  }
+  EXPECT_EQ(sink.Pages[1].Width, 1500000);
+  EXPECT_EQ(sink.Pages[1].Height, 800000);
 
-  const auto& ring = sink.Commands[0];
+  for (size_t i = 0; i < order.size(); ++i) {
+    const Exported& e = order[i];
+    const test::RecordedCommand& c = sink.Commands[i];
+    SCOPED_TRACE(e.Name);
+    const StandinShapeState& s = e.Shape->State();
+    EXPECT_EQ(c.Page, e.Page);
+    EXPECT_EQ(c.Rectangle, e.Rectangle);
+    // Colours, the outline's even behind a fill.
+    int r, g, b;
+    s.Fill.Color.ToRGB(r, g, b);
+    EXPECT_EQ(c.Attributes.FillColor, s.Fill.Uniform ? Rgb(r, g, b) : -1);
+    s.Outline.Color.ToRGB(r, g, b);
+    EXPECT_EQ(c.Attributes.OutlineColor, s.Outline.Visible ? Rgb(r, g, b) : -1);
+    EXPECT_EQ(c.Attributes.OutlineWidth, s.Outline.Visible ? std::lround(s.Outline.WidthMM * 10000) : -1);
+
+    // Geometry in file units from the page's centre.
+    const Pt centre = e.Page == 1 ? Pt{100, 50} : Pt{75, 40};
+    const CurveData curve = e.Shape->OutlineCurveMM();
+    const auto units = [&](Pt p) { return std::pair{std::lround((p.X - centre.X) * 10000), std::lround((p.Y - centre.Y) * 10000)}; };
+    std::vector<std::pair<long, long>> expected, read;
+    for (Pt p : AllPoints(curve)) expected.push_back(units(p));
+    for (size_t k = 1; k < c.Nodes.size(); ++k) read.push_back({c.Nodes[k].X, c.Nodes[k].Y});
+    if (e.Rectangle) {
+      // Corners built from centre, size and angle: each within a unit of
+      // the document's.
+      ASSERT_EQ(read.size(), 5u);
+      EXPECT_EQ(read.front(), read.back());
+      read.pop_back();
+      for (const auto& p : read)
+        EXPECT_TRUE(std::any_of(expected.begin(), expected.end(), [&](const auto& q) {
+          return std::abs(p.first - q.first) <= 1 && std::abs(p.second - q.second) <= 1;
+        })) << p.first << ", " << p.second;
+    } else {
+      std::sort(expected.begin(), expected.end());
+      expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+      std::sort(read.begin(), read.end());
+      read.erase(std::unique(read.begin(), read.end()), read.end());
+      EXPECT_EQ(read, expected);
+    }
+    const standin::Box bounds = curve.Bounds();
+    const double half = s.Outline.Visible ? s.Outline.WidthMM / 2 : 0;
+    EXPECT_NEAR(c.Box.X1, (bounds.Left - half - centre.X) * 10000, 1);
+    EXPECT_NEAR(c.Box.Y1, (bounds.Top + half - centre.Y) * 10000, 1);
+    EXPECT_NEAR(c.Box.X2, (bounds.Right + half - centre.X) * 10000, 1);
+    EXPECT_NEAR(c.Box.Y2, (bounds.Bottom - half - centre.Y) * 10000, 1);
+  }
+
+  // The ring's hole is a second closed sub-path; the turned rectangle
+  // keeps its angle (-45 degrees on the page, Y upwards).
   std::vector<int32_t> roles;
-  for (size_t i = 1; i < ring.Nodes.size(); ++i) roles.push_back(ring.Nodes[i].Type_ & 0xC8);
-  EXPECT_EQ(roles, (std::vector<int32_t>{0x00, 0x40, 0x40, 0xC0, 0xC0, 0x80, 0x48,  //
-                                         0x00, 0x40, 0x40, 0x40, 0x48}));
-  EXPECT_EQ(ring.Nodes[1].X, 100000);  // 10 mm
-  EXPECT_EQ(ring.Nodes[1].Y, 900000);  // 10 mm below the top of a 100 mm page
-  EXPECT_EQ(ring.Attributes.FillColor, Rgb(255, 0, 0));
-  EXPECT_EQ(ring.Attributes.OutlineColor, 0);
-  EXPECT_EQ(ring.Attributes.OutlineWidth, 5000);
-  EXPECT_EQ(ring.Box.X1, 100000);
-  EXPECT_EQ(ring.Box.Y1, 900000);
-  EXPECT_EQ(ring.Box.X2, 600000);
-  EXPECT_EQ(ring.Box.Y2, 300000);  // the Bezier's control points
+  for (size_t i = 1; i < sink.Commands[0].Nodes.size(); ++i) roles.push_back(sink.Commands[0].Nodes[i].Type_ & 0xC8);
+  EXPECT_EQ(roles, (std::vector<int32_t>{0x08, 0x40, 0x40, 0xC0, 0xC0, 0x80, 0x48,  //
+                                         0x08, 0x40, 0x40, 0x40, 0x48}));
+  EXPECT_NEAR(sink.Commands[7].Rect.Angle * 180 / 3.141592653589793, 45, 1e-6);
+  EXPECT_EQ(sink.Commands[7].Rect.Width, 400000);
+  EXPECT_EQ(sink.Commands[7].Rect.Height, 100000);
+}
 
-  const auto& box = sink.Commands[1];  // placed by a transform
-  EXPECT_EQ(box.Box.X1, 700000);
-  EXPECT_EQ(box.Box.Y1, 900000);
-  EXPECT_EQ(box.Box.X2, 1000000);
-  EXPECT_EQ(box.Box.Y2, 700000);
-  EXPECT_EQ(box.Attributes.FillColor, Rgb(0, 255, 0));
-  EXPECT_EQ(box.Attributes.OutlineColor, Rgb(0, 0, 255));
-  EXPECT_EQ(box.Attributes.OutlineWidth, 2500);
+// libcdr's cmx2raw parses the export and draws the same shapes: the
+// sub-paths, fills, pens and sizes of the document.
+TEST_F(StandinExportTest, AnIndependentReaderParsesTheExport) {
+  const std::string cmx2raw = FindProgram("cmx2raw");
+  if (cmx2raw.empty()) GTEST_SKIP() << "cmx2raw (Debian package libcdr-tools) is not installed";
+  HostExportFile(doc_, Path(), HostExportFilter::CMX, HostExportRange::Selection, 0, 0);
+  int status = 0;
+  const std::string out = RunCommand("'" + cmx2raw + "' '" + Path() + "'", status);
+  ASSERT_EQ(status, 0) << out;
+  ASSERT_EQ(out.find("failed"), std::string::npos) << out;
 
-  EXPECT_EQ(sink.Commands[2].Nodes[0].Type_, 5);  // a turned rectangle is a closed curve
-  EXPECT_EQ(sink.Commands[3].Attributes.FillColor, Rgb(255, 0, 0));  // CMYK 0 100 100 0
-  EXPECT_EQ(sink.Commands[3].Attributes.Mask, 1);  // no outline
-  const auto& open = sink.Commands[4];
-  EXPECT_EQ(open.Nodes.back().Type_ & 0xC8, 0x80);
-  EXPECT_EQ(open.Nodes.back().X, 701235);  // 70.12346 mm to the nearest file unit
-  EXPECT_EQ(open.Attributes.Mask, 2);
-  EXPECT_EQ(sink.Commands[6].Attributes.FillIndex > 0, true);
-  EXPECT_EQ(sink.Commands[6].Attributes.FillColor, 0);  // black
+  // One setStyle and one drawPath line per shape.
+  const std::regex style(R"(setStyle\(([^\n]*)\))"), path(R"(drawPath \(svg:d: ([^\n]*)\))");
+  const std::regex fillColour(R"(draw:fill-color: (#[0-9a-f]{6}))"), strokeWidth(R"(svg:stroke-width: ([0-9.]+)in)");
+  const std::regex coordinate(R"(svg:(x|y)[12]?: (-?[0-9.]+)in)");
+  std::vector<std::string> styles, paths;
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), style); it != std::sregex_iterator(); ++it)
+    styles.push_back((*it)[1]);
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), path); it != std::sregex_iterator(); ++it)
+    paths.push_back((*it)[1]);
+  const std::vector<Exported> order = ExpectedOrder();
+  ASSERT_EQ(paths.size(), order.size()) << out;
+  ASSERT_EQ(styles.size(), order.size()) << out;
+
+  for (size_t i = 0; i < order.size(); ++i) {
+    const Exported& e = order[i];
+    SCOPED_TRACE(e.Name);
+    const StandinShapeState& s = e.Shape->State();
+    std::smatch m;
+    if (s.Fill.Uniform && s.Fill.Color.Kind == StandinColorValue::Model::RGB) {
+      ASSERT_TRUE(std::regex_search(styles[i], m, fillColour)) << styles[i];
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "#%02x%02x%02x", s.Fill.Color.R, s.Fill.Color.G, s.Fill.Color.B);
+      EXPECT_EQ(m[1], hex);
+    } else if (!s.Fill.Uniform) {
+      EXPECT_NE(styles[i].find("draw:fill: none"), std::string::npos) << styles[i];
+    }
+    if (s.Outline.Visible) {
+      ASSERT_TRUE(std::regex_search(styles[i], m, strokeWidth)) << styles[i];
+      EXPECT_NEAR(std::stod(m[1]) * 25.4, s.Outline.WidthMM, 0.003);
+    } else {
+      EXPECT_NE(styles[i].find("draw:stroke: none"), std::string::npos) << styles[i];
+    }
+
+    // Sub-paths and the size of the box round every point.
+    const CurveData curve = e.Shape->OutlineCurveMM();
+    size_t moves = 0;
+    for (size_t at = paths[i].find("path-action: M"); at != std::string::npos; at = paths[i].find("path-action: M", at + 1))
+      ++moves;
+    EXPECT_EQ(moves, curve.SubPaths.size());
+    double x0 = std::numeric_limits<double>::infinity(), x1 = -x0, y0 = x0, y1 = -x0;
+    for (auto it = std::sregex_iterator(paths[i].begin(), paths[i].end(), coordinate); it != std::sregex_iterator(); ++it) {
+      const double v = std::stod((*it)[2]) * 25.4;
+      if ((*it)[1] == "x") {
+        x0 = std::min(x0, v);
+        x1 = std::max(x1, v);
+      } else {
+        y0 = std::min(y0, v);
+        y1 = std::max(y1, v);
+      }
+    }
+    standin::Box box;
+    for (Pt p : AllPoints(curve)) box.Add(p);
+    EXPECT_NEAR(x1 - x0, box.Right - box.Left, 0.01);
+    EXPECT_NEAR(y1 - y0, box.Top - box.Bottom, 0.01);
+  }
 }
 
 TEST_F(StandinExportTest, ALongCurveIsWrittenWithItsFullSize) {
@@ -111,7 +288,7 @@ TEST_F(StandinExportTest, ALongCurveIsWrittenWithItsFullSize) {
   const test::RecordingSink sink = ExportAndRead();
   ASSERT_EQ(sink.Commands.size(), 1u);
   EXPECT_EQ(sink.Commands[0].Nodes[0].Type_, 6000);
-  EXPECT_EQ(sink.Commands[0].Nodes[6000].X, 599900);  // 59.99 mm
+  EXPECT_EQ(sink.Commands[0].Nodes[6000].X, -400100);  // 59.99 mm, from the centre of a 200 mm page
 }
 
 TEST_F(StandinExportTest, WhatCannotBeExportedThrowsAndLeavesTheFile) {

@@ -1,0 +1,304 @@
+// Booleans of the stand-in host (a target cut by a cutter shape) and where a
+// point lies against a sub-path. Areas are computed with Clipper on a grid of
+// one nanometre; open lines are cut analytically so that every piece lies
+// exactly on its line.
+
+#include <clipper.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/standin/StandinCurve.h"
+#include "platform/standin/StandinShape.h"
+
+namespace zelk {
+
+using standin::CurveData;
+using standin::NodeData;
+using standin::Pt;
+using standin::SubPathData;
+
+namespace {
+
+constexpr double kUnitsPerMM = 1e6;  // Clipper works in nanometres
+constexpr double kFlatness = 1e-4;   // curves become polylines within 0.1 micrometre
+
+double Cross(Pt a, Pt b) { return a.X * b.Y - a.Y * b.X; }
+Pt Sub(Pt a, Pt b) { return {a.X - b.X, a.Y - b.Y}; }
+
+// The sub-path as a polyline: curve segments flattened, line segments kept
+// (so their ends stay exact). A closed sub-path ends on its first point.
+std::vector<Pt> Flatten(const SubPathData& sp, double flatness) {
+  std::vector<Pt> out;
+  if (sp.Nodes.empty()) return out;
+  out.push_back({sp.Nodes[0].X, sp.Nodes[0].Y});
+  for (size_t i = 0; i < sp.Segments.size(); ++i) {
+    const NodeData& e = sp.Nodes[sp.EndIndex(i)];
+    const Pt p3{e.X, e.Y};
+    if (sp.Segments[i].Type == standin::kCurveSegment) {
+      const Pt p0{sp.Nodes[i].X, sp.Nodes[i].Y}, p1 = sp.StartControl(i), p2 = sp.EndControl(i);
+      const double dd = std::max(std::hypot(p0.X - 2 * p1.X + p2.X, p0.Y - 2 * p1.Y + p2.Y),
+                                 std::hypot(p1.X - 2 * p2.X + p3.X, p1.Y - 2 * p2.Y + p3.Y));
+      const double pieces = std::ceil(std::sqrt(0.75 * dd / flatness));
+      const int n = pieces >= 1 ? static_cast<int>(std::min(pieces, 4096.0)) : 1;  // NaN: 1
+      for (int k = 1; k < n; ++k) {
+        const double t = static_cast<double>(k) / n, u = 1 - t;
+        const double w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;
+        out.push_back({w0 * p0.X + w1 * p1.X + w2 * p2.X + w3 * p3.X, w0 * p0.Y + w1 * p1.Y + w2 * p2.Y + w3 * p3.Y});
+      }
+    }
+    out.push_back(p3);
+  }
+  return out;
+}
+
+ClipperLib::cInt ToUnits(double mm) {
+  const double v = std::round(mm * kUnitsPerMM);
+  if (!(std::abs(v) < 4e18)) throw HostError("A shape lies too far out for a boolean.");
+  return static_cast<ClipperLib::cInt>(v);
+}
+
+ClipperLib::Path ToPath(const std::vector<Pt>& points) {
+  ClipperLib::Path path;
+  path.reserve(points.size());
+  for (Pt p : points) path.push_back({ToUnits(p.X), ToUnits(p.Y)});
+  return path;
+}
+
+// Every sub-path of a curve as an area (open ones closed implicitly), the
+// curve's own sub-paths even-odd.
+ClipperLib::Paths AreaOf(const CurveData& c) {
+  ClipperLib::Paths paths;
+  for (const auto& sp : c.SubPaths) {
+    std::vector<Pt> points = Flatten(sp, kFlatness);
+    if (points.size() >= 3) paths.push_back(ToPath(points));
+  }
+  ClipperLib::Paths out;
+  ClipperLib::Clipper clipper;
+  clipper.AddPaths(paths, ClipperLib::ptSubject, true);
+  clipper.Execute(ClipperLib::ctUnion, out, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+  return out;
+}
+
+// The area a cutter covers: a shape's outline even-odd, a group's members
+// (at any depth) united.
+ClipperLib::Paths RegionOf(StandinShape& cutter) {
+  std::vector<StandinShapePtr> leaves;
+  cutter.CollectLeaves(leaves);
+  ClipperLib::Clipper clipper;
+  for (const auto& leaf : leaves) {
+    const StandinShapeState& s = leaf->State();
+    const CurveData c = s.Type == HostShapeKind::Bitmap ? standin::RectangleCurve(s.Width, s.Height, s.Matrix)
+                                                        : leaf->OutlineCurveMM();
+    clipper.AddPaths(AreaOf(c), ClipperLib::ptSubject, true);
+  }
+  ClipperLib::Paths out;
+  clipper.Execute(ClipperLib::ctUnion, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  return out;
+}
+
+struct Edge {
+  Pt A, B;
+  double Left, Right, Bottom, Top;
+};
+
+std::vector<Edge> EdgesOf(const ClipperLib::Paths& region) {
+  std::vector<Edge> edges;
+  for (const auto& path : region)
+    for (size_t i = 0; i < path.size(); ++i) {
+      const auto& p = path[i];
+      const auto& q = path[(i + 1) % path.size()];
+      const Pt a{p.X / kUnitsPerMM, p.Y / kUnitsPerMM}, b{q.X / kUnitsPerMM, q.Y / kUnitsPerMM};
+      edges.push_back({a, b, std::min(a.X, b.X), std::max(a.X, b.X), std::min(a.Y, b.Y), std::max(a.Y, b.Y)});
+    }
+  return edges;
+}
+
+// Even-odd test against the region's edges (a union has no overlaps, so
+// this is the region's own rule).
+bool Inside(const std::vector<Edge>& edges, Pt p) {
+  bool in = false;
+  for (const Edge& e : edges) {
+    if ((e.A.Y > p.Y) == (e.B.Y > p.Y)) continue;
+    const double x = e.A.X + (p.Y - e.A.Y) * (e.B.X - e.A.X) / (e.B.Y - e.A.Y);
+    if (x > p.X) in = !in;
+  }
+  return in;
+}
+
+// The points where the segment p-q meets the edges, as parameters along it.
+void Crossings(const std::vector<Edge>& edges, Pt p, Pt q, std::vector<double>& ts) {
+  const Pt d = Sub(q, p);
+  const double len2 = d.X * d.X + d.Y * d.Y;
+  if (len2 == 0) return;
+  const double left = std::min(p.X, q.X), right = std::max(p.X, q.X);
+  const double bottom = std::min(p.Y, q.Y), top = std::max(p.Y, q.Y);
+  for (const Edge& e : edges) {
+    if (e.Right < left || e.Left > right || e.Top < bottom || e.Bottom > top) continue;
+    const Pt f = Sub(e.B, e.A);
+    const double den = Cross(d, f);
+    const Pt ap = Sub(e.A, p);
+    if (den == 0) {
+      if (Cross(ap, d) != 0) continue;  // parallel, apart
+      // Along the same line: the edge's ends split the segment.
+      for (Pt end : {e.A, e.B}) {
+        const Pt v = Sub(end, p);
+        ts.push_back((v.X * d.X + v.Y * d.Y) / len2);
+      }
+      continue;
+    }
+    const double t = Cross(ap, f) / den, u = Cross(ap, d) / den;
+    if (u >= 0 && u <= 1) ts.push_back(t);
+  }
+}
+
+Pt At(Pt p, Pt q, double t) {
+  if (t <= 0) return p;
+  if (t >= 1) return q;
+  return {p.X + t * (q.X - p.X), p.Y + t * (q.Y - p.Y)};
+}
+
+// The pieces of an open polyline inside (keepInside) or outside the region,
+// in order along it.
+void CutLine(const std::vector<Pt>& line, const std::vector<Edge>& edges, bool keepInside,
+             std::vector<SubPathData>& pieces) {
+  bool open = false;  // the last piece goes on
+  for (size_t k = 0; k + 1 < line.size(); ++k) {
+    const Pt p = line[k], q = line[k + 1];
+    std::vector<double> ts{0, 1};
+    Crossings(edges, p, q, ts);
+    std::sort(ts.begin(), ts.end());
+    ts.erase(std::remove_if(ts.begin(), ts.end(), [](double t) { return t < 0 || t > 1; }), ts.end());
+    ts.erase(std::unique(ts.begin(), ts.end()), ts.end());
+    for (size_t i = 0; i + 1 < ts.size(); ++i) {
+      const double ta = ts[i], tb = ts[i + 1];
+      const Pt a = At(p, q, ta), b = At(p, q, tb);
+      if (a.X == b.X && a.Y == b.Y) continue;
+      const bool inside = Inside(edges, At(p, q, (ta + tb) / 2));
+      if (inside != keepInside) {
+        open = false;
+        continue;
+      }
+      if (open && pieces.back().Nodes.back().X == a.X && pieces.back().Nodes.back().Y == a.Y) {
+        // Along the same straight segment one line is enough.
+        SubPathData& piece = pieces.back();
+        if (i > 0 && piece.Segments.size() >= 1) piece.Nodes.back() = {b.X, b.Y, standin::kCuspNode};
+        else piece.AppendLine(b.X, b.Y);
+      } else {
+        SubPathData piece;
+        piece.Nodes.push_back({a.X, a.Y, standin::kCuspNode});
+        piece.AppendLine(b.X, b.Y);
+        pieces.push_back(std::move(piece));
+      }
+      open = true;
+    }
+  }
+}
+
+SubPathData FromClipper(const ClipperLib::Path& path) {
+  SubPathData sp;
+  for (const auto& p : path) {
+    const double x = p.X / kUnitsPerMM, y = p.Y / kUnitsPerMM;
+    if (sp.Nodes.empty()) sp.Nodes.push_back({x, y, standin::kCuspNode});
+    else sp.AppendLine(x, y);
+  }
+  if (sp.Segments.size() >= 2) sp.SetClosed(true);
+  return sp;
+}
+
+}  // namespace
+
+HostShapeRef StandinShape::Boolean(BooleanKind kind, const HostShapeRef& target, bool keepThis,
+                                   bool keepTarget) {
+  auto d = LiveDocument();
+  StandinShapePtr t = StandinShapeOf(target);
+  if (t->LiveDocument() != d) throw HostError("The target lies in another document.");
+  if (t.get() == this) throw HostError("A shape cannot cut itself.");
+  const bool inside = kind == BooleanKind::TargetInsideThis;
+
+  CurveData result;
+  std::vector<StandinShapePtr> targetLeaves;
+  t->CollectLeaves(targetLeaves);
+  if (targetLeaves.empty()) throw HostError("The target has no outline.");
+  try {
+    const ClipperLib::Paths region = RegionOf(*this);
+    const std::vector<Edge> edges = EdgesOf(region);
+    ClipperLib::Paths areas;
+    std::vector<SubPathData> pieces;
+    for (const auto& leaf : targetLeaves) {
+      for (const SubPathData& sp : leaf->OutlineCurveMM().SubPaths) {
+        if (sp.Closed) {
+          const std::vector<Pt> points = Flatten(sp, kFlatness);
+          if (points.size() >= 3) areas.push_back(ToPath(points));
+        } else {
+          CutLine(Flatten(sp, kFlatness), edges, inside, pieces);
+        }
+      }
+    }
+    if (!areas.empty()) {
+      ClipperLib::Clipper clipper;
+      clipper.AddPaths(areas, ClipperLib::ptSubject, true);
+      clipper.AddPaths(region, ClipperLib::ptClip, true);
+      ClipperLib::Paths out;
+      clipper.Execute(inside ? ClipperLib::ctIntersection : ClipperLib::ctDifference, out, ClipperLib::pftEvenOdd,
+                      ClipperLib::pftNonZero);
+      for (const auto& path : out)
+        if (path.size() >= 3) result.SubPaths.push_back(FromClipper(path));
+    }
+    for (auto& piece : pieces) result.SubPaths.push_back(std::move(piece));
+  } catch (const ClipperLib::clipperException& e) {
+    throw HostError(std::string("The boolean failed: ") + e.what());
+  }
+
+  StandinDocument::Edit edit(*d);
+  StandinShapePtr shape;
+  if (!result.SubPaths.empty()) {
+    const StandinShapeState& style = targetLeaves.front()->State();
+    StandinShapeState st;
+    st.Type = HostShapeKind::Curve;
+    st.Curve = std::move(result);
+    st.Name = t->State().Name;
+    st.Fill = style.Fill;
+    st.Outline = style.Outline;
+    st.TransparencyPct = style.TransparencyPct;
+    shape = std::make_shared<StandinShape>(d, std::move(st));
+    shape->InsertInto(t->State().Layer.lock(), t->State().Group.lock(), t.get());
+  }
+  if (!keepTarget) t->Delete();
+  if (!keepThis) Delete();
+  if (shape) d->SetActiveShape(shape);
+  return shape;
+}
+
+// ---- Where a point lies --------------------------------------------------------
+
+int StandinSubPath::PointPosition(double x, double y, double tolerance) {
+  const SubPathData& sp = Read();
+  const StandinCurve& c = *curve_;
+  const Pt p{c.ToMM(x), c.ToMM(y)};
+  const double tol = c.ToMM(tolerance);
+  const std::vector<Pt> line = Flatten(sp, 1e-6);
+  if (line.size() == 1)
+    return std::hypot(p.X - line[0].X, p.Y - line[0].Y) <= tol ? HostPointPosition::On : HostPointPosition::Outside;
+  bool in = false;
+  for (size_t k = 0; k + 1 < line.size(); ++k) {
+    const Pt a = line[k], b = line[k + 1];
+    const Pt d = Sub(b, a), v = Sub(p, a);
+    const double len2 = d.X * d.X + d.Y * d.Y;
+    const double t = len2 == 0 ? 0 : (v.X * d.X + v.Y * d.Y) / len2;
+    // Off the segment's ends the distance is to the nearer end; along it
+    // the distance to the line (exactly 0 for a point on an axis-parallel
+    // line).
+    const double dist = t <= 0   ? std::hypot(v.X, v.Y)
+                        : t >= 1 ? std::hypot(p.X - b.X, p.Y - b.Y)
+                                 : std::abs(Cross(v, d)) / std::sqrt(len2);
+    if (dist <= tol) return HostPointPosition::On;
+    if ((a.Y > p.Y) != (b.Y > p.Y) && a.X + (p.Y - a.Y) * (b.X - a.X) / (b.Y - a.Y) > p.X) in = !in;
+  }
+  return sp.Closed && in ? HostPointPosition::Inside : HostPointPosition::Outside;
+}
+
+}  // namespace zelk

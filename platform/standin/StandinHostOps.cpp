@@ -1,0 +1,264 @@
+// The stand-in host's operations on layers, documents, pages, views and the
+// application that new tools call: texts, imported pictures, the selection
+// as a range, the grid, the user's clicks and areas, pages added and
+// activated, the visible area, the active shape, CMYK colours.
+
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "platform/base/TextUtil.h"
+#include "platform/canvas/BitmapFile.h"
+#include "platform/standin/StandinHost.h"
+#include "platform/standin/StandinPage.h"
+#include "platform/standin/StandinShape.h"
+#include "platform/standin/StandinText.h"
+
+namespace zelk {
+
+using standin::Affine;
+
+namespace {
+
+std::shared_ptr<StandinDocument> Lock(const std::shared_ptr<StandinDocument>& d) {
+  if (!d) throw HostError("The document has been closed.");
+  return d;
+}
+
+StandinShapeState TextState(const std::string& text, const HostTextFormat& format) {
+  if (!standin::IsValidUtf8(text)) throw HostError("The text is not valid UTF-8.");
+  StandinShapeState s;
+  s.Type = HostShapeKind::Text;
+  s.Text = text;
+  s.FontName = format.FontName.empty() ? standin::kDefaultFontName : format.FontName;
+  s.FontSizePt = format.SizePoints > 0 ? format.SizePoints : standin::kDefaultFontSizePt;
+  s.Alignment = format.Alignment;
+  s.Outline.Visible = false;
+  s.Fill.Uniform = true;  // black
+  standin::FontMetrics(s.FontName, s.FontSizePt);  // throws when no font can be loaded
+  return s;
+}
+
+std::string Base64(std::string_view data) {
+  static const char* const kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((data.size() + 2) / 3 * 4);
+  for (size_t i = 0; i < data.size(); i += 3) {
+    const size_t n = std::min<size_t>(3, data.size() - i);
+    uint32_t v = 0;
+    for (size_t k = 0; k < 3; ++k) v = (v << 8) | (k < n ? static_cast<unsigned char>(data[i + k]) : 0);
+    for (size_t k = 0; k < 4; ++k) out += k <= n ? kDigits[(v >> (18 - 6 * k)) & 63] : '=';
+  }
+  return out;
+}
+
+// The import settings: only embedding (option 22 = 0) is known here.
+class StandinImportOptions : public IHostImportOptions {
+ public:
+  void SetOption22(int value) override {
+    if (value != 0) throw HostError("Linked imports are not supported.");
+  }
+};
+
+// The grid of a document: the active page's size.
+class StandinGrid : public IHostGrid {
+ public:
+  explicit StandinGrid(std::weak_ptr<StandinDocument> document) : document_(std::move(document)) {}
+  double Value15() override { return Size(true); }
+  double Value17() override { return Size(false); }
+
+ private:
+  double Size(bool width) const {
+    auto d = Lock(document_.lock());
+    auto page = d->ActivePage();
+    if (!page) throw HostError("The document has no page.");
+    return d->FromMM(width ? page->WidthMM : page->HeightMM);
+  }
+  std::weak_ptr<StandinDocument> document_;
+};
+
+}  // namespace
+
+// ---- Layer -----------------------------------------------------------------------
+
+HostShapeRef StandinLayer::CreateArtisticText(double left, double bottom, const std::string& text,
+                                              const HostTextFormat& format) {
+  auto d = Lock(document_.lock());
+  StandinShapeState s = TextState(text, format);
+  s.Matrix = Affine::Translate(d->ToMM(left), d->ToMM(bottom));
+  StandinDocument::Edit edit(*d);
+  auto shape = std::make_shared<StandinShape>(d, std::move(s));
+  AddShape(shape);
+  return shape;
+}
+
+HostShapeRef StandinLayer::CreateParagraphText(double left, double top, double right, double bottom,
+                                               const std::string& text, const HostTextFormat& format) {
+  auto d = Lock(document_.lock());
+  StandinShapeState s = TextState(text, format);
+  s.Paragraph = true;
+  s.Width = d->ToMM(std::abs(right - left));
+  s.Height = d->ToMM(std::abs(top - bottom));
+  if (!(s.Width > 0) || !(s.Height > 0)) throw HostError("A paragraph text needs a frame with a width and a height.");
+  s.Matrix = Affine::Translate(d->ToMM(std::min(left, right)), d->ToMM(std::min(top, bottom)));
+  StandinDocument::Edit edit(*d);
+  auto shape = std::make_shared<StandinShape>(d, std::move(s));
+  AddShape(shape);
+  return shape;
+}
+
+void StandinLayer::Import(const std::string& fileName, int filter, const HostImportOptionsRef&) {
+  auto d = Lock(document_.lock());
+  if (filter != 0) throw HostError("Import filter " + std::to_string(filter) + " is not supported.");
+  const auto bytes = ReadBinaryFile(fileName);
+  if (!bytes) throw HostError("The file " + fileName + " cannot be read.");
+  std::string png;
+  int w = 0, h = 0;
+  try {
+    const Bitmap picture = DecodePicture(*bytes);
+    w = picture.Width();
+    h = picture.Height();
+    png = EncodePng(picture);  // other SVG programs show PNG everywhere, BMP not
+  } catch (const std::exception& e) {
+    throw HostError("The picture " + fileName + " cannot be imported: " + e.what());
+  }
+  if (w <= 0 || h <= 0) throw HostError("The picture " + fileName + " is empty.");
+  StandinShapeState s;
+  s.Type = HostShapeKind::Bitmap;
+  constexpr double kMMPerPixel = 25.4 / 96;
+  s.Width = w * kMMPerPixel;
+  s.Height = h * kMMPerPixel;
+  s.Href = "data:image/png;base64," + Base64(png);
+  s.Outline.Visible = false;
+  // Centred on the active page.
+  const auto page = d->ActivePage();
+  const double cx = page ? page->WidthMM / 2 : 0, cy = page ? page->HeightMM / 2 : 0;
+  s.Matrix = Affine::Translate(cx - s.Width / 2, cy - s.Height / 2);
+  StandinDocument::Edit edit(*d);
+  AddShape(std::make_shared<StandinShape>(d, std::move(s)));
+}
+
+HostShapesRef StandinLayer::LayerShapes() {
+  auto d = Lock(document_.lock());
+  std::weak_ptr<StandinLayer> self = shared_from_this();
+  return std::make_shared<StandinShapes>(d, [self] {
+    auto layer = self.lock();
+    return layer ? LiveOnly(layer->Shapes()) : std::vector<StandinShapePtr>{};
+  });
+}
+
+// ---- Document --------------------------------------------------------------------
+
+HostShapeRef StandinDocument::SelectionShape() {
+  return std::make_shared<StandinSelectionShape>(shared_from_this());
+}
+
+HostShapeRangeRef StandinDocument::SelectionRange() {
+  auto range = std::make_shared<StandinShapeRange>();
+  for (const auto& s : Selection()) range->Add(s);
+  return range;
+}
+
+HostGridRef StandinDocument::Grid() { return std::make_shared<StandinGrid>(weak_from_this()); }
+
+int StandinDocument::GetUserClick(double& x, double& y, int& shift, int, bool, int) {
+  const StandinPick pick = pickSource_ ? pickSource_(false) : StandinPick{};
+  if (pick.Result == HostUserInput::Done) {
+    x = pick.X1;
+    y = pick.Y1;
+    shift = pick.Shift;
+  }
+  return pick.Result;
+}
+
+int StandinDocument::GetUserArea(double& x1, double& y1, double& x2, double& y2, int& shift, int, bool,
+                                 int) {
+  const StandinPick pick = pickSource_ ? pickSource_(true) : StandinPick{};
+  if (pick.Result == HostUserInput::Done) {
+    x1 = pick.X1;
+    y1 = pick.Y1;
+    x2 = pick.X2;
+    y2 = pick.Y2;
+    shift = pick.Shift;
+  }
+  return pick.Result;
+}
+
+HostPageRef StandinDocument::AppendPages(int count) {
+  if (count < 1) throw HostError("At least one page is appended.");
+  if (pages_.empty()) throw HostError("The document has no page.");
+  const double w = pages_.back()->WidthMM, h = pages_.back()->HeightMM;
+  const size_t before = pages_.size();
+  Edit edit(*this);
+  for (int i = 0; i < count; ++i) AddLayer(AddPage(w, h), "Layer 1");
+  // The step belongs to the document: a plain pointer (a shared one would
+  // keep the document alive through its own history).
+  RecordAction([self = this, before] {
+    self->pages_.resize(before);
+    // The active layer may have gone with its page.
+    const auto active = self->activeLayer_.lock();
+    bool kept = false;
+    for (const auto& page : self->pages_)
+      for (const auto& layer : page->Layers) kept = kept || layer == active;
+    if (!kept) self->ActivatePage(self->pages_.front());
+    self->Touch();
+  });
+  return std::make_shared<StandinPageObject>(weak_from_this(), pages_[before]);
+}
+
+HostPageRef StandinDocument::ActivePageObject() {
+  auto page = ActivePage();
+  if (!page) throw HostError("The document has no page.");
+  return std::make_shared<StandinPageObject>(weak_from_this(), page);
+}
+
+// ---- Page ------------------------------------------------------------------------
+
+int StandinPageObject::Index() { return Document()->PageIndex(*Page()); }
+
+void StandinPageObject::Activate() { Document()->ActivatePage(Page()); }
+
+HostLayerRef StandinPageObject::ActiveLayer() {
+  auto d = Document();
+  auto page = Page();
+  d->PageIndex(*page);
+  auto layer = page->ActiveLayer.lock();
+  if (!layer && !page->Layers.empty()) layer = page->Layers.front();
+  if (!layer) throw HostError("The page has no layer.");
+  return layer;
+}
+
+// ---- View and application ----------------------------------------------------------
+
+HostViewRef StandinView::ActiveWindowView() { return shared_from_this(); }
+
+void StandinView::GetArea(double& x, double& y, double& width, double& height) {
+  auto app = app_.lock();
+  if (!app || !app->ActiveStandinDocument()) throw HostError("No document is open.");
+  const auto& d = app->ActiveStandinDocument();
+  auto page = d->ActivePage();
+  if (!page) throw HostError("The document has no page.");
+  // Without a document window the whole page is in view.
+  x = 0;
+  y = 0;
+  width = d->FromMM(page->WidthMM);
+  height = d->FromMM(page->HeightMM);
+}
+
+HostShapeRef StandinApplication::ActiveShape() {
+  if (!active_) throw HostError("No document is open.");
+  return active_->ActiveShape();
+}
+
+HostColorRef StandinApplication::CreateCMYKColor(int cyan, int magenta, int yellow, int black) {
+  return std::make_shared<StandinColor>(StandinColorValue::Cmyk(cyan, magenta, yellow, black));
+}
+
+HostImportOptionsRef StandinApplication::CreateImportOptions() { return std::make_shared<StandinImportOptions>(); }
+
+void StandinApplication::SetPickSource(StandinPickSource source) {
+  pickSource_ = std::move(source);
+  for (const auto& d : documents_) d->SetPickSource(pickSource_);
+}
+
+}  // namespace zelk

@@ -1,0 +1,224 @@
+// Shape ranges and the selection: ranges made from the selection and the
+// document, selected, copied, measured, turned and combined; undo bringing
+// back the selection a command group began with.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host/HostApplication.h"
+#include "platform/host/HostCurve.h"
+#include "platform/host/HostDocument.h"
+#include "platform/host/HostFill.h"
+#include "platform/host/HostLayer.h"
+#include "platform/host/HostOutline.h"
+#include "platform/host/HostShape.h"
+#include "platform/host/HostShapeRange.h"
+#include "platform/host/HostShapes.h"
+#include "platform/host/HostSubPath.h"
+#include "platform/standin/StandinHost.h"
+#include "platform/standin/StandinShape.h"
+
+namespace zelk {
+namespace {
+
+class StandinRangeOpsTest : public ::testing::Test {
+ protected:
+  StandinRangeOpsTest() : app_(StandinApplication::Create()), doc_(app_->NewDocument()) {}
+
+  HostShapeRef Rect(const std::string& name, double l, double b, double r, double t) {
+    const HostShapeRef s = HostCreateRectangle(HostActiveLayer(app_), l, t, r, b);
+    HostSetShapeName(s, name);
+    return s;
+  }
+  std::vector<std::string> Names(const HostShapeRangeRef& range) const {
+    std::vector<std::string> out;
+    for (int i = 1; i <= HostRangeCount(range); ++i) out.push_back(HostGetShapeName(HostRangeItem(range, i)));
+    return out;
+  }
+  std::vector<std::string> SelectedNames() const { return Names(HostSelectionRange(app_)); }
+
+  std::shared_ptr<StandinApplication> app_;
+  std::shared_ptr<StandinDocument> doc_;
+  HostApplicationRef App() const { return app_; }
+  HostDocumentRef Doc() const { return doc_; }
+};
+
+using V = std::vector<std::string>;
+
+TEST_F(StandinRangeOpsTest, SelectionRangesComeInSelectionOrderAndRangeSelectReplacesIt) {
+  const HostShapeRef a = Rect("a", 0, 0, 10, 10), b = Rect("b", 20, 0, 30, 10), c = Rect("c", 40, 0, 50, 10);
+  HostSelectShape(c);
+  HostSelectShape(a);
+  EXPECT_EQ(SelectedNames(), (V{"c", "a"}));
+  EXPECT_EQ(Names(HostDocumentRange(Doc())), (V{"c", "a"}));
+  EXPECT_EQ(Names(HostShapeRange131(HostSelectionShape(App()))), (V{"c", "a"}));
+  EXPECT_EQ(Names(HostShapeRange131(HostDocumentSelection(Doc()))), (V{"c", "a"}));
+
+  const HostShapeRangeRef r = HostCreateShapeRange(App());
+  HostRangeAdd(r, b);
+  HostRangeAdd(r, a);
+  HostRangeAdd(r, b);  // held once
+  HostRangeSelect(r);
+  EXPECT_EQ(SelectedNames(), (V{"b", "a"}));
+
+  // A copy holds the same shapes and goes its own way; adding a range keeps
+  // each shape once; emptying leaves the shapes in the document.
+  const HostShapeRangeRef copy = HostRangeSubRange91(r);
+  HostRangeAdd(copy, c);
+  EXPECT_EQ(Names(r), (V{"b", "a"}));
+  HostRangeAddRange(r, copy);
+  EXPECT_EQ(Names(r), (V{"b", "a", "c"}));
+  HostRangeAddRange(r, r);
+  EXPECT_EQ(HostRangeCount(r), 3);
+  const HostShapesRef view = HostRangeShapes(r);  // follows the range
+  EXPECT_EQ(HostShapesItem(view, 1), b);
+  HostRangeOp27(r);
+  EXPECT_EQ(HostRangeCount(r), 0);
+  EXPECT_EQ(HostShapesCount(HostDocumentShapes(Doc())), 3);
+  EXPECT_THROW(HostRangeSelect(r), HostError);
+  HostRangeAdd(r, c);
+  HostRangeAdd(r, a);
+  HostRangeAdd(r, b);
+  EXPECT_EQ(HostShapesItem(view, 1), c);
+}
+
+TEST_F(StandinRangeOpsTest, BoxPositionAndTurnOfARange) {
+  const HostShapeRef a = Rect("a", 0, 0, 10, 10), b = Rect("b", 30, 20, 40, 50);
+  const HostShapeRangeRef r = HostCreateShapeRange(App());
+  HostRangeAdd(r, a);
+  HostRangeAdd(r, b);
+  struct Edge {
+    double (*Read)(const HostShapeRangeRef&);
+    double Want;
+  };
+  for (const Edge& e : {Edge{HostRangeBoxLeft, 0}, Edge{HostRangeBoxRight, 40}, Edge{HostRangeBoxBottom, 0},
+                        Edge{HostRangeBoxTop, 50}, Edge{HostRangeGetWidth, 40}, Edge{HostRangeGetHeight, 50}})
+    EXPECT_DOUBLE_EQ(e.Read(r), e.Want);
+  HostSetReferencePoint(Doc(), HostRefPoint::Center);
+  EXPECT_DOUBLE_EQ(HostRangeGetPositionX(r), 20);
+  EXPECT_DOUBLE_EQ(HostRangeGetPositionY(r), 25);
+  HostSetReferencePoint(Doc(), HostRefPoint::TopRight);
+  EXPECT_DOUBLE_EQ(HostRangeGetPositionX(r), 40);
+  EXPECT_DOUBLE_EQ(HostRangeGetPositionY(r), 50);
+  HostSetDocumentUnit(Doc(), HostUnit::Centimeter);
+  EXPECT_DOUBLE_EQ(HostRangeGetWidth(r), 4);
+  HostSetDocumentUnit(Doc(), HostUnit::Millimeter);
+
+  // A quarter turn about the box's centre (20, 25): the box becomes 50 x 40
+  // about the same centre, and each shape reports the turn.
+  HostRangeRotate(r, 90);
+  EXPECT_DOUBLE_EQ(HostRangeBoxLeft(r), -5);
+  EXPECT_DOUBLE_EQ(HostRangeBoxRight(r), 45);
+  EXPECT_DOUBLE_EQ(HostRangeBoxBottom(r), 5);
+  EXPECT_DOUBLE_EQ(HostRangeBoxTop(r), 45);
+  EXPECT_DOUBLE_EQ(HostGetRotationAngle(a), 90);
+  EXPECT_DOUBLE_EQ(HostGetRotationAngle(b), 90);
+  HostRangeRotate(r, -180);
+  EXPECT_DOUBLE_EQ(HostGetRotationAngle(a), 270);
+
+  // Deleted shapes are passed over; a range with none left has no box.
+  HostDeleteShape(a);
+  HostDeleteShape(b);
+  EXPECT_THROW(HostRangeGetWidth(r), HostError);
+}
+
+TEST_F(StandinRangeOpsTest, DuplicatesOfARangeLieAboveTheirOriginalsAndUndoInOneStep) {
+  const HostShapeRef a = Rect("a", 0, 0, 10, 10);
+  Rect("between", 100, 100, 110, 110);
+  const HostShapeRef b = Rect("b", 20, 0, 30, 10);
+  const HostShapeRangeRef r = HostCreateShapeRange(App());
+  HostRangeAdd(r, b);
+  HostRangeAdd(r, a);
+  HostBeginCommandGroup(Doc(), "copies");
+  const HostShapeRangeRef copies = HostRangeDuplicate(r, 5, 1);
+  HostEndCommandGroup(Doc());
+  EXPECT_EQ(Names(copies), (V{"b", "a"}));
+  EXPECT_DOUBLE_EQ(HostBoxLeft(HostRangeItem(copies, 1)), 25);
+  EXPECT_DOUBLE_EQ(HostBoxBottom(HostRangeItem(copies, 2)), 1);
+  std::vector<std::string> order;
+  for (const auto& s : doc_->TopLevelShapes()) order.push_back(s->State().Name);
+  EXPECT_EQ(order, (V{"a", "a", "between", "b", "b"}));
+  HostUndo(Doc(), 1);
+  EXPECT_EQ(HostShapesCount(HostDocumentShapes(Doc())), 3);
+}
+
+TEST_F(StandinRangeOpsTest, CombiningMakesOneCurveInRangeOrderWithTheFirstShapesStyleAndPlace) {
+  Rect("under", 0, 0, 1, 1);
+  const HostShapeRef a = Rect("a", 0, 0, 10, 10);
+  Rect("middle", 0, 0, 1, 1);
+  const HostShapeRef line = HostCreateLineSegment(HostActiveLayer(App()), 50, 50, 60, 50);
+  HostSetShapeName(line, "line");
+  HostSetUniformFill(HostShapeFill(a), HostCreateRGBColor(App(), 255, 0, 0));
+  HostSetOutlineWidth(HostShapeOutline(a), 0.5);
+  const HostShapeRangeRef r = HostCreateShapeRange(App());
+  HostRangeAdd(r, a);
+  HostRangeAdd(r, line);
+  const HostShapeRef combined = HostCombineRange(r);
+  ASSERT_TRUE(combined);
+  EXPECT_EQ(HostShapeType(combined), HostShapeKind::Curve);
+  EXPECT_EQ(HostGetShapeName(combined), "a");
+  const HostSubPathsRef sps = HostCurveSubPaths(HostShapeCurve(combined));
+  ASSERT_EQ(HostSubPathsCount(sps), 2);
+  EXPECT_TRUE(HostSubPathClosed(HostSubPathsItem(sps, 1)));
+  EXPECT_FALSE(HostSubPathClosed(HostSubPathsItem(sps, 2)));
+  EXPECT_EQ(HostColorRed(HostFillColor(HostShapeFill(combined))), 255);
+  EXPECT_DOUBLE_EQ(HostOutlineWidth(HostShapeOutline(combined)), 0.5);
+  std::vector<std::string> order;
+  for (const auto& s : doc_->TopLevelShapes()) order.push_back(s->State().Name);
+  EXPECT_EQ(order, (V{"under", "a", "middle"}));
+  EXPECT_THROW(HostGetShapeName(a), HostError);
+  EXPECT_EQ(HostActiveShape(App()), combined);
+}
+
+// A tool that groups the selection inside its command group and takes the
+// group back must leave the user's selection as it found it, so that it can
+// run again.
+TEST_F(StandinRangeOpsTest, UndoBringsBackTheSelectionTheCommandGroupBeganWith) {
+  const HostShapeRef a = Rect("a", 0, 0, 10, 10), b = Rect("b", 20, 0, 30, 10), c = Rect("c", 40, 0, 50, 10);
+  HostSelectShape(b);
+  HostSelectShape(a);
+  for (int run = 0; run < 2; ++run) {
+    HostBeginCommandGroup(Doc(), "export");
+    HostGroupSelection(HostSelectionShape(App()));
+    HostConvertToCurves(HostSelectionShape(App()));
+    EXPECT_EQ(HostShapesCount(HostShapeShapes(HostSelectionShape(App()))), 1);
+    HostEndCommandGroup(Doc());
+    HostUndo(Doc(), 1);
+    EXPECT_EQ(SelectedNames(), (V{"b", "a"})) << run;
+  }
+  // Selecting is no step of its own: undoing a step of a deletion brings
+  // back the selection from before it.
+  HostClearSelection(Doc());
+  HostSelectShape(c);
+  HostDeleteShape(c);
+  EXPECT_TRUE(SelectedNames().empty());
+  HostUndo(Doc(), 1);
+  EXPECT_EQ(SelectedNames(), (V{"c"}));
+}
+
+TEST_F(StandinRangeOpsTest, GroupingManyShapesAndRangesStayLinear) {
+  // 20,000 shapes grouped from the selection and put in ranges: quadratic
+  // work would take minutes here.
+  HostBeginCommandGroup(Doc(), "many");
+  const HostShapeRangeRef r = HostCreateShapeRange(App());
+  for (int i = 0; i < 20000; ++i) {
+    const HostShapeRef s = HostCreateRectangle(HostActiveLayer(App()), i, 1, i + 1, 0);
+    HostRangeAdd(r, s);
+    HostSelectShape(s);
+  }
+  HostEndCommandGroup(Doc());
+  HostBeginCommandGroup(Doc(), "group");
+  const HostShapeRef g = HostGroupSelection(HostSelectionShape(App()));
+  HostEndCommandGroup(Doc());
+  EXPECT_EQ(HostShapesCount(HostShapeShapes(g)), 20000);
+  EXPECT_EQ(HostShapesCount(HostDocumentShapes(Doc())), 1);
+  EXPECT_EQ(HostShapesCount(HostRangeShapes(r)), 20000);
+  HostUndo(Doc(), 1);
+  EXPECT_EQ(HostShapesCount(HostDocumentShapes(Doc())), 20000);
+  EXPECT_EQ(HostShapesCount(HostShapeShapes(HostSelectionShape(App()))), 20000);
+}
+
+}  // namespace
+}  // namespace zelk
