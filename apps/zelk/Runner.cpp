@@ -10,6 +10,7 @@
 #include "platform/base/NumberFormat.h"
 #include "platform/base/TextUtil.h"
 #include "platform/base/ZelkPaths.h"
+#include "platform/canvas/TextFont.h"
 #include "platform/standin/StandinHost.h"
 #include "platform/qt/QtPresenter.h"
 #include "platform/standin/StandinShape.h"
@@ -217,6 +218,8 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   ui.OnPrintSelection = nullptr;
   SetPresenter(nullptr);
   windows.reset();
+  // The font caches of drawn texts (previews) go with the windows.
+  ReleaseFontCaches();
 
   try {
     if (!o.out.empty()) {

@@ -1,10 +1,12 @@
 // The cutting-time model: travel between paths, straight segments, curve
 // tenths by their bend, corners and the up/down time of each path.
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "platform/base/IniFile.h"
+#include "platform/base/NumberFormat.h"
 #include "platform/ui/Forms.h"
 #include "plugin/core/GeometryRoutines.h"
 #include "plugin/core/Options.h"
@@ -77,7 +79,7 @@ TCutTimeEstimate EstimateCuttingTime(TZelkShapes& shapes, const TCutTimeFactors&
         TZelkOnePath& path = curve.GetPath(p);
         const int32_t count = path.SegmentCount();
         if (count < 1) continue;
-        if (progress) progress(static_cast<int>(std::lround(counter / static_cast<double>(std::max(e.N, 1)) * 100)));
+        if (progress) progress(Round32(counter / static_cast<double>(std::max(e.N, 1)) * 100));
         if (counter % 10 == 0) ProcessMessages();
         ++counter;
         const double startD = e.D;

@@ -64,10 +64,8 @@ TVolumeCalculatorMaterialDensityEditorFm::TVolumeCalculatorMaterialDensityEditor
   ToolBar1->Wrapable = false;
   ToolButton1 = PlaceControl<TToolButton>(this, ToolBar1, "ToolButton1", 0, 0, 23, 22);
   ToolButton1->SetImageIndex(0);
-  ToolButton1->SetHint("Add");
   ToolButton2 = PlaceControl<TToolButton>(this, ToolBar1, "ToolButton2", 23, 0, 23, 22);
   ToolButton2->SetImageIndex(1);
-  ToolButton2->SetHint("Delete");
 
   ValueListEditor1 = PlaceControl<TValueListEditor>(this, this, "ValueListEditor1", 6, 30, 286, 270);
   ValueListEditor1->SetTitleCaptions("Material", "Density (kg/m3)");
