@@ -62,6 +62,8 @@ const Shot kShots[] = {
     {6, {}, "", "weeding"},
     {8, {}, "", "about"},
     {27, {}, "", "cropmarks"},
+    {34, {}, "", "separatecurve"},
+    {35, {}, "", "removeduplicateedges"},
     {2, {}, "", "perimeter", "O,D,A"},
     {2, {}, "click Label5", "perimeter-more", "O,D,A"},
     {3, {}, "", "area"},
