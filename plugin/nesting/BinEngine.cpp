@@ -164,7 +164,7 @@ void TRectPacking::FindHoles(size_t pos, Holes& holes) {
       next_.clear();
       for (const auto& [u, v] : active_) {
         size_t j = static_cast<size_t>(
-            std::partition_point(above.begin(), above.end(), [&](const Slot& t) { return t.Right < u; }) -
+            std::partition_point(above.begin(), above.end(), [&, u = u](const Slot& t) { return t.Right < u; }) -
             above.begin());
         bool whole = false;
         for (; j < above.size() && above[j].Left <= v; ++j) {
