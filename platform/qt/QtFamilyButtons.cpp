@@ -49,6 +49,17 @@ void SyncSpeedButton(TSpeedButton* b, QToolButton* w) {
                                       : b->Caption().empty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
 }
 
+// A push button's picture from its image list, grown with an enlarged form
+// as a speed button's glyph is.
+void SyncButtonIcon(TButton* b, QPushButton* w) {
+  const QIcon icon = IconOf(b->Images, b->ImageIndex());
+  w->setIcon(icon);
+  if (icon.isNull()) return;
+  const double scale = std::max(1.0, std::round(FontPx(b->Font()) / kStandardFontPx * 4) / 4);
+  w->setIconSize(QSize(static_cast<int>(std::lround(b->Images->Width * scale)),
+                       static_cast<int>(std::lround(b->Images->Height * scale))));
+}
+
 // A check box or radio button clicked by the user: the model decides, and
 // the box shows what it decided.
 template <class Box>
@@ -117,6 +128,9 @@ class Buttons final : public ControlFamily {
       if (auto* sb = As<TSpeedButton>(c)) SyncSpeedButton(sb, static_cast<QToolButton*>(ab));
       else ab->setText(ToQ(c->Caption()));
     }
+    if (all || p == Prop::Image || p == Prop::Font)
+      if (auto* b = As<TButton>(c); b && b->Images)
+        if (auto* pb = qobject_cast<QPushButton*>(ab)) SyncButtonIcon(b, pb);
     if (all || p == Prop::Checked) {
       if (auto* bc = As<TButtonControl>(c)) {
         QSignalBlocker block(ab);
