@@ -52,12 +52,20 @@ void SyncSpeedButton(TSpeedButton* b, QToolButton* w) {
 // A push button's picture from its image list, grown with an enlarged form
 // as a speed button's glyph is.
 void SyncButtonIcon(TButton* b, QPushButton* w) {
-  const QIcon icon = IconOf(b->Images, b->ImageIndex());
-  w->setIcon(icon);
-  if (icon.isNull()) return;
+  const TImageList* list = b->Images;
+  const int i = b->ImageIndex();
+  if (!list || i < 0 || i >= list->Count() || !list->Images[static_cast<size_t>(i)] ||
+      list->Images[static_cast<size_t>(i)]->Empty()) {
+    w->setIcon(QIcon());
+    return;
+  }
+  const QImage picture = ImageOf(*list->Images[static_cast<size_t>(i)]);
   const double scale = std::max(1.0, std::round(FontPx(b->Font()) / kStandardFontPx * 4) / 4);
-  w->setIconSize(QSize(static_cast<int>(std::lround(b->Images->Width * scale)),
-                       static_cast<int>(std::lround(b->Images->Height * scale))));
+  const QSize size(static_cast<int>(std::lround(picture.width() * scale)),
+                   static_cast<int>(std::lround(picture.height() * scale)));
+  const Qt::TransformationMode mode = scale == std::floor(scale) ? Qt::FastTransformation : Qt::SmoothTransformation;
+  w->setIcon(QIcon(QPixmap::fromImage(picture.scaled(size, Qt::IgnoreAspectRatio, mode))));
+  w->setIconSize(size);
 }
 
 // A check box or radio button clicked by the user: the model decides, and

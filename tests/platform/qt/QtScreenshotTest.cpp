@@ -57,6 +57,7 @@ const Shot kShots[] = {
     {6, {}, "", "weeding"},
     {8, {}, "", "about"},
     {27, {}, "", "cropmarks"},
+    {33, {}, "", "contourcutting"},
 };
 
 std::string SamplePath(const char* file) {
