@@ -13,6 +13,9 @@
 #include "plugin/cutting/ContourCutting2014Form.h"
 #include "plugin/cutting/CropMarks2014Form.h"
 #include "plugin/cutting/PlotForm.h"
+#include "plugin/measure/CurveIntersections2014Form.h"
+#include "plugin/measure/RemoveDuplicatedEdges2Form.h"
+#include "plugin/measure/SeparateCurve2014Form.h"
 
 namespace zelk {
 namespace {
@@ -38,7 +41,7 @@ constexpr ToolTable kTools = {{
     /* 17 */ {.caption = "Connect open paths"},                 // RunConnectOpenPaths
     /* 18 */ {.caption = "Fillet curve", .warnsOnScale = true},  // RunFilletCurve
     /* 19 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
-    /* 20 */ {.caption = "Show intersection"},                                  // RunShowIntersection
+    /* 20 */ {.caption = "Show intersection", .launch = [](int32_t) { RunShowIntersection(); }},
     /* 21 */ {.caption = "Find duplicates"},                                    // RunFindDuplicates
     /* 22 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true},     // RunSearch
     /* 23 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true},     // RunSearch
@@ -54,8 +57,8 @@ constexpr ToolTable kTools = {{
     /* 32 */ {.caption = "Edge roll", .warnsOnScale = true},                    // RunEdgeRoll
     /* 33 */ {.caption = "Create contour cutting", .warnsOnScale = true,
               .launch = [](int32_t) { RunCreateContourCutting(); }},
-    /* 34 */ {.caption = "Separate curve", .warnsOnScale = true},               // RunSeparateCurve
-    /* 35 */ {.caption = "Remove duplicate edges"},                             // RunRemoveDuplicateEdges
+    /* 34 */ {.caption = "Separate curve", .warnsOnScale = true, .launch = [](int32_t) { RunSeparateCurve(); }},
+    /* 35 */ {.caption = "Remove duplicate edges", .launch = [](int32_t) { RunRemoveDuplicateEdges(); }},
     /* 36 */ {.caption = "Slice shape", .warnsOnScale = true},                  // RunSliceShape
     /* 37 */ {.caption = "Eyelets", .warnsOnScale = true},                      // RunEyelets
     /* 38 */ {.caption = "Create carrier", .warnsOnScale = true},               // RunCreateCarrier

@@ -55,9 +55,12 @@ const Shot kShots[] = {
     {1, {}, "click ButtonPrinterParameters", "cutplot-printer"},
     {1, {}, "click SpeedButton1", "cutplot-preview"},
     {6, {}, "", "weeding"},
+    {6, {}, "click Button1", "weeding-auto"},
     {8, {}, "", "about"},
     {27, {}, "", "cropmarks"},
     {33, {}, "", "contourcutting"},
+    {34, {}, "", "separatecurve"},
+    {35, {}, "", "removeduplicateedges"},
 };
 
 std::string SamplePath(const char* file) {
@@ -86,6 +89,8 @@ class ShotRun {
     for (std::string action; std::getline(in, action, ';');)
       if (!Trim(action).empty()) actions_.push_back(Trim(action));
     Ui().OnFormShown = [this](TForm& form) {
+      // The "Wait..." window of the shape collection closes by itself.
+      if (form.ClassName() == std::string_view("TShapeClassFm")) return;
       QPointer<QWidget> win = Ui().WidgetOf(&form);
       // A window the tool takes away again before it is up (a progress
       // window) is left alone.
