@@ -8,6 +8,7 @@
 
 #include "plugin/library/ToolTable.h"
 
+#include "plugin/centerline/CenterLine2014Form.h"
 #include "plugin/core/ZelkAboutForm.h"
 #include "plugin/cutting/CleanMainForm.h"
 #include "plugin/cutting/ContourCutting2014Form.h"
@@ -35,7 +36,7 @@ constexpr ToolTable kTools = {{
     /* 11 */ {.caption = "LED", .warnsOnScale = true},               // RunLED
     /* 12 */ {.caption = "Neon", .warnsOnScale = true},              // RunNeon
     /* 13 */ {.caption = "Create draft", .warnsOnScale = true},      // RunCreateDraft
-    /* 14 */ {.caption = "Make center line", .warnsOnScale = true},  // RunMakeCenterLine
+    /* 14 */ {.caption = "Make center line", .warnsOnScale = true, .launch = [](int32_t) { RunMakeCenterLine(); }},
     /* 15 */ {.caption = "Smart divider"},                           // RunSmartDivider
     /* 16 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
     /* 17 */ {.caption = "Connect open paths"},                 // RunConnectOpenPaths

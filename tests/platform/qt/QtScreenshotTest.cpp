@@ -25,6 +25,7 @@
 #include "platform/base/TextUtil.h"
 #include "platform/standin/StandinDocument.h"
 #include "platform/standin/StandinHost.h"
+#include "plugin/centerline/CenterLine2014Form.h"
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/Options.h"
 #include "plugin/core/Translate.h"
@@ -204,6 +205,25 @@ TEST_P(QtScreenshots, RealWindowsOfTheTools) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, QtScreenshots, ::testing::Values(100, 200),
                          [](const ::testing::TestParamInfo<int>& p) { return "At" + std::to_string(p.param); });
+
+// Wait windows that do their work while they are activated and close
+// themselves at once are pictured shown without work; they are not scaled.
+class QtWaitWindows : public test::QtFixture {};
+
+TEST_F(QtWaitWindows, CenterLineWaitWindow) {
+  test::TempRoot root;
+  InitializeTranslate();
+  {
+    TCenterLine2014Fm form;
+    form.Show();
+    QWidget* win = Ui().WidgetOf(&form);
+    ASSERT_NE(win, nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(win));
+    test::Screenshot(win, "centerline-wait-100");
+    form.Close();
+  }
+  FinalizeTranslate();
+}
 
 }  // namespace
 }  // namespace zelk
