@@ -80,7 +80,8 @@ void BM_PlainDuplicates(benchmark::State& state) {
     state.ResumeTiming();
     HostBeginCommandGroup(held->doc, "copies");
     const HostShapeRangeRef copies = HostCreateShapeRange(HostApp);
-    for (int i = 0; i < count; ++i) HostRangeAdd(copies, HostDuplicateShape(held->sticker, (i % 120) * 82, (i / 120) * 62));
+    for (int i = 0; i < count; ++i)
+      HostRangeAdd(copies, HostDuplicateShape(held->sticker, (i % 120) * 82, (i / 120) * 62));
     HostRangeGroup(copies);
     HostEndCommandGroup(held->doc);
   }

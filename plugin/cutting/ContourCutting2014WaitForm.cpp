@@ -161,9 +161,9 @@ class TContourCutPass {
   // marks, the cut block the contour block with the copy.
   TBlockPair Mark(const TBlockPair& block, const std::string& suffix) {
     SelectOnly(block.Image, block.Contour);
-    const HostShapeRef marks = DrawCropMarks(
-        HostSelectionRange(HostApp), params_.MarkMethod, params_.ShowOrigin, params_.MarkGap, params_.MarkSize,
-        params_.WithFileName, params_.MarkShape, params_.MinDistance, params_.OutlineWidth, params_.WithTime, suffix);
+    const HostShapeRef marks = DrawCropMarks(HostSelectionRange(HostApp), params_.MarkMethod, params_.ShowOrigin,
+                                             params_.MarkGap, params_.MarkSize, params_.WithFileName, params_.MarkShape,
+                                             params_.MinDistance, params_.OutlineWidth, params_.WithTime, suffix);
     if (!marks) throw HostError("No crop marks of method " + std::to_string(params_.MarkMethod) + ".");
     const HostShapeRef marksCopy = HostDuplicateShape(marks, 0, 0);
     SelectOnly(block.Image, marks);
@@ -178,9 +178,8 @@ class TContourCutPass {
   // then centred over the block; otherwise its lower left corner goes above
   // the block's left edge.
   void CountText(const HostShapeRef& print) {
-    const HostShapeRef text =
-        HostCreateArtisticText(layer_, 0, 0, std::to_string(layout_.FullBlocks) + " items", 2057, -1, "Arial", 200.0,
-                               0, 0, 0, HostTextAlign::Left);
+    const HostShapeRef text = HostCreateArtisticText(layer_, 0, 0, std::to_string(layout_.FullBlocks) + " items", 2057,
+                                                     -1, "Arial", 200.0, 0, 0, 0, HostTextAlign::Left);
     HostConvertToCurves(text);
     if (HostGetReferencePoint(doc_) != HostRefPoint::Center) HostSetReferencePoint(doc_, HostRefPoint::BottomLeft);
     HostSetPositionX(text, HostGetPositionX(print));

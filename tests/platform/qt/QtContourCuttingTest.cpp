@@ -30,8 +30,7 @@ class QtContourCutting : public test::QtFixture {
   QtContourCutting() {
     InitializeTranslate();
     doc = ParseSvgDocument(
-        test::Drawing(R"(<rect x="20" y="20" width="80" height="60" zelk:name="Art" fill="#FF8000"/>)"),
-        "drawing.svg");
+        test::Drawing(R"(<rect x="20" y="20" width="80" height="60" zelk:name="Art" fill="#FF8000"/>)"), "drawing.svg");
     app->AddDocument(doc);
     doc->Select(doc->TopLevelShapes().front());
     InstallStandinHost(app);

@@ -98,9 +98,7 @@ class ContourCuttingTest : public test::StandinHostFixture {
   TContourCutting2014Fm& Window() const { return *ContourCuttingWindow(); }
 
   // Reads boxes in millimetres once the tool has ended.
-  static Box BoxOf(const HostShapeRef& s) {
-    return {HostBoxLeft(s), HostBoxBottom(s), HostBoxRight(s), HostBoxTop(s)};
-  }
+  static Box BoxOf(const HostShapeRef& s) { return {HostBoxLeft(s), HostBoxBottom(s), HostBoxRight(s), HostBoxTop(s)}; }
   static HostShapeRef Member(const HostShapeRef& group, int i) { return HostShapesItem(HostShapeShapes(group), i); }
   static int Count(const HostShapeRef& group) { return HostShapesCount(HostShapeShapes(group)); }
   std::vector<StandinShapePtr> Top() const { return doc->TopLevelShapes(); }
@@ -260,7 +258,8 @@ TEST_F(ContourCuttingTest, TheGridRunsItsLinesAlternatelyBothWays) {
   for (const auto& sp : StandinShapeOf(grid)->OutlineCurveMM().SubPaths) {
     ASSERT_EQ(sp.Nodes.size(), 2u);
     std::string line;
-    for (const auto& n : sp.Nodes) line += "(" + std::to_string(std::lround(n.X)) + "," + std::to_string(std::lround(n.Y)) + ")";
+    for (const auto& n : sp.Nodes)
+      line += "(" + std::to_string(std::lround(n.X)) + "," + std::to_string(std::lround(n.Y)) + ")";
     lines.push_back(line);
   }
   EXPECT_EQ(lines, (std::vector<std::string>{"(10,5)(70,5)", "(70,15)(10,15)", "(10,25)(70,25)", "(10,5)(10,25)",
@@ -430,7 +429,7 @@ TEST_F(ContourCuttingTest, TheWindowIsKeptAndEachLaunchStartsAfresh) {
   });
   Assign({"Art"});
   TContourCutting2014Fm* first = ContourCuttingWindow();
-  EXPECT_FALSE(first->VBlockCopyCount->Enabled());  // "Fill block" restored
+  EXPECT_FALSE(first->VBlockCopyCount->Enabled());                     // "Fill block" restored
   EXPECT_TRUE(first->VSize->Enabled() && !first->VOrigin->Enabled());  // "Print"
   EXPECT_TRUE(first->Visible() && !first->Modal());
   EXPECT_EQ(first->Caption(), "Zelk 6 - Create contour cutting");
