@@ -25,7 +25,7 @@ bool Same(const TForm* f, const TComponent* c) { return static_cast<const TCompo
 const ControlFamily& FamilyOf(TControl& c) {
   static const ControlFamily* const kFamilies[] = {
       &PageFamily(),     &ListFamily(),    &ContainerFamily(), &EditFamily(),  &ButtonFamily(),
-      &ListViewFamily(), &ToolBarFamily(), &LabelFamily(),     &RangeFamily(),
+      &ListViewFamily(), &ToolBarFamily(), &LabelFamily(),     &RangeFamily(),   &ValueListFamily(),
   };
   for (const ControlFamily* f : kFamilies)
     if (f->Shows(c)) return *f;

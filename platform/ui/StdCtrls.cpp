@@ -356,6 +356,18 @@ void TListBox::UserSelect(int index) {
   TWinControl::Click();
 }
 
+bool TListBox::DrawItemTo(Bitmap& item, int index, TOwnerDrawState state) {
+  if (!OwnerDrawn() || !OnDrawItem || index < 0 || index >= items_.Count()) return false;
+  OnDrawItem(this, index, item, state);
+  return true;
+}
+
+std::vector<std::string> TListBox::ItemTexts(int index) const {
+  if (index < 0 || index >= items_.Count()) return {};
+  if (OnItemTexts) return OnItemTexts(index);
+  return {items_[index]};
+}
+
 void TListBox::VisitTexts(TextVisitor& v) {
   TControl::VisitTexts(v);
   int keep = itemIndex_;

@@ -240,6 +240,20 @@ class TListBox : public TWinControl {
   TListBoxStyle Style = TListBoxStyle::lbStandard;
   int ItemHeight = 13;
   void UserSelect(int index);  // a user clicks an item
+
+  bool OwnerDrawn() const {
+    return Style == TListBoxStyle::lbOwnerDrawFixed || Style == TListBoxStyle::lbOwnerDrawVariable ||
+           Style == TListBoxStyle::lbVirtualOwnerDraw;
+  }
+  // An owner-drawn list with OnDrawItem draws its rows itself, ItemHeight
+  // pixels high: a presenter asks for each row it shows. False when the
+  // list has nothing of its own to draw for the row.
+  bool DrawItemTo(Bitmap& item, int index, TOwnerDrawState state);
+  TDrawItemEvent OnDrawItem;
+  // The texts a row shows, in the order it draws them, as scripts read
+  // them; an owner-drawn list tells them here, any other shows its item.
+  std::function<std::vector<std::string>(int index)> OnItemTexts;
+  std::vector<std::string> ItemTexts(int index) const;
   void VisitTexts(TextVisitor& v) override;
 
  private:

@@ -14,9 +14,13 @@
 #include "plugin/cutting/ContourCutting2014Form.h"
 #include "plugin/cutting/CropMarks2014Form.h"
 #include "plugin/cutting/PlotForm.h"
+#include "plugin/measure/Area2014Form.h"
 #include "plugin/measure/CurveIntersections2014Form.h"
+#include "plugin/measure/Perimeter2014Form.h"
 #include "plugin/measure/RemoveDuplicatedEdges2Form.h"
 #include "plugin/measure/SeparateCurve2014Form.h"
+#include "plugin/measure/Time2014Form.h"
+#include "plugin/measure/VolumeCalculator2018Form.h"
 
 namespace zelk {
 namespace {
@@ -24,10 +28,10 @@ namespace {
 constexpr ToolTable kTools = {{
     /* 0 */ {.caption = "Nesting", .takesArg = true, .warnsOnScale = true},  // RunNesting
     /* 1 */ {.caption = "Cut/plot", .warnsOnScale = true, .launch = [](int32_t) { RunCutPlot(); }},
-    /* 2 */ {.caption = "Perimeter", .warnsOnScale = true},        // RunPerimeter
-    /* 3 */ {.caption = "Area", .warnsOnScale = true},             // RunArea
+    /* 2 */ {.caption = "Perimeter", .warnsOnScale = true, .launch = [](int32_t) { RunPerimeter(); }},
+    /* 3 */ {.caption = "Area", .warnsOnScale = true, .launch = [](int32_t) { RunArea(); }},
     /* 4 */ {.caption = "Cost calculator", .warnsOnScale = true},  // RunCostCalculator(false, nullptr)
-    /* 5 */ {.caption = "Time calculator", .warnsOnScale = true},  // RunTimeCalculator
+    /* 5 */ {.caption = "Time calculator", .warnsOnScale = true, .launch = [](int32_t) { RunTimeCalculator(); }},
     /* 6 */ {.caption = "Weeding lines", .warnsOnScale = true, .launch = [](int32_t) { RunWeedingLines(); }},
     /* 7 */ {.caption = "Multiply", .warnsOnScale = true},         // RunMultiply
     /* 8 */ {.caption = "About", .launch = [](int32_t) { RunAbout(); }},
@@ -79,7 +83,7 @@ constexpr ToolTable kTools = {{
     /* 52 */ {.caption = "Route optimizer"},                                    // RunRouteOptimizer
     /* 53 */ {.caption = "Finger joint box"},                                   // RunFingerJointBox
     /* 54 */ {.caption = "Finger joint shape"},                                 // RunFingerJointShape
-    /* 55 */ {.caption = "Volume calculator"},                                  // RunVolumeCalculator
+    /* 55 */ {.caption = "Volume calculator", .launch = [](int32_t) { RunVolumeCalculator(); }},
     /* 56 */ {.caption = "Door panels"},                                        // RunDoorPanels
 }};
 
