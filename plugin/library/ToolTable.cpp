@@ -11,6 +11,7 @@
 #include "plugin/centerline/CenterLine2014Form.h"
 #include "plugin/core/ZelkAboutForm.h"
 #include "plugin/cutting/CleanMainForm.h"
+#include "plugin/cutting/ContourCutting2014Form.h"
 #include "plugin/cutting/CropMarks2014Form.h"
 #include "plugin/cutting/PlotForm.h"
 #include "plugin/measure/Area2014Form.h"
@@ -59,7 +60,8 @@ constexpr ToolTable kTools = {{
     /* 30 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true},     // RunSearch
     /* 31 */ {.caption = "Effects", .takesArg = true, .warnsOnScale = true},    // RunEffects
     /* 32 */ {.caption = "Edge roll", .warnsOnScale = true},                    // RunEdgeRoll
-    /* 33 */ {.caption = "Create contour cutting", .warnsOnScale = true},       // RunCreateContourCutting
+    /* 33 */ {.caption = "Create contour cutting", .warnsOnScale = true,
+              .launch = [](int32_t) { RunCreateContourCutting(); }},
     /* 34 */ {.caption = "Separate curve", .warnsOnScale = true, .launch = [](int32_t) { RunSeparateCurve(); }},
     /* 35 */ {.caption = "Remove duplicate edges", .launch = [](int32_t) { RunRemoveDuplicateEdges(); }},
     /* 36 */ {.caption = "Slice shape", .warnsOnScale = true},                  // RunSliceShape

@@ -64,6 +64,7 @@ const Shot kShots[] = {
     {6, {}, "click Button1", "weeding-auto"},
     {8, {}, "", "about"},
     {27, {}, "", "cropmarks"},
+    {33, {}, "", "contourcutting"},
     {34, {}, "", "separatecurve"},
     {35, {}, "", "removeduplicateedges"},
     {2, {}, "", "perimeter", "O,D,A"},
