@@ -114,11 +114,11 @@ TTessinFm::TTessinFm(TComponent* owner) : TForm(owner) {
   SetDialogFrame(*this, {.name = "TessinFm",
                          .caption = kZelkCaption,
                          .clientWidth = 300,
-                         .clientHeight = 380,
+                         .clientHeight = 370,
                          .border = TBorderStyle::bsToolWindow});
 
   constexpr int kField = 170, kLabel = 155;
-  GroupBox1 = MakeGroupBox(this, this, "GroupBox1", "Multiply", 8, 8, 284, 332);
+  GroupBox1 = MakeGroupBox(this, this, "GroupBox1", "Multiply", 8, 8, 284, 322);
   Label1 = MakeRowLabel(this, GroupBox1, "Label1", "Block width", 8, 20, kLabel);
   emMW = MakeSpinEdit(this, GroupBox1, "emMW", kField, 20, vtFloat, 2, 0, 10000, 1000, true, 100);
   emFillE = MakeCheckBox(this, GroupBox1, "emFillE", "Fill area", 8, 52, false, kLabel);
@@ -134,11 +134,11 @@ TTessinFm::TTessinFm(TComponent* owner) : TForm(owner) {
   emCrossW = MakeSpinEdit(this, GroupBox1, "emCrossW", kField, 222, vtFloat, 2, 0, 10000, 0, true, 100);
   Label5 = MakeRowLabel(this, GroupBox1, "Label5", "Outline width", 8, 252, kLabel);
   emCrossOutlineW = MakeSpinEdit(this, GroupBox1, "emCrossOutlineW", kField, 252, vtFloat, 2, 0.001, 100, 1, true, 100);
-  Label6 = MakeRowLabel(this, GroupBox1, "Label6", "Units", 8, 294, kLabel);
-  emUnits = MakeComboBox(this, GroupBox1, "emUnits", kField, 294, 100, {"mm", "M", "inch"}, 0);
+  Label6 = MakeRowLabel(this, GroupBox1, "Label6", "Units", 8, 284, kLabel);
+  emUnits = MakeComboBox(this, GroupBox1, "emUnits", kField, 284, 100, {"mm", "M", "inch"}, 0);
   emUnits->Style = TComboBoxStyle::csDropDownList;
 
-  MakeButtonRow(this, this, 136, 348, {{Button1, "Button1", "OK", mrOk}, {Button2, "Button2", "Cancel", mrCancel}});
+  MakeButtonRow(this, this, 136, 338, {{Button1, "Button1", "OK", mrOk}, {Button2, "Button2", "Cancel", mrCancel}});
   Button1->Default = true;
   Button2->Cancel = true;
 

@@ -55,7 +55,9 @@ const Shot kShots[] = {
     {1, {}, "click ButtonPrinterParameters", "cutplot-printer"},
     {1, {}, "click SpeedButton1", "cutplot-preview"},
     {6, {}, "", "weeding"},
+    {7, {}, "", "multiply"},
     {8, {}, "", "about"},
+    {10, {}, "", "rectnest"},
     {27, {}, "", "cropmarks"},
 };
 

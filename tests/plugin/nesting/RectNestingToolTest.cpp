@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "platform/base/IniFile.h"
+#include "platform/canvas/Bitmap.h"
 #include "platform/host/HostLayer.h"
 #include "platform/host/HostShape.h"
 #include "platform/host/HostShapes.h"
 #include "plugin/core/Options.h"
 #include "plugin/nesting/BinForm.h"
+#include "support/FontCacheRelease.h"
 #include "support/HostFakes.h"
 #include "support/StandinHostFixture.h"
 
@@ -272,6 +274,25 @@ TEST_F(RectNestingDialogTest, TheDialogOpensOnTheLastPresetAndUnit) {
   EXPECT_EQ(form.Media_Width->Text(), "0.300");
   EXPECT_EQ(form.BinDistance->Text(), "0.001500");
   EXPECT_EQ(IniFile::Load(kBinConfigFile).ReadInteger("Units", "enUnits", -1), 1);
+}
+
+TEST_F(RectNestingDialogTest, PresetItemsShowTheWordAndTheBoldName) {
+  WritePreset("Vinyl", 100, 80);
+  THarvoFm form;
+  auto dark = [](const Bitmap& b, int top, int bottom) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0; x < b.Width(); ++x)
+        if ((b.Pixel(x, y) & 0xFF) < 0x60) ++n;
+    return n;
+  };
+  Bitmap plain(240, 34), chosen(240, 34);
+  ASSERT_TRUE(form.preset_CB->DrawItemTo(plain, 0, 0));
+  ASSERT_TRUE(form.preset_CB->DrawItemTo(chosen, 0, odSelected));
+  EXPECT_GT(dark(plain, 0, 16), 20);   // "Preset"
+  EXPECT_GT(dark(plain, 17, 34), 20);  // "Vinyl", half an item lower
+  EXPECT_EQ(plain.Pixel(239, 33), ColorWhite);
+  EXPECT_NE(chosen.Pixel(239, 33), ColorWhite);  // a chosen item is highlighted
 }
 
 TEST_F(RectNestingDialogTest, PresetsAreAddedRenamedAndDeletedFromTheMenu) {
