@@ -231,7 +231,7 @@ void THarvoFm::N1Click(TObject*) {
   if (preset_CB->ItemIndex() < 0) return;
   const std::string current = PresetName();
   UpdateIni(kBinProfilesFile, [&](IniFile& ini) { ini.EraseSection(current); });
-  LoadPresets(preset_CB->Items().Count() > 1 ? 0 : -1);
+  LoadPresets(0);
   if (preset_CB->ItemIndex() >= 0) preset_CBChange(this);
 }
 

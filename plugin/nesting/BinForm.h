@@ -37,9 +37,9 @@ class THarvoFm : public TForm {
   TComboBox* preset_CB;  // owner-drawn: "Preset" and the bold name
   TButton* ButtonProfilePopUp;
   TPopupMenu* PopupMenu1;
-  TMenuItem* N2;  // Add
-  TMenuItem* N1;  // Delete
-  TMenuItem* N3;  // Edit
+  TMenuItem* N2;         // Add
+  TMenuItem* N1;         // Delete
+  TMenuItem* N3;         // Edit
   TGroupBox* GroupBox4;  // "Sheet size"
   TLabel* Label1;
   TZelkSpinEdit* Media_Width;

@@ -16,15 +16,15 @@ namespace zelk {
 
 // The values of a run, lengths in millimetres.
 struct TMultiplyParams {
-  double BlockWidth = 1000;   // BW, emMW
-  double BlockHeight = 1000;  // BH, emMH (with FillArea)
-  bool FillArea = false;      // the count follows from the block
-  int64_t CopyCount = 1;      // N, emCC (without FillArea)
-  double Distance = 0;        // d, emDist: the gap between copies
-  bool FixAngle = false;      // never turn the selection
+  double BlockWidth = 1000;     // BW, emMW
+  double BlockHeight = 1000;    // BH, emMH (with FillArea)
+  bool FillArea = false;        // the count follows from the block
+  int64_t CopyCount = 1;        // N, emCC (without FillArea)
+  double Distance = 0;          // d, emDist: the gap between copies
+  bool FixAngle = false;        // never turn the selection
   bool PreserveLayers = false;  // no grouping
-  bool Crosses = false;       // emCrossE
-  double CrossSize = 0;       // a, emCrossW: the arm length
+  bool Crosses = false;         // emCrossE
+  double CrossSize = 0;         // a, emCrossW: the arm length
   double CrossOutlineWidth = 1;
 };
 

@@ -157,12 +157,13 @@ TEST_F(MultiplyToolTest, ACopyCountLeavesTheLastRowShortAndItsCellsWithoutCrosse
 TEST_F(MultiplyToolTest, CrossesMarkTheFrameHalfTheDistanceOutsideWithoutDoubledArms) {
   Select({"Label"});
   // One copy: four full corner marks, 4 mm arms on a frame 1 mm outside.
-  RunTool("set emMW 30\nset emCC 1\nset emDist 2\nset emCrossE 1\nset emCrossW 4\nset emCrossOutlineW 0.3\n"
-          "set emPreserveLayers 1\nclick Button1\n");
+  RunTool(
+      "set emMW 30\nset emCC 1\nset emDist 2\nset emCrossE 1\nset emCrossW 4\nset emCrossOutlineW 0.3\n"
+      "set emPreserveLayers 1\nclick Button1\n");
   ASSERT_EQ(doc->TopLevelShapes().size(), 2u);
   const HostShapeRef cross = doc->TopLevelShapes()[1];
-  EXPECT_EQ(Marks(cross), (std::vector<std::string>{"9,13 9,9 13,9", "9,47 9,51 13,51", "41,13 41,9 37,9",
-                                                     "41,47 41,51 37,51"}));
+  EXPECT_EQ(Marks(cross),
+            (std::vector<std::string>{"9,13 9,9 13,9", "9,47 9,51 13,51", "41,13 41,9 37,9", "41,47 41,51 37,51"}));
   HostSetDocumentUnit(doc, HostUnit::Millimeter);
   EXPECT_NEAR(HostOutlineWidth(HostShapeOutline(cross)), 0.3, 1e-12);
 
@@ -178,7 +179,7 @@ TEST_F(MultiplyToolTest, CrossesMarkTheFrameHalfTheDistanceOutsideWithoutDoubled
     if (StandinShapeOf(s)->State().Type == HostShapeKind::Curve) crosses.push_back(Marks(s));
   const std::vector<std::vector<std::string>> expected = {
       {"9,13 9,9 13,9", "9,47 9,51 13,51", "41,13 41,9 37,9", "41,47 41,51 37,51"},  // the first copy
-      {"41,9 45,9", "41,51 45,51", "73,13 73,9 69,9", "73,47 73,51 69,51"},         // beside it
+      {"41,9 45,9", "41,51 45,51", "73,13 73,9 69,9", "73,47 73,51 69,51"},          // beside it
       {"9,55 9,51", "9,89 9,93 13,93", "41,55 41,51", "41,89 41,93 37,93"},          // above it
       {"41,93 45,93", "73,55 73,51", "73,89 73,93 69,93"},                           // the last
   };

@@ -159,8 +159,8 @@ TEST_F(RectNestingToolTest, WithoutPresetsTheValuesGoToOneSectionAndAreUsed) {
   EXPECT_EQ(LabelBox(), "-10.4 40 30 50");
   const HostShapesRef shapes = HostDocumentShapes(doc);
   ASSERT_EQ(HostShapesCount(shapes), 2);
-  const HostShapeRef sheet = HostGetShapeName(HostShapesItem(shapes, 1)) == "Label" ? HostShapesItem(shapes, 2)
-                                                                                     : HostShapesItem(shapes, 1);
+  const HostShapeRef sheet =
+      HostGetShapeName(HostShapesItem(shapes, 1)) == "Label" ? HostShapesItem(shapes, 2) : HostShapesItem(shapes, 1);
   EXPECT_EQ(Box(sheet), "-10.4 40 90 120");
   EXPECT_EQ(HostOutlineWidth(HostShapeOutline(sheet)), 0.01);
   EXPECT_EQ(HostFillType(HostShapeFill(sheet)), HostFillKind::None);
@@ -196,7 +196,9 @@ class SecondRectangleFails : public IHostLayer {
 class LockedLayerDocument : public test::ForwardingDocument {
  public:
   using ForwardingDocument::ForwardingDocument;
-  HostLayerRef ActiveLayer() override { return layer_ ? layer_ : layer_ = std::make_shared<SecondRectangleFails>(inner_->ActiveLayer()); }
+  HostLayerRef ActiveLayer() override {
+    return layer_ ? layer_ : layer_ = std::make_shared<SecondRectangleFails>(inner_->ActiveLayer());
+  }
 
  private:
   HostLayerRef layer_;
