@@ -1,6 +1,7 @@
 #include "platform/qt/QtPresenter.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QPixmap>
 #include <QScreen>
 #include <QStyleFactory>
@@ -183,6 +184,12 @@ int QtPresenter::ScreenWidth() const {
 int QtPresenter::ScreenHeight() const {
   QScreen* s = QGuiApplication::primaryScreen();
   return s ? s->availableGeometry().height() : 1080;
+}
+
+void QtPresenter::CursorPos(int& x, int& y) const {
+  const QPoint p = QCursor::pos();
+  x = p.x();
+  y = p.y();
 }
 
 }  // namespace zelk

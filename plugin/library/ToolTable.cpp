@@ -21,6 +21,8 @@
 #include "plugin/measure/SeparateCurve2014Form.h"
 #include "plugin/measure/Time2014Form.h"
 #include "plugin/measure/VolumeCalculator2018Form.h"
+#include "plugin/nesting/BinForm.h"
+#include "plugin/nesting/MultForm.h"
 
 namespace zelk {
 namespace {
@@ -33,10 +35,11 @@ constexpr ToolTable kTools = {{
     /* 4 */ {.caption = "Cost calculator", .warnsOnScale = true},  // RunCostCalculator(false, nullptr)
     /* 5 */ {.caption = "Time calculator", .warnsOnScale = true, .launch = [](int32_t) { RunTimeCalculator(); }},
     /* 6 */ {.caption = "Weeding lines", .warnsOnScale = true, .launch = [](int32_t) { RunWeedingLines(); }},
-    /* 7 */ {.caption = "Multiply", .warnsOnScale = true},         // RunMultiply
+    /* 7 */ {.caption = "Multiply", .warnsOnScale = true, .launch = [](int32_t) { RunMultiply(); }},
     /* 8 */ {.caption = "About", .launch = [](int32_t) { RunAbout(); }},
     /* 9 */ {.caption = "Cost calculator", .warnsOnScale = true},  // RunCostCalculator(false, nullptr)
-    /* 10 */ {.caption = "Rectangle nesting", .takesArg = true, .warnsOnScale = true},  // RunRectNesting
+    /* 10 */ {.caption = "Rectangle nesting", .takesArg = true, .warnsOnScale = true,
+              .launch = [](int32_t n) { RunRectNesting(n); }},
     /* 11 */ {.caption = "LED", .warnsOnScale = true},               // RunLED
     /* 12 */ {.caption = "Neon", .warnsOnScale = true},              // RunNeon
     /* 13 */ {.caption = "Create draft", .warnsOnScale = true},      // RunCreateDraft
