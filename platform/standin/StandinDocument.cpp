@@ -56,8 +56,14 @@ void StandinLayer::Insert(const StandinShapePtr& shape, const StandinShape* afte
   Items::iterator before = items_.end();
   if (after && after->inLayerList_ && after->State().Layer.lock().get() == this && after->State().Group.expired())
     before = std::next(after->layerPos_);
+  // Redo puts it back just above the shape below it, which lies there again
+  // by then (earlier changes are made again first).
+  StandinShapePtr below = before == items_.begin() ? nullptr : *std::prev(before);
   Link(shape, before);
-  d->RecordAction([self = shared_from_this(), shape] { self->Unlink(*shape); });
+  d->RecordAction([self = shared_from_this(), shape] { self->Unlink(*shape); },
+                  [self = shared_from_this(), shape, below] {
+                    self->Link(shape, below ? std::next(below->layerPos_) : self->items_.begin());
+                  });
   d->Touch();
 }
 
@@ -69,9 +75,11 @@ void StandinLayer::Remove(StandinShape& shape) {
   StandinShapePtr below = shape.layerPos_ == items_.begin() ? nullptr : *std::prev(shape.layerPos_);
   StandinShapePtr self = shape.shared_from_this();
   Unlink(shape);
-  d->RecordAction([layer = shared_from_this(), self, below] {
-    layer->Link(self, below ? std::next(below->layerPos_) : layer->items_.begin());
-  });
+  d->RecordAction(
+      [layer = shared_from_this(), self, below] {
+        layer->Link(self, below ? std::next(below->layerPos_) : layer->items_.begin());
+      },
+      [layer = shared_from_this(), self] { layer->Unlink(*self); });
   d->Touch();
 }
 
@@ -208,8 +216,9 @@ void StandinDocument::EndCommandGroup() {
 }
 
 void StandinDocument::PushStep(Step step) {
-  step.Revision = step.Restores.empty() ? CurrentRevision() : ++lastRevision_;
+  step.Revision = step.Changes.empty() ? CurrentRevision() : ++lastRevision_;
   steps_.push_back(std::move(step));
+  redoSteps_.clear();
 }
 
 void StandinDocument::Undo(int count) {
@@ -220,16 +229,42 @@ void StandinDocument::Undo(int count) {
   for (int i = 0; i < count; ++i) {
     Step step = std::move(steps_.back());
     steps_.pop_back();
-    for (auto it = step.Restores.rbegin(); it != step.Restores.rend(); ++it) (*it)();
+    step.SelectionAfter = selection_;
+    for (auto it = step.Changes.rbegin(); it != step.Changes.rend(); ++it) {
+      if (it->Capture) it->Redo = it->Capture();
+      it->Undo();
+    }
     selection_ = step.SelectionBefore;
     Touch();
+    redoSteps_.push_back(std::move(step));
   }
   Selection();  // drops shapes that the undo took away
+}
+
+void StandinDocument::Redo(int count) {
+  if (groupDepth_ > 0 || editDepth_ > 0) throw HostError("Cannot redo while a command group is open.");
+  if (count < 0) throw HostError("Cannot redo a negative number of steps.");
+  if (count > RedoSteps())
+    throw HostError("Only " + std::to_string(RedoSteps()) + " steps can be redone.");
+  for (int i = 0; i < count; ++i) {
+    Step step = std::move(redoSteps_.back());
+    redoSteps_.pop_back();
+    for (const StepChange& change : step.Changes) change.Redo();
+    selection_ = step.SelectionAfter;
+    Touch();
+    steps_.push_back(std::move(step));
+  }
+  Selection();
 }
 
 const std::string& StandinDocument::UndoStepName(int fromTop) const {
   if (fromTop < 0 || fromTop >= UndoSteps()) throw HostError("No such undo step.");
   return steps_[steps_.size() - 1 - fromTop].Name;
+}
+
+const std::string& StandinDocument::RedoStepName(int fromTop) const {
+  if (fromTop < 0 || fromTop >= RedoSteps()) throw HostError("No such redo step.");
+  return redoSteps_[redoSteps_.size() - 1 - fromTop].Name;
 }
 
 namespace {
@@ -249,9 +284,9 @@ bool StandinDocument::FirstTouch(const void* key) {
   return open_->Keys.insert(key).second;
 }
 
-void StandinDocument::RecordAction(std::function<void()> undo) {
+void StandinDocument::RecordAction(std::function<void()> undo, std::function<void()> redo) {
   if (!open_) throw HostError("A change outside an edit.");
-  open_->Restores.push_back(std::move(undo));
+  open_->Changes.push_back({std::move(undo), std::move(redo), nullptr});
 }
 
 StandinDocument::Edit::Edit(StandinDocument& document)
@@ -265,7 +300,7 @@ StandinDocument::Edit::~Edit() {
   if (implicit_) {
     Step step = std::move(*document_.open_);
     document_.open_.reset();
-    if (!step.Restores.empty()) document_.PushStep(std::move(step));
+    if (!step.Changes.empty()) document_.PushStep(std::move(step));
   }
 }
 

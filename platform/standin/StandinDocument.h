@@ -12,6 +12,12 @@
 // each. Undoing a step also brings back the selection as it was when the
 // step began. Unit, reference point, optimisation, the active page and the
 // selection itself are not part of the history.
+//
+// Steps taken back can be done again (redo), newest first, until a new
+// step begins: taking a step back saves the present state of every object
+// it touched, and the actions it recorded are done again by their own
+// redo. Redoing a step brings back the selection as it was when the step
+// was taken back.
 
 #include <functional>
 #include <list>
@@ -183,14 +189,17 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   // key yet, keeps the closure that makeRestore gives (one that puts the
   // object's present state back). Throws HostError when no step is open
   // (see Edit).
+  // makeRestore is kept too: undo calls it again first, for the closure
+  // that redo runs.
   template <class MakeRestore>
   void Record(const void* key, MakeRestore makeRestore) {
-    if (FirstTouch(key)) open_->Restores.push_back(makeRestore());
+    if (FirstTouch(key)) open_->Changes.push_back({makeRestore(), nullptr, makeRestore});
   }
   // A change that undo takes back by running undo (after the changes made
-  // later in the step are taken back). Throws HostError when no step is
-  // open.
-  void RecordAction(std::function<void()> undo);
+  // later in the step are taken back) and redo makes again by running redo
+  // (after the changes made before it in the step). Throws HostError when
+  // no step is open.
+  void RecordAction(std::function<void()> undo, std::function<void()> redo);
   // Opens a step of its own for a change made outside a command group;
   // every host operation that changes the document holds one.
   class Edit {
@@ -213,6 +222,11 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   void Touch();
   int UndoSteps() const { return static_cast<int>(steps_.size()); }
   const std::string& UndoStepName(int fromTop) const;  // 0: the last step
+  // Does the last count steps taken back again (throws HostError while a
+  // command group is open, or for more steps than were taken back).
+  void Redo(int count);
+  int RedoSteps() const { return static_cast<int>(redoSteps_.size()); }
+  const std::string& RedoStepName(int fromTop) const;  // 0: the next to redo
   int CommandGroupDepth() const { return groupDepth_; }
 
   // Whether the content differs from the last MarkSaved (or the creation):
@@ -234,11 +248,17 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   };
   SelectionSet& MutableSelection();
 
+  // One change of a step: what takes it back and what makes it again. A
+  // saved state gets its redo when it is taken back, from Capture.
+  struct StepChange {
+    std::function<void()> Undo, Redo;
+    std::function<std::function<void()>()> Capture;
+  };
   struct Step {
     std::string Name;
-    std::vector<std::function<void()>> Restores;
+    std::vector<StepChange> Changes;
     std::unordered_set<const void*> Keys;
-    std::shared_ptr<SelectionSet> SelectionBefore;
+    std::shared_ptr<SelectionSet> SelectionBefore, SelectionAfter;
     long Revision = 0;
   };
   Step OpenStep(const std::string& name);
@@ -259,6 +279,7 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   std::string fileName_;
 
   std::vector<Step> steps_;
+  std::vector<Step> redoSteps_;  // the next to redo last
   std::optional<Step> open_;
   int groupDepth_ = 0;
   int editDepth_ = 0;

@@ -10,7 +10,10 @@
 namespace zelk {
 
 void StandinView::Refresh() {
-  if (auto app = app_.lock()) app->CountRefresh();
+  auto app = app_.lock();
+  if (!app) return;
+  app->CountRefresh();
+  if (StandinViewWindow* window = app->ViewWindow()) window->RefreshView();
 }
 
 std::shared_ptr<StandinApplication> StandinApplication::Create() {

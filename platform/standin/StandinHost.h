@@ -16,13 +16,26 @@ namespace zelk {
 
 class StandinApplication;
 
+// A window that shows the application's active document (the runner's
+// document window); the host's view reaches it through this.
+class StandinViewWindow {
+ public:
+  virtual ~StandinViewWindow() = default;
+  // Shows the document's present state at once.
+  virtual void RefreshView() = 0;
+  // The part of the active page in view, in millimetres on the page;
+  // false when the window shows nothing.
+  virtual bool VisibleAreaMM(standin::Box& area) = 0;
+};
+
 // The one view of the application; counts its refreshes.
 class StandinView : public IHostView, public std::enable_shared_from_this<StandinView> {
  public:
   explicit StandinView(std::weak_ptr<StandinApplication> app) : app_(std::move(app)) {}
+  // Counts the refresh and redraws the document window, if any.
   void Refresh() override;
   HostViewRef ActiveWindowView() override;
-  // The active page (there is no document window).
+  // The area the document window shows, else the whole active page.
   void GetArea(double& x, double& y, double& width, double& height) override;
 
  private:
@@ -77,6 +90,10 @@ class StandinApplication : public IHostApplication,
   int RefreshCount() const { return refreshCount_; }
   void CountRefresh() { ++refreshCount_; }
 
+  // The window that shows the active document (not owned; null: none).
+  void SetViewWindow(StandinViewWindow* window) { viewWindow_ = window; }
+  StandinViewWindow* ViewWindow() const { return viewWindow_; }
+
  private:
   StandinApplication() = default;
 
@@ -85,6 +102,7 @@ class StandinApplication : public IHostApplication,
   std::shared_ptr<StandinView> view_;
   bool optimization_ = false;
   int refreshCount_ = 0;
+  StandinViewWindow* viewWindow_ = nullptr;
   int appUnit_ = HostUnit::Millimeter;
   StandinPickSource pickSource_;
 };

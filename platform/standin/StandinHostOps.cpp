@@ -193,16 +193,25 @@ HostPageRef StandinDocument::AppendPages(int count) {
   for (int i = 0; i < count; ++i) AddLayer(AddPage(w, h), "Layer 1");
   // The step belongs to the document: a plain pointer (a shared one would
   // keep the document alive through its own history).
-  RecordAction([self = this, before] {
-    self->pages_.resize(before);
-    // The active layer may have gone with its page.
-    const auto active = self->activeLayer_.lock();
-    bool kept = false;
-    for (const auto& page : self->pages_)
-      for (const auto& layer : page->Layers) kept = kept || layer == active;
-    if (!kept) self->ActivatePage(self->pages_.front());
-    self->Touch();
-  });
+  // Undo keeps the pages it takes away for redo.
+  auto removed = std::make_shared<std::vector<std::shared_ptr<StandinPage>>>();
+  RecordAction(
+      [self = this, before, removed] {
+        removed->assign(self->pages_.begin() + static_cast<std::ptrdiff_t>(before), self->pages_.end());
+        self->pages_.resize(before);
+        // The active layer may have gone with its page.
+        const auto active = self->activeLayer_.lock();
+        bool kept = false;
+        for (const auto& page : self->pages_)
+          for (const auto& layer : page->Layers) kept = kept || layer == active;
+        if (!kept) self->ActivatePage(self->pages_.front());
+        self->Touch();
+      },
+      [self = this, removed] {
+        self->pages_.insert(self->pages_.end(), removed->begin(), removed->end());
+        removed->clear();
+        self->Touch();
+      });
   return std::make_shared<StandinPageObject>(weak_from_this(), pages_[before]);
 }
 
@@ -238,6 +247,14 @@ void StandinView::GetArea(double& x, double& y, double& width, double& height) {
   const auto& d = app->ActiveStandinDocument();
   auto page = d->ActivePage();
   if (!page) throw HostError("The document has no page.");
+  standin::Box area;
+  if (StandinViewWindow* window = app->ViewWindow(); window && window->VisibleAreaMM(area) && !area.Empty()) {
+    x = d->FromMM(area.Left);
+    y = d->FromMM(area.Bottom);
+    width = d->FromMM(area.Right - area.Left);
+    height = d->FromMM(area.Top - area.Bottom);
+    return;
+  }
   // Without a document window the whole page is in view.
   x = 0;
   y = 0;

@@ -37,8 +37,14 @@ HostBox ToHostBox(const standin::Box& b, const StandinDocument& d) {
   return {d.FromMM(b.Left), d.FromMM(b.Bottom), d.FromMM(b.Right), d.FromMM(b.Top)};
 }
 
+namespace {
+unsigned long long g_lastRevision = 0;
+}  // namespace
+
 StandinShape::StandinShape(std::weak_ptr<StandinDocument> document, StandinShapeState state)
-    : document_(std::move(document)), state_(std::move(state)) {}
+    : document_(std::move(document)), state_(std::move(state)), revision_(++g_lastRevision) {}
+
+void StandinShape::Revise() { revision_ = ++g_lastRevision; }
 
 bool StandinShape::IsLive() const {
   if (!state_.Alive || document_.expired()) return false;
@@ -56,8 +62,12 @@ std::shared_ptr<StandinDocument> StandinShape::LiveDocument() const {
 void StandinShape::RecordState() {
   auto d = document_.lock();
   if (!d) throw HostError("The document of the shape has been closed.");
+  Revise();
   d->Record(this, [this] {
-    return [self = shared_from_this(), saved = state_] { self->state_ = saved; };
+    return [self = shared_from_this(), saved = state_] {
+      self->state_ = saved;
+      self->Revise();
+    };
   });
 }
 

@@ -112,7 +112,14 @@ class StandinShape : public IHostShape, public std::enable_shared_from_this<Stan
   StandinShapeState& Change();
   // The state for a reader that builds a new document: not recorded, no
   // checks. Nothing else may use it.
-  StandinShapeState& BuildState() { return state_; }
+  StandinShapeState& BuildState() {
+    Revise();
+    return state_;
+  }
+  // Grows whenever the state may change (a change, or undo and redo putting
+  // a state back); numbers are never reused by another shape, so a reader
+  // may keep what it derived from a shape while its revision stays.
+  unsigned long long Revision() const { return revision_; }
   // Box in millimetres (empty for an empty group or curve).
   standin::Box BoundsMM() const;
   // Outline geometry in millimetres on the page: the curve a conversion
@@ -155,6 +162,7 @@ class StandinShape : public IHostShape, public std::enable_shared_from_this<Stan
  private:
   friend class StandinLayer;
   void RecordState();
+  void Revise();
   // Puts the shape and everything under it on the layer (recorded).
   void SetLayerDeep(const std::shared_ptr<StandinLayer>& layer);
   // Moves a shape that is in no container yet (nothing to record).
@@ -165,6 +173,7 @@ class StandinShape : public IHostShape, public std::enable_shared_from_this<Stan
   // Where the shape lies in its layer's list, while it lies there.
   std::list<StandinShapePtr>::iterator layerPos_;
   bool inLayerList_ = false;
+  unsigned long long revision_ = 0;
 };
 
 // The selection of a document seen as one shape.
