@@ -1,0 +1,73 @@
+#pragma once
+// Anti-aliased filling of many small shapes on a bitmap, fast enough to
+// draw tens of thousands of them per frame (the drawing library spends
+// more on setting up each call than on the pixels of a small shape).
+//
+// A shape is built from edges, then painted in one colour: each edge adds
+// the signed area it covers to the pixels of a buffer as large as the clip
+// rectangle, summing along a row gives every pixel's coverage (the winding
+// number where a pixel is covered whole), and the pixels the shape touched
+// are blended and cleared again. The even-odd rule folds the sum back into
+// 0..1. Strokes are filled as polygons: a quadrilateral for each segment
+// and a mitred (or, beyond the miter limit, bevelled) wedge at each joint,
+// all turning the same way so that overlaps count once under the non-zero
+// rule; ends are cut square at the end points. Thin strokes (up to 1.5
+// pixels) add the coverage of each segment straight to the pixels it
+// crosses, the way anti-aliased lines are drawn, which costs a fraction of
+// four edges per segment.
+//
+// Coordinates are device pixels: pixel i spans i..i+1 (its centre lies at
+// i + 0.5). Edges may reach anywhere, far outside the clip included.
+
+#include <span>
+#include <vector>
+
+#include "platform/canvas/Bitmap.h"
+#include "platform/canvas/CanvasTypes.h"
+#include "platform/canvas/ColorValue.h"
+#include "platform/canvas/GraphicsPath.h"
+
+namespace zelk {
+
+class CoverageRaster {
+ public:
+  // Draws on target within clip (cut to the bitmap). The target must
+  // outlive the raster and keep its size.
+  CoverageRaster(Bitmap& target, const PixelRect& clip);
+
+  const PixelRect& Clip() const { return clip_; }
+
+  // One edge of the shape being built; the edges of a shape must make
+  // closed outlines. Edges with coordinates that are not finite are left
+  // out.
+  void AddEdge(FloatPoint a, FloatPoint b);
+  // The edges of a closed polygon.
+  void AddPolygon(std::span<const FloatPoint> points);
+  // The outline of a stroke of the given width along the points (closed:
+  // back to the first point too). Fill it with the non-zero rule.
+  void AddStroke(std::span<const FloatPoint> points, bool closed, double width);
+
+  // Paints what was built in the colour (straight alpha) and starts the
+  // next shape.
+  void Fill(Argb color, FillRule rule);
+  // Forgets what was built.
+  void Discard();
+
+ private:
+  void AddClipped(double x0, double y0, double x1, double y1);
+  void AddThinSegment(FloatPoint p, FloatPoint q, double width);
+  void Deposit(int col, int row, double coverage);
+  void Accumulate(double x0, double y0, double x1, double y1);
+  template <class Visit>
+  void Sweep(Visit visit);
+
+  Bitmap* target_;
+  PixelRect clip_;
+  int width_ = 0, height_ = 0, stride_ = 0;
+  std::vector<float> area_;
+  std::vector<FloatPoint> strokePoints_, strokeNormals_;
+  // The cells touched since the last fill.
+  int minRow_, maxRow_, minCol_, maxCol_;
+};
+
+}  // namespace zelk

@@ -1,0 +1,428 @@
+#include "platform/standin/StandinDrawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+
+#include "platform/canvas/BitmapFile.h"
+#include "platform/canvas/CoverageRaster.h"
+#include "platform/canvas/Graphics.h"
+#include "platform/standin/StandinShape.h"
+
+namespace zelk {
+
+using standin::Box;
+using standin::CurveData;
+using standin::Pt;
+
+namespace {
+
+// How far a flattened outline may stray from the curve, in device pixels.
+constexpr double kTolerancePx = 0.25;
+// A cached outline serves while the tolerance wanted lies within these
+// factors of its own (zooming in needs a finer one sooner than zooming out
+// needs a coarser one).
+constexpr double kCoarserAllowed = 1.5, kFinerAllowed = 3.0;
+
+constexpr Argb kDeskColor = 0xFFC8C8C8;
+constexpr Argb kPageColor = 0xFFFFFFFF;
+constexpr Argb kFrameColor = 0xFF404040;
+constexpr Argb kShadowColor = 0xFF8C8C8C;
+
+Box Grown(Box b, double by) {
+  if (b.Empty()) return b;
+  b.Left -= by;
+  b.Bottom -= by;
+  b.Right += by;
+  b.Top += by;
+  return b;
+}
+
+bool Meets(const Box& a, const Box& b) {
+  return !a.Empty() && !b.Empty() && a.Left <= b.Right && b.Left <= a.Right && a.Bottom <= b.Top &&
+         b.Bottom <= a.Top;
+}
+
+bool Holds(const Box& outer, const Box& inner) {
+  return !inner.Empty() && inner.Left >= outer.Left && inner.Right <= outer.Right && inner.Bottom >= outer.Bottom &&
+         inner.Top <= outer.Top;
+}
+
+bool Holds(const Box& b, Pt p) { return p.X >= b.Left && p.X <= b.Right && p.Y >= b.Bottom && p.Y <= b.Top; }
+
+Argb ColorOf(const StandinColorValue& c, double opacity) {
+  int r = 0, g = 0, b = 0;
+  c.ToRGB(r, g, b);
+  const auto alpha = static_cast<uint8_t>(std::lround(std::clamp(opacity, 0.0, 1.0) * 255));
+  return MakeArgb(alpha, static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b));
+}
+
+// Fills the pixels of a device rectangle (rounded to whole pixels) within
+// clip.
+void FillPixels(Bitmap& target, const PixelRect& clip, double left, double top, double right, double bottom,
+                Argb color) {
+  const auto edge = [](double v) {
+    return static_cast<int32_t>(std::clamp(std::round(v), -1e9, 1e9));
+  };
+  const PixelRect r = PixelRect{edge(left), edge(top), edge(right), edge(bottom)}.Intersect(clip);
+  if (r.IsEmpty()) return;
+  const uint32_t p = Bitmap::Premultiply(color);
+  for (int32_t y = r.Top; y < r.Bottom; ++y) std::fill(target.Row(y) + r.Left, target.Row(y) + r.Right, p);
+}
+
+int Base64Value(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+' || c == '-') return 62;
+  if (c == '/' || c == '_') return 63;
+  return -1;
+}
+
+std::string DecodeBase64(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() * 3 / 4);
+  unsigned bits = 0;
+  int count = 0;
+  for (char c : text) {
+    const int v = Base64Value(c);
+    if (v < 0) continue;  // blanks, line breaks and padding
+    bits = (bits << 6) | static_cast<unsigned>(v);
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      out += static_cast<char>((bits >> count) & 0xFF);
+    }
+  }
+  return out;
+}
+
+// The bytes a picture's reference names: a data: address holds them, any
+// other is a file, relative to the drawing's folder.
+std::string PictureBytes(const std::string& href, const std::string& documentFile) {
+  if (href.rfind("data:", 0) == 0) {
+    const size_t comma = href.find(',');
+    if (comma == std::string::npos || href.substr(0, comma).find(";base64") == std::string::npos)
+      throw BitmapError("The picture's data is not base64.");
+    return DecodeBase64(std::string_view(href).substr(comma + 1));
+  }
+  std::filesystem::path path = href.rfind("file://", 0) == 0 ? href.substr(7) : href;
+  if (path.is_relative() && !documentFile.empty()) path = std::filesystem::path(documentFile).parent_path() / path;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw BitmapError("Cannot read the picture " + path.string() + ".");
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Whether the polygon's edges cross the ray from p to the right an odd
+// number of times (flips odd for each crossing).
+void Crossings(const std::vector<Pt>& pts, size_t start, size_t count, Pt p, bool& odd) {
+  for (size_t i = 0; i < count; ++i) {
+    const Pt& a = pts[start + i];
+    const Pt& b = pts[start + (i + 1) % count];
+    if ((a.Y <= p.Y) != (b.Y <= p.Y) && a.X + (p.Y - a.Y) * (b.X - a.X) / (b.Y - a.Y) > p.X) odd = !odd;
+  }
+}
+
+double SegmentDistance(Pt p, Pt a, Pt b) {
+  const double dx = b.X - a.X, dy = b.Y - a.Y;
+  const double len2 = dx * dx + dy * dy;
+  double t = len2 > 0 ? ((p.X - a.X) * dx + (p.Y - a.Y) * dy) / len2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  return std::hypot(p.X - (a.X + t * dx), p.Y - (a.Y + t * dy));
+}
+
+}  // namespace
+
+StandinDrawing::StandinDrawing() = default;
+StandinDrawing::~StandinDrawing() = default;
+
+void StandinDrawing::SetCaching(bool on) {
+  caching_ = on;
+  if (!on) cache_.clear();
+}
+
+// ---- Outlines ----------------------------------------------------------------------
+
+void StandinDrawing::Flatten(const StandinShape& shape, Entry& e, double tolerance) {
+  const StandinShapeState& st = shape.State();
+  CurveData made;
+  const CurveData* curve = &made;
+  switch (st.Type) {
+    case HostShapeKind::Curve: curve = &st.Curve; break;
+    case HostShapeKind::Rectangle: made = standin::RectangleCurve(st.Width, st.Height, st.Matrix); break;
+    case HostShapeKind::Ellipse: made = standin::EllipseCurve(st.Width, st.Height, st.Matrix); break;
+    case HostShapeKind::Bitmap: made = standin::RectangleCurve(st.Width, st.Height, st.Matrix); break;
+    case HostShapeKind::Text:
+      if (!e.TextCurve) {
+        e.TextCurve = std::make_unique<CurveData>();
+        try {
+          *e.TextCurve = shape.OutlineCurveMM();
+        } catch (const std::exception&) {
+          // A text whose font cannot be loaded shows nothing.
+        }
+      }
+      curve = e.TextCurve.get();
+      break;
+    default: break;
+  }
+  e.Points.clear();
+  e.Figures.clear();
+  e.Bounds = Box{};
+  e.Tolerance = tolerance;
+  // Points closer than this to the last one kept add nothing that shows.
+  const double near2 = tolerance * tolerance;
+  for (const standin::SubPathData& sp : curve->SubPaths) {
+    if (sp.Nodes.empty()) continue;
+    Figure f{e.Points.size(), 0, sp.Closed};
+    const auto push = [&](Pt p, bool last) {
+      if (!e.Points.empty() && e.Points.size() > f.Start) {
+        const Pt& q = e.Points.back();
+        const double dx = p.X - q.X, dy = p.Y - q.Y;
+        if (!last && dx * dx + dy * dy < near2) return;
+      }
+      e.Points.push_back(p);
+      e.Bounds.Add(p);
+    };
+    push({sp.Nodes[0].X, sp.Nodes[0].Y}, false);
+    for (size_t i = 0; i < sp.Segments.size(); ++i) {
+      const bool last = i + 1 == sp.Segments.size();
+      const standin::Bezier b = standin::SegmentBezier(sp, i);
+      if (b.Line) {
+        push(b.P3, last);
+        continue;
+      }
+      // Steps for the tolerance from the control polygon's bend.
+      const double ddx = std::max(std::abs(b.P0.X - 2 * b.P1.X + b.P2.X), std::abs(b.P1.X - 2 * b.P2.X + b.P3.X));
+      const double ddy = std::max(std::abs(b.P0.Y - 2 * b.P1.Y + b.P2.Y), std::abs(b.P1.Y - 2 * b.P2.Y + b.P3.Y));
+      const double dd = std::hypot(ddx, ddy);
+      const int steps = std::clamp(static_cast<int>(std::ceil(std::sqrt(0.75 * dd / tolerance))), 1, 256);
+      for (int k = 1; k <= steps; ++k) push(b.At(static_cast<double>(k) / steps), last && k == steps);
+    }
+    f.Count = e.Points.size() - f.Start;
+    // A closed figure ends where it began; the polygon closes by itself.
+    if (f.Closed && f.Count > 1) {
+      const Pt& a = e.Points[f.Start];
+      const Pt& z = e.Points.back();
+      if (a.X == z.X && a.Y == z.Y) {
+        e.Points.pop_back();
+        --f.Count;
+      }
+    }
+    if (f.Count > 0) e.Figures.push_back(f);
+  }
+}
+
+void StandinDrawing::ReadPicture(const StandinShape& shape, Entry& e, const StandinDocument& document) {
+  e.PictureRead = true;
+  e.Picture.reset();
+  try {
+    e.Picture = std::make_shared<Bitmap>(DecodePicture(PictureBytes(shape.State().Href, document.FileName())));
+    if (e.Picture->Empty()) e.Picture.reset();
+  } catch (const std::exception&) {
+    // Shown as a crossed box.
+  }
+}
+
+StandinDrawing::Entry& StandinDrawing::Prepare(const StandinShapePtr& shape, double tolerance,
+                                               const StandinDocument& document) {
+  Entry& e = cache_[shape.get()];
+  e.LastUse = frame_;
+  const bool current = e.Revision == shape->Revision() && !e.Shape.expired();
+  if (!current) {
+    e.Shape = shape;
+    e.Revision = shape->Revision();
+    e.TextCurve.reset();
+    e.PictureRead = false;
+  }
+  if (!current || e.Tolerance > tolerance * kCoarserAllowed || e.Tolerance * kFinerAllowed < tolerance)
+    Flatten(*shape, e, tolerance);
+  if (shape->State().Type == HostShapeKind::Bitmap && !e.PictureRead) ReadPicture(*shape, e, document);
+  return e;
+}
+
+void StandinDrawing::Prune() {
+  std::erase_if(cache_, [](const auto& item) { return item.second.Shape.expired(); });
+}
+
+Box StandinDrawing::ShapeBounds(const StandinShapePtr& shape) {
+  const StandinShapeState& st = shape->State();
+  if (st.Type == HostShapeKind::Group) {
+    Box b;
+    for (const StandinShapePtr& m : st.Members)
+      if (m->State().Alive) b.Add(ShapeBounds(m));
+    return b;
+  }
+  auto it = cache_.find(shape.get());
+  if (it != cache_.end() && it->second.Revision == shape->Revision() && !it->second.Shape.expired())
+    return it->second.Bounds;
+  return shape->BoundsMM();
+}
+
+Box StandinDrawing::BoundsOf(const std::vector<StandinShapePtr>& shapes) {
+  Box b;
+  for (const StandinShapePtr& s : shapes)
+    if (s->IsLive()) b.Add(ShapeBounds(s));
+  return b;
+}
+
+// ---- Drawing -----------------------------------------------------------------------
+
+void StandinDrawing::Draw(const StandinDocument& document, const StandinViewport& view, Bitmap& target,
+                          const PixelRect& area) {
+  const PixelRect clip = area.Intersect(PixelRect{0, 0, target.Width(), target.Height()});
+  drawn_ = 0;
+  if (clip.IsEmpty() || !(view.Scale > 0) || !std::isfinite(view.Scale)) return;
+  ++frame_;
+  if (!caching_) cache_.clear();
+  else if (frame_ % 64 == 0) Prune();
+
+  FillPixels(target, clip, clip.Left, clip.Top, clip.Right, clip.Bottom, kDeskColor);
+  const auto page = document.ActivePage();
+  if (!page) return;
+  const FloatPoint low = view.ToDevice({0, 0}), high = view.ToDevice({page->WidthMM, page->HeightMM});
+  // A shadow beyond the lower right, the frame just outside the page.
+  FillPixels(target, clip, low.X + 4, high.Y + 4, high.X + 4, low.Y + 4, kShadowColor);
+  FillPixels(target, clip, low.X - 1, high.Y - 1, high.X + 1, low.Y + 1, kFrameColor);
+  FillPixels(target, clip, low.X, high.Y, high.X, low.Y, kPageColor);
+
+  // What the clip shows of the page, in millimetres.
+  Box visible;
+  visible.Add(view.ToPage({static_cast<double>(clip.Left), static_cast<double>(clip.Top)}));
+  visible.Add(view.ToPage({static_cast<double>(clip.Right), static_cast<double>(clip.Bottom)}));
+  CoverageRaster raster(target, clip);
+  for (const auto& layer : page->Layers)
+    for (const StandinShapePtr& s : layer->Shapes()) DrawShape(s, 1.0, document, view, visible, target, raster);
+}
+
+void StandinDrawing::DrawShape(const StandinShapePtr& shape, double opacity, const StandinDocument& document,
+                               const StandinViewport& view, const Box& visible, Bitmap& target,
+                               CoverageRaster& raster) {
+  const StandinShapeState& st = shape->State();
+  if (!st.Alive) return;
+  opacity *= (100 - std::clamp(st.TransparencyPct, 0, 100)) / 100.0;
+  if (st.Type == HostShapeKind::Group) {
+    for (const StandinShapePtr& m : st.Members) DrawShape(m, opacity, document, view, visible, target, raster);
+    return;
+  }
+  const double pixel = 1 / view.Scale;
+  Entry& e = Prepare(shape, kTolerancePx * pixel, document);
+  const double strokePx = std::max(1.0, st.Outline.WidthMM * view.Scale);
+  const bool stroked = st.Outline.Visible && st.Type != HostShapeKind::Bitmap;
+  if (caching_ && !Meets(Grown(e.Bounds, (stroked ? strokePx : 0) * pixel + 2 * pixel), visible)) return;
+  ++drawn_;
+
+  if (st.Type == HostShapeKind::Bitmap) {
+    if (e.Picture) {
+      const double iw = e.Picture->Width(), ih = e.Picture->Height();
+      const standin::Affine& m = st.Matrix;
+      const double s = view.Scale;
+      // Picture pixels to the frame (its top row at the frame's top), the
+      // page and the device.
+      AffineTransform t;
+      t.M11 = s * m.A * st.Width / iw;
+      t.M21 = -s * m.C * st.Height / ih;
+      t.M12 = -s * m.B * st.Width / iw;
+      t.M22 = s * m.D * st.Height / ih;
+      t.DX = view.OriginX + s * (m.C * st.Height + m.E);
+      t.DY = view.OriginY - s * (m.D * st.Height + m.F);
+      Graphics g(target);
+      g.SetClipRect(raster.Clip());
+      g.SetTransform(t);
+      g.DrawImage(*e.Picture, FloatRect{0, 0, iw, ih});
+      return;
+    }
+    // A picture that cannot be read: a grey box, crossed.
+    std::vector<FloatPoint>& d = device_;
+    d.clear();
+    for (const Pt& p : e.Points) d.push_back(view.ToDevice(p));
+    if (d.size() == 4) {
+      raster.AddPolygon(d);
+      raster.Fill(0xFFE0E0E0, FillRule::Winding);
+      const FloatPoint cross1[2] = {d[0], d[2]}, cross2[2] = {d[1], d[3]};
+      raster.AddStroke(d, true, 1);
+      raster.AddStroke(cross1, false, 1);
+      raster.AddStroke(cross2, false, 1);
+      raster.Fill(0xFF808080, FillRule::Winding);
+    }
+    return;
+  }
+
+  std::vector<FloatPoint>& d = device_;
+  d.resize(e.Points.size());
+  for (size_t i = 0; i < e.Points.size(); ++i) d[i] = view.ToDevice(e.Points[i]);
+  if (st.Fill.Uniform) {
+    bool any = false;
+    for (const Figure& f : e.Figures)
+      if (f.Closed && f.Count >= 3) {
+        raster.AddPolygon(std::span<const FloatPoint>(d.data() + f.Start, f.Count));
+        any = true;
+      }
+    // Curves fill even-odd, as the host counts holes; glyphs non-zero.
+    if (any)
+      raster.Fill(ColorOf(st.Fill.Color, opacity),
+                  st.Type == HostShapeKind::Text ? FillRule::Winding : FillRule::Alternate);
+  }
+  if (stroked) {
+    for (const Figure& f : e.Figures)
+      if (f.Count >= 2) raster.AddStroke(std::span<const FloatPoint>(d.data() + f.Start, f.Count), f.Closed, strokePx);
+    raster.Fill(ColorOf(st.Outline.Color, opacity), FillRule::Winding);
+  }
+}
+
+// ---- Finding shapes --------------------------------------------------------------
+
+bool StandinDrawing::Hits(const StandinShapePtr& shape, const StandinDocument& document, Pt p, double tolerance,
+                          double flatness) {
+  const StandinShapeState& st = shape->State();
+  if (!st.Alive) return false;
+  if (st.Type == HostShapeKind::Group) {
+    for (auto it = st.Members.rbegin(); it != st.Members.rend(); ++it)
+      if (Hits(*it, document, p, tolerance, flatness)) return true;
+    return false;
+  }
+  Entry& e = Prepare(shape, flatness, document);
+  const double reach = tolerance + (st.Outline.Visible ? st.Outline.WidthMM / 2 : 0);
+  if (!Holds(Grown(e.Bounds, reach), p)) return false;
+  if (st.Type == HostShapeKind::Text || st.Type == HostShapeKind::Bitmap) return true;
+  if (st.Fill.Uniform) {
+    bool odd = false;
+    for (const Figure& f : e.Figures)
+      if (f.Closed && f.Count >= 3) Crossings(e.Points, f.Start, f.Count, p, odd);
+    if (odd) return true;
+  }
+  for (const Figure& f : e.Figures) {
+    const size_t segments = f.Closed ? f.Count : f.Count - 1;
+    if (f.Count == 1 && SegmentDistance(p, e.Points[f.Start], e.Points[f.Start]) <= reach) return true;
+    for (size_t i = 0; i < segments; ++i)
+      if (SegmentDistance(p, e.Points[f.Start + i], e.Points[f.Start + (i + 1) % f.Count]) <= reach) return true;
+  }
+  return false;
+}
+
+StandinShapePtr StandinDrawing::ShapeAt(const StandinDocument& document, const StandinViewport& view,
+                                        FloatPoint device, double tolerancePx) {
+  const auto page = document.ActivePage();
+  if (!page || !(view.Scale > 0)) return nullptr;
+  const Pt p = view.ToPage(device);
+  const double tolerance = tolerancePx / view.Scale;
+  for (auto layer = page->Layers.rbegin(); layer != page->Layers.rend(); ++layer) {
+    const auto& shapes = (*layer)->Shapes();
+    for (auto it = shapes.rbegin(); it != shapes.rend(); ++it)
+      if ((*it)->IsLive() && Hits(*it, document, p, tolerance, kTolerancePx / view.Scale)) return *it;
+  }
+  return nullptr;
+}
+
+std::vector<StandinShapePtr> StandinDrawing::ShapesInside(const StandinDocument& document, const Box& area) {
+  std::vector<StandinShapePtr> out;
+  for (const StandinShapePtr& s : document.TopLevelShapes())
+    if (s->IsLive() && Holds(area, ShapeBounds(s))) out.push_back(s);
+  return out;
+}
+
+}  // namespace zelk

@@ -1,0 +1,110 @@
+#pragma once
+// The drawing of a stand-in document as the user sees it in the document
+// window: the desk, the active page with its frame, and the page's shapes
+// with their fills (curves even-odd, so holes stay empty; texts non-zero),
+// outlines (never thinner than one pixel, so hairlines show as one pixel),
+// texts, pictures and colours, at any zoom. It also finds the shapes under
+// a point or inside an area, as selecting them needs.
+//
+// Drawing many shapes per frame is cheap because every shape keeps its
+// outline flattened into polygons (in millimetres, to a tolerance that
+// follows the zoom) until the shape changes (its revision) or the zoom
+// differs by more than a step or two; shapes whose box misses the area
+// drawn are skipped; the polygons are filled with CoverageRaster.
+
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/canvas/Bitmap.h"
+#include "platform/canvas/CanvasTypes.h"
+#include "platform/standin/StandinDocument.h"
+#include "platform/standin/StandinGeometry.h"
+
+namespace zelk {
+
+class CoverageRaster;
+
+// Where a page lies on the device: pixels per millimetre, and the device
+// point of the page's origin (its lower left corner). Y grows downwards on
+// the device and upwards on the page.
+struct StandinViewport {
+  double Scale = 1;
+  double OriginX = 0, OriginY = 0;
+
+  FloatPoint ToDevice(standin::Pt p) const { return {OriginX + p.X * Scale, OriginY - p.Y * Scale}; }
+  standin::Pt ToPage(FloatPoint d) const { return {(d.X - OriginX) / Scale, (OriginY - d.Y) / Scale}; }
+};
+
+class StandinDrawing {
+ public:
+  StandinDrawing();
+  ~StandinDrawing();
+  StandinDrawing(const StandinDrawing&) = delete;
+  StandinDrawing& operator=(const StandinDrawing&) = delete;
+
+  // Paints the desk, the active page and its shapes onto target within
+  // clip (device pixels).
+  void Draw(const StandinDocument& document, const StandinViewport& view, Bitmap& target, const PixelRect& clip);
+
+  // The top-level shape of the active page that the user points at with
+  // the device point: the topmost whose fill holds it, or whose outline (or
+  // path) passes within tolerance pixels; a text or a picture anywhere in
+  // its box. A group counts as a whole. Null when there is none.
+  StandinShapePtr ShapeAt(const StandinDocument& document, const StandinViewport& view, FloatPoint device,
+                          double tolerancePx);
+  // The top-level shapes of the active page whose boxes lie wholly inside
+  // area (millimetres), bottom first.
+  std::vector<StandinShapePtr> ShapesInside(const StandinDocument& document, const standin::Box& area);
+  // The common box of the shapes' geometry, in millimetres.
+  standin::Box BoundsOf(const std::vector<StandinShapePtr>& shapes);
+
+  // Without caches every draw flattens every shape again and draws all of
+  // them, seen or not (for comparing in the benchmark).
+  void SetCaching(bool on);
+  // Shapes painted by the last Draw (those in view).
+  size_t LastDrawn() const { return drawn_; }
+  // Shapes with an outline kept.
+  size_t CachedShapes() const { return cache_.size(); }
+
+ private:
+  struct Figure {
+    size_t Start = 0, Count = 0;  // in Entry::Points
+    bool Closed = false;
+  };
+  struct Entry {
+    std::weak_ptr<StandinShape> Shape;
+    unsigned long long Revision = 0;
+    double Tolerance = 0;  // mm, of Points
+    standin::Box Bounds;   // of the geometry, mm
+    std::vector<standin::Pt> Points;
+    std::vector<Figure> Figures;
+    std::unique_ptr<standin::CurveData> TextCurve;  // a text's outline, kept for flattening again
+    std::shared_ptr<Bitmap> Picture;                // a bitmap's picture; empty when unreadable
+    bool PictureRead = false;
+    unsigned long long LastUse = 0;
+  };
+
+  // The entry of a shape that is no group, with points flattened to about
+  // tolerance millimetres.
+  Entry& Prepare(const StandinShapePtr& shape, double tolerance, const StandinDocument& document);
+  void Flatten(const StandinShape& shape, Entry& e, double tolerance);
+  void ReadPicture(const StandinShape& shape, Entry& e, const StandinDocument& document);
+  standin::Box ShapeBounds(const StandinShapePtr& shape);
+  void DrawShape(const StandinShapePtr& shape, double opacity, const StandinDocument& document,
+                 const StandinViewport& view, const standin::Box& visible, Bitmap& target, CoverageRaster& raster);
+  // Whether the point lies on the shape within tolerance (mm); outlines
+  // flattened as for drawing (flatness, mm).
+  bool Hits(const StandinShapePtr& shape, const StandinDocument& document, standin::Pt p, double tolerance,
+            double flatness);
+  void Prune();
+
+  std::unordered_map<const StandinShape*, Entry> cache_;
+  bool caching_ = true;
+  size_t drawn_ = 0;
+  unsigned long long frame_ = 0;
+  std::vector<FloatPoint> device_;
+};
+
+}  // namespace zelk
