@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace zelk {
 
@@ -46,10 +47,16 @@ double SignedArea(std::span<const FloatPoint> pts) {
 
 }  // namespace
 
-CoverageRaster::CoverageRaster(Bitmap& target, const PixelRect& clip)
-    : target_(&target), clip_(clip.Intersect(PixelRect{0, 0, target.Width(), target.Height()})) {
-  width_ = static_cast<int>(clip_.Width());
-  height_ = static_cast<int>(clip_.Height());
+CoverageRaster::CoverageRaster(Bitmap& target, const PixelRect& clip) { Retarget(target, clip); }
+
+void CoverageRaster::Retarget(Bitmap& target, const PixelRect& clip) {
+  Discard();
+  target_ = &target;
+  clip_ = clip.Intersect(PixelRect{0, 0, target.Width(), target.Height()});
+  const int width = static_cast<int>(clip_.Width()), height = static_cast<int>(clip_.Height());
+  if (width == width_ && height == height_ && !area_.empty()) return;
+  width_ = width;
+  height_ = height;
   // Two cells beyond the right edge take what edges leave there.
   stride_ = width_ + 2;
   area_.assign(static_cast<size_t>(stride_) * static_cast<size_t>(height_), 0.0f);
@@ -284,16 +291,31 @@ void CoverageRaster::AddStroke(std::span<const FloatPoint> points, bool closed, 
 }
 
 template <class Visit>
-void CoverageRaster::Sweep(Visit visit) {
+void CoverageRaster::Sweep(FillRule rule, Visit visit) {
   if (maxRow_ < 0) return;
+  const bool evenOdd = rule == FillRule::Alternate;
+  // Below this a pixel's coverage rounds to nothing.
+  constexpr float kNothing = 0.5f / 255;
   const int colTo = std::min(maxCol_, width_ - 1);
   for (int row = minRow_; row <= maxRow_; ++row) {
     float* cells = area_.data() + static_cast<size_t>(row) * static_cast<size_t>(stride_);
-    uint32_t* pixels = target_->Row(clip_.Top + row) + clip_.Left;
     float sum = 0;
     for (int col = minCol_; col <= colTo; ++col) {
       sum += cells[col];
-      visit(pixels[col], sum);
+      float c = std::abs(sum);
+      if (c < kNothing) {
+        // Empty cells leave nothing to paint until the next edge.
+        while (col < colTo && cells[col + 1] == 0) ++col;
+        continue;
+      }
+      if (evenOdd) {
+        c -= 2.0f * static_cast<float>(static_cast<int>(c * 0.5f));
+        if (c > 1) c = 2 - c;
+      } else if (c > 1) {
+        c = 1;
+      }
+      const auto cover = static_cast<uint32_t>(c * 255.0f + 0.5f);
+      if (cover != 0) visit(row, col, cover);
     }
     std::fill(cells + minCol_, cells + maxCol_ + 1, 0.0f);
   }
@@ -301,8 +323,22 @@ void CoverageRaster::Sweep(Visit visit) {
   maxRow_ = maxCol_ = -1;
 }
 
+namespace {
+
+// The colour (premultiplied) over the pixel with the coverage.
+inline void Blend(uint32_t& pixel, uint32_t src, uint32_t alpha, uint32_t cover) {
+  if (cover == 255 && alpha == 255) {
+    pixel = src;
+    return;
+  }
+  const uint32_t s = Scale(src, cover);
+  pixel = s + Scale(pixel, 255 - (s >> 24));
+}
+
+}  // namespace
+
 void CoverageRaster::Discard() {
-  Sweep([](uint32_t&, float) {});
+  Sweep(FillRule::Winding, [](int, int, uint32_t) {});
 }
 
 void CoverageRaster::Fill(Argb color, FillRule rule) {
@@ -312,25 +348,84 @@ void CoverageRaster::Fill(Argb color, FillRule rule) {
     return;
   }
   const uint32_t src = Bitmap::Premultiply(color);
-  const bool evenOdd = rule == FillRule::Alternate;
-  Sweep([=](uint32_t& pixel, float sum) {
-    float c = std::abs(sum);
-    if (evenOdd) {
-      c -= 2.0f * static_cast<float>(static_cast<int>(c * 0.5f));
-      if (c > 1) c = 2 - c;
-    } else if (c > 1) {
-      c = 1;
-    }
-    const uint32_t cover = static_cast<uint32_t>(c * 255.0f + 0.5f);
-    if (cover == 0) return;
-    if (cover == 255 && alpha == 255) {
-      pixel = src;
-      return;
-    }
-    // Source scaled by the coverage, over the pixel (premultiplied).
-    const uint32_t s = Scale(src, cover);
-    pixel = s + Scale(pixel, 255 - (s >> 24));
+  Bitmap& target = *target_;
+  const int left = clip_.Left, top = clip_.Top;
+  Sweep(rule, [&](int row, int col, uint32_t cover) { Blend(target.Row(top + row)[left + col], src, alpha, cover); });
+}
+
+void CoverageRaster::TakeMask(FillRule rule, CoverageMask& mask) {
+  mask.Cover.clear();
+  mask.Box = {};
+  if (maxRow_ < 0) return;
+  const int colTo = std::min(maxCol_, width_ - 1);
+  if (colTo < minCol_) {
+    Discard();
+    return;
+  }
+  const int w = colTo - minCol_ + 1, firstRow = minRow_, firstCol = minCol_;
+  mask.Box = {clip_.Left + minCol_, clip_.Top + minRow_, clip_.Left + colTo + 1, clip_.Top + maxRow_ + 1};
+  mask.Cover.assign(static_cast<size_t>(w) * static_cast<size_t>(maxRow_ - minRow_ + 1), 0);
+  bool any = false;
+  Sweep(rule, [&](int row, int col, uint32_t cover) {
+    mask.Cover[static_cast<size_t>(row - firstRow) * static_cast<size_t>(w) + static_cast<size_t>(col - firstCol)] =
+        static_cast<uint8_t>(cover);
+    any = true;
   });
+  if (!any) {
+    mask.Cover.clear();
+    mask.Box = {};
+    return;
+  }
+  // Only the rows and columns with something to paint are kept.
+  const int h = static_cast<int>(mask.Cover.size()) / w;
+  int top = h, bottom = -1, left = w, right = -1;
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row = mask.Cover.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+    for (int x = 0; x < w; ++x)
+      if (row[x]) {
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  }
+  if (top == 0 && bottom == h - 1 && left == 0 && right == w - 1) return;
+  const int tw = right - left + 1;
+  std::vector<uint8_t> trimmed(static_cast<size_t>(tw) * static_cast<size_t>(bottom - top + 1));
+  for (int y = top; y <= bottom; ++y)
+    std::memcpy(trimmed.data() + static_cast<size_t>(y - top) * static_cast<size_t>(tw),
+                mask.Cover.data() + static_cast<size_t>(y) * static_cast<size_t>(w) + left, static_cast<size_t>(tw));
+  mask.Cover = std::move(trimmed);
+  mask.Box = {mask.Box.Left + left, mask.Box.Top + top, mask.Box.Left + right + 1, mask.Box.Top + bottom + 1};
+}
+
+void CoverageRaster::PaintMask(const CoverageMask& mask, int dx, int dy, Argb color) {
+  const uint32_t alpha = AlphaOfArgb(color);
+  if (mask.Empty() || alpha == 0) return;
+  const PixelRect moved{mask.Box.Left + dx, mask.Box.Top + dy, mask.Box.Right + dx, mask.Box.Bottom + dy};
+  const PixelRect r = moved.Intersect(clip_);
+  if (r.IsEmpty()) return;
+  const uint32_t src = Bitmap::Premultiply(color);
+  const auto w = static_cast<size_t>(mask.Box.Width());
+  for (int32_t y = r.Top; y < r.Bottom; ++y) {
+    const uint8_t* cover = mask.Cover.data() + static_cast<size_t>(y - moved.Top) * w - moved.Left;
+    uint32_t* pixels = target_->Row(y);
+    int32_t x = r.Left;
+    // Eight pixels at a time where they are all empty or all covered.
+    for (; x + 8 <= r.Right; x += 8) {
+      uint64_t eight;
+      std::memcpy(&eight, cover + x, 8);
+      if (eight == 0) continue;
+      if (eight == ~uint64_t{0} && alpha == 255) {
+        std::fill(pixels + x, pixels + x + 8, src);
+        continue;
+      }
+      for (int32_t i = x; i < x + 8; ++i)
+        if (const uint32_t c = cover[i]) Blend(pixels[i], src, alpha, c);
+    }
+    for (; x < r.Right; ++x)
+      if (const uint32_t c = cover[x]) Blend(pixels[x], src, alpha, c);
+  }
 }
 
 }  // namespace zelk

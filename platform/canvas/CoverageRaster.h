@@ -19,6 +19,8 @@
 // Coordinates are device pixels: pixel i spans i..i+1 (its centre lies at
 // i + 0.5). Edges may reach anywhere, far outside the clip included.
 
+#include <climits>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -29,11 +31,22 @@
 
 namespace zelk {
 
+// A shape's coverage as Fill paints it, kept to paint it again: a byte
+// (0..255) for each pixel of a box of device pixels, rows top first.
+struct CoverageMask {
+  PixelRect Box;
+  std::vector<uint8_t> Cover;
+  bool Empty() const { return Cover.empty(); }
+};
+
 class CoverageRaster {
  public:
   // Draws on target within clip (cut to the bitmap). The target must
-  // outlive the raster and keep its size.
+  // outlive the raster (or the next Retarget) and keep its size.
   CoverageRaster(Bitmap& target, const PixelRect& clip);
+  // Draws on another target from now on; the buffers stay when the clip's
+  // size does.
+  void Retarget(Bitmap& target, const PixelRect& clip);
 
   const PixelRect& Clip() const { return clip_; }
 
@@ -50,6 +63,11 @@ class CoverageRaster {
   // Paints what was built in the colour (straight alpha) and starts the
   // next shape.
   void Fill(Argb color, FillRule rule);
+  // Keeps the coverage of what was built in mask instead of painting it
+  // (an empty mask when nothing shows), and starts the next shape.
+  void TakeMask(FillRule rule, CoverageMask& mask);
+  // Paints a mask moved by (dx, dy) pixels in the colour, within the clip.
+  void PaintMask(const CoverageMask& mask, int dx, int dy, Argb color);
   // Forgets what was built.
   void Discard();
 
@@ -58,16 +76,19 @@ class CoverageRaster {
   void AddThinSegment(FloatPoint p, FloatPoint q, double width);
   void Deposit(int col, int row, double coverage);
   void Accumulate(double x0, double y0, double x1, double y1);
+  // Calls visit(row, col, cover) for each pixel of the clip (counted from
+  // its corner) that what was built covers (cover 1..255), and clears the
+  // cells.
   template <class Visit>
-  void Sweep(Visit visit);
+  void Sweep(FillRule rule, Visit visit);
 
-  Bitmap* target_;
+  Bitmap* target_ = nullptr;
   PixelRect clip_;
   int width_ = 0, height_ = 0, stride_ = 0;
   std::vector<float> area_;
   std::vector<FloatPoint> strokePoints_, strokeNormals_;
   // The cells touched since the last fill.
-  int minRow_, maxRow_, minCol_, maxCol_;
+  int minRow_ = INT_MAX, maxRow_ = -1, minCol_ = INT_MAX, maxCol_ = -1;
 };
 
 }  // namespace zelk

@@ -27,10 +27,27 @@ constexpr double kTolerancePx = 0.25;
 // needs a coarser one).
 constexpr double kCoarserAllowed = 1.5, kFinerAllowed = 3.0;
 
+// Shapes up to this many pixels keep their coverage.
+constexpr int64_t kMaskPixels = 256 * 256;
+
 constexpr Argb kDeskColor = 0xFFC8C8C8;
 constexpr Argb kPageColor = 0xFFFFFFFF;
 constexpr Argb kFrameColor = 0xFF404040;
 constexpr Argb kShadowColor = 0xFF8C8C8C;
+
+// How many shapes ahead their data is fetched.
+constexpr size_t kAhead = 6;
+
+// Asks the processor to fetch an object's bytes into the cache.
+void Prefetch(const void* object, size_t size) {
+#if defined(__GNUC__) || defined(__clang__)
+  const char* p = static_cast<const char*>(object);
+  for (size_t at = 0; at < size; at += 64) __builtin_prefetch(p + at);
+#else
+  (void)object;
+  (void)size;
+#endif
+}
 
 Box Grown(Box b, double by) {
   if (b.Empty()) return b;
@@ -56,7 +73,7 @@ bool Holds(const Box& b, Pt p) { return p.X >= b.Left && p.X <= b.Right && p.Y >
 Argb ColorOf(const StandinColorValue& c, double opacity) {
   int r = 0, g = 0, b = 0;
   c.ToRGB(r, g, b);
-  const auto alpha = static_cast<uint8_t>(std::lround(std::clamp(opacity, 0.0, 1.0) * 255));
+  const auto alpha = static_cast<uint8_t>(std::clamp(opacity, 0.0, 1.0) * 255 + 0.5);
   return MakeArgb(alpha, static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b));
 }
 
@@ -228,9 +245,27 @@ void StandinDrawing::ReadPicture(const StandinShape& shape, Entry& e, const Stan
   }
 }
 
-StandinDrawing::Entry& StandinDrawing::Prepare(const StandinShapePtr& shape, double tolerance,
-                                               const StandinDocument& document) {
-  Entry& e = cache_[shape.get()];
+StandinDrawing::Entry& StandinDrawing::EntryOf(const StandinShape* key) {
+  Entry& e = cache_[key];
+  e.Key = key;
+  return e;
+}
+
+StandinDrawing::Entry& StandinDrawing::Meet(const StandinShape* key) {
+  Entry* e = cursor_ < order_.size() && order_[cursor_]->Key == key ? order_[cursor_] : nullptr;
+  if (!e) {
+    e = &EntryOf(key);
+    // Shapes added or taken away: carry on from where this one was met.
+    if (e->Slot < order_.size() && order_[e->Slot] == e) cursor_ = e->Slot;
+  }
+  ++cursor_;
+  e->Slot = nextOrder_.size();
+  nextOrder_.push_back(e);
+  return *e;
+}
+
+void StandinDrawing::Prepare(Entry& e, const StandinShapePtr& shape, double tolerance,
+                             const StandinDocument& document) {
   e.LastUse = frame_;
   const bool current = e.Revision == shape->Revision() && !e.Shape.expired();
   if (!current) {
@@ -239,13 +274,15 @@ StandinDrawing::Entry& StandinDrawing::Prepare(const StandinShapePtr& shape, dou
     e.TextCurve.reset();
     e.PictureRead = false;
   }
-  if (!current || e.Tolerance > tolerance * kCoarserAllowed || e.Tolerance * kFinerAllowed < tolerance)
+  if (!current || e.Tolerance > tolerance * kCoarserAllowed || e.Tolerance * kFinerAllowed < tolerance) {
     Flatten(*shape, e, tolerance);
+    e.Masked = false;
+  }
   if (shape->State().Type == HostShapeKind::Bitmap && !e.PictureRead) ReadPicture(*shape, e, document);
-  return e;
 }
 
 void StandinDrawing::Prune() {
+  order_.clear();
   std::erase_if(cache_, [](const auto& item) { return item.second.Shape.expired(); });
 }
 
@@ -278,42 +315,83 @@ void StandinDrawing::Draw(const StandinDocument& document, const StandinViewport
   drawn_ = 0;
   if (clip.IsEmpty() || !(view.Scale > 0) || !std::isfinite(view.Scale)) return;
   ++frame_;
-  if (!caching_) cache_.clear();
-  else if (frame_ % 64 == 0) Prune();
+  if (!caching_) {
+    cache_.clear();
+    order_.clear();
+  } else if (frame_ % 64 == 0) {
+    Prune();
+  }
 
-  FillPixels(target, clip, clip.Left, clip.Top, clip.Right, clip.Bottom, kDeskColor);
   const auto page = document.ActivePage();
-  if (!page) return;
+  if (!page) {
+    FillPixels(target, clip, clip.Left, clip.Top, clip.Right, clip.Bottom, kDeskColor);
+    return;
+  }
   const FloatPoint low = view.ToDevice({0, 0}), high = view.ToDevice({page->WidthMM, page->HeightMM});
-  // A shadow beyond the lower right, the frame just outside the page.
-  FillPixels(target, clip, low.X + 4, high.Y + 4, high.X + 4, low.Y + 4, kShadowColor);
-  FillPixels(target, clip, low.X - 1, high.Y - 1, high.X + 1, low.Y + 1, kFrameColor);
+  // The desk around the page, a shadow beyond its lower right, the frame
+  // just outside it; each pixel painted once.
+  FillPixels(target, clip, clip.Left, clip.Top, clip.Right, high.Y - 1, kDeskColor);
+  FillPixels(target, clip, clip.Left, low.Y + 1, clip.Right, clip.Bottom, kDeskColor);
+  FillPixels(target, clip, clip.Left, high.Y - 1, low.X - 1, low.Y + 1, kDeskColor);
+  FillPixels(target, clip, high.X + 1, high.Y - 1, clip.Right, low.Y + 1, kDeskColor);
+  FillPixels(target, clip, low.X + 4, low.Y + 1, high.X + 4, low.Y + 4, kShadowColor);
+  FillPixels(target, clip, high.X + 1, high.Y + 4, high.X + 4, low.Y + 1, kShadowColor);
+  FillPixels(target, clip, low.X - 1, high.Y - 1, high.X + 1, high.Y, kFrameColor);
+  FillPixels(target, clip, low.X - 1, low.Y, high.X + 1, low.Y + 1, kFrameColor);
+  FillPixels(target, clip, low.X - 1, high.Y, low.X, low.Y, kFrameColor);
+  FillPixels(target, clip, high.X, high.Y, high.X + 1, low.Y, kFrameColor);
   FillPixels(target, clip, low.X, high.Y, high.X, low.Y, kPageColor);
 
   // What the clip shows of the page, in millimetres.
   Box visible;
   visible.Add(view.ToPage({static_cast<double>(clip.Left), static_cast<double>(clip.Top)}));
   visible.Add(view.ToPage({static_cast<double>(clip.Right), static_cast<double>(clip.Bottom)}));
-  CoverageRaster raster(target, clip);
-  for (const auto& layer : page->Layers)
-    for (const StandinShapePtr& s : layer->Shapes()) DrawShape(s, 1.0, document, view, visible, target, raster);
+  if (!raster_) raster_ = std::make_unique<CoverageRaster>(target, clip);
+  else raster_->Retarget(target, clip);
+  Frame frame{document,
+              view,
+              visible,
+              target,
+              *raster_,
+              1 / view.Scale,
+              view.OriginX - std::floor(view.OriginX),
+              view.OriginY - std::floor(view.OriginY),
+              std::floor(view.OriginX),
+              std::floor(view.OriginY)};
+  cursor_ = 0;
+  nextOrder_.clear();
+  for (const auto& layer : page->Layers) {
+    const std::vector<StandinShapePtr>& shapes = layer->Shapes();
+    for (size_t i = 0; i < shapes.size(); ++i) {
+      // Shapes lie all over the memory: their states are fetched a few
+      // shapes ahead.
+      if (i + kAhead < shapes.size()) Prefetch(shapes[i + kAhead].get(), sizeof(StandinShape));
+      if (cursor_ + kAhead < order_.size()) Prefetch(order_[cursor_ + kAhead], sizeof(Entry));
+      DrawShape(shapes[i], 1.0, frame);
+    }
+  }
+  order_.swap(nextOrder_);
 }
 
-void StandinDrawing::DrawShape(const StandinShapePtr& shape, double opacity, const StandinDocument& document,
-                               const StandinViewport& view, const Box& visible, Bitmap& target,
-                               CoverageRaster& raster) {
+void StandinDrawing::DrawShape(const StandinShapePtr& shape, double opacity, Frame& frame) {
   const StandinShapeState& st = shape->State();
   if (!st.Alive) return;
-  opacity *= (100 - std::clamp(st.TransparencyPct, 0, 100)) / 100.0;
+  if (st.TransparencyPct != 0) opacity *= (100 - std::clamp(st.TransparencyPct, 0, 100)) / 100.0;
   if (st.Type == HostShapeKind::Group) {
-    for (const StandinShapePtr& m : st.Members) DrawShape(m, opacity, document, view, visible, target, raster);
+    for (const StandinShapePtr& m : st.Members) DrawShape(m, opacity, frame);
     return;
   }
-  const double pixel = 1 / view.Scale;
-  Entry& e = Prepare(shape, kTolerancePx * pixel, document);
+  const StandinViewport& view = frame.View;
+  CoverageRaster& raster = frame.Raster;
+  const double pixel = frame.Pixel;
+  const double tolerance = kTolerancePx * pixel;
+  Entry& e = Meet(shape.get());
+  // A shape out of view is not flattened again for a new zoom.
+  if (e.Revision != shape->Revision() || e.Shape.expired()) Prepare(e, shape, tolerance, frame.Document);
   const double strokePx = std::max(1.0, st.Outline.WidthMM * view.Scale);
   const bool stroked = st.Outline.Visible && st.Type != HostShapeKind::Bitmap;
-  if (caching_ && !Meets(Grown(e.Bounds, (stroked ? strokePx : 0) * pixel + 2 * pixel), visible)) return;
+  if (caching_ && !Meets(Grown(e.Bounds, (stroked ? strokePx : 0) * pixel + 2 * pixel), frame.Visible)) return;
+  Prepare(e, shape, tolerance, frame.Document);
   ++drawn_;
 
   if (st.Type == HostShapeKind::Bitmap) {
@@ -330,7 +408,7 @@ void StandinDrawing::DrawShape(const StandinShapePtr& shape, double opacity, con
       t.M22 = s * m.D * st.Height / ih;
       t.DX = view.OriginX + s * (m.C * st.Height + m.E);
       t.DY = view.OriginY - s * (m.D * st.Height + m.F);
-      Graphics g(target);
+      Graphics g(frame.Target);
       g.SetClipRect(raster.Clip());
       g.SetTransform(t);
       g.DrawImage(*e.Picture, FloatRect{0, 0, iw, ih});
@@ -352,25 +430,58 @@ void StandinDrawing::DrawShape(const StandinShapePtr& shape, double opacity, con
     return;
   }
 
+  const Argb fillColor = ColorOf(st.Fill.Color, opacity), strokeColor = ColorOf(st.Outline.Color, opacity);
+  // Curves fill even-odd, as the host counts holes; glyphs non-zero.
+  const FillRule rule = st.Type == HostShapeKind::Text ? FillRule::Winding : FillRule::Alternate;
+  if (caching_ && e.Masked && e.MaskScale == view.Scale && e.MaskPhaseX == frame.PhaseX &&
+      e.MaskPhaseY == frame.PhaseY) {
+    const double dx = frame.WholeX - e.MaskOriginX, dy = frame.WholeY - e.MaskOriginY;
+    if (std::abs(dx) < 1e9 && std::abs(dy) < 1e9) {
+      if (st.Fill.Uniform) raster.PaintMask(e.FillMask, static_cast<int>(dx), static_cast<int>(dy), fillColor);
+      if (stroked) raster.PaintMask(e.StrokeMask, static_cast<int>(dx), static_cast<int>(dy), strokeColor);
+      return;
+    }
+  }
+
   std::vector<FloatPoint>& d = device_;
   d.resize(e.Points.size());
   for (size_t i = 0; i < e.Points.size(); ++i) d[i] = view.ToDevice(e.Points[i]);
+  // A small shape wholly in view keeps its coverage.
+  const Box reach = Grown(e.Bounds, (strokePx / 2 + 2) * pixel);
+  const FloatPoint corner1 = view.ToDevice({reach.Left, reach.Top}), corner2 = view.ToDevice({reach.Right, reach.Bottom});
+  const PixelRect& clip = raster.Clip();
+  const bool keep = caching_ && corner1.X >= clip.Left && corner1.Y >= clip.Top && corner2.X <= clip.Right &&
+                    corner2.Y <= clip.Bottom && (corner2.X - corner1.X) * (corner2.Y - corner1.Y) <= kMaskPixels;
+  e.Masked = false;
+  e.FillMask = {};
+  e.StrokeMask = {};
   if (st.Fill.Uniform) {
-    bool any = false;
     for (const Figure& f : e.Figures)
-      if (f.Closed && f.Count >= 3) {
-        raster.AddPolygon(std::span<const FloatPoint>(d.data() + f.Start, f.Count));
-        any = true;
-      }
-    // Curves fill even-odd, as the host counts holes; glyphs non-zero.
-    if (any)
-      raster.Fill(ColorOf(st.Fill.Color, opacity),
-                  st.Type == HostShapeKind::Text ? FillRule::Winding : FillRule::Alternate);
+      if (f.Closed && f.Count >= 3) raster.AddPolygon(std::span<const FloatPoint>(d.data() + f.Start, f.Count));
+    if (keep) {
+      raster.TakeMask(rule, e.FillMask);
+      raster.PaintMask(e.FillMask, 0, 0, fillColor);
+    } else {
+      raster.Fill(fillColor, rule);
+    }
   }
   if (stroked) {
     for (const Figure& f : e.Figures)
       if (f.Count >= 2) raster.AddStroke(std::span<const FloatPoint>(d.data() + f.Start, f.Count), f.Closed, strokePx);
-    raster.Fill(ColorOf(st.Outline.Color, opacity), FillRule::Winding);
+    if (keep) {
+      raster.TakeMask(FillRule::Winding, e.StrokeMask);
+      raster.PaintMask(e.StrokeMask, 0, 0, strokeColor);
+    } else {
+      raster.Fill(strokeColor, FillRule::Winding);
+    }
+  }
+  if (keep) {
+    e.Masked = true;
+    e.MaskScale = view.Scale;
+    e.MaskPhaseX = frame.PhaseX;
+    e.MaskPhaseY = frame.PhaseY;
+    e.MaskOriginX = frame.WholeX;
+    e.MaskOriginY = frame.WholeY;
   }
 }
 
@@ -385,7 +496,8 @@ bool StandinDrawing::Hits(const StandinShapePtr& shape, const StandinDocument& d
       if (Hits(*it, document, p, tolerance, flatness)) return true;
     return false;
   }
-  Entry& e = Prepare(shape, flatness, document);
+  Entry& e = EntryOf(shape.get());
+  Prepare(e, shape, flatness, document);
   const double reach = tolerance + (st.Outline.Visible ? st.Outline.WidthMM / 2 : 0);
   if (!Holds(Grown(e.Bounds, reach), p)) return false;
   if (st.Type == HostShapeKind::Text || st.Type == HostShapeKind::Bitmap) return true;

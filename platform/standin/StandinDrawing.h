@@ -10,7 +10,11 @@
 // outline flattened into polygons (in millimetres, to a tolerance that
 // follows the zoom) until the shape changes (its revision) or the zoom
 // differs by more than a step or two; shapes whose box misses the area
-// drawn are skipped; the polygons are filled with CoverageRaster.
+// drawn are skipped; the polygons are filled with CoverageRaster. A shape
+// small on the screen also keeps its coverage (fill and outline) while the
+// zoom and the page origin's place within a pixel stay, so that drawing it
+// again is copying those pixels in its colours; a view moved by whole
+// pixels keeps them all.
 
 #include <cstddef>
 #include <memory>
@@ -19,12 +23,11 @@
 
 #include "platform/canvas/Bitmap.h"
 #include "platform/canvas/CanvasTypes.h"
+#include "platform/canvas/CoverageRaster.h"
 #include "platform/standin/StandinDocument.h"
 #include "platform/standin/StandinGeometry.h"
 
 namespace zelk {
-
-class CoverageRaster;
 
 // Where a page lies on the device: pixels per millimetre, and the device
 // point of the page's origin (its lower left corner). Y grows downwards on
@@ -74,6 +77,8 @@ class StandinDrawing {
     bool Closed = false;
   };
   struct Entry {
+    const StandinShape* Key = nullptr;
+    size_t Slot = 0;  // where the last draw met it
     std::weak_ptr<StandinShape> Shape;
     unsigned long long Revision = 0;
     double Tolerance = 0;  // mm, of Points
@@ -84,16 +89,37 @@ class StandinDrawing {
     std::shared_ptr<Bitmap> Picture;                // a bitmap's picture; empty when unreadable
     bool PictureRead = false;
     unsigned long long LastUse = 0;
+    // The coverage kept, and the view it was made for: its zoom, the page
+    // origin's place within a pixel and the whole pixels of it.
+    CoverageMask FillMask, StrokeMask;
+    bool Masked = false;
+    double MaskScale = 0, MaskPhaseX = 0, MaskPhaseY = 0;
+    double MaskOriginX = 0, MaskOriginY = 0;
   };
 
-  // The entry of a shape that is no group, with points flattened to about
-  // tolerance millimetres.
-  Entry& Prepare(const StandinShapePtr& shape, double tolerance, const StandinDocument& document);
+  // What one draw uses throughout.
+  struct Frame {
+    const StandinDocument& Document;
+    const StandinViewport& View;
+    standin::Box Visible;  // mm
+    Bitmap& Target;
+    CoverageRaster& Raster;
+    double Pixel;                    // mm
+    double PhaseX, PhaseY;           // of the origin within its pixel
+    double WholeX, WholeY;           // the origin's whole pixels
+  };
+
+  // The entry of a shape; Meet finds it where the last draw met it next
+  // (draws meet the shapes in the same order until the drawing changes).
+  Entry& EntryOf(const StandinShape* key);
+  Entry& Meet(const StandinShape* key);
+  // Brings an entry of a shape that is no group up to date, its points
+  // flattened to about tolerance millimetres.
+  void Prepare(Entry& e, const StandinShapePtr& shape, double tolerance, const StandinDocument& document);
   void Flatten(const StandinShape& shape, Entry& e, double tolerance);
   void ReadPicture(const StandinShape& shape, Entry& e, const StandinDocument& document);
   standin::Box ShapeBounds(const StandinShapePtr& shape);
-  void DrawShape(const StandinShapePtr& shape, double opacity, const StandinDocument& document,
-                 const StandinViewport& view, const standin::Box& visible, Bitmap& target, CoverageRaster& raster);
+  void DrawShape(const StandinShapePtr& shape, double opacity, Frame& frame);
   // Whether the point lies on the shape within tolerance (mm); outlines
   // flattened as for drawing (flatness, mm).
   bool Hits(const StandinShapePtr& shape, const StandinDocument& document, standin::Pt p, double tolerance,
@@ -105,6 +131,9 @@ class StandinDrawing {
   size_t drawn_ = 0;
   unsigned long long frame_ = 0;
   std::vector<FloatPoint> device_;
+  std::unique_ptr<CoverageRaster> raster_;
+  std::vector<Entry*> order_, nextOrder_;  // entries as the last draw met them
+  size_t cursor_ = 0;
 };
 
 }  // namespace zelk
