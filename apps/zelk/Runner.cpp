@@ -12,6 +12,7 @@
 #include "platform/base/ZelkPaths.h"
 #include "platform/canvas/TextFont.h"
 #include "platform/standin/StandinHost.h"
+#include "platform/qt/QtDocumentWindow.h"
 #include "platform/qt/QtPresenter.h"
 #include "platform/standin/StandinShape.h"
 #include "platform/ui/HeadlessPresenter.h"
@@ -159,13 +160,23 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   static char qtName[] = "zelk";
   static char* qtArgv[] = {qtName, nullptr};
   std::unique_ptr<QtPresenter> windows;
-  if (!o.ui.headless) windows = std::make_unique<QtPresenter>(qtArgc, qtArgv);
+  std::unique_ptr<QtDocumentWindow> docWindow;
+  if (!o.ui.headless) {
+    windows = std::make_unique<QtPresenter>(qtArgc, qtArgv);
+    // The drawing on screen: the user selects in it, sees what the tools
+    // change and clicks where they ask.
+    docWindow = std::make_unique<QtDocumentWindow>(app);
+    docWindow->OpenOther = [](const std::string& path) -> std::shared_ptr<StandinDocument> {
+      return IsCmxDocumentPath(path) ? ReadCmxDocument(path) : nullptr;
+    };
+    docWindow->ShowToolBar = [] { ZelkR6(-1); };
+    windows->OnPickInDocument = [w = docWindow.get()](bool area) { return w->Pick(area); };
+  }
   if (windows) SetPresenter(windows.get());
   else SetPresenter(&ui);
   InstallStandinHost(app);
   // The user's clicks and areas in the document come from the presenter:
-  // the script's point, drag and esc, or Esc while real windows have no
-  // document window.
+  // the script's point, drag and esc, or the document window.
   app->SetPickSource([](bool area) {
     const DocumentPick p = CurrentPresenter().PickInDocument(area);
     StandinPick pick;
@@ -187,12 +198,13 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   InitializeTranslate();
   int status = 0;
   try {
+    if (docWindow) docWindow->Show();
     if (o.hasArg) ZelkR6Pro(o.tool, o.arg);
     else ZelkR6(o.tool);
     if (windows) {
       // The tool bar and other windows that stay open are worked with
-      // until the last one closes.
-      windows->RunUntilAllClosed();
+      // until the user closes the document window.
+      docWindow->RunUntilClosed();
     } else {
       ui.RunScript();
     }
@@ -216,15 +228,20 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   ui.OnSelect = nullptr;
   InstallStandinHost(nullptr);
   ui.OnPrintSelection = nullptr;
+  if (windows) windows->OnPickInDocument = nullptr;
+  docWindow.reset();
   SetPresenter(nullptr);
   windows.reset();
   // The font caches of drawn texts (previews) go with the windows.
   ReleaseFontCaches();
 
+  // The document window may have opened another drawing; the user saved
+  // what was shown there, or chose not to.
+  if (app->ActiveStandinDocument()) doc = app->ActiveStandinDocument();
   try {
     if (!o.out.empty()) {
       app->SaveDocument(doc, o.out);
-    } else if (doc->Modified()) {
+    } else if (o.ui.headless && doc->Modified()) {
       // A drawing read from CMX is saved as SVG beside it; the CMX file
       // itself is never written.
       if (IsCmxDocumentPath(o.document)) {

@@ -138,6 +138,10 @@ void QtPresenter::Invalidate(TControl& c) {
 
 void QtPresenter::Beep() { QApplication::beep(); }
 
+DocumentPick QtPresenter::PickInDocument(bool area) {
+  return OnPickInDocument ? OnPickInDocument(area) : Presenter::PickInDocument(area);
+}
+
 void QtPresenter::FocusChanged(TForm&, TWinControl* control) {
   Impl& d = *impl_;
   if (!control || control == d.focusFromWindow) return;

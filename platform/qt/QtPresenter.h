@@ -43,6 +43,9 @@ class QtPresenter : public Presenter {
   // activate the window a little later). For tests that picture every
   // window a tool shows.
   std::function<void(TForm&)> OnFormShown;
+  // Answers the tools' requests for a click or an area in the document
+  // (the runner's document window); without it every request gets Esc.
+  std::function<DocumentPick(bool area)> OnPickInDocument;
 
   int RunModal(TForm& form) override;
   void ShowForm(TForm& form) override;
@@ -53,6 +56,7 @@ class QtPresenter : public Presenter {
   bool ExecuteFileDialog(TOpenDialog& dialog, bool save) override;
   bool ExecuteColorDialog(TColorDialog& dialog) override;
   void PopupMenu(TPopupMenu& menu, int x, int y) override;
+  DocumentPick PickInDocument(bool area) override;
   void ProcessMessages() override;
   void Beep() override;
   int ScreenWidth() const override;
