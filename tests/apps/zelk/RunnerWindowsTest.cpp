@@ -63,13 +63,21 @@ class RunnerWindowsTest : public ::testing::Test {
   std::ostringstream out, err;
 };
 
-TEST_F(RunnerWindowsTest, ToolBarIsWorkedWithUntilItCloses) {
+TEST_F(RunnerWindowsTest, ToolBarIsWorkedWithBesideTheDrawingUntilItsWindowCloses) {
+  bool drawingLeft = false;
   When([] { return Window("Zelk 6"); },
-       [](QWidget* bar) {
+       [&](QWidget* bar) {
          bar->move(50, 60);
          QTest::keyClick(bar, Qt::Key_Escape);
+         // The drawing stays until the user closes it.
+         When([] { return Window("in.svg[*] - zelk"); },
+              [&](QWidget* drawingWindow) {
+                drawingLeft = true;
+                drawingWindow->close();
+              });
        });
   ASSERT_EQ(Run({drawing, "-1"}), 0) << err.str();
+  EXPECT_TRUE(drawingLeft);
   EXPECT_EQ(out.str(), "");  // nothing printed: the tool bar was shown
   EXPECT_EQ(IniReadInteger(FormSettingsFile("TZelkMainFm"), "Position", "Left", -1), 50);
 }
@@ -81,6 +89,7 @@ TEST_F(RunnerWindowsTest, ToolsAnswerInRealBoxes) {
          auto* box = static_cast<QMessageBox*>(w);
          text = box->text();
          box->button(QMessageBox::Ok)->click();
+         When([] { return Window("in.svg[*] - zelk"); }, [](QWidget* drawingWindow) { drawingWindow->close(); });
        });
   ASSERT_EQ(Run({"--select", "all", drawing, "56"}), 0) << err.str();
   EXPECT_EQ(text, "Door panels: not available in this build.");

@@ -19,9 +19,12 @@
 #include <QtTest/QTest>
 
 #include <cstdlib>
+#include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "QtTestSupport.h"
+#include "apps/zelk/Runner.h"
 #include "platform/canvas/BitmapFile.h"
 #include "platform/host/HostDocument.h"
 #include "platform/host/HostShape.h"
@@ -371,6 +374,50 @@ TEST_F(QtDocumentWindowTest, SavingTheTitleAndClosingWithUnsavedChanges) {
   window->RunUntilClosed();
   EXPECT_FALSE(window->IsOpen());
   EXPECT_NE(test::TempRoot::ReadFile(root / "sign.svg").find("M 60 30"), std::string::npos);
+}
+
+// The runner in real windows: the drawing beside the tool bar; closing the
+// tool bar leaves the drawing, whose Tools menu brings the bar back; the
+// runner ends when the document window closes and writes --out.
+using QtRunner = test::QtFixture;
+
+TEST_F(QtRunner, ShowsTheDrawingBesideTheToolBarAndEndsWhenItsWindowCloses) {
+  test::TempRoot root;
+  test::TempRoot::WriteFile(root / "sign.svg", test::TempRoot::ReadFile(SamplePath("sign.svg")));
+  const auto visible = [](const QString& title) -> QWidget* {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w->windowTitle() == title) return w;
+    return nullptr;
+  };
+  bool toolBarBack = false;
+  test::When([&] { return visible("sign.svg[*] - zelk") && visible("Zelk 6"); }, [&] {
+    visible("Zelk 6")->close();
+    auto* main = qobject_cast<QMainWindow*>(visible("sign.svg[*] - zelk"));
+    ASSERT_NE(main, nullptr);
+    QMenu* tools = main->menuBar()->actions()[3]->menu();
+    ASSERT_NE(tools, nullptr);
+    tools->actions()[0]->trigger();
+    toolBarBack = visible("Zelk 6") != nullptr;
+    main->close();
+  });
+  // A run that went wrong ends instead of waiting for a user.
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] {
+    ADD_FAILURE() << "the windows were still open; closed";
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible()) w->close();
+  });
+  guard.start(10000);
+  std::ostringstream out, err;
+  const int status = RunZelk({"--root", (root / "zelk").string(), "--out", (root / "out.svg").string(),
+                              (root / "sign.svg").string(), "-1"},
+                             out, err);
+  Ui();  // the tests' presenter again
+  EXPECT_EQ(status, 0) << err.str();
+  EXPECT_TRUE(toolBarBack);
+  EXPECT_TRUE(std::filesystem::exists(root / "out.svg"));
+  EXPECT_EQ(test::TempRoot::ReadFile(root / "sign.svg"), test::TempRoot::ReadFile(SamplePath("sign.svg")));
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTabBar>
@@ -23,6 +25,7 @@
 
 #include "QtTestSupport.h"
 #include "platform/base/TextUtil.h"
+#include "platform/qt/QtDocumentWindow.h"
 #include "platform/standin/StandinDocument.h"
 #include "platform/standin/StandinHost.h"
 #include "plugin/centerline/CenterLine2014Form.h"
@@ -222,6 +225,33 @@ TEST_P(QtScreenshots, RealWindowsOfTheTools) {
     InstallStandinHost(nullptr);
     EXPECT_GT(pictures, 0) << "no window shown";
   }
+}
+
+// The document window with the sample sign, the O and the D selected, as
+// the runner shows it; at 200 % pictured at twice the pixels (a screen
+// scaled to 200 %).
+TEST_P(QtScreenshots, TheDocumentWindow) {
+  const int scale = GetParam();
+  auto app = StandinApplication::Create();
+  std::shared_ptr<StandinDocument> doc = app->OpenDocument(SamplePath("sign.svg"));
+  doc->SetSelection({doc->TopLevelShapes()[0], doc->TopLevelShapes()[1]});
+  QtDocumentWindow window(app);
+  window.ShowToolBar = [] {};
+  window.Window()->resize(900, 560);
+  window.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.Window()));
+  QTest::mouseMove(window.Canvas()->viewport(), QPoint(300, 200));
+  const std::string name = "docwindow-" + std::to_string(scale);
+  if (scale == 100) {
+    test::Screenshot(window.Window(), name);
+    return;
+  }
+  QImage picture(window.Window()->size() * scale / 100, QImage::Format_ARGB32_Premultiplied);
+  picture.setDevicePixelRatio(scale / 100.0);
+  picture.fill(Qt::white);
+  window.Window()->render(&picture);
+  const char* dir = std::getenv("ZELK_SCREENSHOT_DIR");
+  EXPECT_TRUE(picture.save(QString::fromUtf8(dir ? dir : "/tmp") + "/" + QString::fromStdString(name) + ".png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, QtScreenshots, ::testing::Values(100, 200),
