@@ -14,7 +14,12 @@ constexpr double kMiterLimit = 4.0;
 // Strokes up to this wide are drawn as thin lines, without joints.
 constexpr double kThinStroke = 1.5;
 
-bool Finite(FloatPoint p) { return std::isfinite(p.X) && std::isfinite(p.Y); }
+// Coordinates beyond this are taken as this far: nothing that far shows,
+// and the arithmetic on them stays finite.
+constexpr double kFar = 1e100;
+
+bool HasNaN(FloatPoint p) { return std::isnan(p.X) || std::isnan(p.Y); }
+FloatPoint Near(FloatPoint p) { return {std::clamp(p.X, -kFar, kFar), std::clamp(p.Y, -kFar, kFar)}; }
 
 // floor and ceil for values well within int range, without a library call.
 inline int Floor(double v) {
@@ -65,7 +70,9 @@ void CoverageRaster::Retarget(Bitmap& target, const PixelRect& clip) {
 }
 
 void CoverageRaster::AddEdge(FloatPoint a, FloatPoint b) {
-  if (!Finite(a) || !Finite(b) || height_ == 0 || width_ == 0) return;
+  if (HasNaN(a) || HasNaN(b) || height_ == 0 || width_ == 0) return;
+  a = Near(a);
+  b = Near(b);
   AddClipped(a.X - clip_.Left, a.Y - clip_.Top, b.X - clip_.Left, b.Y - clip_.Top);
 }
 
@@ -232,8 +239,9 @@ void CoverageRaster::AddStroke(std::span<const FloatPoint> points, bool closed, 
   if (!(width > 0)) return;
   std::vector<FloatPoint>& pts = strokePoints_;
   pts.clear();
-  for (const FloatPoint& p : points) {
-    if (!Finite(p)) return;
+  for (FloatPoint p : points) {
+    if (HasNaN(p)) return;
+    p = Near(p);
     if (pts.empty() || p.X != pts.back().X || p.Y != pts.back().Y) pts.push_back(p);
   }
   if (closed && pts.size() > 1 && pts.front() == pts.back()) pts.pop_back();

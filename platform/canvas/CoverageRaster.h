@@ -51,8 +51,8 @@ class CoverageRaster {
   const PixelRect& Clip() const { return clip_; }
 
   // One edge of the shape being built; the edges of a shape must make
-  // closed outlines. Edges with coordinates that are not finite are left
-  // out.
+  // closed outlines. Coordinates beyond 1e100 (infinite ones included)
+  // count as 1e100; an edge with a NaN is left out.
   void AddEdge(FloatPoint a, FloatPoint b);
   // The edges of a closed polygon.
   void AddPolygon(std::span<const FloatPoint> points);

@@ -217,7 +217,8 @@ void StandinDrawing::Flatten(const StandinShape& shape, Entry& e, double toleran
       const double ddx = std::max(std::abs(b.P0.X - 2 * b.P1.X + b.P2.X), std::abs(b.P1.X - 2 * b.P2.X + b.P3.X));
       const double ddy = std::max(std::abs(b.P0.Y - 2 * b.P1.Y + b.P2.Y), std::abs(b.P1.Y - 2 * b.P2.Y + b.P3.Y));
       const double dd = std::hypot(ddx, ddy);
-      const int steps = std::clamp(static_cast<int>(std::ceil(std::sqrt(0.75 * dd / tolerance))), 1, 256);
+      const double wanted = std::ceil(std::sqrt(0.75 * dd / tolerance));
+      const int steps = wanted >= 1 && wanted <= 256 ? static_cast<int>(wanted) : wanted > 256 ? 256 : 1;
       for (int k = 1; k <= steps; ++k) push(b.At(static_cast<double>(k) / steps), last && k == steps);
     }
     f.Count = e.Points.size() - f.Start;

@@ -74,19 +74,25 @@ TEST(CoverageRaster, HolesFollowTheRuleAndTranslucentColoursBlend) {
 }
 
 TEST(CoverageRaster, FarReachingEdgesAreCutToTheClipAndNothingOutsideChanges) {
-  Bitmap b(30, 30);
-  CoverageRaster r(b, {10, 10, 20, 20});
-  const double far = 1e9;
-  const FloatPoint huge[4] = {{-far, -far}, {far, -far * 0.5}, {far, far}, {-far * 0.7, far}};
-  r.AddPolygon(huge);
-  const double inf = std::numeric_limits<double>::infinity();
-  r.AddEdge({0, 0}, {inf, 5});  // left out
-  r.Fill(Black, FillRule::Winding);
-  for (int y = 0; y < 30; ++y)
-    for (int x = 0; x < 30; ++x) {
-      const bool inside = x >= 10 && x < 20 && y >= 10 && y < 20;
-      ASSERT_EQ(Ink(b, x, y), inside ? 255 : 0) << x << "," << y;
-    }
+  // Corners a billion pixels away, and infinite ones (they count as very
+  // far ones); an edge with a NaN is left out.
+  const double far = 1e9, inf = std::numeric_limits<double>::infinity();
+  const std::vector<FloatPoint> shapes[] = {
+      {{-far, -far}, {far, -far * 0.5}, {far, far}, {-far * 0.7, far}},
+      {{-inf, -inf}, {inf, -inf}, {inf, inf}, {-inf, inf}},
+  };
+  for (const auto& shape : shapes) {
+    Bitmap b(30, 30);
+    CoverageRaster r(b, {10, 10, 20, 20});
+    r.AddPolygon(shape);
+    r.AddEdge({15, 12}, {std::numeric_limits<double>::quiet_NaN(), 18});
+    r.Fill(Black, FillRule::Alternate);
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 30; ++x) {
+        const bool inside = x >= 10 && x < 20 && y >= 10 && y < 20;
+        ASSERT_EQ(Ink(b, x, y), inside ? 255 : 0) << x << "," << y;
+      }
+  }
   // A shape left of the clip reaching into it from the left edge.
   Bitmap c(10, 4);
   CoverageRaster s(c, {0, 0, 10, 4});

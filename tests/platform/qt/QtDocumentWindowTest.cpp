@@ -348,8 +348,11 @@ TEST_F(QtDocumentWindowTest, SavingTheTitleAndClosingWithUnsavedChanges) {
   HostBeginCommandGroup(doc, "Move");
   HostMoveShape(HostShapeRef(doc->TopLevelShapes()[0]), 0, -10);
   HostEndCommandGroup(doc);
-  Settle();
+  // The host's refresh shows the change at once.
+  HostRefreshView(HostActiveView(app));
   EXPECT_TRUE(window->Window()->isWindowModified());
+  EXPECT_EQ(Area()->grab().toImage().pixelColor(At(60, 95)).rgb(), qRgb(255, 255, 255));
+  EXPECT_EQ(Area()->grab().toImage().pixelColor(At(60, 85)).rgb(), qRgb(0, 0, 0));
   // Ctrl+S writes the drawing where it came from.
   Activate();
   QTest::keyClick(Area(), Qt::Key_S, Qt::ControlModifier);
