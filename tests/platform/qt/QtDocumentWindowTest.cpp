@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QtTest/QTest>
 
 #include <cstdlib>
@@ -27,6 +28,7 @@
 #include "apps/zelk/Runner.h"
 #include "platform/canvas/BitmapFile.h"
 #include "platform/host/HostDocument.h"
+#include "platform/host/HostPage.h"
 #include "platform/host/HostShape.h"
 #include "platform/host/HostView.h"
 #include "platform/qt/QtDocumentWindow.h"
@@ -334,12 +336,39 @@ TEST_F(QtDocumentWindowTest, TheWheelZoomsAboutTheCursorAndTheViewReportsWhatItS
   bar->setValue(bar->value() + 40);
   EXPECT_DOUBLE_EQ(window->View().OriginX, -140);
 
+  // The middle button drags the drawing along.
+  QTest::mousePress(Area(), Qt::MiddleButton, {}, QPoint(100, 100));
+  QTest::mouseMove(Area(), QPoint(130, 90));
+  QTest::mouseRelease(Area(), Qt::MiddleButton, {}, QPoint(130, 90));
+  EXPECT_DOUBLE_EQ(window->View().OriginX, -110);
+  EXPECT_DOUBLE_EQ(window->View().OriginY, 390);
+
   // Zoomed to the selection, the A fills the height.
   doc->SetSelection({doc->TopLevelShapes()[2]});
   window->ZoomToSelection();
   const FloatPoint top = window->View().ToDevice({225, 100}), bottom = window->View().ToDevice({225, 20});
   EXPECT_NEAR(top.Y, 24, 1);
   EXPECT_NEAR(bottom.Y, Area()->height() - 24, 1);
+}
+
+TEST_F(QtDocumentWindowTest, PagesAreTabsAndATabShowsItsPage) {
+  auto* tabs = window->Window()->findChild<QTabBar*>();
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_FALSE(tabs->isVisible());  // one page: no tabs
+  HostAppendPages(doc, 1);
+  Settle();
+  ASSERT_TRUE(tabs->isVisible());
+  EXPECT_EQ(tabs->count(), 2);
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+  EXPECT_EQ(doc->PageIndex(*doc->ActivePage()), 2);
+  // The new page is empty: where the O was, only paper.
+  EXPECT_EQ(Area()->grab().toImage().pixelColor(At(30, 60)).rgb(), qRgb(255, 255, 255));
+  // Ctrl+A selects the shapes of the page shown: none.
+  doc->SetSelection({doc->Pages()[0]->Layers[0]->Shapes()[0]});
+  Activate();
+  QTest::keyClick(Area(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(Selected(), "");
 }
 
 TEST_F(QtDocumentWindowTest, SavingTheTitleAndClosingWithUnsavedChanges) {
