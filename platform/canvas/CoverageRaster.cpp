@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace zelk {
 
 namespace {
@@ -343,7 +347,26 @@ inline void Blend(uint32_t& pixel, uint32_t src, uint32_t alpha, uint32_t cover)
   pixel = s + Scale(pixel, 255 - (s >> 24));
 }
 
+// The colour already scaled by the coverage over the pixel.
+inline void BlendScaled(uint32_t& pixel, uint32_t s) {
+  const uint32_t keep = 255 - (s >> 24);
+  pixel = keep == 0 ? s : s + Scale(pixel, keep);
+}
+
 }  // namespace
+
+// A colour scaled by every coverage, kept for the last few colours (a
+// drawing has few).
+const uint32_t* CoverageRaster::ScaledColor(uint32_t src) {
+  for (ScaledTable& t : scaled_)
+    if (t.Used && t.Color == src) return t.Scaled.data();
+  ScaledTable& t = scaled_[nextScaled_];
+  nextScaled_ = (nextScaled_ + 1) % scaled_.size();
+  t.Used = true;
+  t.Color = src;
+  for (uint32_t c = 0; c < 256; ++c) t.Scaled[c] = Scale(src, c);
+  return t.Scaled.data();
+}
 
 void CoverageRaster::Discard() {
   Sweep(FillRule::Winding, [](int, int, uint32_t) {});
@@ -407,6 +430,33 @@ void CoverageRaster::TakeMask(FillRule rule, CoverageMask& mask) {
   mask.Box = {mask.Box.Left + left, mask.Box.Top + top, mask.Box.Left + right + 1, mask.Box.Top + bottom + 1};
 }
 
+#if defined(__SSE2__) || defined(_M_X64)
+namespace {
+
+// Four pixels at once: each colour already scaled by its pixel's coverage
+// (zero leaves the pixel exactly as it is) over the pixels.
+inline void BlendFour(uint32_t* pixels, __m128i s) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+  // 255 minus each colour's alpha, in all four 16-bit lanes of its pixel.
+  const __m128i keep32 = _mm_sub_epi32(_mm_set1_epi32(255), _mm_srli_epi32(s, 24));
+  const __m128i keep16 = _mm_packs_epi32(keep32, keep32);  // k0 k1 k2 k3 k0 k1 k2 k3
+  const __m128i keepLo = _mm_unpacklo_epi16(keep16, keep16);  // k0 k0 k1 k1 k2 k2 k3 k3
+  const __m128i k01 = _mm_unpacklo_epi32(keepLo, keepLo);     // k0 x4, k1 x4
+  const __m128i k23 = _mm_unpackhi_epi32(keepLo, keepLo);     // k2 x4, k3 x4
+  const __m128i half = _mm_set1_epi16(0x80);
+  const auto scale = [&](__m128i channels, __m128i k) {
+    __m128i x = _mm_add_epi16(_mm_mullo_epi16(channels, k), half);
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+  };
+  const __m128i lo = scale(_mm_unpacklo_epi8(d, zero), k01);
+  const __m128i hi = scale(_mm_unpackhi_epi8(d, zero), k23);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), _mm_add_epi8(_mm_packus_epi16(lo, hi), s));
+}
+
+}  // namespace
+#endif
+
 void CoverageRaster::PaintMask(const CoverageMask& mask, int dx, int dy, Argb color) {
   const uint32_t alpha = AlphaOfArgb(color);
   if (mask.Empty() || alpha == 0) return;
@@ -414,25 +464,41 @@ void CoverageRaster::PaintMask(const CoverageMask& mask, int dx, int dy, Argb co
   const PixelRect r = moved.Intersect(clip_);
   if (r.IsEmpty()) return;
   const uint32_t src = Bitmap::Premultiply(color);
+  const uint32_t* scaled = ScaledColor(src);
   const auto w = static_cast<size_t>(mask.Box.Width());
   for (int32_t y = r.Top; y < r.Bottom; ++y) {
     const uint8_t* cover = mask.Cover.data() + static_cast<size_t>(y - moved.Top) * w - moved.Left;
     uint32_t* pixels = target_->Row(y);
     int32_t x = r.Left;
-    // Eight pixels at a time where they are all empty or all covered.
-    for (; x + 8 <= r.Right; x += 8) {
-      uint64_t eight;
-      std::memcpy(&eight, cover + x, 8);
-      if (eight == 0) continue;
-      if (eight == ~uint64_t{0} && alpha == 255) {
-        std::fill(pixels + x, pixels + x + 8, src);
-        continue;
+#if defined(__SSE2__) || defined(_M_X64)
+    // Four pixels at a time; past the mask's end (within the clip) a
+    // coverage of zero leaves the pixels as they are.
+    for (; x < r.Right && x + 4 <= clip_.Right; x += 4) {
+      uint32_t c[4] = {0, 0, 0, 0};
+      if (x + 4 <= r.Right) {
+        uint32_t four;
+        std::memcpy(&four, cover + x, 4);
+        if (four == 0) {
+          // Empty stretches (inside an outline) are passed quickly.
+          uint64_t eight;
+          while (x + 12 <= r.Right && (std::memcpy(&eight, cover + x + 4, 8), eight == 0)) x += 8;
+          continue;
+        }
+        if (four == 0xFFFFFFFFu && alpha == 255) {
+          pixels[x] = pixels[x + 1] = pixels[x + 2] = pixels[x + 3] = src;
+          continue;
+        }
+        for (int i = 0; i < 4; ++i) c[i] = cover[x + i];
+      } else {
+        for (int i = 0; i < r.Right - x; ++i) c[i] = cover[x + i];
+        if ((c[0] | c[1] | c[2] | c[3]) == 0) continue;
       }
-      for (int32_t i = x; i < x + 8; ++i)
-        if (const uint32_t c = cover[i]) Blend(pixels[i], src, alpha, c);
+      BlendFour(pixels + x, _mm_set_epi32(static_cast<int>(scaled[c[3]]), static_cast<int>(scaled[c[2]]),
+                                          static_cast<int>(scaled[c[1]]), static_cast<int>(scaled[c[0]])));
     }
+#endif
     for (; x < r.Right; ++x)
-      if (const uint32_t c = cover[x]) Blend(pixels[x], src, alpha, c);
+      if (const uint32_t c = cover[x]) BlendScaled(pixels[x], scaled[c]);
   }
 }
 

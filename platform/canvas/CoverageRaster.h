@@ -19,6 +19,7 @@
 // Coordinates are device pixels: pixel i spans i..i+1 (its centre lies at
 // i + 0.5). Edges may reach anywhere, far outside the clip included.
 
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <span>
@@ -87,6 +88,14 @@ class CoverageRaster {
   int width_ = 0, height_ = 0, stride_ = 0;
   std::vector<float> area_;
   std::vector<FloatPoint> strokePoints_, strokeNormals_;
+  struct ScaledTable {
+    bool Used = false;
+    uint32_t Color = 0;
+    std::array<uint32_t, 256> Scaled{};
+  };
+  const uint32_t* ScaledColor(uint32_t src);
+  std::array<ScaledTable, 8> scaled_;
+  size_t nextScaled_ = 0;
   // The cells touched since the last fill.
   int minRow_ = INT_MAX, maxRow_ = -1, minCol_ = INT_MAX, maxCol_ = -1;
 };

@@ -38,14 +38,12 @@ constexpr Argb kShadowColor = 0xFF8C8C8C;
 // How many shapes ahead their data is fetched.
 constexpr size_t kAhead = 6;
 
-// Asks the processor to fetch an object's bytes into the cache.
-void Prefetch(const void* object, size_t size) {
+// Asks the processor to fetch the bytes at the address into the cache.
+void Prefetch(const void* at) {
 #if defined(__GNUC__) || defined(__clang__)
-  const char* p = static_cast<const char*>(object);
-  for (size_t at = 0; at < size; at += 64) __builtin_prefetch(p + at);
+  __builtin_prefetch(at);
 #else
-  (void)object;
-  (void)size;
+  (void)at;
 #endif
 }
 
@@ -366,8 +364,24 @@ void StandinDrawing::Draw(const StandinDocument& document, const StandinViewport
     for (size_t i = 0; i < shapes.size(); ++i) {
       // Shapes lie all over the memory: their states are fetched a few
       // shapes ahead.
-      if (i + kAhead < shapes.size()) Prefetch(shapes[i + kAhead].get(), sizeof(StandinShape));
-      if (cursor_ + kAhead < order_.size()) Prefetch(order_[cursor_ + kAhead], sizeof(Entry));
+      if (i + kAhead < shapes.size()) {
+        const StandinShapeState& ahead = shapes[i + kAhead]->State();
+        for (const void* p : {static_cast<const void*>(&ahead), static_cast<const void*>(&ahead.Fill),
+                              static_cast<const void*>(&ahead.Outline), static_cast<const void*>(&ahead.TransparencyPct)})
+          Prefetch(p);
+      }
+      if (cursor_ + kAhead < order_.size()) {
+        const Entry* ahead = order_[cursor_ + kAhead];
+        for (const void* p : {static_cast<const void*>(ahead), static_cast<const void*>(&ahead->Bounds),
+                              static_cast<const void*>(&ahead->FillMask), static_cast<const void*>(&ahead->Masked)})
+          Prefetch(p);
+      }
+      // The kept pixels of a nearer entry, fetched by now.
+      if (cursor_ + kAhead / 2 < order_.size()) {
+        const Entry* near = order_[cursor_ + kAhead / 2];
+        if (!near->FillMask.Cover.empty()) Prefetch(near->FillMask.Cover.data());
+        if (!near->StrokeMask.Cover.empty()) Prefetch(near->StrokeMask.Cover.data());
+      }
       DrawShape(shapes[i], 1.0, frame);
     }
   }
@@ -434,8 +448,12 @@ void StandinDrawing::DrawShape(const StandinShapePtr& shape, double opacity, Fra
   const Argb fillColor = ColorOf(st.Fill.Color, opacity), strokeColor = ColorOf(st.Outline.Color, opacity);
   // Curves fill even-odd, as the host counts holes; glyphs non-zero.
   const FillRule rule = st.Type == HostShapeKind::Text ? FillRule::Winding : FillRule::Alternate;
+  const PixelRect& clip = raster.Clip();
+  // A shape cut by the clip keeps its pixels only for this very view.
+  const bool sameView = !e.MaskClipped || (e.MaskOriginX == frame.WholeX && e.MaskOriginY == frame.WholeY &&
+                                            e.MaskClip == clip);
   if (caching_ && e.Masked && e.MaskScale == view.Scale && e.MaskPhaseX == frame.PhaseX &&
-      e.MaskPhaseY == frame.PhaseY) {
+      e.MaskPhaseY == frame.PhaseY && sameView) {
     const double dx = frame.WholeX - e.MaskOriginX, dy = frame.WholeY - e.MaskOriginY;
     if (std::abs(dx) < 1e9 && std::abs(dy) < 1e9) {
       if (st.Fill.Uniform) raster.PaintMask(e.FillMask, static_cast<int>(dx), static_cast<int>(dy), fillColor);
@@ -450,9 +468,11 @@ void StandinDrawing::DrawShape(const StandinShapePtr& shape, double opacity, Fra
   // A small shape wholly in view keeps its coverage.
   const Box reach = Grown(e.Bounds, (strokePx / 2 + 2) * pixel);
   const FloatPoint corner1 = view.ToDevice({reach.Left, reach.Top}), corner2 = view.ToDevice({reach.Right, reach.Bottom});
-  const PixelRect& clip = raster.Clip();
-  const bool keep = caching_ && corner1.X >= clip.Left && corner1.Y >= clip.Top && corner2.X <= clip.Right &&
-                    corner2.Y <= clip.Bottom && (corner2.X - corner1.X) * (corner2.Y - corner1.Y) <= kMaskPixels;
+  const bool inside = corner1.X >= clip.Left && corner1.Y >= clip.Top && corner2.X <= clip.Right &&
+                      corner2.Y <= clip.Bottom;
+  const double shownW = std::min<double>(corner2.X, clip.Right) - std::max<double>(corner1.X, clip.Left);
+  const double shownH = std::min<double>(corner2.Y, clip.Bottom) - std::max<double>(corner1.Y, clip.Top);
+  const bool keep = caching_ && shownW * shownH <= kMaskPixels;
   e.Masked = false;
   e.FillMask = {};
   e.StrokeMask = {};
@@ -483,6 +503,8 @@ void StandinDrawing::DrawShape(const StandinShapePtr& shape, double opacity, Fra
     e.MaskPhaseY = frame.PhaseY;
     e.MaskOriginX = frame.WholeX;
     e.MaskOriginY = frame.WholeY;
+    e.MaskClipped = !inside;
+    e.MaskClip = clip;
   }
 }
 

@@ -14,7 +14,8 @@
 // small on the screen also keeps its coverage (fill and outline) while the
 // zoom and the page origin's place within a pixel stay, so that drawing it
 // again is copying those pixels in its colours; a view moved by whole
-// pixels keeps them all.
+// pixels keeps them all (those of a shape cut by the edge of the area
+// drawn serve that same view only).
 
 #include <cstddef>
 #include <memory>
@@ -95,6 +96,8 @@ class StandinDrawing {
     bool Masked = false;
     double MaskScale = 0, MaskPhaseX = 0, MaskPhaseY = 0;
     double MaskOriginX = 0, MaskOriginY = 0;
+    bool MaskClipped = false;  // cut by MaskClip: valid for that view only
+    PixelRect MaskClip;
   };
 
   // What one draw uses throughout.

@@ -167,5 +167,37 @@ TEST(CoverageRaster, StrokesAreSquareEndedAndMitredLikeTheDrawingLibrary) {
   }
 }
 
+TEST(CoverageRaster, AKeptMaskPaintsAsTheShapeWouldWhereverItIsMoved) {
+  // A ring with a translucent and an opaque colour, kept and painted again
+  // shifted by whole pixels, up to the clip's edge.
+  std::vector<FloatPoint> outer, inner;
+  for (int k = 0; k < 24; ++k) {
+    const double a = k * 2 * M_PI / 24;
+    outer.push_back({9.3 + 7 * std::cos(a), 8.6 + 6 * std::sin(a)});
+    inner.push_back({9.3 + 3 * std::cos(a), 8.6 + 2.5 * std::sin(a)});
+  }
+  for (const Argb color : {Argb{0xFF2040C0}, MakeArgb(0x90, 200, 30, 30)}) {
+    Bitmap kept(40, 30), direct(40, 30);
+    CoverageRaster k(kept, {0, 0, 33, 30}), d(direct, {0, 0, 33, 30});
+    CoverageMask mask;
+    k.AddPolygon(outer);
+    k.AddPolygon(inner);
+    k.TakeMask(FillRule::Alternate, mask);
+    ASSERT_FALSE(mask.Empty());
+    for (const int shift : {0, 9, 18}) {
+      k.PaintMask(mask, shift, shift / 3, color);
+      std::vector<FloatPoint> o = outer, i = inner;
+      for (auto* ring : {&o, &i})
+        for (FloatPoint& p : *ring) p = {p.X + shift, p.Y + shift / 3};
+      d.AddPolygon(o);
+      d.AddPolygon(i);
+      d.Fill(color, FillRule::Alternate);
+    }
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) ASSERT_EQ(kept.PixelArgb(x, y), direct.PixelArgb(x, y)) << x << "," << y;
+    EXPECT_EQ(kept.Pixel(34, 10), ColorWhite);  // beyond the clip
+  }
+}
+
 }  // namespace
 }  // namespace zelk

@@ -203,6 +203,18 @@ TEST_F(StandinDrawingTest, OutlinesAreKeptUntilAShapeChangesAndOnlyWhatIsInViewI
   EXPECT_EQ(drawing_.LastDrawn(), 1U);
   EXPECT_EQ(zoomed.Pixel(100, 100), ColorBlack);  // (7.1, 32.9) mm on the ring
 
+  // Moved by whole pixels (the ring's hole comes into view), and at the
+  // same view again: as a drawing without anything kept shows it.
+  const StandinViewport panned{32, -4 * 32 - 150, 36 * 32 + 7};
+  for (int pass = 0; pass < 2; ++pass) {
+    Bitmap again(200, 200), fresh(200, 200);
+    drawing_.Draw(*doc_, panned, again, {0, 0, 200, 200});
+    StandinDrawing other;
+    other.Draw(*doc_, panned, fresh, {0, 0, 200, 200});
+    for (int32_t y = 0; y < 200; ++y)
+      for (int32_t x = 0; x < 200; ++x) ASSERT_EQ(again.Pixel(x, y), fresh.Pixel(x, y)) << x << "," << y;
+  }
+
   // Deleted shapes are drawn no more; their outlines go in time.
   HostDeleteShape(Named("ring"));
   Draw();
