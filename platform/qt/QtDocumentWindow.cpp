@@ -304,8 +304,9 @@ void QtDocumentWindow::Impl::Poll() {
     fitted = false;
   }
   // Saving changes no stamp, only whether the drawing counts as changed.
-  if (doc && doc->ChangeStamp() == seenStamp && doc->Modified() == window->isWindowModified()) return;
-  seenStamp = doc ? doc->ChangeStamp() : -1;
+  const long stamp = doc ? doc->ChangeStamp() : -1;
+  if (stamp == seenStamp && (doc && doc->Modified()) == window->isWindowModified()) return;
+  seenStamp = stamp;
   UpdateChrome();
   canvas->viewport()->update();
 }

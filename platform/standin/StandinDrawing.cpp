@@ -265,7 +265,6 @@ StandinDrawing::Entry& StandinDrawing::Meet(const StandinShape* key) {
 
 void StandinDrawing::Prepare(Entry& e, const StandinShapePtr& shape, double tolerance,
                              const StandinDocument& document) {
-  e.LastUse = frame_;
   const bool current = e.Revision == shape->Revision() && !e.Shape.expired();
   if (!current) {
     e.Shape = shape;

@@ -89,7 +89,6 @@ class StandinDrawing {
     std::unique_ptr<standin::CurveData> TextCurve;  // a text's outline, kept for flattening again
     std::shared_ptr<Bitmap> Picture;                // a bitmap's picture; empty when unreadable
     bool PictureRead = false;
-    unsigned long long LastUse = 0;
     // The coverage kept, and the view it was made for: its zoom, the page
     // origin's place within a pixel and the whole pixels of it.
     CoverageMask FillMask, StrokeMask;
