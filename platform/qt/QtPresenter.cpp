@@ -1,6 +1,7 @@
 #include "platform/qt/QtPresenter.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QPixmap>
 #include <QScreen>
 #include <QStyleFactory>
@@ -136,6 +137,10 @@ void QtPresenter::Invalidate(TControl& c) {
 }
 
 void QtPresenter::Beep() { QApplication::beep(); }
+
+void QtPresenter::SetClipboardText(std::string_view text) { QGuiApplication::clipboard()->setText(ToQ(text)); }
+
+std::string QtPresenter::ClipboardText() const { return FromQ(QGuiApplication::clipboard()->text()); }
 
 void QtPresenter::FocusChanged(TForm&, TWinControl* control) {
   Impl& d = *impl_;

@@ -15,6 +15,7 @@
 #include "plugin/cutting/CropMarks2014Form.h"
 #include "plugin/cutting/PlotForm.h"
 #include "plugin/measure/Area2014Form.h"
+#include "plugin/measure/Cost2014Form.h"
 #include "plugin/measure/CurveIntersections2014Form.h"
 #include "plugin/measure/Perimeter2014Form.h"
 #include "plugin/measure/RemoveDuplicatedEdges2Form.h"
@@ -30,12 +31,14 @@ constexpr ToolTable kTools = {{
     /* 1 */ {.caption = "Cut/plot", .warnsOnScale = true, .launch = [](int32_t) { RunCutPlot(); }},
     /* 2 */ {.caption = "Perimeter", .warnsOnScale = true, .launch = [](int32_t) { RunPerimeter(); }},
     /* 3 */ {.caption = "Area", .warnsOnScale = true, .launch = [](int32_t) { RunArea(); }},
-    /* 4 */ {.caption = "Cost calculator", .warnsOnScale = true},  // RunCostCalculator(false, nullptr)
+    /* 4 */ {.caption = "Cost calculator", .warnsOnScale = true,
+             .launch = [](int32_t) { RunCostCalculator(false, nullptr); }},
     /* 5 */ {.caption = "Time calculator", .warnsOnScale = true, .launch = [](int32_t) { RunTimeCalculator(); }},
     /* 6 */ {.caption = "Weeding lines", .warnsOnScale = true, .launch = [](int32_t) { RunWeedingLines(); }},
     /* 7 */ {.caption = "Multiply", .warnsOnScale = true},         // RunMultiply
     /* 8 */ {.caption = "About", .launch = [](int32_t) { RunAbout(); }},
-    /* 9 */ {.caption = "Cost calculator", .warnsOnScale = true},  // RunCostCalculator(false, nullptr)
+    /* 9 */ {.caption = "Cost calculator", .warnsOnScale = true,
+             .launch = [](int32_t) { RunCostCalculator(false, nullptr); }},
     /* 10 */ {.caption = "Rectangle nesting", .takesArg = true, .warnsOnScale = true},  // RunRectNesting
     /* 11 */ {.caption = "LED", .warnsOnScale = true},               // RunLED
     /* 12 */ {.caption = "Neon", .warnsOnScale = true},              // RunNeon
