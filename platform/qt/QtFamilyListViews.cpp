@@ -126,10 +126,13 @@ QTreeView* CreateOwnerData(Impl& d, TListView* lv, QWidget* parent) {
   q->setSelectionMode(QAbstractItemView::SingleSelection);
   q->setEditTriggers(QAbstractItemView::NoEditTriggers);
   q->setModel(new OwnerDataModel(d, lv, q));
-  QObject::connect(q->selectionModel(), &QItemSelectionModel::currentRowChanged, q,
-                   [&d, lv](const QModelIndex& now, const QModelIndex&) {
+  // The selection, not the current row: a view that takes the focus makes
+  // its first row current without selecting it.
+  QObject::connect(q->selectionModel(), &QItemSelectionModel::selectionChanged, q,
+                   [&d, lv, q](const QItemSelection&, const QItemSelection&) {
                      if (!d.Find(lv)) return;
-                     const int i = now.isValid() ? now.row() : -1;
+                     const QModelIndexList rows = q->selectionModel()->selectedRows();
+                     const int i = rows.isEmpty() ? -1 : rows.front().row();
                      if (i != lv->ItemIndex()) d.Guard([&] { lv->SetItemIndex(i); });
                    });
   return q;
