@@ -533,7 +533,7 @@ void TCost2019Fm::ListBox1DrawItem(TWinControl* control, int Index, Bitmap& item
   c.Font.Color = selected && back != ColorRed && Index != 0 ? ColorHighlightText : ColorBlack;
   const int32_t fontHeight = std::abs(control->Font().Height);
   const int32_t top = R.Top + (R.Bottom - R.Top - fontHeight) / 2;
-  int32_t left = R.Left + fontHeight + 6;
+  int32_t left = R.Left + fontHeight + ScaledPx(6);
   const int32_t f = GetFormScaleFactor();
   c.Brush.Style = BrushStyle::Clear;
   for (const TCostCell& cell : RowCells(Index)) {

@@ -48,7 +48,7 @@ struct Shot {
   // What the user does in the tool's window before the window on top is
   // pictured, ';' between actions: "click NAME" clicks the control NAME
   // (a click that opens another window leads to that one), "set NAME VALUE"
-  // sets its value as a user does.
+  // sets its value as a user does, "enter NAME" presses Enter in it.
   const char* script;
   const char* name;
   // The shapes selected, by name, ',' between them; none given: all.
@@ -70,6 +70,9 @@ const Shot kShots[] = {
     {2, {}, "", "perimeter", "O,D,A"},
     {2, {}, "click Label5", "perimeter-more", "O,D,A"},
     {3, {}, "", "area"},
+    {4, {}, "", "cost"},
+    {4, {}, "click SpeedButton1", "cost-options"},
+    {4, {}, "set ListBox1 #2; enter ListBox1", "cost-price"},
     {5, {}, "", "time"},
     {5, {}, "set FormView Extended", "time-extended"},
     {55, {}, "", "volume"},
@@ -153,6 +156,11 @@ class ShotRun {
     }
     auto* control = As<TControl>(form.FindComponentDeep(target));
     QWidget* w = control ? Ui().WidgetOf(control) : nullptr;
+    if (verb == "enter" && w && w->isVisible()) {
+      w->setFocus();
+      QTest::keyClick(w, Qt::Key_Return);
+      return;
+    }
     if (verb != "click" || !w || !w->isVisible()) {
       ADD_FAILURE() << prefix_ << ": cannot do '" << action << "' in " << form.Name();
       return;
