@@ -16,6 +16,7 @@
 #include "plugin/core/Options.h"
 #include "plugin/core/ShapesClass.h"
 #include "plugin/core/ShapesClassForm.h"
+#include "plugin/core/ToolSummary.h"
 #include "plugin/core/ToolWindows.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkDialog.h"
@@ -133,36 +134,36 @@ std::string CostColorName(const TZelkOneShape& shape, const TCatalog& catalog) {
   return catalog.GetMaterial(c.mIndex).mTakeColorFrom == 1 ? c.OutlineName : c.FillName;
 }
 
-void AssignCatalogItems(TZelkShapes& Shapes, const TCatalog& Catalog) {
-  for (int32_t i = 0; i < Shapes.ShapeCount(); ++i) {
-    TZelkOneShape& shape = Shapes.GetShape(i);
-    TShapeColor c = shape.Color();
-    // The last material whose colour matches wins; without one the shape
-    // keeps its material at the price of material 0.
-    for (int32_t k = 0; k < Catalog.MaterialCount(); ++k) {
-      const TMaterial m = Catalog.GetMaterial(k);
-      if (k == 0) c.mPrice = m.mPrice;
-      if ((m.mTakeColorFrom == 0 && m.mColor == c.Fill) || (m.mTakeColorFrom == 1 && m.mColor == c.Outline)) {
-        c.mIndex = k;
-        c.mPrice = m.mPrice;
-      }
+void AssignCatalogItem(TZelkOneShape& shape, const TCatalog& Catalog) {
+  TShapeColor c = shape.Color();
+  // The last material whose colour matches wins; without one the shape
+  // keeps its material at the price of material 0.
+  for (int32_t k = 0; k < Catalog.MaterialCount(); ++k) {
+    const TMaterial m = Catalog.GetMaterial(k);
+    if (k == 0) c.mPrice = m.mPrice;
+    if ((m.mTakeColorFrom == 0 && m.mColor == c.Fill) || (m.mTakeColorFrom == 1 && m.mColor == c.Outline)) {
+      c.mIndex = k;
+      c.mPrice = m.mPrice;
     }
-    for (int32_t k = 0; k < Catalog.ServiceCount(); ++k) {
-      const TService s = Catalog.GetService(k);
-      if (k == 0) c.sPrice = s.sPrice;
-      if ((s.sTakeColorFrom == 0 && s.sColor == c.Fill) || (s.sTakeColorFrom == 1 && s.sColor == c.Outline)) {
-        c.sIndex = k;
-        c.sPrice = s.sPrice;
-      }
-    }
-    const TService s = Catalog.GetService(c.sIndex);
-    if (s.sCalculateAs == 1) c.sArea = WaitShapeArea(shape);
-    else if (s.sCalculateAs == 2) c.sPerimeter = PathLengthSum(shape);
-    if (s.sTakeTime) WaitCuttingTimeOfShape(shape, c.sTime, c.sTimePrice, s.sTimeCost);
-    shape.SetColor(c);
   }
-  if (Shapes.ShapeCount() < 2) return;
-  // By colour name; shapes of one name keep their order.
+  for (int32_t k = 0; k < Catalog.ServiceCount(); ++k) {
+    const TService s = Catalog.GetService(k);
+    if (k == 0) c.sPrice = s.sPrice;
+    if ((s.sTakeColorFrom == 0 && s.sColor == c.Fill) || (s.sTakeColorFrom == 1 && s.sColor == c.Outline)) {
+      c.sIndex = k;
+      c.sPrice = s.sPrice;
+    }
+  }
+  const TService s = Catalog.GetService(c.sIndex);
+  if (s.sCalculateAs == 1) c.sArea = WaitShapeArea(shape);
+  else if (s.sCalculateAs == 2) c.sPerimeter = PathLengthSum(shape);
+  if (s.sTakeTime) WaitCuttingTimeOfShape(shape, c.sTime, c.sTimePrice, s.sTimeCost);
+  shape.SetColor(c);
+}
+
+void SortByCostNames(TZelkShapes& Shapes, const TCatalog& Catalog) {
+  // Each name is turned into its UTF-16 units once; equal names keep their
+  // order.
   std::vector<std::u16string> keys;
   keys.reserve(static_cast<size_t>(Shapes.ShapeCount()));
   for (int32_t i = 0; i < Shapes.ShapeCount(); ++i) keys.push_back(Utf16Of(CostColorName(Shapes.GetShape(i), Catalog)));
@@ -172,6 +173,11 @@ void AssignCatalogItems(TZelkShapes& Shapes, const TCatalog& Catalog) {
     return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)];
   });
   Shapes.Reorder(order);
+}
+
+void AssignCatalogItems(TZelkShapes& Shapes, const TCatalog& Catalog) {
+  for (int32_t i = 0; i < Shapes.ShapeCount(); ++i) AssignCatalogItem(Shapes.GetShape(i), Catalog);
+  if (Shapes.ShapeCount() >= 2) SortByCostNames(Shapes, Catalog);
 }
 
 bool HasDuplicatePaths(TZelkShapes& Shapes) {
@@ -646,7 +652,10 @@ void TCost2019Fm::SaveAsClick(TObject*) {
   } catch (...) {
     written = false;
   }
-  if (!written) ZelkMessageBox(TranslateText("Wrong FileName!"), MB_OK | MB_ICONERROR);
+  if (!written) {
+    SetToolFailure("cannot write " + SaveDialog1->FileName);
+    ZelkMessageBox(TranslateText("Wrong FileName!"), MB_OK | MB_ICONERROR);
+  }
 }
 
 // ---- The launcher -----------------------------------------------------------------

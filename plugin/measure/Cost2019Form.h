@@ -125,12 +125,16 @@ int CompareCostNames(std::string_view a, std::string_view b);
 // takes the colour from the outline, else its fill's.
 std::string CostColorName(const TZelkOneShape& shape, const TCatalog& catalog);
 
-// Gives every shape its material and service by colour (material and
-// service 0 unless a later one matches) with their prices, measures what
-// the service needs (area, perimeter, cutting time) in the wait window,
-// and sorts the shapes by their colour names, keeping the order of equal
-// names.
+// Gives every shape its material and service by colour (AssignCatalogItem)
+// and sorts the shapes by their colour names (SortByCostNames).
 void AssignCatalogItems(TZelkShapes& Shapes, const TCatalog& Catalog);
+// Gives the shape its material and service by colour (material and service
+// 0 unless a later one matches) with their prices, and measures what the
+// service needs (area, perimeter, cutting time) in the wait window.
+void AssignCatalogItem(TZelkOneShape& shape, const TCatalog& Catalog);
+// Sorts the shapes by their colour names (CompareCostNames), keeping the
+// order of equal names.
+void SortByCostNames(TZelkShapes& Shapes, const TCatalog& Catalog);
 
 // Whether two paths of the collection (of one shape or of two shapes whose
 // boxes meet) are the same path: same segment count, boxes within 0.04 mm

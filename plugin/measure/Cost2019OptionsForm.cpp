@@ -7,6 +7,7 @@
 #include "platform/canvas/Bitmap.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/ui/FormBuilders.h"
+#include "plugin/core/ToolSummary.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkDialog.h"
 #include "plugin/core/ZelkMessages.h"
@@ -445,6 +446,7 @@ std::unique_ptr<TCatalog> ShowCatalogOptions() {
   // A catalogue file that cannot be read is never replaced by the defaults
   // the dialog would show in its place.
   if (!catalog->UnreadableFiles().empty()) {
+    SetToolFailure("cannot read " + catalog->UnreadableFiles().front());
     ReportUnableToProceed("Cannot read " + catalog->UnreadableFiles().front() + ".");
     return catalog;
   }
@@ -467,7 +469,12 @@ std::unique_ptr<TCatalog> ShowCatalogOptions() {
   form->ShowModal();
 
   // However the dialog closed: the catalogue and every option are kept.
-  RunOrReport([&] { catalog->SaveToFile(kCostCatalogFolder); });
+  try {
+    catalog->SaveToFile(kCostCatalogFolder);
+  } catch (const std::exception& e) {
+    SetToolFailure(e.what());
+    ReportUnableToProceed(e.what());
+  }
   TCostListOptions out = options;
   for (size_t k = 1; k < form->ShowColumn.size(); ++k) out.ShowColumn[k] = form->ShowColumn[k]->Checked() ? 1 : 0;
   out.ecUnits = form->ecUnits->ItemIndex() == 1 ? 1 : 0;
