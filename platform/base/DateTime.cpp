@@ -1,7 +1,9 @@
 #include "platform/base/DateTime.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <mutex>
 
@@ -146,6 +148,19 @@ std::string DateToStr(TDateTime date) {
   }
   return out;
 }
+
+std::string TimeToStr(TDateTime time) {
+  // Milliseconds of the day, rounded; the last instant of a day stays in it.
+  const double fraction = std::isfinite(time) ? std::fabs(time - std::trunc(time)) : 0;
+  const int64_t ms = std::min<int64_t>(std::llround(fraction * 86400000.0), 86399999);
+  const int64_t seconds = ms / 1000;
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(seconds / 3600),
+                static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
+  return text;
+}
+
+std::string DateTimeToStr(TDateTime dateTime) { return DateToStr(dateTime) + " " + TimeToStr(dateTime); }
 
 std::optional<TDateTime> TryStrToDate(std::string_view text) {
   const std::string format = ShortDateFormat();

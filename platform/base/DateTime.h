@@ -50,6 +50,10 @@ void SetShortDateFormat(std::string_view format);
 
 // The date part written in the short date format.
 std::string DateToStr(TDateTime date);
+// The time of day in the long time format "hh:nn:ss" (hours 00 to 23).
+std::string TimeToStr(TDateTime time);
+// Date and time as one text: the short date, a blank and the long time.
+std::string DateTimeToStr(TDateTime dateTime);
 // Reads a date written in the short date format: day, month and year as
 // numbers in the format's order, separated by its separator, blanks around
 // allowed; a year of one or two digits is taken in 2000-2099. None when the

@@ -8,8 +8,11 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <cmath>
@@ -80,6 +83,68 @@ void SyncItemIndex(TControl* c, QWidget* w) {
   }
 }
 
+// One item of an owner-drawn combo box, drawn by the model on a picture of
+// the item's size; false when the model draws nothing for it.
+bool PaintOwnerDrawnItem(Impl& d, TComboBox* cb, QPainter& p, const QRect& r, int index, TOwnerDrawState state) {
+  if (!d.Find(cb) || r.width() <= 0 || r.height() <= 0) return false;
+  try {
+    Bitmap item(r.width(), r.height());
+    if (!cb->DrawItemTo(item, index, state)) return false;
+    p.drawImage(r.topLeft(), ImageOf(item));
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// The items of the drop-down list of an owner-drawn combo box, each as high
+// as the box's item height.
+class OwnerDrawnItems final : public QStyledItemDelegate {
+ public:
+  OwnerDrawnItems(Impl& d, TComboBox* cb, QObject* parent) : QStyledItemDelegate(parent), d_(d), cb_(cb) {}
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const TOwnerDrawState state = (option.state & QStyle::State_Selected) ? odSelected : 0;
+    if (!PaintOwnerDrawnItem(d_, cb_, *p, option.rect, index.row(), state))
+      QStyledItemDelegate::paint(p, option, index);
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize s = QStyledItemDelegate::sizeHint(option, index);
+    if (d_.Find(cb_)) s.setHeight(std::max(cb_->ItemHeight, 1));
+    return s;
+  }
+
+ private:
+  Impl& d_;
+  TComboBox* cb_;
+};
+
+// A combo box whose chosen item the model draws in the box's field.
+class OwnerDrawnComboBox final : public QComboBox {
+ public:
+  OwnerDrawnComboBox(Impl& d, TComboBox* cb, QWidget* parent) : QComboBox(parent), d_(d), cb_(cb) {
+    setItemDelegate(new OwnerDrawnItems(d, cb, this));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter p(this);
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    const QString text = opt.currentText;
+    opt.currentText.clear();
+    p.drawComplexControl(QStyle::CC_ComboBox, opt);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    const TOwnerDrawState state = odComboBoxEdit | (hasFocus() ? odSelected | odFocused : 0);
+    if (PaintOwnerDrawnItem(d_, cb_, p, field, currentIndex(), state)) return;
+    opt.currentText = text;
+    p.drawControl(QStyle::CE_ComboBoxLabel, opt);
+  }
+
+ private:
+  Impl& d_;
+  TComboBox* cb_;
+};
+
 class Lists final : public ControlFamily {
  public:
   bool Shows(TControl& c) const override { return As<TRadioGroup>(&c) || As<TComboBox>(&c) || As<TListBox>(&c); }
@@ -95,7 +160,7 @@ class Lists final : public ControlFamily {
       return gb;
     }
     if (auto* cb = As<TComboBox>(c)) {
-      auto* q = new QComboBox(parent);
+      QComboBox* q = cb->OwnerDrawn() && cb->OnDrawItem ? new OwnerDrawnComboBox(d, cb, parent) : new QComboBox(parent);
       const bool editable = cb->Style == TComboBoxStyle::csDropDown || cb->Style == TComboBoxStyle::csSimple;
       q->setEditable(editable);
       q->setInsertPolicy(QComboBox::NoInsert);

@@ -295,6 +295,12 @@ void TComboBox::UserSelect(int index) {
   TWinControl::Click();
 }
 
+bool TComboBox::DrawItemTo(Bitmap& item, int index, TOwnerDrawState state) {
+  if (!OwnerDrawn() || !OnDrawItem || index < 0 || index >= items_.Count()) return false;
+  OnDrawItem(this, index, item, state);
+  return true;
+}
+
 void TComboBox::VisitTexts(TextVisitor& v) {
   TControl::VisitTexts(v);
   int keep = itemIndex_;

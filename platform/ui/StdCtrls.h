@@ -171,6 +171,13 @@ class TRadioButton : public TButtonControl {
 
 enum class TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 
+// How an owner-drawn item stands as it is drawn (flags).
+enum : uint8_t { odSelected = 1, odFocused = 2, odComboBoxEdit = 4 };
+using TOwnerDrawState = uint8_t;
+// Draws item index of an owner-drawn list on item, a picture of the item's
+// size: the whole picture is the item's rectangle.
+using TDrawItemEvent = std::function<void(TWinControl* control, int index, Bitmap& item, TOwnerDrawState state)>;
+
 class TComboBox : public TWinControl {
   ZELK_COMPONENT(TComboBox, TWinControl)
  public:
@@ -193,8 +200,13 @@ class TComboBox : public TWinControl {
   void ChangeScale(int m, int d) override;
   // A user picks an item: the index changes, then OnChange, OnSelect and OnClick.
   void UserSelect(int index);
+  // An owner-drawn box with OnDrawItem draws its items itself: a presenter
+  // asks for each item it shows, in the list and in the box (odComboBoxEdit).
+  // False when the box has nothing of its own to draw for the item.
+  bool DrawItemTo(Bitmap& item, int index, TOwnerDrawState state);
 
   TNotifyEvent OnChange, OnSelect;
+  TDrawItemEvent OnDrawItem;
   void VisitTexts(TextVisitor& v) override;
 
  private:

@@ -10,6 +10,7 @@
 
 #include "plugin/core/ZelkAboutForm.h"
 #include "plugin/cutting/CleanMainForm.h"
+#include "plugin/cutting/CropMarks2014Form.h"
 #include "plugin/cutting/PlotForm.h"
 
 namespace zelk {
@@ -43,7 +44,8 @@ constexpr ToolTable kTools = {{
     /* 24 */ {.caption = "Create cassette", .warnsOnScale = true},              // RunCreateCassette
     /* 25 */ {.caption = "Create lines", .warnsOnScale = true},                 // RunCreateLines
     /* 26 */ {.caption = "Create grid", .warnsOnScale = true},                  // RunCreateGrid
-    /* 27 */ {.caption = "Create simple cropmarks", .warnsOnScale = true},      // RunCreateSimpleCropmarks
+    /* 27 */ {.caption = "Create simple cropmarks", .warnsOnScale = true,
+              .launch = [](int32_t) { RunCreateSimpleCropmarks(); }},
     /* 28 */ {.caption = "Reduce nodes"},                                       // RunReduceNodes
     /* 29 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
     /* 30 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true},     // RunSearch

@@ -56,6 +56,22 @@ TEST(DateTime, ShortDateFormatRoundTrip) {
     EXPECT_FALSE(TryStrToDate(bad)) << bad;
 }
 
+TEST(DateTime, TimeOfDayAndDateWithTime) {
+  struct Case { double fraction; const char* text; };
+  const Case cases[] = {
+      {0, "00:00:00"},
+      {(13 * 3600 + 5 * 60 + 9) / 86400.0, "13:05:09"},
+      {(13 * 3600 + 5 * 60 + 9.9996) / 86400.0, "13:05:10"},  // rounded to the millisecond first
+      {0.9999999999, "23:59:59"},                             // never the next day's midnight
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TimeToStr(D(2024, 3, 4) + c.fraction), c.text) << c.fraction;
+    EXPECT_EQ(TimeToStr(D(1899, 12, 29) - c.fraction), c.text) << c.fraction;  // before day 0: the fraction counts
+  }
+  ShortDateFormatScope scope("dd.mm.yyyy");
+  EXPECT_EQ(DateTimeToStr(D(2024, 3, 4) + 0.75), "04.03.2024 18:00:00");
+}
+
 TEST(DateTime, WallClockCanBeFixed) {
   {
     ScopedNow now(D(2024, 3, 10) + 0.5);

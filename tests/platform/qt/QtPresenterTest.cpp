@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QClipboard>
+#include <QComboBox>
 #include <QColorDialog>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -13,6 +15,7 @@
 #include <QWheelEvent>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "QtTestSupport.h"
@@ -272,6 +275,53 @@ TEST_F(QtPresenterTest, PaintControlsShowTheirPicturesAndTakeMouseAndKeys) {
   EXPECT_EQ(sketch->Log, (std::vector<std::string>{"down 10,12 shift", "drag 30,40", "drag 300,-5", "up 300,-5",
                                                    "down 5,6 right", "up 5,6", "down 7,8", "up 7,8", "click",
                                                    "wheel -120 at 20,30", "key 65", "char a"}));
+}
+
+// An owner-drawn combo box: the model draws the chosen item in the box and
+// every item of the list, each as high as the item height.
+TEST_F(QtPresenterTest, OwnerDrawnComboBoxesShowWhatTheModelDraws) {
+  Buttons f({"OK"});
+  f.form.SetClientHeight(120);
+  f.buttons[0]->ModalResult = mrOk;
+  auto* cb = f.form.Make<TComboBox>();
+  cb->SetBounds(8, 8, 200, 40);
+  cb->SetParent(&f.form);
+  cb->Style = TComboBoxStyle::csOwnerDrawFixed;
+  cb->ItemHeight = 34;
+  for (const char* item : {"green", "blue"}) cb->Items().Add(item);
+  cb->SetItemIndex(0);
+  std::vector<std::string> drawn;
+  cb->OnDrawItem = [&](TWinControl*, int index, Bitmap& item, TOwnerDrawState state) {
+    drawn.push_back(std::to_string(index) + ((state & odComboBoxEdit) ? " box" : " list"));
+    item.Fill(index == 0 ? 0xFF00FF00 : 0xFF0000FF);
+  };
+  int changes = 0;
+  cb->OnChange = [&](TObject*) { ++changes; };
+
+  RunWhenActive(f.form, [&] {
+    auto* q = qobject_cast<QComboBox*>(Ui().WidgetOf(cb));
+    ASSERT_TRUE(q);
+    const QPoint field = q->geometry().topLeft() + QPoint(30, 20);
+    EXPECT_EQ(f.Window()->grab().toImage().pixelColor(field), QColor(0, 255, 0));
+    auto waitFor = [](const std::function<bool()>& ready) {
+      for (int i = 0; i < 200 && !ready(); ++i) QTest::qWait(10);
+      return ready();
+    };
+    q->showPopup();
+    QAbstractItemView* list = q->view();
+    EXPECT_TRUE(waitFor([&] { return list->isVisible(); }));
+    const QRect second = list->visualRect(list->model()->index(1, 0));
+    EXPECT_EQ(second.height(), 34);
+    EXPECT_EQ(list->viewport()->grab().toImage().pixelColor(second.center()), QColor(0, 0, 255));
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return !list->isVisible(); }));
+    EXPECT_EQ(cb->ItemIndex(), 1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(f.Window()->grab().toImage().pixelColor(field), QColor(0, 0, 255));
+    f.Click(0);
+  });
+  for (const char* call : {"1 list", "1 box"}) EXPECT_NE(std::find(drawn.begin(), drawn.end(), call), drawn.end());
 }
 
 TEST_F(QtPresenterTest, NumericInputsMenusAndTheClipboardGoThroughTheModel) {

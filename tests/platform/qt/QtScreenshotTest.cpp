@@ -30,6 +30,7 @@
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkMainForm.h"
 #include "plugin/library/Exports.h"
+#include "support/FontCacheRelease.h"
 #include "support/TempRoot.h"
 #include "support/VersionResource.h"
 
@@ -55,6 +56,7 @@ const Shot kShots[] = {
     {1, {}, "click SpeedButton1", "cutplot-preview"},
     {6, {}, "", "weeding"},
     {8, {}, "", "about"},
+    {27, {}, "", "cropmarks"},
 };
 
 std::string SamplePath(const char* file) {
