@@ -350,6 +350,12 @@ void TListBox::UserSelect(int index) {
   TWinControl::Click();
 }
 
+bool TListBox::DrawItemTo(Bitmap& item, int index, TOwnerDrawState state) {
+  if (!OwnerDrawn() || !OnDrawItem || index < 0 || index >= items_.Count()) return false;
+  OnDrawItem(this, index, item, state);
+  return true;
+}
+
 void TListBox::VisitTexts(TextVisitor& v) {
   TControl::VisitTexts(v);
   int keep = itemIndex_;

@@ -232,6 +232,15 @@ class TListBox : public TWinControl {
   TListBoxStyle Style = TListBoxStyle::lbStandard;
   int ItemHeight = 13;
   void UserSelect(int index);  // a user clicks an item
+  // An owner-drawn list (lbOwnerDrawFixed or lbOwnerDrawVariable) with
+  // OnDrawItem draws its items itself, each ItemHeight high: a presenter
+  // asks for each item it shows. False when the list has nothing of its
+  // own to draw for the item.
+  bool OwnerDrawn() const {
+    return Style == TListBoxStyle::lbOwnerDrawFixed || Style == TListBoxStyle::lbOwnerDrawVariable;
+  }
+  bool DrawItemTo(Bitmap& item, int index, TOwnerDrawState state);
+  TDrawItemEvent OnDrawItem;
   void VisitTexts(TextVisitor& v) override;
 
  private:
