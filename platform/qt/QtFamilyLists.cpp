@@ -145,6 +145,38 @@ class OwnerDrawnComboBox final : public QComboBox {
   TComboBox* cb_;
 };
 
+// The items of an owner-drawn list box, each as high as the list's item
+// height and drawn by the model.
+class OwnerDrawnListItems final : public QStyledItemDelegate {
+ public:
+  OwnerDrawnListItems(Impl& d, TListBox* lb, QObject* parent) : QStyledItemDelegate(parent), d_(d), lb_(lb) {}
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    TOwnerDrawState state = (option.state & QStyle::State_Selected) ? odSelected : 0;
+    if (option.state & QStyle::State_HasFocus) state |= odFocused;
+    const QRect& r = option.rect;
+    bool drawn = false;
+    if (d_.Find(lb_) && r.width() > 0 && r.height() > 0) {
+      try {
+        Bitmap item(r.width(), r.height());
+        drawn = lb_->DrawItemTo(item, index.row(), state);
+        if (drawn) p->drawImage(r.topLeft(), ImageOf(item));
+      } catch (const std::exception&) {
+        drawn = false;
+      }
+    }
+    if (!drawn) QStyledItemDelegate::paint(p, option, index);
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize s = QStyledItemDelegate::sizeHint(option, index);
+    if (d_.Find(lb_)) s.setHeight(std::max(lb_->ItemHeight, 1));
+    return s;
+  }
+
+ private:
+  Impl& d_;
+  TListBox* lb_;
+};
+
 class Lists final : public ControlFamily {
  public:
   bool Shows(TControl& c) const override { return As<TRadioGroup>(&c) || As<TComboBox>(&c) || As<TListBox>(&c); }
@@ -179,6 +211,10 @@ class Lists final : public ControlFamily {
     }
     auto* lb = static_cast<TListBox*>(c);
     auto* q = new QListWidget(parent);
+    if (lb->OwnerDrawn() && lb->OnDrawItem) {
+      q->setItemDelegate(new OwnerDrawnListItems(d, lb, q));
+      q->setUniformItemSizes(true);
+    }
     q->setSelectionMode(lb->MultiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
     QObject::connect(q, &QListWidget::itemSelectionChanged, q, [&d, lb, q] {
       if (!d.Find(lb)) return;

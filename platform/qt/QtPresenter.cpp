@@ -26,6 +26,7 @@ const ControlFamily& FamilyOf(TControl& c) {
   static const ControlFamily* const kFamilies[] = {
       &PageFamily(),     &ListFamily(),    &ContainerFamily(), &EditFamily(),  &ButtonFamily(),
       &ListViewFamily(), &ToolBarFamily(), &LabelFamily(),     &RangeFamily(),
+      &GridFamily(),     &StatusBarFamily(),
   };
   for (const ControlFamily* f : kFamilies)
     if (f->Shows(c)) return *f;

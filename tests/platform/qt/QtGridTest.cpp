@@ -1,0 +1,159 @@
+// String grids, status bars and owner-drawn list boxes in real windows: what
+// the model draws is what the window shows, and the user's selections, edits
+// and column sizes reach the model.
+
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QtTest/QTest>
+
+#include <string>
+#include <vector>
+
+#include "QtTestSupport.h"
+#include "platform/canvas/Bitmap.h"
+#include "platform/ui/Grids.h"
+#include "platform/ui/StatusBar.h"
+
+namespace zelk {
+namespace {
+
+using test::Ui;
+using QtGridTest = test::QtFixture;
+
+constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kGrey = 0xFF808080;
+
+struct GridForm {
+  TForm form;
+  TStringGrid* grid;
+  TStatusBar* bar;
+  TListBox* list;
+  TButton* ok;
+  std::vector<std::string> log;
+
+  GridForm() {
+    form.SetCaption("Zelk 6");
+    form.SetClientWidth(420);
+    form.SetClientHeight(260);
+    grid = form.Make<TStringGrid>();
+    grid->SetParent(&form);
+    grid->SetBounds(8, 8, 300, 150);
+    grid->SetColCount(3);
+    grid->SetRowCount(4);
+    grid->SetDefaultColWidth(100);
+    grid->SetColWidths(0, 30);
+    grid->SetDefaultRowHeight(20);
+    grid->Options |= goEditing | goColSizing;
+    // Headers grey, the selected cells blue, the others green; the cell
+    // (1, 2) red.
+    grid->OnDrawCell = [this](TObject*, int c, int r, Bitmap& cell, TGridDrawState state) {
+      uint32_t color = (state & gdFixed) ? kGrey : (state & gdSelected) ? kBlue : kGreen;
+      if (c == 1 && r == 2 && !(state & gdSelected)) color = kRed;
+      cell.Fill(color);
+    };
+    grid->OnGetEditText = [](TObject*, int, int, std::string& v) { v = "old"; };
+    grid->OnSetEditText = [this](TObject*, int c, int r, const std::string& v) {
+      log.push_back("set " + std::to_string(c) + "," + std::to_string(r) + " " + v);
+    };
+    grid->OnClick = [this](TObject*) {
+      const TGridRect s = grid->Selection();
+      log.push_back("select " + std::to_string(s.Left) + "," + std::to_string(s.Top) + "-" + std::to_string(s.Right) +
+                    "," + std::to_string(s.Bottom) + " at " + std::to_string(grid->Col()) + "," +
+                    std::to_string(grid->Row()));
+    };
+    list = form.Make<TListBox>();
+    list->SetParent(&form);
+    list->SetBounds(316, 8, 96, 150);
+    list->Style = TListBoxStyle::lbOwnerDrawFixed;
+    list->ItemHeight = 30;
+    for (const char* item : {"a", "b"}) list->Items().Add(item);
+    list->OnDrawItem = [](TWinControl*, int index, Bitmap& item, TOwnerDrawState state) {
+      item.Fill((state & odSelected) ? kBlue : index == 0 ? kRed : kGreen);
+    };
+    ok = form.Make<TButton>();
+    ok->SetParent(&form);
+    ok->SetBounds(8, 200, 75, 25);
+    ok->ModalResult = mrOk;
+    bar = form.Make<TStatusBar>();
+    bar->SetParent(&form);
+    bar->AddPanel("Rows: 3");
+  }
+};
+
+QColor At(QWidget* w, QPoint p) { return w->grab().toImage().pixelColor(p); }
+
+TEST_F(QtGridTest, GridsStatusBarsAndOwnerDrawnListsShowAndTakeWhatTheUserDoes) {
+  GridForm f;
+  test::Watchdog dog(f.form);
+  test::When([&] { return Ui().WidgetOf(&f.form) && Ui().WidgetOf(&f.form)->isActiveWindow(); }, [&] {
+    auto* table = qobject_cast<QTableWidget*>(Ui().WidgetOf(f.grid));
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->columnCount(), 2);
+    EXPECT_EQ(table->rowCount(), 3);
+    EXPECT_EQ(table->columnWidth(1), 100);
+    EXPECT_EQ(table->rowHeight(0), 20);
+    EXPECT_EQ(table->verticalHeader()->width(), 30);
+    QWidget* cells = table->viewport();
+    auto centre = [&](int c, int r) { return table->visualRect(table->model()->index(r - 1, c - 1)).center(); };
+    // The first cell is current and selected; (1, 2) is red, the others green.
+    EXPECT_EQ(At(cells, centre(1, 1)), QColor(0, 0, 255));
+    EXPECT_EQ(At(cells, centre(1, 2)), QColor(255, 0, 0));
+    EXPECT_EQ(At(cells, centre(2, 3)), QColor(0, 255, 0));
+    EXPECT_EQ(At(table->horizontalHeader()->viewport(), QPoint(20, 5)), QColor(128, 128, 128));
+
+    // A selection reaches the model once the table has settled it.
+    auto settle = [] { QCoreApplication::processEvents(); };
+    QTest::mouseClick(cells, Qt::LeftButton, {}, centre(2, 1));
+    settle();
+    QTest::mouseClick(cells, Qt::LeftButton, Qt::ShiftModifier, centre(1, 3));
+    settle();
+    EXPECT_EQ(f.grid->Selection(), (TGridRect{1, 1, 2, 3}));
+    EXPECT_EQ(f.grid->Col(), 1);
+    EXPECT_EQ(f.grid->Row(), 3);
+    EXPECT_EQ(At(cells, centre(1, 2)), QColor(0, 0, 255));
+
+    // Enter opens the editor with the model's text; typing and Enter store it.
+    QTest::mouseClick(cells, Qt::LeftButton, {}, centre(2, 2));
+    settle();
+    QTest::keyClick(table, Qt::Key_Return);
+    auto* editor = table->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->text(), "old");
+    editor->setText("new");
+    QTest::keyClick(editor, Qt::Key_Return);
+    table->horizontalHeader()->resizeSection(0, 140);
+    EXPECT_EQ(f.grid->ColWidths(1), 140);
+
+    // The model changes the grid: the table follows.
+    f.grid->SetRowCount(6);
+    EXPECT_EQ(table->rowCount(), 5);
+
+    auto* rows = Ui().WidgetOf(f.bar)->findChild<QLabel*>();
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->text(), "Rows: 3");
+    f.bar->SetPanelText(0, "Rows: 4");
+    EXPECT_EQ(Ui().WidgetOf(f.bar)->findChild<QLabel*>()->text(), "Rows: 4");
+
+    auto* list = qobject_cast<QListWidget*>(Ui().WidgetOf(f.list));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->visualItemRect(list->item(1)).height(), 30);
+    EXPECT_EQ(At(list->viewport(), list->visualItemRect(list->item(0)).center()), QColor(255, 0, 0));
+    EXPECT_EQ(At(list->viewport(), list->visualItemRect(list->item(1)).center()), QColor(0, 255, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    settle();
+    EXPECT_EQ(f.list->ItemIndex(), 1);
+    EXPECT_EQ(At(list->viewport(), list->visualItemRect(list->item(1)).center()), QColor(0, 0, 255));
+    QTest::mouseClick(Ui().WidgetOf(f.ok), Qt::LeftButton);
+  });
+  EXPECT_EQ(f.form.ShowModal(), mrOk);
+  EXPECT_FALSE(dog.Fired());
+  EXPECT_EQ(f.log, (std::vector<std::string>{"select 2,1-2,1 at 2,1", "select 1,1-2,3 at 1,3",
+                                             "select 2,2-2,2 at 2,2", "set 2,2 new"}));
+}
+
+}  // namespace
+}  // namespace zelk
