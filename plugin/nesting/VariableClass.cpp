@@ -285,13 +285,19 @@ std::string TVariableBase::FileText() const {
   return text;
 }
 
-bool TVariableBase::SaveToFile(std::string_view fileName) const {
-  if (fileName.empty()) return false;
+bool TVariableBase::SaveToFile(std::string_view fileName, std::string* reason) const {
+  const auto fail = [&](const std::string& why) {
+    if (reason) *reason = why;
+    return false;
+  };
+  if (fileName.empty()) return fail("no file name");
   try {
     const std::string data = "\xFF\xFE" + Convert(FileText(), "UTF-8", "UTF-16LE");
-    return WriteFileAtomic(MapPath(fileName).string(), data);
+    return WriteFileAtomic(MapPath(fileName).string(), data, reason);
+  } catch (const std::exception& e) {
+    return fail(e.what());
   } catch (...) {
-    return false;
+    return fail("?");
   }
 }
 

@@ -67,8 +67,9 @@ class TVariableBase {
   // A cell holding a TAB or starting with a double quote is written quoted
   // (doubled quotes inside), so that it reads back as one cell. The file is
   // replaced only once it is written whole. False for an empty name or any
-  // failure. Never throws.
-  bool SaveToFile(std::string_view fileName) const;
+  // failure, with its reason in a few words when reason is given. Never
+  // throws.
+  bool SaveToFile(std::string_view fileName, std::string* reason = nullptr) const;
 
   // The text of the file SaveToFile writes (UTF-8, lines ending CR LF).
   std::string FileText() const;
