@@ -12,6 +12,7 @@
 #include "plugin/cutting/CleanMainForm.h"
 #include "plugin/cutting/CropMarks2014Form.h"
 #include "plugin/cutting/PlotForm.h"
+#include "plugin/nesting/Variable2014Form.h"
 
 namespace zelk {
 namespace {
@@ -68,7 +69,7 @@ constexpr ToolTable kTools = {{
     /* 47 */ {.caption = "Replace", .warnsOnScale = true},                      // RunReplace
     /* 48 */ {.caption = "Reference scale", .warnsOnScale = true},              // RunReferenceScale
     /* 49 */ {.caption = "Create links", .warnsOnScale = true},                 // RunCreateLinks
-    /* 50 */ {.caption = "Variables", .warnsOnScale = true},                    // RunVariables
+    /* 50 */ {.caption = "Variables", .warnsOnScale = true, .launch = [](int32_t) { RunVariables(); }},
     /* 51 */ {.caption = "Hotwire cutting"},                                    // RunFoamCutting
     /* 52 */ {.caption = "Route optimizer"},                                    // RunRouteOptimizer
     /* 53 */ {.caption = "Finger joint box"},                                   // RunFingerJointBox
