@@ -60,7 +60,7 @@ TVariable2014BaseFm::TVariable2014BaseFm(TVariableBase& base, TComponent* owner)
 
   ToolImages = Make<TImageList>();
   ToolImages->SetName("ToolImages");
-  FillEditorToolImages(*ToolImages);
+  FillEditorToolImages(*ToolImages, GetFormScaleFactor());
   TypeImages = Make<TImageList>();
   TypeImages->SetName("TypeImages");
   FillTypeImages(*TypeImages);

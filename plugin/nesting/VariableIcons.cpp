@@ -1,5 +1,6 @@
 #include "plugin/nesting/VariableIcons.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -17,19 +18,21 @@ constexpr Argb kInk = 0xFF26364D, kBlue = 0xFF2F6FC0, kLightBlue = 0xFFB9D3F2, k
 
 using Draw = std::function<void(Graphics&)>;
 
-std::shared_ptr<Bitmap> Picture(int w, int h, const Draw& draw) {
-  auto b = std::make_shared<Bitmap>(w, h);
+// A picture of w x h drawing units, scale times as many pixels.
+std::shared_ptr<Bitmap> Picture(int w, int h, const Draw& draw, double scale = 1) {
+  auto b = std::make_shared<Bitmap>(static_cast<int>(w * scale), static_cast<int>(h * scale));
   Graphics g(*b);
   g.Clear(kClear);
+  g.ScaleTransform(scale, scale);
   draw(g);
   return b;
 }
 
-void Add(TImageList& list, int w, int h, const std::vector<Draw>& pictures) {
-  list.Width = w;
-  list.Height = h;
+void Add(TImageList& list, int w, int h, const std::vector<Draw>& pictures, double scale = 1) {
+  list.Width = static_cast<int>(w * scale);
+  list.Height = static_cast<int>(h * scale);
   list.Images.clear();
-  for (const Draw& d : pictures) list.Images.push_back(Picture(w, h, d));
+  for (const Draw& d : pictures) list.Images.push_back(Picture(w, h, d, scale));
 }
 
 GraphicsPen Pen(Argb c, double w = 1.5) {
@@ -169,7 +172,7 @@ void FillTypeImages(TImageList& list) {
   Add(list, 16, 16, {StringIcon, ImageIcon, QRCodeIcon, BarcodeIcon, URLIcon, LinkIcon, AssignedIcon});
 }
 
-void FillEditorToolImages(TImageList& list) {
+void FillEditorToolImages(TImageList& list, int percent) {
   Add(list, 16, 16,
       {[](Graphics& g) {
          Table(g);
@@ -194,7 +197,8 @@ void FillEditorToolImages(TImageList& list) {
          g.FillEllipse(kPaper, {7, 7, 9, 9});
          Cross(g, kRed, 11.5, 11.5, 2.5);
        },
-       ImageIcon});
+       ImageIcon},
+      std::max(percent, 100) / 100.0);
 }
 
 void FillGeneratorImages(TImageList& list) {

@@ -18,8 +18,9 @@ enum : int { viString, viImage, viQRCode, viBarcode, viURL, viLink, viAssigned }
 int VariableTypeIcon(int32_t type);
 
 void FillTypeImages(TImageList& list);
-// Add, rename and delete a column, delete a row, assign an image (16 x 16).
-void FillEditorToolImages(TImageList& list);
+// Add, rename and delete a column, delete a row, assign an image (16 x 16
+// at 100 per cent, drawn larger for an enlarged tool bar).
+void FillEditorToolImages(TImageList& list, int percent = 100);
 // The pictures of the list entries (44 x 28): the generator's four modes,
 // the four fill directions, the seven origins and the two crop-mark types.
 void FillGeneratorImages(TImageList& list);

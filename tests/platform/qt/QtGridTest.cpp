@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QtTest/QTest>
 
@@ -18,6 +19,8 @@
 #include "platform/canvas/Bitmap.h"
 #include "platform/ui/Grids.h"
 #include "platform/ui/StatusBar.h"
+#include "plugin/nesting/Variable2014BaseForm.h"
+#include "support/TempRoot.h"
 
 namespace zelk {
 namespace {
@@ -153,6 +156,47 @@ TEST_F(QtGridTest, GridsStatusBarsAndOwnerDrawnListsShowAndTakeWhatTheUserDoes) 
   EXPECT_FALSE(dog.Fired());
   EXPECT_EQ(f.log, (std::vector<std::string>{"select 2,1-2,1 at 2,1", "select 1,1-2,3 at 1,3",
                                              "select 2,2-2,2 at 2,2", "set 2,2 new"}));
+}
+
+// The database editor with a table: the cells as the editor draws them (an
+// image column with the file's name, type icons, headers), and typing into
+// the last row gives a free row below it.
+TEST_F(QtGridTest, TheDatabaseEditorShowsItsTableAndKeepsAFreeRow) {
+  test::TempRoot root;
+  const std::string photo = (root / "photos/ann.png").string();
+  test::TempRoot::WriteFile(photo, "x");
+  TVariableBase base;
+  for (const char* col : {"[1]Photo", "[65536]Name", "[256]Code", "[16]QR", "[4096]Url"}) base.AddCol(col);
+  const char* rows[][5] = {{"", "Ann", "4006381333931", "A-1", "https://example.com/ann"},
+                           {"", "Bob", "4006381333948", "B-2", "https://example.com/bob"}};
+  for (int r = 0; r < 2; ++r) {
+    base.AddRow(std::to_string(r + 1));
+    for (int c = 1; c < 5; ++c) base.SetCell(c, r, rows[r][c]);
+  }
+  base.SetCell(0, 0, photo);
+  base.SetCell(0, 1, "/missing/bob.png");
+  bool checked = false;
+  test::When([] { return qobject_cast<QTableWidget*>(QApplication::activeWindow()
+                                                         ? QApplication::activeWindow()->findChild<QTableWidget*>()
+                                                         : nullptr) != nullptr; },
+             [&] {
+               auto* table = QApplication::activeWindow()->findChild<QTableWidget*>();
+               EXPECT_EQ(table->columnCount(), 5);
+               EXPECT_EQ(table->rowCount(), 2);
+               EXPECT_EQ(table->columnWidth(0), 120);
+               // Type into the last row: a free row appears under it.
+               QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                                 table->visualRect(table->model()->index(1, 1)).center());
+               QCoreApplication::processEvents();
+               EXPECT_EQ(table->rowCount(), 3);
+               test::Screenshot(QApplication::activeWindow(), "variables-database-table");
+               checked = true;
+               for (QPushButton* b : QApplication::activeWindow()->findChildren<QPushButton*>())
+                 if (b->text() == "Close") QTest::mouseClick(b, Qt::LeftButton);
+             });
+  EditVariableBase(base);
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(base.RowCount(), 2);  // the free row goes with the editor
 }
 
 }  // namespace

@@ -57,6 +57,9 @@ const Shot kShots[] = {
     {6, {}, "", "weeding"},
     {8, {}, "", "about"},
     {27, {}, "", "cropmarks"},
+    {50, {}, "", "variables"},
+    {50, {}, "click LayoutButton", "variables-options"},
+    {50, {}, "click EditDatabase", "variables-database"},
 };
 
 std::string SamplePath(const char* file) {
