@@ -53,7 +53,7 @@ struct GridForm {
     grid->Options |= goEditing | goColSizing;
     // Headers grey, the selected cells blue, the others green; the cell
     // (1, 2) red.
-    grid->OnDrawCell = [this](TObject*, int c, int r, Bitmap& cell, TGridDrawState state) {
+    grid->OnDrawCell = [](TObject*, int c, int r, Bitmap& cell, TGridDrawState state) {
       uint32_t color = (state & gdFixed) ? kGrey : (state & gdSelected) ? kBlue : kGreen;
       if (c == 1 && r == 2 && !(state & gdSelected)) color = kRed;
       cell.Fill(color);
