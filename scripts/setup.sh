@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev libpolyclipping-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
+  nlohmann-json3-dev
   libcairo2-dev libfontconfig-dev libcups2-dev cups-daemon cups-client libcurl4-openssl-dev
   libqrencode-dev libzint-dev
   librsvg2-bin

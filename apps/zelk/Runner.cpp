@@ -10,6 +10,7 @@
 #include "platform/base/NumberFormat.h"
 #include "platform/base/TextUtil.h"
 #include "platform/base/ZelkPaths.h"
+#include "platform/canvas/TextFont.h"
 #include "platform/standin/StandinHost.h"
 #include "platform/qt/QtPresenter.h"
 #include "platform/standin/StandinShape.h"
@@ -196,6 +197,13 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   ui.OnSelectText = [&app](const std::string& name, int start, int end) {
     SelectText(*app->ActiveStandinDocument(), name, start, end);
   };
+  // The script's print actions write to standard output.
+  ui.Out = &out;
+  ui.OnPrintSelection = [&app] {
+    std::vector<std::string> names;
+    for (const StandinShapePtr& s : app->ActiveStandinDocument()->Selection()) names.push_back(s->Name());
+    return names;
+  };
   InitializeTranslate();
   int status = 0;
   try {
@@ -228,8 +236,11 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   ui.OnSelect = nullptr;
   ui.OnSelectText = nullptr;
   InstallStandinHost(nullptr);
+  ui.OnPrintSelection = nullptr;
   SetPresenter(nullptr);
   windows.reset();
+  // The font caches of drawn texts (previews) go with the windows.
+  ReleaseFontCaches();
 
   try {
     if (!o.out.empty()) {

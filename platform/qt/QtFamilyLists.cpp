@@ -1,7 +1,7 @@
 // Lists of texts with a chosen item: combo boxes, list boxes (one or many
-// items selected) and radio groups (a group box with a radio button per
-// item, in columns). The user's choice goes to the model, and the widget
-// then shows what the model made of it.
+// items selected, or rows the model paints itself) and radio groups (a
+// group box with a radio button per item, in columns). The user's choice
+// goes to the model, and the widget then shows what the model made of it.
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -24,6 +24,33 @@ namespace zelk {
 namespace {
 
 using Impl = QtPresenter::Impl;
+
+// The rows of an owner-drawn list box: each row is painted by the model
+// into a picture of the row's size.
+class OwnerDrawnRows final : public QStyledItemDelegate {
+ public:
+  OwnerDrawnRows(Impl& d, TListBox* lb, QObject* parent) : QStyledItemDelegate(parent), d_(d), lb_(lb) {}
+
+  void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& index) const override {
+    if (!d_.Find(lb_) || o.rect.width() <= 0 || o.rect.height() <= 0) return;
+    TOwnerDrawState state = 0;
+    if (o.state & QStyle::State_Selected) state |= odSelected;
+    if (o.state & QStyle::State_HasFocus) state |= odFocused;
+    try {
+      Bitmap row(o.rect.width(), o.rect.height());
+      if (lb_->DrawItemTo(row, index.row(), state)) p->drawImage(o.rect.topLeft(), ImageOf(row));
+    } catch (const std::exception&) {
+      // A row that fails to paint stays empty.
+    }
+  }
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+    return QSize(1, std::max(1, lb_->ItemHeight));
+  }
+
+ private:
+  Impl& d_;
+  TListBox* lb_;
+};
 
 // The radio buttons of a radio group are made anew with its items.
 void SyncRadios(Impl& d, TRadioGroup* rg, QGroupBox* gb) {
@@ -145,38 +172,6 @@ class OwnerDrawnComboBox final : public QComboBox {
   TComboBox* cb_;
 };
 
-// The items of an owner-drawn list box, each as high as the list's item
-// height and drawn by the model.
-class OwnerDrawnListItems final : public QStyledItemDelegate {
- public:
-  OwnerDrawnListItems(Impl& d, TListBox* lb, QObject* parent) : QStyledItemDelegate(parent), d_(d), lb_(lb) {}
-  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    TOwnerDrawState state = (option.state & QStyle::State_Selected) ? odSelected : 0;
-    if (option.state & QStyle::State_HasFocus) state |= odFocused;
-    const QRect& r = option.rect;
-    bool drawn = false;
-    if (d_.Find(lb_) && r.width() > 0 && r.height() > 0) {
-      try {
-        Bitmap item(r.width(), r.height());
-        drawn = lb_->DrawItemTo(item, index.row(), state);
-        if (drawn) p->drawImage(r.topLeft(), ImageOf(item));
-      } catch (const std::exception&) {
-        drawn = false;
-      }
-    }
-    if (!drawn) QStyledItemDelegate::paint(p, option, index);
-  }
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QSize s = QStyledItemDelegate::sizeHint(option, index);
-    if (d_.Find(lb_)) s.setHeight(std::max(lb_->ItemHeight, 1));
-    return s;
-  }
-
- private:
-  Impl& d_;
-  TListBox* lb_;
-};
-
 class Lists final : public ControlFamily {
  public:
   bool Shows(TControl& c) const override { return As<TRadioGroup>(&c) || As<TComboBox>(&c) || As<TListBox>(&c); }
@@ -212,8 +207,10 @@ class Lists final : public ControlFamily {
     auto* lb = static_cast<TListBox*>(c);
     auto* q = new QListWidget(parent);
     if (lb->OwnerDrawn() && lb->OnDrawItem) {
-      q->setItemDelegate(new OwnerDrawnListItems(d, lb, q));
+      // Rows span the list's width, as the window system's list draws them.
+      q->setItemDelegate(new OwnerDrawnRows(d, lb, q));
       q->setUniformItemSizes(true);
+      q->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
     q->setSelectionMode(lb->MultiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
     QObject::connect(q, &QListWidget::itemSelectionChanged, q, [&d, lb, q] {

@@ -1,0 +1,203 @@
+// Unit-level state of the nesting engine, its resets, the parameter record
+// read from the dialog, and the progress display.
+
+#include "plugin/nesting/Nesting2014Unit.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/base/IniFile.h"
+#include "platform/base/NumberFormat.h"
+#include "platform/host/HostApplication.h"
+#include "platform/host/HostDocument.h"
+#include "platform/ui/Presenter.h"
+#include "plugin/core/HostConnection.h"
+#include "plugin/core/ShapesClassShapes.h"
+
+namespace zelk {
+
+TLumraParameters LumraParameters;
+TNestRecords NestRecords;
+TColorOrder NestColorOrder;
+TGenOrder NestGenOrder;
+std::atomic<bool> NestErrorFlag{false};
+std::atomic<bool> NestStopFlag{false};
+std::atomic<bool> NestAbortFlatten{false};
+bool NestGroupOpen = false;
+double NestSheetOriginX = 0, NestSheetOriginY = 0;
+double NestSelectionWidth = 0;
+double NestPageWidth = 0, NestPageHeight = 0;
+bool NestZeroDistanceNotice = false;
+TNestNodeSimpleArr NestDiscBrush;
+TNestNodeSimpleArr NestLineBrush;
+int32_t NestTakeColorFrom = 0;
+std::function<void(int32_t)> NestProgressBar;
+int32_t NestThreadCount = 0;
+TBlock NestSheets;
+std::vector<std::vector<TNestCandidate>> NestCandidates;
+
+namespace {
+int32_t g_progressPosition = 0;
+}
+
+void ResetNestUnit() {
+  NestErrorFlag = false;
+  NestRecords = TNestRecords{};
+  NestColorOrder = TColorOrder{};
+  NestGenOrder = TGenOrder{};
+  NestDiscBrush.clear();
+  NestLineBrush.clear();
+  NestCandidates.clear();
+  ResetNestSheets();
+}
+
+void AllocNestShapes(int32_t n) {
+  NestRecords.Count = std::max(n, 0);
+  NestRecords.Shape.assign(static_cast<size_t>(NestRecords.Count), TNestOneRec{});
+  for (TNestOneRec& r : NestRecords.Shape) r.PlaceTemp = r.Place;
+}
+
+void ClearNestPlacement(int32_t i) {
+  TNestPlacedShape& p = NestRecords.Shape.at(static_cast<size_t>(i)).Place;
+  const bool enable = p.EnableToPlace;
+  const double realX = p.RealX, realY = p.RealY;
+  p = TNestPlacedShape{};
+  p.EnableToPlace = enable;
+  p.RealX = realX;
+  p.RealY = realY;
+}
+
+void ResetNestRun() {
+  NestErrorFlag = false;
+  for (TNestOneRec& r : NestRecords.Shape) {
+    r.Place.EnableToPlace = false;
+    r.Place.placed = false;
+    r.Place.sheetNo = 0;
+    r.Place.VeryMinY = 0;
+    r.PlaceTemp = r.Place;
+  }
+  NestGenOrder = TGenOrder{};
+  NestDiscBrush.clear();
+  NestLineBrush.clear();
+  ResetNestSheets();
+}
+
+void ResetNestSheets() { NestSheets = TBlock{}; }
+
+void NestCommandGroup(const std::string& text, int32_t mode) {
+  const HostDocumentRef document = HostActiveDocument(HostApp);
+  if (mode == 1) {
+    HostBeginCommandGroup(document, text);
+    NestGroupOpen = true;
+  } else if (mode == 2) {
+    HostEndCommandGroup(document);
+    NestGroupOpen = false;
+  }
+}
+
+namespace {
+
+// A sheet side in cells: truncated, at least 10, at most what the record
+// holds.
+uint16_t SheetSide(double mm) {
+  const int64_t v = Trunc(mm);
+  return static_cast<uint16_t>(std::clamp<int64_t>(v, 10, 65535));
+}
+
+uint16_t Cells16(double v) { return static_cast<uint16_t>(std::clamp<int64_t>(Trunc(v), 0, 65535)); }
+
+}  // namespace
+
+void ReadNestParameters(TNestDialogValues& values, TZelkShapes& shapes) {
+  TLumraParameters& P = LumraParameters;
+  const double width = values.Use_Paper_Size ? NestPageWidth : values.Media_Width;
+  const double height = values.Use_Paper_Size ? NestPageHeight : values.Media_Height;
+  P.Media_W = SheetSide(width - values.Margin);
+  P.Media_H = SheetSide(height - values.Margin);
+
+  P.Padding = Cells16(values.Padding);
+  P.Horizontal_Nesting = values.Horizontal_Origin;
+  P.Origin_point = values.Origin_point == 0;
+  P.Media_Outline = values.Media_OutLine;
+  P.Media_ByColor = static_cast<uint16_t>(std::max(values.Media_ByColor, 0));
+  P.Group_Each_Block = values.Group_Each_Block;
+  P.Use_Last_As_Container = values.Use_Last_As_Container;
+  P.Approximation = static_cast<uint16_t>(std::max(values.Approximation_CB, 0));
+  P.Pass_OXY = 5;
+  P.Pass_Angle = 15;
+
+  P.DistanceD = values.Distance;
+  P.DistanceTol = values.DistanceTol;
+  P.DistanceTolToProcess = values.DistanceTolToProcess;
+  const bool zeroDistance = P.DistanceD <= P.DistanceTolToProcess;
+  // Without the zero-distance option the control shows whole millimetres.
+  if (!zeroDistance) values.Distance = static_cast<double>(RoundHalfEven(values.Distance + 0.49));
+  P.Distance = static_cast<uint16_t>(std::min<int64_t>(Trunc(std::max(values.Distance, 1.0)) + (zeroDistance ? 1 : 0), 65535));
+  NestZeroDistanceNotice = zeroDistance;
+
+  P.PlaceInside_Enable = values.Inside_Check;
+  P.G_Enable = values.Genetics_Check > 0;
+  P.G_Group = static_cast<uint16_t>(std::clamp(NestRecords.Count / 5, 10, 30));
+  P.G_Mut = 10;
+  P.G_Mirror = false;
+  P.G_Time = values.Genetics_Check == 2 ? values.Genetics_Time * 1000 : 0;
+  P.G_NestCount = values.Genetics_Check == 3 ? values.Genetics_NestCount : 1;
+  P.G_NestCountTimer = values.Genetics_Time * 1000;
+  P.PreserveOrd = false;
+  P.Rotate = static_cast<uint16_t>(std::max(values.Rotate_90, 0));
+  P.Multiply = false;
+  P.Multiply_Count = 0;
+  P.Align_Left_En = true;
+  P.Align_Left_Percent = values.Fitting_CB * 30 + 30;
+  P.G_First = true;
+  P.Orientation_CB = static_cast<uint16_t>(std::max(values.Orientation_CB, 0));
+  P.Orientation_Dis = Cells16(values.Orientation_distance);
+
+  // The container: the last shape marked as one; it always becomes shape 0.
+  P.Media_Container = false;
+  int32_t container = -1;
+  for (int32_t i = 0; i < NestRecords.Count; ++i) {
+    if ((NestRecords.Shape[i].UserAttr & nestContainerMask) == nestContainer) container = i;
+  }
+  if (container >= 0) {
+    P.Media_Container = true;
+    P.Padding = 0;
+    if (container > 0) {
+      std::swap(NestRecords.Shape[0], NestRecords.Shape[container]);
+      if (container < shapes.ShapeCount()) {
+        const std::unique_ptr<TZelkOneShape> first = shapes.GetShape(0).GetCopy();
+        shapes.SetShape(0, shapes.GetShape(container));
+        shapes.SetShape(container, *first);
+      }
+    }
+    P.Media_Outline = false;
+    P.Media_ByColor = 0;
+  }
+}
+
+std::vector<std::string> ReadIniSections(const std::string& path) { return IniFile::Load(path).Sections(); }
+
+bool ShowNestProgress(double fraction) {
+  int64_t position = Trunc(fraction * 100);
+  if (position > 99) position = 100;
+  if (position < 0) position = 0;
+  if (position != g_progressPosition) {
+    g_progressPosition = static_cast<int32_t>(position);
+    if (NestProgressBar) NestProgressBar(g_progressPosition);
+    CurrentPresenter().ProcessMessages();
+  }
+  return true;
+}
+
+void ResetNestProgress() {
+  g_progressPosition = 0;
+  if (NestProgressBar) NestProgressBar(0);
+}
+
+bool NestStopRequested() { return NestStopFlag || NestErrorFlag; }
+
+bool NestZeroDistance() { return NestZeroDistanceOf(LumraParameters); }
+
+bool NestZeroDistanceOf(const TLumraParameters& p) { return p.DistanceD <= p.DistanceTolToProcess; }
+
+}  // namespace zelk

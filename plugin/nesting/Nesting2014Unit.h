@@ -1,0 +1,589 @@
+#pragma once
+// The true-shape nesting engine: the shapes to nest with their three stored
+// outlines (exact paths, merged boxes of overlapping paths, one box), the
+// parameter record filled from the nesting dialog, the loading of the shapes
+// from the tool's collection and the host document, and the preparation that
+// turns the chosen outline of every shape into rotated integer nodes, check
+// points, candidate angles and colour groups before each run.
+//
+// Units: the shape model gives millimetres, Y upwards. While nodes are built
+// they are 32-bit integers in ten-thousandths of a millimetre; after
+// preparation every node is held in polar form about its shape's centre
+// (radius q in millimetres, angle a in radians) and turned into integer cell
+// offsets (one cell per millimetre) whenever the shape is rotated. To round
+// is to take the nearest whole number with halves to even; to truncate is to
+// drop the fraction toward zero.
+//
+// All engine state lives here at unit level (one nesting dialog at a time).
+// The dialog, the loading and the runs are driven from the host's user
+// interface thread; the per-shape preparation runs on worker threads that
+// touch only their own shape's record and never call the host or the user
+// interface. The stop and error flags are atomic for that reason.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host/HostTypes.h"
+#include "plugin/core/ShapesClassTypes.h"
+
+namespace zelk {
+
+class TZelkShapes;
+
+// --- Records ---
+
+// The parameter record: one instance at unit level, copied whole into every
+// stored result. Sizes and distances in cells (millimetres) unless noted.
+struct TLumraParameters {
+  uint16_t Media_W = 0;  // sheet width in cells
+  uint16_t Media_H = 0;  // sheet height in cells
+  uint16_t Padding = 0;  // border of every sheet marked occupied before placing
+  int32_t Horizontal_Nesting = 0;  // turn of the whole result: 0 none, 1 "90 deg", 2 "180 deg"
+  bool Origin_point = true;        // columns are scanned from the left ("Left-bottom")
+  bool Media_Outline = false;      // one rectangle per used sheet in the document
+  // 0 "No", 1 "On different sheets", 2 "On same sheet",
+  // 3 "On same sheet without mix", 4 "Divide by layer"
+  uint16_t Media_ByColor = 0;
+  bool Media_Container = false;  // shape 0 is the container
+  bool Group_Each_Block = false;
+  bool Use_Last_As_Container = false;
+  uint16_t Approximation = 0;  // 0 "Auto", 1 "High", 2 "Middle (text)", 3 "Draft (boxes)"
+  uint16_t Pass_OXY = 5;       // scan step in cells
+  uint16_t Pass_Angle = 15;
+  uint16_t Distance = 0;       // gap in cells by which placed shapes are dilated
+  double DistanceD = 0;        // the minimum distance as entered (millimetres)
+  double DistanceTol = 0;      // flatness tolerance of the zero-distance outlines
+  double DistanceTolToProcess = 0;  // the zero-distance option applies up to this DistanceD
+  bool PlaceInside_Enable = false;  // shapes may go into the holes of others
+  bool G_Enable = false;            // search for a better order
+  uint16_t G_Group = 0;             // shapes per search chunk
+  int32_t G_Mut = 0;                // search iterations per chunk
+  bool G_Mirror = false;
+  int32_t G_Time = 0;  // search time per chunk in milliseconds (0: no limit)
+  int32_t G_NestCount = 1;
+  int32_t G_NestCountTimer = 0;
+  bool PreserveOrd = false;
+  uint16_t Rotate = 0;  // 0 "Auto", 1 "90 deg.", 2 "180 deg.", 3 "Do not rotate"
+  bool Multiply = false;
+  uint16_t Multiply_Count = 0;
+  bool Align_Left_En = true;
+  int32_t Align_Left_Percent = 30;  // the fit rule's percentage: 30, 60 or 90
+  bool G_First = true;
+  // 0 "Left -> Right", 1 "Right -> Left", 2 "Bottom -> Top", 3 "Top -> Bottom"
+  uint16_t Orientation_CB = 0;
+  uint16_t Orientation_Dis = 0;  // distance between sheets in millimetres
+  uint16_t Units = 0;
+};
+
+// A node: before polar conversion x, y in ten-thousandths of a millimetre;
+// afterwards q (millimetres) and a (radians) about the centre, and x, y the
+// integer cell offsets at the angle the shape was last turned to.
+struct TNestNode {
+  int32_t x = 0;
+  int32_t y = 0;
+  double q = 0;
+  double a = 0;
+};
+using TNestNodeArr = std::vector<TNestNode>;
+
+struct TNestNodeSimple {
+  int32_t x = 0;
+  int32_t y = 0;
+  friend bool operator==(const TNestNodeSimple&, const TNestNodeSimple&) = default;
+};
+using TNestNodeSimpleArr = std::vector<TNestNodeSimple>;
+
+using TBezierNodeArr = std::vector<TBezierNode>;
+
+struct TNestRect {
+  double Left = 0, Right = 0, Bottom = 0, Top = 0;
+  friend bool operator==(const TNestRect&, const TNestRect&) = default;
+};
+
+struct TNestRectInt {
+  int32_t Left = 0, Right = 0, Bottom = 0, Top = 0;
+  friend bool operator==(const TNestRectInt&, const TNestRectInt&) = default;
+};
+
+// One cubic segment of the zero-distance outline: its flattened points and
+// the contour offset from them by the distance.
+struct THighResSeg {
+  TBezierNodeArr Node;
+  int32_t NodeCount = 0;
+  TBezierNodeArr NodeContour;
+  int32_t NodeContourCount = 0;
+  TNestRect NodeRect;
+  TNestRect NodeContourRect;
+};
+using THighResSegArr = std::vector<THighResSeg>;
+
+// `Attr` bits of a sub-path.
+enum : uint16_t {
+  nestSbpClosed = 0x1,
+  nestSbpCurve = 0x10,  // nodes come from curve geometry (flattened and thinned)
+  nestSbpOuter = 0x100,
+  nestSbpBox = 0x101,   // a box sub-path
+};
+
+struct TNestSbpOneRec {
+  uint16_t Attr = 0;
+  TNestNode Center;  // the shape centre in ten-thousandths (x, y)
+  int32_t NodeCount = 0;
+  TNestNodeArr Node;
+  // Point 0, then three points per segment (a straight segment repeats its
+  // end points as controls): 3 x segments + 1. Held in 32 bits, so that
+  // paths of more than 21845 segments keep all of them.
+  int32_t BezierCount = 0;
+  TBezierNodeArr Bezier;
+  TNestRect Rect;  // bounds of the flattened nodes (mm), or the box itself
+  THighResSegArr HighResSeg;
+  TNestRect HighResNodeRect;
+  TNestRect HighResNodeContourRect;
+};
+
+struct TNestAngleOneRect {
+  double Value = 0;   // radians
+  TNestRectInt Rect;  // cell box of the nodes relative to the centre at that angle
+};
+
+struct TNestAngleRect {
+  uint8_t Count = 0;
+  std::vector<TNestAngleOneRect> Item;
+};
+
+// The placement of one shape.
+struct TNestPlacedShape {
+  int32_t x = 0, y = 0;  // the centre on the sheet, in cells
+  double a = 0;          // the chosen candidate angle (radians)
+  int32_t AngC = 0;      // its index in AnglesSRR.Item
+  bool EnableToPlace = false;
+  bool placed = false;
+  int32_t sheetNo = 0;
+  int32_t VeryMinY = 0;
+  int32_t TopY = 0;
+  double RealX = 0, RealY = 0;  // the exact centre on the sheet (millimetres)
+  friend bool operator==(const TNestPlacedShape&, const TNestPlacedShape&) = default;
+};
+
+// The host shape and its geometry at load time.
+struct TNestOriginalData {
+  HostShapeRef OriginalShape;
+  double CenterX = 0, CenterY = 0;  // millimetres, as the host reports the centre
+  double Width = 0, Height = 0;
+  double Scale = 0;      // the shape's net area in square millimetres
+  int32_t Color = 0;     // colour value used for colour groups
+  int32_t Layer = 0;     // layer identity from the shape model's colour record
+  double StartAngle = 0; // the host's rotation angle at load
+};
+
+// `UserAttr` groups of a shape's options; 0 and "Default" both mean the
+// dialog's setting.
+enum : int32_t {
+  nestProcessMask = 0xF,
+  nestProcessShape = 0x1,
+  nestApproxMask = 0xF0,
+  nestApproxDefault = 0x10,
+  nestApproxHigh = 0x20,
+  nestApproxMiddle = 0x30,
+  nestApproxLow = 0x40,
+  nestAngleMask = 0xF00,
+  nestAngleDefault = 0x100,
+  nestAngleNo = 0x200,   // free rotation in 36 steps
+  nestAngle90 = 0x300,
+  nestAngle180 = 0x400,
+  nestAngle360 = 0x500,  // no rotation
+  nestContainerMask = 0xF000,
+  nestContainer = 0x1000,
+};
+
+struct TNestOneRec {
+  int32_t SbpCount = 0;
+  std::vector<TNestSbpOneRec> Sbp;  // the representation chosen for this run
+  int32_t SbpLastFillType = -1;     // 1 exact, 2 merged boxes, 3 one box, -1 none yet
+  bool CenterIsOnShape = false;
+  bool IsRectangle = false;
+  int32_t LooksLike = 0;  // an earlier shape of the sorted order much like this one; 0 none
+  double MaxSize = 0;     // the smaller side of the bounding box (mm)
+  double OptimalAngle = 0;  // pre-rotation in degrees
+  TNestAngleRect AnglesSRR;
+  TNestPlacedShape Place;
+  TNestPlacedShape PlaceTemp;
+  TNestNode CPS[8];  // check points; 4 to 7 are tested
+  TNestOriginalData Original;
+  int32_t SbpBezCount = 0;
+  std::vector<TNestSbpOneRec> SbpBez;
+  int32_t SbpRecCount = 0;
+  std::vector<TNestSbpOneRec> SbpRec;
+  int32_t SbpComCount = 0;
+  std::vector<TNestSbpOneRec> SbpCom;
+  bool SbpBezAdded = false;
+  bool SbpRecAdded = false;
+  bool SbpComAdded = false;
+  int32_t AnalyzeVal = 1;  // the automatic approximation choice, 1 or 2
+  int32_t UserAttr = 0;
+  double Area = 0;  // signed sum of the path areas, outer positive (mm^2)
+};
+
+// The shape set; shape i belongs to shape i of the tool's collection. The
+// count is held in 32 bits so that it always equals the array's size.
+struct TNestRecords {
+  int32_t Count = 0;
+  std::vector<TNestOneRec> Shape;
+};
+
+struct TColorSingleOrder {
+  int32_t Color = 0;
+  int32_t ShapeCount = 0;
+  std::vector<int32_t> Shape;
+};
+
+struct TColorOrder {
+  int32_t Count = 0;
+  std::vector<TColorSingleOrder> Item;
+  int32_t LastColorToNest = -1;  // colour value, -1 none
+};
+
+struct TGenOneShape {
+  int32_t ShN = 0;
+};
+struct TGenSingleOrder {
+  int32_t ShapeCount = 0;
+  std::vector<TGenOneShape> Shape;
+};
+using TGenSingleOrderArr = std::vector<TGenSingleOrder>;
+struct TGenOrder {
+  int32_t Count = 0;
+  TGenSingleOrderArr Item;
+};
+using TOrder = std::vector<int32_t>;
+
+// What the nesting dialog's controls hold when its parameters are read:
+// spin-edit values in millimetres, combo boxes as item indices.
+struct TNestDialogValues {
+  double Media_Width = 1000;
+  double Media_Height = 1000;
+  bool Use_Paper_Size = false;
+  double Margin = 0;
+  double Padding = 0;
+  // "Minimum distance"; ReadNestParameters writes back the value the
+  // control is to show.
+  double Distance = 5;
+  bool Inside_Check = false;
+  int32_t Fitting_CB = 0;
+  int32_t Rotate_90 = 0;
+  int32_t Approximation_CB = 0;
+  int32_t Media_ByColor = 0;
+  int32_t Origin_point = 0;
+  int32_t Genetics_Check = 0;
+  int32_t Genetics_Time = 0;  // seconds
+  int32_t Genetics_NestCount = 1;
+  bool Media_OutLine = false;
+  int32_t Orientation_CB = 0;
+  double Orientation_distance = 100;
+  bool Group_Each_Block = false;
+  int32_t Horizontal_Origin = 0;
+  bool Use_Last_As_Container = false;
+  double DistanceTol = 0.15;
+  double DistanceTolToProcess = 0.99;
+};
+
+// --- Sheets ---
+
+// The occupancy raster of one sheet, one cell per millimetre: Cols x Rows
+// cells indexed [x][y] from the sheet's lower left corner; true = occupied.
+// Bits are packed column by column (a column is a run of 64-bit words, so
+// that a shape's column of cells is tested a word at a time). A sheet takes
+// memory only once something is marked on it: until then every cell reads
+// as its initial state (free, or occupied within the padding border).
+class TBooleanMatrix {
+ public:
+  void Init(int32_t cols, int32_t rows, int32_t padding);
+  int32_t Cols() const { return cols_; }
+  int32_t Rows() const { return rows_; }
+  int32_t WordsPerColumn() const { return wordsPerColumn_; }
+  bool Allocated() const { return !bits_.empty(); }
+  // Cells outside the raster read as occupied.
+  bool Get(int32_t x, int32_t y) const {
+    if (static_cast<uint32_t>(x) >= static_cast<uint32_t>(cols_) || static_cast<uint32_t>(y) >= static_cast<uint32_t>(rows_)) {
+      return true;
+    }
+    if (bits_.empty()) return InitialCell(x, y);
+    return (bits_[static_cast<size_t>(x) * wordsPerColumn_ + (static_cast<uint32_t>(y) >> 6)] >> (y & 63)) & 1;
+  }
+  bool InitialCell(int32_t x, int32_t y) const {
+    return padding_ > 0 && (x < padding_ || x >= cols_ - 1 - padding_ || y < padding_ || y >= rows_ - 1 - padding_);
+  }
+  int32_t Padding() const { return padding_; }
+  const uint64_t* Words() const { return bits_.data(); }
+  // The words, allocated with the initial cells first when needed.
+  uint64_t* MutableWords();
+  void Free() { bits_.clear(); bits_.shrink_to_fit(); }
+
+ private:
+  std::vector<uint64_t> bits_;
+  int32_t cols_ = 0, rows_ = 0, wordsPerColumn_ = 0, padding_ = 0;
+};
+
+// One sheet.
+struct TBlockSingle {
+  bool EnableToPlace = true;
+  TBooleanMatrix m;  // Media_W + 1 columns by Media_H + 1 rows
+  TBezierNode Position;  // the sheet's lower left corner in the document (X, Y)
+  bool ContourCreated = false;
+  HostShapeRef Contour;  // the sheet rectangle drawn in the document
+  bool HasShape = false;
+};
+
+struct TBlock {
+  int32_t Count = 0;
+  std::vector<TBlockSingle> Item;
+};
+
+// --- What the placement tests per shape and candidate angle ---
+
+// A column of cells x = dx, y = dy0 .. dy1 relative to the centre.
+struct TNestColumnRun {
+  int32_t dx = 0, dy0 = 0, dy1 = 0;
+};
+
+// One candidate angle of a shape, ready for the scan: the nodes turned to
+// it, and the cells the collision tests read, in their order with repeats
+// dropped: the check points [0, CheckEnd), the nodes [CheckEnd, NodeEnd),
+// the cells walked along the edges [NodeEnd, end). A cell is packed as
+// dx + 16384 (bits 0-14) and dy + 16384 (bits 16-30) relative to the
+// centre; bit 15 (bit 31) marks a cell that a walk reaches exactly half way
+// between two cells, so that rounding half to even picks by the parity of
+// the sheet column (row) it lands on. Inside holds the cells within the
+// outline (holes excluded), column by column.
+struct TNestCandidate {
+  std::vector<std::vector<TNestNodeSimple>> Nodes;
+  std::vector<uint32_t> Cells;
+  int32_t CheckEnd = 0;
+  int32_t NodeEnd = 0;
+  std::vector<TNestColumnRun> Inside;
+  bool Usable = true;  // false for offsets beyond +-16383 cells
+  // The cells a placed shape marks at this angle (outline, inside, holes,
+  // bridges), worked out on first use and shared by all threads.
+  std::shared_ptr<struct TNestMarkCache> Marks;
+};
+
+// The zero-distance outline of one sub-path at its placed position.
+struct TNestPlacedSeg {
+  std::vector<TNodeSimple> Node;
+  std::vector<TNodeSimple> NodeContour;
+  TNestRect NodeRect;
+  TNestRect NodeContourRect;
+};
+struct TNestPlacedSbp {
+  std::vector<TNestPlacedSeg> Seg;
+  TNestRect HighResNodeRect;
+  TNestRect HighResNodeContourRect;
+};
+
+// --- Unit-level state ---
+
+extern TLumraParameters LumraParameters;
+extern TNestRecords NestRecords;
+extern TColorOrder NestColorOrder;
+extern TGenOrder NestGenOrder;
+// An exception occurred; the run and the dialog stop.
+extern std::atomic<bool> NestErrorFlag;
+// Set by the Stop button.
+extern std::atomic<bool> NestStopFlag;
+extern std::atomic<bool> NestAbortFlatten;
+extern bool NestGroupOpen;
+extern double NestSheetOriginX, NestSheetOriginY;  // left and bottom of the collection's box
+extern double NestSelectionWidth;
+extern double NestPageWidth, NestPageHeight;  // the active page
+extern bool NestZeroDistanceNotice;           // show the zero-distance warning once
+extern TNestNodeSimpleArr NestDiscBrush;
+extern TNestNodeSimpleArr NestLineBrush;
+// Where loading takes the colour of a shape from: 0 "Auto", 1 "Fill",
+// 2 "Outline" (the dialog's setting).
+extern int32_t NestTakeColorFrom;
+// Shows a progress position 0..100 (the dialog's progress bar); empty: none.
+extern std::function<void(int32_t)> NestProgressBar;
+// Worker threads for preparation and search; 0: one per processor core.
+extern int32_t NestThreadCount;
+// The sheets of the last run.
+extern TBlock NestSheets;
+// Per shape and candidate angle, built by the preparation.
+extern std::vector<std::vector<TNestCandidate>> NestCandidates;
+
+// --- Interfaces ---
+
+// Clears all unit-level state except the parameter record.
+void ResetNestUnit();
+// n fresh shape records.
+void AllocNestShapes(int32_t n);
+// Zeroes shape i's placement except EnableToPlace.
+void ClearNestPlacement(int32_t i);
+// Before each run: every shape's placement flags cleared and PlaceTemp :=
+// Place; chunk order, sheets and brushes emptied.
+void ResetNestRun();
+// mode 1 opens the host command group `text` on the active document, mode 2
+// closes it.
+void NestCommandGroup(const std::string& text, int32_t mode);
+
+// Fills LumraParameters from the dialog's values (and writes back the value
+// the distance control shows). A shape marked as container is swapped to
+// index 0, in the records and in shapes.
+void ReadNestParameters(TNestDialogValues& values, TZelkShapes& shapes);
+
+// Builds the shape set from the collection and the host shapes, inside the
+// host command group "Nesting" (the rotation centres it sets stay). A shape
+// that fails is marked as not built and sets NestErrorFlag; the host changes
+// are then undone.
+void LoadNestShapes(TZelkShapes& shapes);
+// Without the dialog: fills shapes from the active document's selection
+// (left converted to curves), orients their paths and loads them. True when
+// shapes were loaded without error.
+bool LoadNestShapesFromSelection(TZelkShapes& shapes);
+// Outer paths end with non-negative signed area, holes with non-positive.
+void OrientNestPaths(TZelkShapes& shapes);
+// Selects each shape's representation for the run.
+void PickNestApproximation();
+void CopyNestSubPaths(int32_t i, int32_t count, const std::vector<TNestSbpOneRec>& source);
+// 2 ("Middle (text)") for a shape of many similar boxes, else 1 ("High").
+int32_t ClassifyNestShape(int32_t i);
+// The section names of an ini file (a plug-in path).
+std::vector<std::string> ReadIniSections(const std::string& path);
+
+// Sets the progress position truncate(fraction x 100) (above 99 shown as 100)
+// and, when it changed, processes pending window messages. Always true.
+bool ShowNestProgress(double fraction);
+// The progress position back to 0.
+void ResetNestProgress();
+bool NestStopRequested();
+// The zero-distance option is on (for the unit's parameters, or for p).
+bool NestZeroDistance();
+bool NestZeroDistanceOf(const TLumraParameters& p);
+
+// --- Preparation before each run ---
+
+// The whole preparation: the disc brush, then per shape (on worker threads)
+// the nodes, the zero-distance outline, the net area, thinning, polar form,
+// check points and candidate angles; then the colour groups. False after
+// Stop or when a shape failed (that also sets NestErrorFlag).
+bool InitNestShapes();
+// Flattens every sub-path of shape i into absolute nodes; false after Stop
+// or on an exception.
+bool BuildNestNodes(int32_t i, int32_t maxDepth, double tolerance);
+// The start point, the subdivision points when the cubic is curved, the end.
+TBezierNodeArr FlattenCubicSegment(const TBezierNode& P0, const TBezierNode& P1, const TBezierNode& P2,
+                                   const TBezierNode& P3, double tolerance, int32_t maxDepth);
+// Thins sub-path s of shape i: nodes within tolerance / 2 of a chord go.
+void SimplifyNestNodes(int32_t i, int32_t s, double tolerance);
+// Adds the shape's net area to Original.Scale.
+void NestShapeArea(int32_t i);
+// The zero-distance outline and its contour (empty when the option is off).
+void BuildHighResSegments(int32_t i);
+void FindNestCheckPoints(int32_t i);
+// Pre-rotation and candidate angles.
+void FindNestAngles(int32_t i);
+// Colour or layer groups.
+void GroupNestShapes();
+// Every node and check point of shape i to integer cell offsets at angle.
+void TurnNestNodes(int32_t i, double angle);
+// Bounds of the nodes at the current angle.
+TNestRectInt NestNodeBounds(int32_t i);
+// Direction of the integer vector in (-pi, pi]; a zero vector gives -pi/2.
+double NestVectorAngle(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// The point turned by angle about the origin.
+TNodeSimple TurnNestPoint(double angle, double x, double y);
+// The disc of radius Distance (offsets in cells).
+void BuildNestDiscBrush();
+// The line across direction theta, Distance cells to each side.
+void BuildNestLineBrush(double theta);
+// The candidates' nodes and test cells of shape i (after FindNestAngles).
+void BuildNestCandidates(int32_t i);
+
+// --- Placement and search ---
+
+// The state one run changes: the sheets, every shape's placement and its
+// placed zero-distance outline. The run works on one of these (the search's
+// worker threads each on their own copy) and leaves its result in
+// NestSheets and the shapes' Place. Shape geometry and candidates are read
+// from the unit-level records, which a run does not change.
+class TNestRun {
+ public:
+  // The parameter record, the records' placements, no sheets.
+  TNestRun();
+
+  TLumraParameters P;
+  TBlock Sheets;
+  std::vector<TNestPlacedShape> Place;
+  std::vector<TNestPlacedShape> PlaceTemp;
+  // Per shape, per sub-path. Copies of a run share these; a run replaces
+  // a shared one with its own before it changes it.
+  std::vector<std::shared_ptr<std::vector<TNestPlacedSbp>>> HighRes;
+
+  // Appends a sheet: free, with its padding border occupied.
+  void AddNestSheet();
+  // Finds a position for shape i; raises objective when placed.
+  bool NestPlaceShape(int32_t i, int32_t& objective);
+  // Marks placed shape i on its sheet: dilated outline, filled inside,
+  // holes filled unless shapes may go inside, bridges between sub-paths.
+  void RasterNestShape(int32_t i, bool outline, bool fill, bool clearBridges);
+  // 0 starts recording sheet changes; 1 copies Place to PlaceTemp; 2 puts
+  // the sheets back as they were at 0; 3 copies PlaceTemp to Place (and
+  // places the zero-distance outlines again).
+  void NestSnapshot(int32_t mode);
+  // The collision tests of shape i at candidate j with its centre on cell
+  // (X, Y) of sheet s, each after the one before passed: true when free,
+  // else the first occupied cell. TestNestInside tests the cells within
+  // the outline.
+  bool TestNestCheckPoints(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32_t& cx, int32_t& cy) const;
+  bool TestNestNodes(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32_t& cx, int32_t& cy) const;
+  bool TestNestEdges(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32_t& cx, int32_t& cy) const;
+  bool TestNestInside(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32_t& cx, int32_t& cy) const;
+  void PolishNestPlacement(int32_t i);
+  void FinishNestPlacement(int32_t i);
+  // Slides shape i by exact geometry: 0 down, 1 left, 2 right.
+  void NestSlideShape(int32_t i, int32_t direction);
+  // The zero-distance outline of shape i at Place's exact centre turned by
+  // angle: mode 1 the outline, 2 the contour, 3 both.
+  void PlaceHighResNodes(int32_t i, int32_t mode, double angle);
+  // (sheet, row) where the scan of shape i starts.
+  void FindLookAlikeStart(int32_t i, int32_t& sheet, int32_t& row) const;
+  // The container's marking: its inside free, everything else occupied.
+  void MarkNestContainer();
+  // Marks cells (x, y0 .. y1) of sheet s occupied.
+  void SetCells(int32_t s, int32_t x, int32_t y0, int32_t y1);
+
+ private:
+  // All four tests at one position.
+  bool Free(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32_t& cx, int32_t& cy) const;
+  void OrWord(int32_t s, size_t index, uint64_t bits);
+  void InvertSheet(int32_t s);
+
+  struct JournalEntry {
+    int32_t Sheet;
+    int64_t Index;  // -1: the sheet was not allocated
+    uint64_t Old;
+  };
+  bool journaling_ = false;
+  std::vector<JournalEntry> journal_;
+  int32_t savedCount_ = 0;
+  std::vector<bool> savedEnable_;
+};
+
+// One complete run over all colour groups; the result is left in every
+// shape's Place and in NestSheets. With the search, every chunk's orders
+// come from the plug-in's random generator (Randomize once per Apply).
+void NestRun();
+// Largest first by the box at the second candidate angle (the only one for
+// shapes with one); equal keys keep their order.
+void SortNestOrderBySize(TOrder& order);
+void FindLookAlikes(const TOrder& order);
+// Random swaps within chunk c of NestGenOrder.
+void NestShuffleChunk(int32_t c);
+void ShuffleNestOrder(std::vector<TGenOneShape>& shapes);
+// The sheets gone.
+void ResetNestSheets();
+
+}  // namespace zelk

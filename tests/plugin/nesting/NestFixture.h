@@ -1,0 +1,81 @@
+#pragma once
+// A stand-in document whose shapes are loaded into the nesting engine
+// without the dialog, with the engine's unit-level state reset around each
+// test.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plugin/core/ShapesClass.h"
+#include "support/StandinHostFixture.h"
+#include "plugin/nesting/Nesting2014Unit.h"
+
+namespace zelk::test {
+
+// An SVG path through the points (closed).
+inline std::string PolygonPath(const std::vector<TNodeSimple>& pts, const std::string& attrs = "") {
+  std::ostringstream d;
+  d.precision(17);
+  for (size_t k = 0; k < pts.size(); ++k) d << (k == 0 ? "M " : " L ") << pts[k].X << ' ' << pts[k].Y;
+  return "<path d=\"" + d.str() + " Z\" " + attrs + " />\n";
+}
+
+// A rectangle w x h centred at (cx, cy), turned by deg degrees.
+inline std::vector<TNodeSimple> TurnedRect(double cx, double cy, double w, double h, double deg) {
+  const double a = deg * std::numbers::pi / 180;
+  std::vector<TNodeSimple> pts;
+  const double corners[4][2] = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
+  for (const auto& c : corners) {
+    pts.push_back({cx + c[0] * std::cos(a) - c[1] * std::sin(a), cy + c[0] * std::sin(a) + c[1] * std::cos(a)});
+  }
+  return pts;
+}
+
+class NestTest : public StandinHostFixture {
+ protected:
+  NestTest() { ResetEngine(); }
+  ~NestTest() override { ResetEngine(); }
+
+  static void ResetEngine() {
+    ResetNestUnit();
+    LumraParameters = TLumraParameters{};
+    NestTakeColorFrom = 0;
+    NestThreadCount = 0;
+    NestStopFlag = false;
+    NestAbortFlatten = false;
+    NestProgressBar = nullptr;
+  }
+
+  // Opens the drawing (closing one opened before), selects every shape in
+  // it and loads them into a fresh collection.
+  bool Load(std::string_view elements) {
+    if (doc) app->CloseDocument(doc);
+    Open(Drawing(elements));
+    HostClearSelection(doc);
+    for (const StandinShapePtr& s : doc->TopLevelShapes()) doc->Select(s);
+    collection = std::make_unique<TZelkShapes>();
+    return LoadNestShapesFromSelection(*collection);
+  }
+  TZelkShapes& Shapes() { return *collection; }
+
+  // Reads the parameters and prepares the shapes for a run.
+  bool Prepare(TNestDialogValues values = {}) {
+    ReadNestParameters(values, Shapes());
+    ResetNestRun();
+    PickNestApproximation();
+    return InitNestShapes();
+  }
+
+  static TNestOneRec& Rec(int i) { return NestRecords.Shape.at(static_cast<size_t>(i)); }
+
+  std::unique_ptr<TZelkShapes> collection = std::make_unique<TZelkShapes>();
+};
+
+}  // namespace zelk::test
