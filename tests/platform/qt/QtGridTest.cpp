@@ -19,7 +19,10 @@
 #include "platform/canvas/Bitmap.h"
 #include "platform/ui/Grids.h"
 #include "platform/ui/StatusBar.h"
+#include "plugin/core/ZelkMainForm.h"
 #include "plugin/nesting/Variable2014BaseForm.h"
+#include "plugin/nesting/Variable2014Form.h"
+#include "support/HostFakes.h"
 #include "support/TempRoot.h"
 
 namespace zelk {
@@ -197,6 +200,39 @@ TEST_F(QtGridTest, TheDatabaseEditorShowsItsTableAndKeepsAFreeRow) {
   EditVariableBase(base);
   EXPECT_TRUE(checked);
   EXPECT_EQ(base.RowCount(), 2);  // the free row goes with the editor
+}
+
+// The variables window lists the table's columns, each drawn with its type
+// and a mark when it has a shape.
+TEST_F(QtGridTest, TheVariablesWindowListsTheColumnsWithTheirTypes) {
+  test::TempRoot root;
+  std::string copy = "\xFF\xFE";
+  for (char c : std::string("[1]Photo\t[65536]Name\t[256]Code\r\nann.png\tAnn\t400\r\n")) copy += {c, '\0'};
+  test::TempRoot::WriteFile(root / "temp/temp.txt", copy);
+  RunVariables();
+  TVariable2014Fm* w = VariablesWindow();
+  ASSERT_TRUE(w);
+  w->State.AssignedShapes[1] = std::make_shared<test::FailingShape>();
+  auto* list = qobject_cast<QListWidget*>(Ui().WidgetOf(w->ColumnList));
+  ASSERT_TRUE(list);
+  test::When([&] { return list->isVisible(); }, [&] {
+    EXPECT_EQ(list->count(), 3);
+    EXPECT_EQ(list->visualItemRect(list->item(0)).height(), 20);
+    // The type icon sits a pixel in; the name begins 25 pixels in.
+    const QImage rows = list->viewport()->grab().toImage();
+    auto inked = [&](int from, int to, int y) {
+      for (int x = from; x < to; ++x)
+        if (rows.pixelColor(x, y) != QColor(255, 255, 255)) return true;
+      return false;
+    };
+    EXPECT_TRUE(inked(1, 17, 10));                                  // the type icon
+    EXPECT_FALSE(inked(rows.width() - 17, rows.width() - 2, 10));  // no shape for Photo
+    EXPECT_TRUE(inked(rows.width() - 17, rows.width() - 2, 30));   // Name has one
+    test::Screenshot(Ui().WidgetOf(w), "variables-columns");
+    w->Close();
+  });
+  Ui().RunUntilAllClosed();
+  FinalizeMainForm();
 }
 
 }  // namespace
