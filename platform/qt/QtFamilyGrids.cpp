@@ -117,6 +117,21 @@ class GridTable final : public QTableWidget {
   TStringGrid* g_;
 };
 
+// The grid's own texts as the table's items. Only cells with a text get an
+// item: a grid its owner draws (a large table) needs none, and the table
+// edits and selects cells without items all the same.
+void SyncTexts(TStringGrid* g, GridTable* t) {
+  const int fc = g->FixedCols(), fr = g->FixedRows();
+  for (int r = 0; r < t->rowCount(); ++r)
+    for (int c = 0; c < t->columnCount(); ++c) {
+      const std::string text = g->Cells(c + fc, r + fr);
+      QTableWidgetItem* item = t->item(r, c);
+      if (!item && text.empty()) continue;
+      if (!item) t->setItem(r, c, item = new QTableWidgetItem());
+      if (const QString q = ToQ(text); item->text() != q) item->setText(q);
+    }
+}
+
 void SyncSelection(TStringGrid* g, GridTable* t) {
   QSignalBlocker block(t);
   QSignalBlocker blockSelection(t->selectionModel());
@@ -144,12 +159,7 @@ void SyncStructure(TStringGrid* g, GridTable* t) {
                                                                            : QHeaderView::Fixed);
     for (int c = 0; c < cols; ++c) t->setColumnWidth(c, g->ColWidths(c + fc));
     for (int r = 0; r < rows; ++r) t->setRowHeight(r, g->RowHeights(r + fr));
-    for (int r = 0; r < rows; ++r)
-      for (int c = 0; c < cols; ++c) {
-        QTableWidgetItem* item = t->item(r, c);
-        if (!item) t->setItem(r, c, item = new QTableWidgetItem());
-        item->setText(ToQ(g->Cells(c + fc, r + fr)));
-      }
+    SyncTexts(g, t);
     t->setShowGrid((g->Options & (goVertLine | goHorzLine)) != 0);
     t->setSelectionMode((g->Options & goRangeSelect) ? QAbstractItemView::ContiguousSelection
                                                      : QAbstractItemView::SingleSelection);
@@ -230,12 +240,10 @@ class Grids final : public ControlFamily {
 
   void Invalidated(Impl&, TControl* c, QWidget* w) const override {
     auto* t = static_cast<GridTable*>(w);
-    auto* g = static_cast<TStringGrid*>(c);
-    const int fc = g->FixedCols(), fr = g->FixedRows();
-    QSignalBlocker block(t);
-    for (int r = 0; r < t->rowCount(); ++r)
-      for (int col = 0; col < t->columnCount(); ++col)
-        if (QTableWidgetItem* item = t->item(r, col)) item->setText(ToQ(g->Cells(col + fc, r + fr)));
+    {
+      QSignalBlocker block(t);
+      SyncTexts(static_cast<TStringGrid*>(c), t);
+    }
     t->viewport()->update();
     t->horizontalHeader()->viewport()->update();
     t->verticalHeader()->viewport()->update();
