@@ -25,9 +25,21 @@ struct TGridRect {
 };
 
 enum TGridOption : uint32_t {
-  goFixedVertLine = 1, goFixedHorzLine = 2, goVertLine = 4, goHorzLine = 8, goRangeSelect = 16,
-  goDrawFocusSelected = 32, goRowSizing = 64, goColSizing = 128, goRowMoving = 256, goColMoving = 512,
-  goEditing = 1024, goTabs = 2048, goRowSelect = 4096, goAlwaysShowEditor = 8192, goThumbTracking = 16384
+  goFixedVertLine = 1,
+  goFixedHorzLine = 2,
+  goVertLine = 4,
+  goHorzLine = 8,
+  goRangeSelect = 16,
+  goDrawFocusSelected = 32,
+  goRowSizing = 64,
+  goColSizing = 128,
+  goRowMoving = 256,
+  goColMoving = 512,
+  goEditing = 1024,
+  goTabs = 2048,
+  goRowSelect = 4096,
+  goAlwaysShowEditor = 8192,
+  goThumbTracking = 16384
 };
 using TGridOptions = uint32_t;
 

@@ -55,8 +55,8 @@ TMenuItem* MakeItem(TForm* form, TMenuItem* parent, const char* name, const char
 }  // namespace
 
 TVariable2014BaseFm::TVariable2014BaseFm(TVariableBase& base, TComponent* owner) : TForm(owner), base_(base) {
-  SetDialogFrame(*this, {.name = "Variable2014BaseFm", .caption = kZelkCaption, .clientWidth = 800,
-                         .clientHeight = 476});
+  SetDialogFrame(*this,
+                 {.name = "Variable2014BaseFm", .caption = kZelkCaption, .clientWidth = 800, .clientHeight = 476});
 
   ToolImages = Make<TImageList>();
   ToolImages->SetName("ToolImages");
@@ -77,8 +77,8 @@ TVariable2014BaseFm::TVariable2014BaseFm(TVariableBase& base, TComponent* owner)
   ToolButtonAssignImage = MakeToolButton(this, ToolBar1, "ToolButtonAssignImage", "Assign image", 112, 4);
 
   StringGrid1 = PlaceControl<TStringGrid>(this, this, "StringGrid1", 8, 33, 440, 414);
-  StringGrid1->Options = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect | goColSizing |
-                         goEditing;
+  StringGrid1->Options =
+      goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect | goColSizing | goEditing;
 
   PopupMenu1 = Make<TPopupMenu>();
   PopupMenu1->SetName("PopupMenu1");
@@ -361,7 +361,8 @@ void TVariable2014BaseFm::TypeButtonClick(TObject* sender) {
 void TVariable2014BaseFm::TypeLinkClick(TObject*) {
   if (!SelectionInDataColumns()) return;
   const TGridRect s = StringGrid1->Selection();
-  for (int c = s.Left; c <= s.Right; ++c) base_.SetColType(c - 1, VariableBaseType(base_.GetColType(c - 1)) | vctLinkFlag);
+  for (int c = s.Left; c <= s.Right; ++c)
+    base_.SetColType(c - 1, VariableBaseType(base_.GetColType(c - 1)) | vctLinkFlag);
   RefreshBaseGrid();
 }
 

@@ -92,8 +92,8 @@ TVariable2014Fm::TVariable2014Fm(TComponent* owner) : TForm(owner) {
   ColumnList->ItemHeight = 20;
   AssignShape = MakeButton(this, GroupBoxCurrentBase, "AssignShape", "Assign shape", 8, 208, 218);
   LabelCopyCount = MakeRowLabel(this, GroupBoxCurrentBase, "LabelCopyCount", "Copy count", 8, 240, 130);
-  AssignCopyCount = MakeSpinEdit(this, GroupBoxCurrentBase, "AssignCopyCount", 146, 240, vtInteger, 0, 1, 1000, 1,
-                                 false, 80);
+  AssignCopyCount =
+      MakeSpinEdit(this, GroupBoxCurrentBase, "AssignCopyCount", 146, 240, vtInteger, 0, 1, 1000, 1, false, 80);
   StatusBar1 = PlaceControl<TStatusBar>(this, GroupBoxCurrentBase, "StatusBar1", 8, 272, 218, 19);
   StatusBar1->SetAlign(TAlign::alNone);
   StatusBar1->AddPanel();
@@ -105,10 +105,10 @@ TVariable2014Fm::TVariable2014Fm(TComponent* owner) : TForm(owner) {
   UndoButton = MakeIconButton(this, this, "UndoButton", "Undo", 8, 368, VariableGlyph::Undo);
   ApplyButton = MakeButton(this, this, "ApplyButton", "Apply", 42, 368, 166);
   LayoutButton = MakeIconButton(this, this, "LayoutButton", "Options", 214, 368, VariableGlyph::Expand);
-  ReplaceTextButton = MakeIconButton(this, this, "ReplaceTextButton", "Find and replace", 8, 400,
-                                     VariableGlyph::FindReplace);
-  NumberPagesButton = MakeIconButton(this, this, "NumberPagesButton", "Page numbering", 42, 400,
-                                     VariableGlyph::PageNumbers);
+  ReplaceTextButton =
+      MakeIconButton(this, this, "ReplaceTextButton", "Find and replace", 8, 400, VariableGlyph::FindReplace);
+  NumberPagesButton =
+      MakeIconButton(this, this, "NumberPagesButton", "Page numbering", 42, 400, VariableGlyph::PageNumbers);
 
   // The right part.
   PanelRight = PlaceControl<TPanel>(this, this, "PanelRight", 250, 0, 350, 448);
@@ -140,10 +140,9 @@ TVariable2014Fm::TVariable2014Fm(TComponent* owner) : TForm(owner) {
   PageLayoutDirection = MakeImageCombo(this, TabPageLayout, "PageLayoutDirection", 90, 6, 234,
                                        {"Left -> Right", "Right -> Left", "Top -> Bottom", "Bottom -> Top"}, 0);
   LabelOrigin = MakeRowLabel(this, TabPageLayout, "LabelOrigin", "Origin", 8, 56, 80);
-  PageLayoutOrigin = MakeImageCombo(this, TabPageLayout, "PageLayoutOrigin", 90, 48, 234,
-                                    {"Left-top", "Center-top", "Right-top", "Center", "Left-bottom", "Center-bottom",
-                                     "Right-bottom"},
-                                    0);
+  PageLayoutOrigin = MakeImageCombo(
+      this, TabPageLayout, "PageLayoutOrigin", 90, 48, 234,
+      {"Left-top", "Center-top", "Right-top", "Center", "Left-bottom", "Center-bottom", "Right-bottom"}, 0);
   PageControl2 = PlaceControl<TPageControl>(this, TabPageLayout, "PageControl2", 4, 94, 322, 156);
   TabMargins = MakeTabSheet(this, PageControl2, "TabMargins", "Margins");
   TabGaps = MakeTabSheet(this, PageControl2, "TabGaps", "Gaps");
@@ -182,9 +181,8 @@ TVariable2014Fm::TVariable2014Fm(TComponent* owner) : TForm(owner) {
   CollectionListView = PlaceControl<TListView>(this, TabCollection, "CollectionListView", 8, 8, 314, 160);
   CollectionListView->AddColumn("File", 290);
   AddImages = MakeButton(this, TabCollection, "AddImages", "Add images", 8, 176, 110);
-  CollectionFileNames =
-      MakeList(this, TabCollection, "CollectionFileNames", 124, 178, 198,
-               {"Do not add file name", "Add short file name", "Add full file name"}, 0);
+  CollectionFileNames = MakeList(this, TabCollection, "CollectionFileNames", 124, 178, 198,
+                                 {"Do not add file name", "Add short file name", "Add full file name"}, 0);
   CreateDatabase = MakeButton(this, TabCollection, "CreateDatabase", "Create database", 8, 210, 314);
 
   // QR code.
@@ -213,10 +211,29 @@ TVariable2014Fm::TVariable2014Fm(TComponent* owner) : TForm(owner) {
   BarText->SetReadOnly(true);
   LabelBarEncoding = MakeRowLabel(this, TabBarcode, "LabelBarEncoding", "Type", 8, 36, 80);
   BarEncoding = MakeList(this, TabBarcode, "BarEncoding", 90, 36, 98,
-                         {"Code_2_5_interleaved", "Code_2_5_industrial", "Code_2_5_matrix", "Code39", "Code39Extended",
-                          "Code128A", "Code128B", "Code128C", "Code93", "Code93Extended", "CodeMSI", "CodePostNet",
-                          "CodeCodabar", "CodeEAN8", "CodeEAN13", "CodeUPC_A", "CodeUPC_E0", "CodeUPC_E1",
-                          "CodeUPC_Supp2", "CodeUPC_Supp5", "CodeEAN128A", "CodeEAN128B", "CodeEAN128C"},
+                         {"Code_2_5_interleaved",
+                          "Code_2_5_industrial",
+                          "Code_2_5_matrix",
+                          "Code39",
+                          "Code39Extended",
+                          "Code128A",
+                          "Code128B",
+                          "Code128C",
+                          "Code93",
+                          "Code93Extended",
+                          "CodeMSI",
+                          "CodePostNet",
+                          "CodeCodabar",
+                          "CodeEAN8",
+                          "CodeEAN13",
+                          "CodeUPC_A",
+                          "CodeUPC_E0",
+                          "CodeUPC_E1",
+                          "CodeUPC_Supp2",
+                          "CodeUPC_Supp5",
+                          "CodeEAN128A",
+                          "CodeEAN128B",
+                          "CodeEAN128C"},
                          14);
   LabelBarQuality = MakeRowLabel(this, TabBarcode, "LabelBarQuality", "Quality", 8, 62, 80);
   BarQuality = MakeList(this, TabBarcode, "BarQuality", 90, 62, 98, {"Normal", "High", "High with AA"}, 0);
@@ -239,12 +256,13 @@ TVariable2014Fm::TVariable2014Fm(TComponent* owner) : TForm(owner) {
   // Parameters.
   GroupBoxFit = MakeGroupBox(this, TabParameters, "GroupBoxFit", "Fit objects to containner", 8, 8, 314, 56);
   LabelFitImage = MakeRowLabel(this, GroupBoxFit, "LabelFitImage", "Images", 8, 22, 80);
-  FitImageCB = MakeList(this, GroupBoxFit, "FitImageCB", 90, 22, 214, {"Fit longest edge", "Fit width and height", "As is"},
-                        0);
+  FitImageCB =
+      MakeList(this, GroupBoxFit, "FitImageCB", 90, 22, 214, {"Fit longest edge", "Fit width and height", "As is"}, 0);
 
   GroupBoxPreset = MakeGroupBox(this, PanelRight, "GroupBoxPreset", "Preset and units", 4, 388, 338, 52);
   PresetCB = MakeList(this, GroupBoxPreset, "PresetCB", 8, 20, 196, {}, -1);
-  PresetDelete = MakeIconButton(this, GroupBoxPreset, "PresetDelete", "Delete preset", 208, 18, VariableGlyph::DeletePreset);
+  PresetDelete =
+      MakeIconButton(this, GroupBoxPreset, "PresetDelete", "Delete preset", 208, 18, VariableGlyph::DeletePreset);
   PresetAdd = MakeIconButton(this, GroupBoxPreset, "PresetAdd", "Add preset", 238, 18, VariableGlyph::AddPreset);
   ecUnits = MakeList(this, GroupBoxPreset, "ecUnits", 270, 20, 60, {"mm", "inch"}, 0);
 
@@ -256,7 +274,9 @@ TVariable2014Fm::TVariable2014Fm(TComponent* owner) : TForm(owner) {
   OpenPictureDialog1->Filter = "Images|*.jpg;*.bmp;*.png";
 
   // Events.
-  ColumnList->OnDrawItem = [this](TWinControl* c, int i, Bitmap& b, TOwnerDrawState s) { ColumnListDrawItem(c, i, b, s); };
+  ColumnList->OnDrawItem = [this](TWinControl* c, int i, Bitmap& b, TOwnerDrawState s) {
+    ColumnListDrawItem(c, i, b, s);
+  };
   for (TComboBox* cb : {PageLayoutDirection, PageLayoutOrigin, CropMarksType})
     cb->OnDrawItem = [this](TWinControl* c, int i, Bitmap& b, TOwnerDrawState s) { ImageListDrawItem(c, i, b, s); };
   AssignShape->OnClick = [this](TObject* s) { AssignShapeClick(s); };
@@ -317,10 +337,11 @@ void TVariable2014Fm::ColumnListDrawItem(TWinControl*, int index, Bitmap& item, 
   c.FillRect(r);
   const int32_t type = State.CurrentVariableBase.GetColType(index);
   const int32_t iconTop = (r.Bottom - ColumnImages->Height) / 2;
-  if (const int icon = VariableTypeIcon(type); icon >= 0) c.Draw(1, iconTop, *ColumnImages->Images[static_cast<size_t>(icon)]);
+  if (const int icon = VariableTypeIcon(type); icon >= 0)
+    c.Draw(1, iconTop, *ColumnImages->Images[static_cast<size_t>(icon)]);
   if (VariableHasLink(type)) c.Draw(1, iconTop, *ColumnImages->Images[viLink]);
-  const bool assigned =
-      index >= 0 && index < static_cast<int>(State.AssignedShapes.size()) && State.AssignedShapes[static_cast<size_t>(index)];
+  const bool assigned = index >= 0 && index < static_cast<int>(State.AssignedShapes.size()) &&
+                        State.AssignedShapes[static_cast<size_t>(index)];
   int32_t textRight = r.Right;
   if (assigned) {
     c.Draw(r.Right - 17, iconTop, *ColumnImages->Images[viAssigned]);

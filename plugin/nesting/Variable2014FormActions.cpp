@@ -104,8 +104,7 @@ void TVariable2014Fm::AssignShapeClick(TObject*) {
       ZelkMessageBox(TranslateText("Select one shape."), MB_OK | MB_ICONWARNING);
       return;
     }
-    const HostShapeRef shape =
-        HostShapesItem(HostShapeShapes(HostDocumentSelection(HostActiveDocument(HostApp))), 1);
+    const HostShapeRef shape = HostShapesItem(HostShapeShapes(HostDocumentSelection(HostActiveDocument(HostApp))), 1);
     for (size_t k = 0; k < State.AssignedShapes.size(); ++k) {
       if (State.AssignedShapes[k] != shape) continue;
       if (ZelkMessageBox(TranslateText("Already assigned! Re-assign?"), MB_YESNO | MB_ICONQUESTION) != IDYES) return;

@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "platform/ui/Forms.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkMessages.h"
-#include "platform/ui/Forms.h"
 #include "plugin/nesting/Variable2014Form.h"
 
 namespace zelk {

@@ -12,9 +12,8 @@
 namespace zelk {
 namespace {
 
-constexpr Argb kInk = 0xFF26364D, kBlue = 0xFF2F6FC0, kLightBlue = 0xFFB9D3F2, kGreen = 0xFF2E8B3A,
-               kRed = 0xFFC8302C, kOrange = 0xFFE08A1E, kPaper = 0xFFFFFFFF, kFrame = 0xFF7A8699,
-               kClear = 0x00000000;
+constexpr Argb kInk = 0xFF26364D, kBlue = 0xFF2F6FC0, kLightBlue = 0xFFB9D3F2, kGreen = 0xFF2E8B3A, kRed = 0xFFC8302C,
+               kOrange = 0xFFE08A1E, kPaper = 0xFFFFFFFF, kFrame = 0xFF7A8699, kClear = 0x00000000;
 
 using Draw = std::function<void(Graphics&)>;
 
@@ -77,8 +76,8 @@ void QRCodeIcon(Graphics& g) {
     g.DrawRectangle(Pen(kInk, 1), {at.X, at.Y, 5, 5});
     g.FillRectangle(kInk, {at.X + 1.5, at.Y + 1.5, 2, 2});
   }
-  for (FloatPoint at : {FloatPoint{9, 9}, FloatPoint{12, 9}, FloatPoint{10.5, 11}, FloatPoint{13, 12.5},
-                        FloatPoint{9, 13}})
+  for (FloatPoint at :
+       {FloatPoint{9, 9}, FloatPoint{12, 9}, FloatPoint{10.5, 11}, FloatPoint{13, 12.5}, FloatPoint{9, 13}})
     g.FillRectangle(kInk, {at.X, at.Y, 2, 2});
 }
 

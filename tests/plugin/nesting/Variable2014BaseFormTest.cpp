@@ -106,8 +106,9 @@ TEST_F(VariableEditorTest, ColumnsAndTypedCellsKeepAFreeRowWhileTheEditorIsOpen)
   // Typing into the last row added a free row each time (row 2 could be
   // typed into); closing took the last one away.
   EXPECT_EQ(Column(base, 1), (std::vector<std::string>{"Ann", "Bob"}));
-  EXPECT_EQ(ui.DialogLog, (std::vector<std::string>{"input: Zelk 6: Enter column name", "input: Zelk 6: Enter column name",
-                                                   "input: Zelk 6: Enter column name"}));
+  EXPECT_EQ(ui.DialogLog,
+            (std::vector<std::string>{"input: Zelk 6: Enter column name", "input: Zelk 6: Enter column name",
+                                      "input: Zelk 6: Enter column name"}));
 }
 
 TEST_F(VariableEditorTest, RowsColumnsAndTypesFollowTheSelection) {
@@ -134,9 +135,13 @@ TEST_F(VariableEditorTest, RowsColumnsAndTypesFollowTheSelection) {
   // dialog fills every selected cell with the file's path.
   const std::string photo = File("photo.png", "x");
   ui.Boxes.clear();
-  Edit("cell StringGrid1 2 1\nclick ToolButtonDeleteColumn\nanswer yes\n"
-       "cell StringGrid1 2 1 2 2\nclick ToolButtonAssignImage\nfile " + photo + "\n"
-       "cell StringGrid1 1 3\nclick ToolButtonAssignImage\nfile " + (root / "missing.png").string() + "\n");
+  Edit(
+      "cell StringGrid1 2 1\nclick ToolButtonDeleteColumn\nanswer yes\n"
+      "cell StringGrid1 2 1 2 2\nclick ToolButtonAssignImage\nfile " +
+      photo +
+      "\n"
+      "cell StringGrid1 1 3\nclick ToolButtonAssignImage\nfile " +
+      (root / "missing.png").string() + "\n");
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Delete column \"C1\"?"});
   ASSERT_EQ(base.ColCount(), 2);
   EXPECT_EQ(Column(base, 1), (std::vector<std::string>{photo, photo, ""}));
@@ -158,7 +163,9 @@ TEST_F(VariableEditorTest, GeneratorAndReplaceWorkOnTheSelectionAndTheTable) {
 
 TEST_F(VariableEditorTest, LoadingAndSavingTables) {
   const std::string good = File("in/list.csv", "[1]Photo;Name\r\na.png;Ann\r\n");
-  const std::string bad = File("in/bad.txt", "\xFF\xFE" "A");
+  const std::string bad = File("in/bad.txt",
+                               "\xFF\xFE"
+                               "A");
   base = Table(1, 1);
   base.SetCell(0, 0, "kept");
   // A file that cannot be read says so and leaves the table as it was.
@@ -232,11 +239,11 @@ TEST_F(VariableEditorTest, CellsShowImageFileNamesInTealAndHeadersOnSilver) {
     return seen;
   };
   auto has = [](const std::vector<uint32_t>& v, uint32_t c) { return std::find(v.begin(), v.end(), c) != v.end(); };
-  EXPECT_TRUE(has(colours(1, 1, 0), 0x808000));             // teal text on white
+  EXPECT_TRUE(has(colours(1, 1, 0), 0x808000));  // teal text on white
   EXPECT_TRUE(has(colours(1, 1, 0), 0xFFFFFF));
-  EXPECT_FALSE(has(colours(1, 1, gdSelected), 0x808000));   // white on the highlight
+  EXPECT_FALSE(has(colours(1, 1, gdSelected), 0x808000));  // white on the highlight
   EXPECT_TRUE(has(colours(1, 1, gdSelected), 0xD77800));
-  EXPECT_FALSE(has(colours(2, 1, 0), 0x808000));            // a String column: black
+  EXPECT_FALSE(has(colours(2, 1, 0), 0x808000));  // a String column: black
   EXPECT_TRUE(has(colours(1, 0, gdFixed), 0xC0C0C0));
   // The type icon sits in the 18 pixels at the right edge.
   Bitmap cell(120, 18);

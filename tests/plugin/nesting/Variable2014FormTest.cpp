@@ -151,7 +151,9 @@ TEST_F(VariablesWindowTest, OpenDatabaseReadsAFileOrSaysItCannot) {
   WorkingCopy("Name\r\nAnn\r\n");
   const std::string csv = (root / "list.csv").string(), bad = (root / "bad.txt").string();
   test::TempRoot::WriteFile(csv, "[256]Code;Name\r\n123;Bob\r\n456;Cy\r\n789;Di\r\n");
-  test::TempRoot::WriteFile(bad, "\xFF\xFE" "A");
+  test::TempRoot::WriteFile(bad,
+                            "\xFF\xFE"
+                            "A");
   TVariable2014Fm& w = Launch("select Band\nset ColumnList #0\nclick AssignShape\n");
   Run("click OpenDatabase\nfile " + bad + "\n");
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error opening file!"});
@@ -221,8 +223,9 @@ TEST_F(VariablesWindowTest, PresetsKeepTheOptionsOfTheTabsAndTheTextGroup) {
   EXPECT_EQ(w.PresetCB->Text(), "Tickets");
   // Closing stores the chosen preset's options.
   Run("set MarginsLeft 16\nclose\n");
-  EXPECT_EQ(IniFile::Load((root / "Zelk6/ini/TVariable/VariablePresets.ini").string()).ReadFloat("Tickets", "MarginsLeft", 0),
-            16);
+  EXPECT_EQ(
+      IniFile::Load((root / "Zelk6/ini/TVariable/VariablePresets.ini").string()).ReadFloat("Tickets", "MarginsLeft", 0),
+      16);
   // Deleting chooses the first one left; deleting the last leaves none, and
   // closing then stores no preset.
   Launch("click LayoutButton\nclick PresetDelete\n");

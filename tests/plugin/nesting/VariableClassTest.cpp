@@ -69,10 +69,18 @@ TEST_F(VariableTableTest, ColumnNamesTakeTheirTypeFromABracketedNumber) {
     const char* name;
   };
   const Case cases[] = {
-      {"[256]Code", vctBarcode, "Code"}, {"[65792]Code", 65792, "Code"}, {"[7]Odd", 7, "Odd"},
-      {"[1]", vctImage, ""},             {"Price", vctString, "Price"},  {"[]x", vctString, "[]x"},
-      {"[-1]x", vctString, "[-1]x"},     {"[-3]x", vctString, "[-3]x"},  {"[x]y", vctString, "[x]y"},
-      {"[", vctString, "["},             {"[12", vctString, "[12"},      {"x[1]y", vctString, "x[1]y"},
+      {"[256]Code", vctBarcode, "Code"},
+      {"[65792]Code", 65792, "Code"},
+      {"[7]Odd", 7, "Odd"},
+      {"[1]", vctImage, ""},
+      {"Price", vctString, "Price"},
+      {"[]x", vctString, "[]x"},
+      {"[-1]x", vctString, "[-1]x"},
+      {"[-3]x", vctString, "[-3]x"},
+      {"[x]y", vctString, "[x]y"},
+      {"[", vctString, "["},
+      {"[12", vctString, "[12"},
+      {"x[1]y", vctString, "x[1]y"},
       {"[99999999999]x", vctString, "[99999999999]x"},
   };
   for (const Case& c : cases) {
@@ -140,11 +148,17 @@ TEST_F(VariableTableTest, ReadsTextAndCsvFilesInEveryEncoding) {
       {"the same header in a txt file is one field", "list.txt", "[1]Photo;Name\r\n", {{{1, "Photo;Name"}}, {}}},
       {"CSV in capitals", "LIST.CSV", "a;b\nx;y", {{{0, "a"}, {0, "b"}}, {{"x", "y"}}}},
       {"surplus fields go into the last column", "list.csv", "A;B\r\na;b;c\r\n", {{{0, "A"}, {0, "B"}}, {{"a", "c"}}}},
-      {"quoted fields", "list.csv", "A;B\r\n\"x;y\";z\r\na;\r\n\"p\"\"q\"\r\n\"r\"s;t\r\n",
+      {"quoted fields",
+       "list.csv",
+       "A;B\r\n\"x;y\";z\r\na;\r\n\"p\"\"q\"\r\n\"r\"s;t\r\n",
        {{{0, "A"}, {0, "B"}}, {{"x;y", "z"}, {"a", ""}, {"p\"q", ""}, {"r", "t"}}}},
-      {"missing fields are empty, empty lines are rows", "t.txt", "A\tB\tC\nx\n\n\ty\n",
+      {"missing fields are empty, empty lines are rows",
+       "t.txt",
+       "A\tB\tC\nx\n\n\ty\n",
        {{{0, "A"}, {0, "B"}, {0, "C"}}, {{"x", "", ""}, {"", "", ""}, {"", "y", ""}}}},
-      {"odd headers", "t.txt", "[]x\t[-3]x\t[x]y\t[4096]Url\r\n",
+      {"odd headers",
+       "t.txt",
+       "[]x\t[-3]x\t[x]y\t[4096]Url\r\n",
        {{{0, "[]x"}, {0, "[-3]x"}, {0, "[x]y"}, {4096, "Url"}}, {}}},
       {"CR line breaks", "t.txt", "A\rx\ry\r", {{{0, "A"}}, {{"x"}, {"y"}}}},
       {"Windows-1252", "t.txt", "N\xE4me\r\n\x80 5\x81\r\n", {{{0, "N\xC3\xA4me"}}, {{"\xE2\x82\xAC 5\xC2\x81"}}}},
@@ -172,7 +186,9 @@ TEST_F(VariableTableTest, AFileThatCannotBeReadGivesAnEmptyTableAndFalse) {
       {"data under an empty header", "\r\na\tb\r\n"},
       {"UTF-16 cut in half", "\xFF\xFE" + Utf16("A\tB") + "x"},
       {"a lone surrogate", "\xFF\xFE" + Utf16("A") + std::string("\x00\xD8", 2) + Utf16("B")},
-      {"bad UTF-8 after its mark", "\xEF\xBB\xBF" "A\xFF"},
+      {"bad UTF-8 after its mark",
+       "\xEF\xBB\xBF"
+       "A\xFF"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -219,11 +235,11 @@ TEST_F(VariableTableTest, WritesUtf16WithTypedHeadersAndCrLfAfterEveryLine) {
 
 TEST_F(VariableTableTest, ASavedTableReadsBackCellForCell) {
   TVariableBase base;
-  base.AddCol("[65536]Title");        // String with Link
-  base.AddCol("[65792]Code");         // Barcode with Link
+  base.AddCol("[65536]Title");  // String with Link
+  base.AddCol("[65792]Code");   // Barcode with Link
   base.AddCol("[4096]Url");
-  base.AddCol("[12345]Unknown");      // kept as it is
-  base.AddCol("Tab\there");           // a name with a TAB
+  base.AddCol("[12345]Unknown");  // kept as it is
+  base.AddCol("Tab\there");       // a name with a TAB
   const std::vector<std::vector<std::string>> rows = {
       {"plain", "4006381333931", "https://example.com/a", "?", ""},
       {"a\tTAB", "\"quoted\"", "say \"hi\"", "\"", "\u00fc\u20ac"},
@@ -233,7 +249,8 @@ TEST_F(VariableTableTest, ASavedTableReadsBackCellForCell) {
   };
   for (size_t r = 0; r < rows.size(); ++r) {
     base.AddRow(std::to_string(r + 1));
-    for (size_t c = 0; c < rows[r].size(); ++c) base.SetCell(static_cast<int32_t>(c), static_cast<int32_t>(r), rows[r][c]);
+    for (size_t c = 0; c < rows[r].size(); ++c)
+      base.SetCell(static_cast<int32_t>(c), static_cast<int32_t>(r), rows[r][c]);
   }
   const std::string file = (dir.Path() / "round.txt").string();
   ASSERT_TRUE(base.SaveToFile(file));
