@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
@@ -18,11 +21,13 @@
 #include <cstdlib>
 #include <deque>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include "QtTestSupport.h"
 #include "platform/base/TextUtil.h"
+#include "platform/base/ZelkPaths.h"
 #include "platform/standin/StandinDocument.h"
 #include "platform/standin/StandinHost.h"
 #include "plugin/core/HostConnection.h"
@@ -44,7 +49,8 @@ struct Shot {
   std::optional<int32_t> arg;  // given: the tool runs through ZelkR6Pro
   // What the user does in the tool's window before the window on top is
   // pictured, ';' between actions: "click NAME" clicks the control NAME
-  // (a click that opens another window leads to that one).
+  // (a click that opens another window leads to that one); "file NAME"
+  // answers the next file dialog with NAME in the Zelk folder's temp.
   const char* script;
   const char* name;
 };
@@ -59,6 +65,8 @@ const Shot kShots[] = {
     {27, {}, "", "cropmarks"},
     {34, {}, "", "separatecurve"},
     {35, {}, "", "removeduplicateedges"},
+    {46, {}, "", "dxf"},
+    {46, {}, "click Simulation; file shot.dxf; click Button2", "dxf-simulation"},
 };
 
 std::string SamplePath(const char* file) {
@@ -87,6 +95,9 @@ class ShotRun {
     for (std::string action; std::getline(in, action, ';');)
       if (!Trim(action).empty()) actions_.push_back(Trim(action));
     Ui().OnFormShown = [this](TForm& form) {
+      // A window that shows itself again while it is being visited (a
+      // dialog that hides during a file dialog) is visited once.
+      if (visiting_.count(&form)) return;
       QPointer<QWidget> win = Ui().WidgetOf(&form);
       // A window the tool takes away again before it is up (a progress
       // window) is left alone.
@@ -116,12 +127,15 @@ class ShotRun {
 
  private:
   void Visit(TForm& form, QWidget* win) {
+    visiting_.insert(&form);
     while (!actions_.empty()) {
       const std::string action = actions_.front();
       actions_.pop_front();
       Do(form, action);  // may show another window, visited in turn
     }
-    if (pictures_ == 0) Picture(win);
+    visiting_.erase(&form);
+    // A window that an action closed is not pictured: the one it led to is.
+    if (pictures_ == 0 && win->isVisible() && form.ModalResult() == mrNone) Picture(win);
     win->close();
   }
 
@@ -129,13 +143,23 @@ class ShotRun {
     const size_t space = action.find(' ');
     const std::string verb = action.substr(0, space);
     const std::string target = space == std::string::npos ? "" : Trim(action.substr(space + 1));
+    if (verb == "file") {
+      const QString path = QString::fromStdString((ZelkRoot() / "temp" / target).string());
+      test::WhenModal<QFileDialog>([path](QFileDialog* d) {
+        d->selectFile(path);
+        static_cast<QDialog*>(d)->accept();
+      });
+      return;
+    }
     auto* control = As<TControl>(form.FindComponentDeep(target));
     QWidget* w = control ? Ui().WidgetOf(control) : nullptr;
     if (verb != "click" || !w || !w->isVisible()) {
       ADD_FAILURE() << prefix_ << ": cannot do '" << action << "' in " << form.Name();
       return;
     }
-    QTest::mouseClick(w, Qt::LeftButton);
+    // A check box or radio button takes the click on its box.
+    const bool box = qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w);
+    QTest::mouseClick(w, Qt::LeftButton, {}, box ? QPoint(6, w->height() / 2) : w->rect().center());
   }
 
   // The window as shown, or each of its tabs as the user clicks them.
@@ -161,6 +185,7 @@ class ShotRun {
 
   std::string prefix_;
   std::deque<std::string> actions_;
+  std::set<TForm*> visiting_;
   int pictures_ = 0;
   QTimer guard_;
   int ticks_ = 0;
