@@ -13,7 +13,10 @@ constexpr double kEpsilon = 1e-20;  // below it a control point lies on the chor
 constexpr int kMaxDepth = 17;       // subdivision levels 0..17
 
 TNodeD Mid(const TNodeD& a, const TNodeD& b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
-double Dist(const TNodeD& a, const TNodeD& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double Dist(const TNodeD& a, const TNodeD& b) {
+  const double dx = a.x - b.x, dy = a.y - b.y;
+  return std::sqrt(dx * dx + dy * dy);
+}
 bool Finite(double v) { return std::isfinite(v); }
 
 TOneArcLine Straight(const TNodeD& from, const TNodeD& to) {
@@ -54,8 +57,9 @@ void FitPolyline(const TPline& pl, const TDXFExportParams& params, TArcLines& ou
       continue;
     }
     const TNodeD &A = N[s], &B = N[s + 1], &C = N[s + 2];
-    const TArcFit fit = FitCircleThroughThreePoints(A, B, C, tol);
-    if (!fit.Valid || params.LinesOnly) {
+    // Lines only: every chord is a piece (no circle needs fitting).
+    const TArcFit fit = params.LinesOnly ? TArcFit{} : FitCircleThroughThreePoints(A, B, C, tol);
+    if (!fit.Valid) {
       out.Item.push_back(Straight(A, B));
       ++s;
       tangent = false;
@@ -145,7 +149,7 @@ double VectorAngle2Pi(const TNodeD& from, const TNodeD& to) {
 
 double SignedLineDistance(const TNodeD& p, const TNodeD& q1, const TNodeD& q2) {
   const double dx = q2.x - q1.x, dy = q2.y - q1.y;
-  const double length = std::hypot(dx, dy);
+  const double length = std::sqrt(dx * dx + dy * dy);
   if (length == 0) return 0;
   return (dx * (p.y - q1.y) - dy * (p.x - q1.x)) / length;
 }
