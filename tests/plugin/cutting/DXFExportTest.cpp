@@ -106,12 +106,6 @@ TEST(DXFFlattening, StraightCurvesStopAtDepthFiveAndOverflowIsMarked) {
   EXPECT_EQ(nodes.size(), 1u << 18);  // every piece down to the last level
 }
 
- {1.5e308, 1}, {1.6e308, 2}, {1.7e308, 0})},
-                          MakeDXFExportParams(0, 0.001, 0.001, 0, false, 1, false, false, false));
-  EXPECT_FALSE(e.FlattenDXFData());
-  EXPECT_EQ(e.FailReason, "A curve lies too far out to be exported.");
-}
-
 // One shape of hand-made segments, each its own sub-path.
 TDXFExport ExportOf(const std::vector<TSegment>& segments, const TDXFExportParams& params) {
   TDXFExport e;
@@ -123,7 +117,12 @@ TDXFExport ExportOf(const std::vector<TSegment>& segments, const TDXFExportParam
 }
 
 TEST(DXFFlattening, PointsBeyondTheNumbersFailTheExport) {
-  TDXFExport e = ExportOf({Cubic({0, 0},
+  TDXFExport e = ExportOf({Cubic({0, 0}, {1.5e308, 1}, {1.6e308, 2}, {1.7e308, 0})},
+                          MakeDXFExportParams(0, 0.001, 0.001, 0, false, 1, false, false, false));
+  EXPECT_FALSE(e.FlattenDXFData());
+  EXPECT_EQ(e.FailReason, "A curve lies too far out to be exported.");
+}
+
 std::vector<ReadPiece> PiecesOf(const TArcLines& lines) {
   std::vector<ReadPiece> out;
   for (const TOneArcLine& p : lines.Item) out.push_back({p.p1, p.p2, p.b});
