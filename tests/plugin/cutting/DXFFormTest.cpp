@@ -209,7 +209,7 @@ TEST_F(DXFExportToolTest, OverflowingCurvesAreMarkedInTheDrawing) {
   Open(test::Drawing(R"(<path d="M 0 0 C 1e160 -1e160 2e160 1e160 3e160 0" zelk:name="Far" fill="none"/>)"));
   Select({"Far"});
   const size_t shapes = doc->TopLevelShapes().size();
-  RunTool("set Aligning As in document\nclick Button2\nfile " + Out("far.dxf") + "\n");
+  RunTool("set CMDLanguage #1\nset Aligning As in document\nclick Button2\nfile " + Out("far.plt") + "\n");
   EXPECT_TRUE(ui.Boxes.empty()) << BoxTexts()[0];
   ASSERT_EQ(doc->TopLevelShapes().size(), shapes + 2);
   HostSetDocumentUnit(doc, HostUnit::Millimeter);
@@ -217,7 +217,7 @@ TEST_F(DXFExportToolTest, OverflowingCurvesAreMarkedInTheDrawing) {
   EXPECT_NEAR(HostGetSizeWidth(mark), 2, 1e-9);
   EXPECT_NEAR(HostBoxLeft(mark), -1, 1e-9);  // around the start (0, 100)
   EXPECT_NEAR(HostBoxTop(mark), 101, 1e-9);
-  EXPECT_NE(test::TempRoot::ReadFile(Out("far.dxf")).find("10\r\n3E160\r\n"), std::string::npos);
+  EXPECT_EQ(test::TempRoot::ReadFile(Out("far.plt")).rfind("IN;\r\nPU 0,4000;PD;\r\n", 0), 0u);
 }
 
 class DXFDialogTest : public test::PresenterFixture {
