@@ -23,12 +23,12 @@ namespace zelk {
 // pressed. Lengths are in the export unit: millimetres, or inches for an
 // inch DXF.
 struct TDXFExportParams {
-  int32_t Format = 0;           // 0 DXF, 1 HPGL
+  int32_t Format = 0;            // 0 DXF, 1 HPGL
   double LineTolerance = 0.001;  // the POLYLINE tolerance
   double ArcTolerance = 0.001;   // the ARC tolerance
-  int32_t InchUnits = 0;        // 0 mm, 1 inch (always 0 for HPGL)
-  bool LinesOnly = false;       // straight pieces only, no arcs
-  int32_t Origin = 1;           // 0 as in the document, 1 left-bottom
+  int32_t InchUnits = 0;         // 0 mm, 1 inch (always 0 for HPGL)
+  bool LinesOnly = false;        // straight pieces only, no arcs
+  int32_t Origin = 1;            // 0 as in the document, 1 left-bottom
   // The flattening and arc-fitting tolerance: ArcTolerance / 2 with arcs,
   // LineTolerance for lines only.
   double WorkTolerance = 0.0005;
@@ -81,11 +81,11 @@ struct TPline {
 
 // One output piece: a straight line (b = 0, da = 0) or a circular arc.
 struct TOneArcLine {
-  TNodeD p1;       // start
-  TNodeD p2;       // end
-  double b = 0;    // DXF bulge, tan(da / 4)
-  TNode c;         // arc centre
-  double da = 0;   // signed sweep; positive is anticlockwise
+  TNodeD p1;      // start
+  TNodeD p2;      // end
+  double b = 0;   // DXF bulge, tan(da / 4)
+  TNode c;        // arc centre
+  double da = 0;  // signed sweep; positive is anticlockwise
 };
 
 // The pieces of one polyline, chained from its first node to its last.

@@ -175,8 +175,8 @@ void TDXFFm::RunExport(const std::string& path) {
     return;
   }
   SetToolSummary(std::string("DXF export: ") + (Export.Params.Format == 1 ? "HPGL" : "DXF") + " written to " + path +
-                 ": " + std::to_string(Export.PolylineCount()) + " sub-paths, " +
-                 std::to_string(Export.PieceCount()) + " pieces, " + std::to_string(Export.ArcCount()) + " arcs");
+                 ": " + std::to_string(Export.PolylineCount()) + " sub-paths, " + std::to_string(Export.PieceCount()) +
+                 " pieces, " + std::to_string(Export.ArcCount()) + " arcs");
 }
 
 void TDXFFm::MarkFailedPiece(const TNodeD& from, const TNodeD& to) {

@@ -119,7 +119,8 @@ void FitPolyline(const TPline& pl, const TDXFExportParams& params, TArcLines& ou
     // The shortest turn is the arc only up to 180 degrees: the nodes say
     // which way it runs, and how far.
     double run = 0;
-    for (int j = s; j < s + count; ++j) run += AngleDifference(VectorAngle2Pi(centre, N[j + 1]), VectorAngle2Pi(centre, N[j]));
+    for (int j = s; j < s + count; ++j)
+      run += AngleDifference(VectorAngle2Pi(centre, N[j + 1]), VectorAngle2Pi(centre, N[j]));
     da += 2 * kPi * std::round((run - da) / (2 * kPi));
     TOneArcLine piece;
     piece.p1 = A;

@@ -23,8 +23,8 @@ struct Rgb {
 // ones are those scaled to the value and rounded.
 std::array<Rgb, 256> MakePalette() {
   std::array<Rgb, 256> p{};
-  const Rgb fixed[10] = {{0, 0, 0},     {255, 0, 0},     {255, 255, 0}, {0, 255, 0},   {0, 255, 255},
-                         {0, 0, 255},   {255, 0, 255},   {255, 255, 255}, {65, 65, 65}, {128, 128, 128}};
+  const Rgb fixed[10] = {{0, 0, 0},   {255, 0, 0},   {255, 255, 0},   {0, 255, 0},  {0, 255, 255},
+                         {0, 0, 255}, {255, 0, 255}, {255, 255, 255}, {65, 65, 65}, {128, 128, 128}};
   for (int i = 0; i < 10; ++i) p[static_cast<size_t>(i)] = fixed[i];
   const int values[5] = {255, 189, 129, 104, 79};
   for (int hue = 0; hue < 24; ++hue) {
@@ -62,10 +62,10 @@ const std::array<Rgb, 256>& Palette() {
 }
 
 // Windows-1252 bytes 0x80..0x9F and the characters they stand for (0: unused).
-constexpr char32_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char32_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 // A file's lines, each ended by CR LF.
 class Lines {

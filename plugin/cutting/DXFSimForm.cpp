@@ -63,7 +63,8 @@ void TDXFSimFm::FormKeyPress(TObject*, char32_t& key) {
 }
 
 Bitmap& TDXFSimFm::ImageCanvas() {
-  if (!Image1->Picture) Image1->Picture = std::make_shared<Bitmap>(std::max(Image1->Width(), 2), std::max(Image1->Height(), 2));
+  if (!Image1->Picture)
+    Image1->Picture = std::make_shared<Bitmap>(std::max(Image1->Width(), 2), std::max(Image1->Height(), 2));
   return *Image1->Picture;
 }
 

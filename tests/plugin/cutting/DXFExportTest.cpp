@@ -26,8 +26,8 @@ TEST(DXFGeometryHelpers, AnglesDistancesAndDifferences) {
   struct AngleCase {
     TNodeD to;
     double angle;
-  } angles[] = {{{0, 2}, kPi / 2},      {{0, -2}, 3 * kPi / 2}, {{0, 0}, 3 * kPi / 2}, {{3, 0}, 0},
-                {{-3, 0}, kPi},         {{1, 1}, kPi / 4},      {{-1, 1}, 3 * kPi / 4}, {{-1, -1}, 5 * kPi / 4},
+  } angles[] = {{{0, 2}, kPi / 2},     {{0, -2}, 3 * kPi / 2}, {{0, 0}, 3 * kPi / 2},  {{3, 0}, 0},
+                {{-3, 0}, kPi},        {{1, 1}, kPi / 4},      {{-1, 1}, 3 * kPi / 4}, {{-1, -1}, 5 * kPi / 4},
                 {{1, -1}, 7 * kPi / 4}};
   for (const AngleCase& c : angles) EXPECT_DOUBLE_EQ(VectorAngle2Pi({0, 0}, c.to), c.angle) << c.to.x << "," << c.to.y;
 
@@ -35,9 +35,9 @@ TEST(DXFGeometryHelpers, AnglesDistancesAndDifferences) {
   EXPECT_DOUBLE_EQ(SignedLineDistance({1, -3}, {0, 0}, {2, 0}), -3);
   EXPECT_EQ(SignedLineDistance({1, 3}, {1, 1}, {1, 1}), 0);
 
-  EXPECT_NEAR(AngleDifference(0.1, 2 * kPi - 0.1), 0.2, 1e-12);   // across 0, the short way
+  EXPECT_NEAR(AngleDifference(0.1, 2 * kPi - 0.1), 0.2, 1e-12);  // across 0, the short way
   EXPECT_NEAR(AngleDifference(2 * kPi - 0.1, 0.1), -0.2, 1e-12);
-  EXPECT_NEAR(AngleDifference(-kPi / 2, kPi / 2), kPi, 1e-12);     // -90 degrees counts as 270
+  EXPECT_NEAR(AngleDifference(-kPi / 2, kPi / 2), kPi, 1e-12);  // -90 degrees counts as 270
   EXPECT_NEAR(AngleDifference(1, 3), -2, 1e-12);
 }
 
@@ -64,10 +64,10 @@ TEST(DXFGeometryHelpers, CircleThroughThreePoints) {
 // within the tolerance of it.
 TEST(DXFFlattening, ChordsStayWithinTheTolerance) {
   const TSegment curves[] = {
-      Cubic({0, 0}, {30, 50}, {60, -50}, {90, 0}),        // S
-      Cubic({0, 0}, {80, 80}, {-20, 80}, {60, 0}),        // loop
+      Cubic({0, 0}, {30, 50}, {60, -50}, {90, 0}),  // S
+      Cubic({0, 0}, {80, 80}, {-20, 80}, {60, 0}),  // loop
       Cubic({20, 0}, {20, 20 * kKappa}, {20 * kKappa, 20}, {0, 20}),
-      Cubic({0, 0}, {0.3, 0.2}, {0.6, -0.2}, {1, 0}),     // tiny
+      Cubic({0, 0}, {0.3, 0.2}, {0.6, -0.2}, {1, 0}),  // tiny
   };
   for (const TSegment& s : curves)
     for (double tol : {0.0005, 0.01, 0.5}) {
@@ -103,7 +103,7 @@ TEST(DXFFlattening, StraightCurvesStopAtDepthFiveAndOverflowIsMarked) {
   ASSERT_FALSE(marked.empty());
   EXPECT_EQ(marked.front().first.x, 0);
   EXPECT_EQ(marked.front().second.x, 1.5e160);  // the first half, tested at depth 1
-  EXPECT_EQ(nodes.size(), 1u << 18);  // every piece down to the last level
+  EXPECT_EQ(nodes.size(), 1u << 18);            // every piece down to the last level
 }
 
 // One shape of hand-made segments, each its own sub-path.
@@ -134,14 +134,14 @@ std::vector<ReadPiece> PiecesOf(const TArcLines& lines) {
 // end and their bulges agree with their sweeps and centres.
 TEST(DXFArcFitting, PiecesStayWithinTheToleranceOfTheCurves) {
   const std::vector<TSegment> curves = {
-      Cubic({20, 0}, {20, 20 * kKappa}, {20 * kKappa, 20}, {0, 20}),     // a quarter circle
-      Cubic({0, 5}, {-5 * kKappa, 5}, {-5, 5 * kKappa}, {-5, 0}),        // and one turning the other way
-      Cubic({30, 0}, {30, 10 * kKappa}, {30 * kKappa, 10}, {0, 10}),     // a quarter ellipse
-      Cubic({0, 0}, {30, 50}, {60, -50}, {90, 0}),                        // S
-      Cubic({0, 0}, {80, 80}, {-20, 80}, {60, 0}),                        // loop
-      Cubic({0, 0}, {30, 1}, {60, -1}, {90, 0}),                          // almost straight
-      Cubic({0, 0}, {0.3, 0.2}, {0.6, -0.2}, {1, 0}),                     // tiny
-      Cubic({0, 0}, {10, 0}, {20, 0}, {30, 0}),                           // straight curve
+      Cubic({20, 0}, {20, 20 * kKappa}, {20 * kKappa, 20}, {0, 20}),  // a quarter circle
+      Cubic({0, 5}, {-5 * kKappa, 5}, {-5, 5 * kKappa}, {-5, 0}),     // and one turning the other way
+      Cubic({30, 0}, {30, 10 * kKappa}, {30 * kKappa, 10}, {0, 10}),  // a quarter ellipse
+      Cubic({0, 0}, {30, 50}, {60, -50}, {90, 0}),                    // S
+      Cubic({0, 0}, {80, 80}, {-20, 80}, {60, 0}),                    // loop
+      Cubic({0, 0}, {30, 1}, {60, -1}, {90, 0}),                      // almost straight
+      Cubic({0, 0}, {0.3, 0.2}, {0.6, -0.2}, {1, 0}),                 // tiny
+      Cubic({0, 0}, {10, 0}, {20, 0}, {30, 0}),                       // straight curve
       test::Line({5, 5}, {-3, 8}),
   };
   struct Mode {
@@ -244,17 +244,18 @@ TEST(DXFColours, NearestPaletteEntry) {
   struct Case {
     int r, g, b, aci;
   } cases[] = {
-      {0, 0, 0, 0},       {255, 0, 0, 1},       {255, 255, 255, 7},   {65, 65, 65, 8},    {128, 128, 128, 9},
-      {189, 0, 0, 12},    {255, 170, 170, 11},  {129, 86, 86, 15},    {79, 53, 53, 19},   {255, 63, 0, 20},
-      {255, 191, 170, 21}, {0, 0, 255, 5},      {51, 51, 51, 250},    {190, 190, 190, 254}, {250, 2, 3, 1},
+      {0, 0, 0, 0},        {255, 0, 0, 1},      {255, 255, 255, 7}, {65, 65, 65, 8},      {128, 128, 128, 9},
+      {189, 0, 0, 12},     {255, 170, 170, 11}, {129, 86, 86, 15},  {79, 53, 53, 19},     {255, 63, 0, 20},
+      {255, 191, 170, 21}, {0, 0, 255, 5},      {51, 51, 51, 250},  {190, 190, 190, 254}, {250, 2, 3, 1},
   };
-  for (const Case& c : cases) EXPECT_EQ(NearestACI(c.r + 256 * c.g + 65536 * c.b), c.aci) << c.r << "," << c.g << "," << c.b;
+  for (const Case& c : cases)
+    EXPECT_EQ(NearestACI(c.r + 256 * c.g + 65536 * c.b), c.aci) << c.r << "," << c.g << "," << c.b;
   // The palette's examples: ten entries per hue, the full colour and its
   // pale variant at five values.
-  const int examples[][4] = {{10, 255, 0, 0},    {11, 255, 170, 170}, {12, 189, 0, 0},   {13, 189, 126, 126},
-                             {14, 129, 0, 0},    {15, 129, 86, 86},   {16, 104, 0, 0},   {17, 104, 69, 69},
-                             {18, 79, 0, 0},     {19, 79, 53, 53},    {20, 255, 63, 0},  {21, 255, 191, 170},
-                             {50, 255, 255, 0},  {90, 0, 255, 0},     {130, 0, 255, 255}, {170, 0, 0, 255},
+  const int examples[][4] = {{10, 255, 0, 0},    {11, 255, 170, 170}, {12, 189, 0, 0},     {13, 189, 126, 126},
+                             {14, 129, 0, 0},    {15, 129, 86, 86},   {16, 104, 0, 0},     {17, 104, 69, 69},
+                             {18, 79, 0, 0},     {19, 79, 53, 53},    {20, 255, 63, 0},    {21, 255, 191, 170},
+                             {50, 255, 255, 0},  {90, 0, 255, 0},     {130, 0, 255, 255},  {170, 0, 0, 255},
                              {210, 255, 0, 255}, {250, 51, 51, 51},   {255, 255, 255, 255}};
   for (const auto& x : examples) {
     int r, g, b;
@@ -294,7 +295,7 @@ TEST(DXFWriting, NumbersAndPiecesAsWrittenWhateverTheLocale) {
   EXPECT_EQ(hpgl,
             "IN;\r\n"
             "PU 500,0;PD;\r\n"
-            "PD 0,-1;\r\n"                         // 0.000009 mm gives 0, -0.03 mm (-1.2) gives -1
+            "PD 0,-1;\r\n"                        // 0.000009 mm gives 0, -0.03 mm (-1.2) gives -1
             "AA -50,156,106.260204708312,1;\r\n"  // the centre, the sweep in degrees
             "PD 0,300;PU;\r\n");
 }
@@ -302,20 +303,27 @@ TEST(DXFWriting, NumbersAndPiecesAsWrittenWhateverTheLocale) {
 TEST(DXFWriting, LayersColoursAndTheirNames) {
   TDXFExport e = Handmade();
   e.Params.DivideByLayer = e.Params.WithColors = true;
-  e.Data.Shape.push_back(e.Data.Shape[0]);                 // the same layer again
+  e.Data.Shape.push_back(e.Data.Shape[0]);  // the same layer again
   e.Data.Shape.push_back(e.Data.Shape[0]);
-  e.Data.Shape[2].LayerName = "\xC3\x89" "bauche_\xE2\x82\xAC_\xE6\x97\xA5\r\n";  // É, €, a CJK character, a line end
+  e.Data.Shape[2].LayerName =
+      "\xC3\x89"
+      "bauche_\xE2\x82\xAC_\xE6\x97\xA5\r\n";  // É, €, a CJK character, a line end
   e.Data.Shape[2].Sbp[0].Color = 0x808080;
   const std::string dxf = e.DXFText();
   const std::string table =
       "0\r\nTABLE\r\n2\r\nLAYER\r\n70\r\n3\r\n"
       "0\r\nLAYER\r\n2\r\nCut_lines\r\n70\r\n64\r\n62\r\n7\r\n6\r\nCONTINUOUS\r\n"
-      "0\r\nLAYER\r\n2\r\n\xC9" "bauche_\x80____\r\n70\r\n64\r\n62\r\n7\r\n6\r\nCONTINUOUS\r\n"
+      "0\r\nLAYER\r\n2\r\n\xC9"
+      "bauche_\x80____\r\n70\r\n64\r\n62\r\n7\r\n6\r\nCONTINUOUS\r\n"
       "0\r\nENDTAB\r\n";
   EXPECT_NE(dxf.find(table), std::string::npos) << dxf.substr(0, 400);
   EXPECT_NE(dxf.find("0\r\nPOLYLINE\r\n8\r\nCut_lines\r\n62\r\n1\r\n66\r\n"), std::string::npos);
-  EXPECT_NE(dxf.find("0\r\nPOLYLINE\r\n8\r\n\xC9" "bauche_\x80____\r\n62\r\n9\r\n66\r\n"), std::string::npos);
-  EXPECT_EQ(ToExportCodePage("a\xFF" "b"), "a_b");  // broken UTF-8
+  EXPECT_NE(dxf.find("0\r\nPOLYLINE\r\n8\r\n\xC9"
+                     "bauche_\x80____\r\n62\r\n9\r\n66\r\n"),
+            std::string::npos);
+  EXPECT_EQ(ToExportCodePage("a\xFF"
+                             "b"),
+            "a_b");  // broken UTF-8
 }
 
 TEST(DXFWriting, NothingToWriteGivesAFileWithoutEntities) {

@@ -246,8 +246,8 @@ TEST_F(DXFDialogTest, TolerancesShowTheUnitsDecimalsAndTheFormatItsFiles) {
 TData QuarterCircle() {
   TDXFExport e;
   e.Params = MakeDXFExportParams(0, 0.05, 0.05, 0, false, 0, true, false, false);
-  e.Data.Shape.emplace_back().Sbp.emplace_back().Seg = {
-      test::Cubic({20, 0}, {20, 11.045695}, {11.045695, 20}, {0, 20}), test::Line({0, 20}, {0, 0})};
+  e.Data.Shape.emplace_back().Sbp.emplace_back().Seg = {test::Cubic({20, 0}, {20, 11.045695}, {11.045695, 20}, {0, 20}),
+                                                        test::Line({0, 20}, {0, 0})};
   EXPECT_TRUE(e.FlattenDXFData() && e.FitArcs());
   return e.Data;
 }

@@ -75,8 +75,7 @@ inline double PieceDistance(const TNodeD& p, const ReadPiece& piece) {
   const double twoPi = 2 * std::numbers::pi;
   rel = std::fmod(a.sweep > 0 ? rel : -rel, twoPi);
   if (rel < 0) rel += twoPi;
-  if (rel <= std::fabs(a.sweep))
-    return std::fabs(std::hypot(p.x - a.centre.x, p.y - a.centre.y) - a.radius);
+  if (rel <= std::fabs(a.sweep)) return std::fabs(std::hypot(p.x - a.centre.x, p.y - a.centre.y) - a.radius);
   return std::min(std::hypot(p.x - piece.from.x, p.y - piece.from.y), std::hypot(p.x - piece.to.x, p.y - piece.to.y));
 }
 

@@ -164,9 +164,8 @@ TEST_F(DXFReaderTest, EzdxfReadsThePolylinesAndTheirArcsFollowTheCurves) {
     EXPECT_EQ(read.auditErrors, 0);
     EXPECT_EQ(read.auditFixes, 0);
     EXPECT_TRUE(read.others.empty());
-    const std::vector<std::string> layers =
-        o.params.DivideByLayer ? std::vector<std::string>{"Cut_lines", "Engrave"}
-                               : std::vector<std::string>{"Zelk_DXF_layer"};
+    const std::vector<std::string> layers = o.params.DivideByLayer ? std::vector<std::string>{"Cut_lines", "Engrave"}
+                                                                   : std::vector<std::string>{"Zelk_DXF_layer"};
     ASSERT_GE(read.layers.size(), layers.size());
     EXPECT_TRUE(std::equal(layers.begin(), layers.end(), read.layers.begin()));
 
