@@ -1,8 +1,10 @@
 // DXF and HPGL export: the files, the colour index and the code page.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "platform/base/NumberFormat.h"
 #include "platform/base/TextUtil.h"
@@ -146,11 +148,14 @@ std::string TDXFExport::DXFText() const {
   f("0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "LAYER");
   f("70", Params.DivideByLayer ? "3" : "1");
   if (Params.DivideByLayer) {
-    for (size_t i = 0; i < Data.Shape.size(); ++i) {
-      const std::string& name = Data.Shape[i].LayerName;
-      bool seen = false;
-      for (size_t k = 0; k < i && !seen; ++k) seen = Data.Shape[k].LayerName == name;
-      if (!seen) f("0", "LAYER", "2", ToExportCodePage(name), "70", "64", "62", "7", "6", "CONTINUOUS");
+    // Names are compared as written: two names that differ only in
+    // characters the code page lacks make one entry.
+    std::vector<std::string> names;
+    for (const TShape& shape : Data.Shape) {
+      const std::string name = ToExportCodePage(shape.LayerName);
+      if (std::find(names.begin(), names.end(), name) != names.end()) continue;
+      names.push_back(name);
+      f("0", "LAYER", "2", name, "70", "64", "62", "7", "6", "CONTINUOUS");
     }
   } else {
     f("0", "LAYER", "2", "Zelk_DXF_layer", "70", "0", "62", "1", "6", "CONTINUOUS");

@@ -309,6 +309,10 @@ TEST(DXFWriting, LayersColoursAndTheirNames) {
       "\xC3\x89"
       "bauche_\xE2\x82\xAC_\xE6\x97\xA5\r\n";  // É, €, a CJK character, a line end
   e.Data.Shape[2].Sbp[0].Color = 0x808080;
+  // Another character the code page lacks: the same name as written, no
+  // second entry.
+  e.Data.Shape.push_back(e.Data.Shape[2]);
+  e.Data.Shape[3].LayerName = "\xC3\x89" "bauche_\xE2\x82\xAC_\xE6\x9C\xAC\r\n";
   const std::string dxf = e.DXFText();
   const std::string table =
       "0\r\nTABLE\r\n2\r\nLAYER\r\n70\r\n3\r\n"
