@@ -13,6 +13,7 @@
 #include "plugin/cutting/CleanMainForm.h"
 #include "plugin/cutting/ContourCutting2014Form.h"
 #include "plugin/cutting/CropMarks2014Form.h"
+#include "plugin/cutting/DXFForm.h"
 #include "plugin/cutting/PlotForm.h"
 #include "plugin/measure/Area2014Form.h"
 #include "plugin/measure/CurveIntersections2014Form.h"
@@ -78,7 +79,7 @@ constexpr ToolTable kTools = {{
     /* 43 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
     /* 44 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
     /* 45 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
-    /* 46 */ {.caption = "DXF export", .warnsOnScale = true},                   // RunDXFExport
+    /* 46 */ {.caption = "DXF export", .warnsOnScale = true, .launch = [](int32_t) { RunDXFExport(); }},
     /* 47 */ {.caption = "Replace", .warnsOnScale = true},                      // RunReplace
     /* 48 */ {.caption = "Reference scale", .warnsOnScale = true},              // RunReferenceScale
     /* 49 */ {.caption = "Create links", .warnsOnScale = true},                 // RunCreateLinks
