@@ -49,6 +49,25 @@ void SyncSpeedButton(TSpeedButton* b, QToolButton* w) {
                                       : b->Caption().empty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
 }
 
+// A push button's picture from its image list, grown with an enlarged form
+// as speed buttons' glyphs are.
+void SyncButtonImage(TButton* b, QAbstractButton* w) {
+  QIcon icon;
+  if (b->Images && b->ImageIndex >= 0 && b->ImageIndex < b->Images->Count()) {
+    const std::shared_ptr<Bitmap>& image = b->Images->Images[static_cast<size_t>(b->ImageIndex)];
+    if (image && !image->Empty()) {
+      const QImage picture = ImageOf(*image);
+      const double scale = std::max(1.0, std::round(FontPx(b->Font()) / kStandardFontPx * 4) / 4);
+      const QSize size(static_cast<int>(std::lround(picture.width() * scale)),
+                       static_cast<int>(std::lround(picture.height() * scale)));
+      const Qt::TransformationMode mode = scale == std::floor(scale) ? Qt::FastTransformation : Qt::SmoothTransformation;
+      icon.addPixmap(QPixmap::fromImage(picture.scaled(size, Qt::IgnoreAspectRatio, mode)));
+      w->setIconSize(size);
+    }
+  }
+  w->setIcon(icon);
+}
+
 // A check box or radio button clicked by the user: the model decides, and
 // the box shows what it decided.
 template <class Box>
@@ -116,6 +135,7 @@ class Buttons final : public ControlFamily {
     if (all || p == Prop::Caption || p == Prop::Text) {
       if (auto* sb = As<TSpeedButton>(c)) SyncSpeedButton(sb, static_cast<QToolButton*>(ab));
       else ab->setText(ToQ(c->Caption()));
+      if (auto* b = As<TButton>(c); b && b->Images) SyncButtonImage(b, ab);
     }
     if (all || p == Prop::Checked) {
       if (auto* bc = As<TButtonControl>(c)) {

@@ -39,6 +39,9 @@ class TButton : public TWinControl {
   // DropDownMenu; a click on the button itself is an ordinary click.
   TButtonStyle Style = TButtonStyle::bsPushButton;
   TPopupMenu* DropDownMenu = nullptr;
+  // A picture before the caption: image ImageIndex of Images (none at -1).
+  TImageList* Images = nullptr;
+  int ImageIndex = -1;
   void Click() override;
 };
 
