@@ -157,29 +157,32 @@ TSpeedButton* MakePictureButton(TForm* form, TWinControl* parent, const std::str
 // --- the window ---
 
 TAlignFm::TAlignFm(TComponent* owner) : TForm(owner) {
-  SetDialogFrame(*this, {.name = "AlignFm", .caption = kZelkCaption, .clientWidth = 316, .clientHeight = 231});
+  SetDialogFrame(*this, {.name = "AlignFm", .caption = kZelkCaption, .clientWidth = 336, .clientHeight = 257});
 
-  PageControl1 = PlaceControl<TPageControl>(this, this, "PageControl1", 8, 8, 300, 184);
+  PageControl1 = PlaceControl<TPageControl>(this, this, "PageControl1", 8, 8, 320, 210);
   TabSheet1 = MakeTabSheet(this, PageControl1, "TabSheet1", "Align");
   TabSheet2 = MakeTabSheet(this, PageControl1, "TabSheet2", "Distribute");
 
   // Buttons 1..25 on a grid of five by five cells; the middle three by
-  // three lie on the frame that stands for A.
-  constexpr int gridLeft = 8, gridTop = 8;
-  T_PanelBar1 = PlaceControl<TPanel>(this, TabSheet1, "T_PanelBar1", gridLeft + kGridStep - 3, gridTop + kGridStep - 3,
-                                     3 * kGridStep + 4, 3 * kGridStep + 4);
+  // three lie on the frame that stands for A, a little apart from the
+  // outer ring.
+  constexpr int gridLeft = 8, gridTop = 8, ring = kButton + 6, margin = 4;
+  constexpr int barSide1 = 2 * margin + 2 * kGridStep + kButton;
+  T_PanelBar1 = PlaceControl<TPanel>(this, TabSheet1, "T_PanelBar1", gridLeft + ring, gridTop + ring, barSide1, barSide1);
+  // Offsets of the five columns (and rows) from the grid's corner.
+  const int cell[] = {0, ring + margin, ring + margin + kGridStep, ring + margin + 2 * kGridStep, 2 * ring + barSide1 - kButton};
   for (int tag = 1; tag <= 25; ++tag) {
     const int row = (tag - 1) / 5, column = (tag - 1) % 5;
     const bool inside = row >= 1 && row <= 3 && column >= 1 && column <= 3;
     TWinControl* parent = inside ? static_cast<TWinControl*>(T_PanelBar1) : TabSheet1;
-    const int left = inside ? 3 + (column - 1) * kGridStep : gridLeft + column * kGridStep;
-    const int top = inside ? 3 + (row - 1) * kGridStep : gridTop + row * kGridStep;
+    const int left = inside ? cell[column] - ring : gridLeft + cell[column];
+    const int top = inside ? cell[row] - ring : gridTop + cell[row];
     T_PanelSB[tag - 1] =
         MakePictureButton(this, parent, "T_PanelSB" + std::to_string(tag), tag, left, top, AlignGlyph(tag));
   }
   // Buttons 26..33 centred on the corners and edge midpoints of a second
   // frame.
-  constexpr int barLeft = 180, barTop = 22, barSide = 84;
+  constexpr int barLeft = 206, barTop = 30, barSide = 84;
   T_PanelBar2 = PlaceControl<TPanel>(this, TabSheet1, "T_PanelBar2", barLeft, barTop, barSide, barSide);
   const int edgeX[] = {0, barSide / 2, barSide, 0, barSide, 0, barSide / 2, barSide};
   const int edgeY[] = {0, 0, 0, barSide / 2, barSide / 2, barSide, barSide, barSide};
@@ -196,11 +199,11 @@ TAlignFm::TAlignFm(TComponent* owner) : TForm(owner) {
   Label2 = MakeRowLabel(this, TabSheet2, "Label2", "Units", 8, 70, 90);
   ecUnits = MakeComboBox(this, TabSheet2, "ecUnits", 100, 70, 100, {"mm", "M", "inch"}, 0);
   ecUnits->Style = TComboBoxStyle::csDropDownList;
-  T_PanelDistrBH = MakePictureButton(this, TabSheet2, "T_PanelDistrBH", 1, 238, 12, DistributeGlyph(1), 36);
-  T_PanelDistrBV = MakePictureButton(this, TabSheet2, "T_PanelDistrBV", 2, 238, 56, DistributeGlyph(2), 36);
+  T_PanelDistrBH = MakePictureButton(this, TabSheet2, "T_PanelDistrBH", 1, 262, 12, DistributeGlyph(1), 36);
+  T_PanelDistrBV = MakePictureButton(this, TabSheet2, "T_PanelDistrBV", 2, 262, 56, DistributeGlyph(2), 36);
   PageControl1->SetActivePage(TabSheet2);
 
-  MakeButtonRow(this, this, 233, 198, {{Button1, "Button1", "Close"}});
+  MakeButtonRow(this, this, 253, 224, {{Button1, "Button1", "Close"}});
 
   for (TSpeedButton* b : T_PanelSB) b->OnClick = [this](TObject* s) { T_PanelSB1Click(s); };
   T_PanelDistrBH->OnClick = [this](TObject* s) { T_PanelDistrBHClick(s); };

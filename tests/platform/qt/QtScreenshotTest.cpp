@@ -60,6 +60,10 @@ const Shot kShots[] = {
     {27, {}, "", "cropmarks"},
     {34, {}, "", "separatecurve"},
     {35, {}, "", "removeduplicateedges"},
+    {39, {}, "", "align"},
+    {41, {}, "", "setsize"},
+    {47, {}, "", "replace"},
+    {48, {}, "", "referencescale"},
 };
 
 std::string SamplePath(const char* file) {
