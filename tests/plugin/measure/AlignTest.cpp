@@ -125,6 +125,24 @@ TEST_F(AlignTest, DistributeLaysOutInSelectionOrderFromTheLowerLeft) {
   EXPECT_TRUE(ui.Boxes.empty());
 }
 
+TEST_F(AlignTest, HostFailuresAreReportedWithTheDocumentStatePutBack) {
+  // An empty group has no position to read or set.
+  OpenAB(R"(<rect x="150" y="5" width="20" height="10" zelk:name="B" /><g zelk:name="E" />)");
+  RunAlign();
+  Select({"A", "E"});
+  Run("click T_PanelSB13\n");
+  Select({"B", "A", "E"});
+  Run("click T_PanelDistrBV\n");
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Unable to proceed.\nAn empty shape has no position.",
+                                                  "Unable to proceed.\nAn empty shape has no position."}));
+  ExpectStateKept();
+  // What distribute did before the failure is its one step.
+  EXPECT_EQ(Box("B"), (BoxMM{150, 10, 20, 10}));
+  EXPECT_EQ(Box("A"), (BoxMM{20, 20, 100, 50}));
+  ASSERT_EQ(doc->UndoSteps(), 1);
+  EXPECT_EQ(doc->UndoStepName(0), "Distribute");
+}
+
 TEST_F(AlignTest, TheWindowShowsDistributeFirstAndKeepsThreeValues) {
   OpenAB();
   RunAlign();

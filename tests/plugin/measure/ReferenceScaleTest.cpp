@@ -71,13 +71,21 @@ TEST_F(ReferenceScaleTest, ApplyScalesTheSelectionAsOneShapeInOneStep) {
   Run("click Button1\n");
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Select shapes."});
 
+  // A selection without extent cannot be scaled.
+  Open(test::Drawing(R"(<g zelk:name="E" />)"));
+  Select({"E"});
+  ui.Boxes.clear();
+  Run("click Button1\n");
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Unable to proceed.\nThe selected shapes have no extent."});
+  Open(test::Drawing(kShapes));
+
   // "Original size" 0: scale 0, and Apply does nothing.
   ui.Boxes.clear();
   Select({"R1"});
   Run("set OVal 0\nclick Button1\n");
   EXPECT_EQ(form->RScale->Value(), 0);
   EXPECT_TRUE(ui.Boxes.empty());
-  EXPECT_EQ(doc->UndoSteps(), 1);
+  EXPECT_EQ(doc->UndoSteps(), 0);
 }
 
 TEST_F(ReferenceScaleTest, TheValuesAreKeptForTheNextWindow) {
