@@ -60,7 +60,8 @@ void SyncButtonImage(TButton* b, QAbstractButton* w) {
       const double scale = std::max(1.0, std::round(FontPx(b->Font()) / kStandardFontPx * 4) / 4);
       const QSize size(static_cast<int>(std::lround(picture.width() * scale)),
                        static_cast<int>(std::lround(picture.height() * scale)));
-      const Qt::TransformationMode mode = scale == std::floor(scale) ? Qt::FastTransformation : Qt::SmoothTransformation;
+      const Qt::TransformationMode mode =
+          scale == std::floor(scale) ? Qt::FastTransformation : Qt::SmoothTransformation;
       icon.addPixmap(QPixmap::fromImage(picture.scaled(size, Qt::IgnoreAspectRatio, mode)));
       w->setIconSize(size);
     }

@@ -51,9 +51,14 @@ std::optional<AlignPlace> PlaceOfTag(int tag) {
     constexpr AlignY rows[] = {AlignY::OutTop, AlignY::InTop, AlignY::Centre, AlignY::InBottom, AlignY::OutBottom};
     return AlignPlace{columns[(tag - 1) % 5], rows[(tag - 1) / 5]};
   }
-  constexpr AlignPlace edges[] = {{Left, AlignY::Top},    {AlignX::Centre, AlignY::Top},    {Right, AlignY::Top},
-                                  {Left, AlignY::Centre}, {Right, AlignY::Centre},          {Left, AlignY::Bottom},
-                                  {AlignX::Centre, AlignY::Bottom}, {Right, AlignY::Bottom}};
+  constexpr AlignPlace edges[] = {{Left, AlignY::Top},
+                                  {AlignX::Centre, AlignY::Top},
+                                  {Right, AlignY::Top},
+                                  {Left, AlignY::Centre},
+                                  {Right, AlignY::Centre},
+                                  {Left, AlignY::Bottom},
+                                  {AlignX::Centre, AlignY::Bottom},
+                                  {Right, AlignY::Bottom}};
   if (tag >= 26 && tag <= 33) return edges[tag - 26];
   return std::nullopt;
 }
@@ -86,11 +91,11 @@ double CoordinateY(AlignY code, double ay, double ah, double bh) {
 
 // --- the button pictures ---
 
-constexpr int kGlyph = 20;          // side of a picture
-constexpr int kButton = 26;         // side of a picture button
-constexpr int kGridStep = 28;       // grid of the 25 buttons
-constexpr ColorValue kFirstColor = 0x808080;   // A, the frame
-constexpr ColorValue kMovedColor = 0xC07000;   // B, the moved shape (blue)
+constexpr int kGlyph = 20;                    // side of a picture
+constexpr int kButton = 26;                   // side of a picture button
+constexpr int kGridStep = 28;                 // grid of the 25 buttons
+constexpr ColorValue kFirstColor = 0x808080;  // A, the frame
+constexpr ColorValue kMovedColor = 0xC07000;  // B, the moved shape (blue)
 
 std::shared_ptr<Bitmap> BlankGlyph(int width, int height) {
   auto bmp = std::make_shared<Bitmap>(width, height);
@@ -144,8 +149,8 @@ std::shared_ptr<Bitmap> DistributeGlyph(int direction) {
   return bmp;
 }
 
-TSpeedButton* MakePictureButton(TForm* form, TWinControl* parent, const std::string& name, int tag, int left,
-                                int top, std::shared_ptr<Bitmap> glyph, int side = kButton) {
+TSpeedButton* MakePictureButton(TForm* form, TWinControl* parent, const std::string& name, int tag, int left, int top,
+                                std::shared_ptr<Bitmap> glyph, int side = kButton) {
   auto* b = PlaceControl<TSpeedButton>(form, parent, name.c_str(), left, top, side, side);
   b->SetTag(tag);
   b->Glyph = std::move(glyph);
@@ -168,9 +173,11 @@ TAlignFm::TAlignFm(TComponent* owner) : TForm(owner) {
   // outer ring.
   constexpr int gridLeft = 8, gridTop = 8, ring = kButton + 6, margin = 4;
   constexpr int barSide1 = 2 * margin + 2 * kGridStep + kButton;
-  T_PanelBar1 = PlaceControl<TPanel>(this, TabSheet1, "T_PanelBar1", gridLeft + ring, gridTop + ring, barSide1, barSide1);
+  T_PanelBar1 =
+      PlaceControl<TPanel>(this, TabSheet1, "T_PanelBar1", gridLeft + ring, gridTop + ring, barSide1, barSide1);
   // Offsets of the five columns (and rows) from the grid's corner.
-  const int cell[] = {0, ring + margin, ring + margin + kGridStep, ring + margin + 2 * kGridStep, 2 * ring + barSide1 - kButton};
+  const int cell[] = {0, ring + margin, ring + margin + kGridStep, ring + margin + 2 * kGridStep,
+                      2 * ring + barSide1 - kButton};
   for (int tag = 1; tag <= 25; ++tag) {
     const int row = (tag - 1) / 5, column = (tag - 1) % 5;
     const bool inside = row >= 1 && row <= 3 && column >= 1 && column <= 3;
@@ -193,8 +200,8 @@ TAlignFm::TAlignFm(TComponent* owner) : TForm(owner) {
   }
 
   Label1 = MakeRowLabel(this, TabSheet2, "Label1", "Distance", 8, 12, 90);
-  T_PanelDistrOffset = MakeSpinEdit(this, TabSheet2, "T_PanelDistrOffset", 100, 12, vtFloat, 2, -40000, 40000, 0,
-                                    true, 100);
+  T_PanelDistrOffset =
+      MakeSpinEdit(this, TabSheet2, "T_PanelDistrOffset", 100, 12, vtFloat, 2, -40000, 40000, 0, true, 100);
   T_PanelDistrOutline = MakeCheckBox(this, TabSheet2, "T_PanelDistrOutline", "With outline", 8, 44, false, 190);
   Label2 = MakeRowLabel(this, TabSheet2, "Label2", "Units", 8, 70, 90);
   ecUnits = MakeComboBox(this, TabSheet2, "ecUnits", 100, 70, 100, {"mm", "M", "inch"}, 0);

@@ -7,8 +7,7 @@
 
 namespace zelk {
 
-TReplaceProgressFm::TReplaceProgressFm(const TReplaceState& state, TComponent* owner)
-    : TForm(owner), state_(state) {
+TReplaceProgressFm::TReplaceProgressFm(const TReplaceState& state, TComponent* owner) : TForm(owner), state_(state) {
   SetDialogFrame(*this, {.name = "ReplaceProgressFm",
                          .caption = kZelkCaption,
                          .clientWidth = 300,

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "ArrangeFixture.h"
 #include "platform/base/IniFile.h"
 #include "plugin/core/Options.h"
 #include "plugin/measure/AlignForm.h"
-#include "ArrangeFixture.h"
 
 namespace zelk {
 namespace {
@@ -36,9 +36,9 @@ TEST_F(AlignTest, EachTagPutsBInItsPlaceInOneUndoStep) {
     double left, bottom;  // where B's box lands
   };
   const Case cases[] = {
-      {1, 0, 60},   {5, 120, 60},  {7, 20, 50},   {9, 100, 50},  {13, 60, 30}, {17, 20, 10},
-      {19, 100, 10}, {21, 0, 0},   {25, 120, 0},  {26, 10, 55},  {27, 60, 55}, {28, 110, 55},
-      {29, 10, 30}, {30, 110, 30}, {31, 10, 5},   {32, 60, 5},   {33, 110, 5},
+      {1, 0, 60},    {5, 120, 60},  {7, 20, 50},  {9, 100, 50}, {13, 60, 30}, {17, 20, 10},
+      {19, 100, 10}, {21, 0, 0},    {25, 120, 0}, {26, 10, 55}, {27, 60, 55}, {28, 110, 55},
+      {29, 10, 30},  {30, 110, 30}, {31, 10, 5},  {32, 60, 5},  {33, 110, 5},
   };
   OpenAB();
   const BoxMM before = Box("B");
@@ -155,7 +155,7 @@ TEST_F(AlignTest, TheWindowShowsDistributeFirstAndKeepsThreeValues) {
   EXPECT_EQ(form->PageControl1->ActivePage(), form->TabSheet2);
   EXPECT_EQ(form->T_PanelSB[6]->Name(), "T_PanelSB7");
   EXPECT_EQ(form->T_PanelSB[6]->Parent(), form->T_PanelBar1);  // an inside place lies on A's frame
-  RunAlign();  // while it is up, nothing happens
+  RunAlign();                                                  // while it is up, nothing happens
   EXPECT_EQ(AlignWindow(), form);
 
   // The buttons run the actions; the distance follows the unit.

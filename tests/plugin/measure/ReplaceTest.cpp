@@ -138,8 +138,8 @@ TEST_F(ReplaceTest, TheWindowSetsTheMasterAndReplacesWithIt) {
   }
   HostClearSelection(doc);
   Run("click SpeedButton3\n");
-  EXPECT_EQ(BoxTexts(),
-            (std::vector<std::string>{"Set master-shape.", "Select one shape.", "Select one shape.", "Select shapes."}));
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Set master-shape.", "Select one shape.", "Select one shape.",
+                                                  "Select shapes."}));
   EXPECT_EQ(doc->UndoSteps(), 0);
 
   // The master is set; the replacement runs in its progress window, and the

@@ -45,7 +45,7 @@ TEST_F(SetSizeTest, TheLockRatioRules) {
   const TShapeSize target{10, 7};
   const Case cases[] = {
       {ssWidth, true, {4, 2}, true, {10, 5}},
-      {ssWidth, true, {0.01, 5}, false, {}},       // no width to scale from
+      {ssWidth, true, {0.01, 5}, false, {}},  // no width to scale from
       {ssWidth, true, {0.02, 5}, true, {10, 2500}},
       {ssWidth, true, {5, 0.01}, true, {10, 0.01}},  // a line keeps its height
       {ssHeight, true, {4, 2}, true, {14, 7}},
@@ -78,7 +78,8 @@ TEST_F(SetSizeTest, ShapesGetTheChosenSizeAboutTheirCentresInOneStep) {
       {{.Source = Maximum, .LockRatio = true}, ssHeight, {{0, 65, 60, 30}, {60, 60, 10, 30}, {95, 65, 30, 30}}},
       {{.Source = Minimum, .LockRatio = true}, ssWidth, {{25, 77.5, 10, 5}, {60, 60, 10, 30}, {105, 75, 10, 10}}},
       {{.Source = Minimum}, ssHeight, {{10, 70, 40, 20}, {60, 65, 10, 20}, {100, 70, 20, 20}}},
-      {{.Source = Specified, .SpecWidth = 50, .SpecHeight = 5}, ssBoth,
+      {{.Source = Specified, .SpecWidth = 50, .SpecHeight = 5},
+       ssBoth,
        {{5, 77.5, 50, 5}, {40, 72.5, 50, 5}, {85, 77.5, 50, 5}}},
   };
   for (const Case& c : cases) {
