@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,7 +46,7 @@ std::shared_ptr<Bitmap> UndoGlyph() {
   c.Pen = {0xC07000, 2};
   std::vector<PixelPoint> arc;
   for (int deg = -90; deg <= 120; deg += 15) {
-    const double a = deg * 3.14159265358979 / 180;
+    const double a = deg * std::numbers::pi / 180;
     arc.push_back({9 + static_cast<int32_t>(std::lround(6 * std::cos(a))),
                    10 - static_cast<int32_t>(std::lround(6 * std::sin(a)))});
   }
