@@ -87,7 +87,7 @@ TButton* MakeImageButton(TForm* form, const char* name, const char* caption, int
   TButton* b = MakeButton(form, form, name, caption, 8, top, 284);
   b->SetTag(tag);
   b->Images = images;
-  b->ImageIndex = image;
+  b->SetImageIndex(image);
   return b;
 }
 

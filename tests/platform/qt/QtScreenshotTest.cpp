@@ -25,8 +25,11 @@
 #include "platform/base/TextUtil.h"
 #include "platform/standin/StandinDocument.h"
 #include "platform/standin/StandinHost.h"
+#include "plugin/centerline/CenterLine2014Form.h"
+#include "platform/standin/StandinShape.h"
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/Options.h"
+#include "plugin/core/ShapesClassForm.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkMainForm.h"
 #include "plugin/library/Exports.h"
@@ -44,9 +47,12 @@ struct Shot {
   std::optional<int32_t> arg;  // given: the tool runs through ZelkR6Pro
   // What the user does in the tool's window before the window on top is
   // pictured, ';' between actions: "click NAME" clicks the control NAME
-  // (a click that opens another window leads to that one).
+  // (a click that opens another window leads to that one), "set NAME VALUE"
+  // sets its value as a user does.
   const char* script;
   const char* name;
+  // The shapes selected, by name, ',' between them; none given: all.
+  const char* select = nullptr;
 };
 
 const Shot kShots[] = {
@@ -56,14 +62,24 @@ const Shot kShots[] = {
     {1, {}, "click SpeedButton1", "cutplot-preview"},
     {6, {}, "", "weeding"},
     {6, {}, "click Button1", "weeding-auto"},
+    {7, {}, "", "multiply"},
     {8, {}, "", "about"},
+    {10, {}, "", "rectnest"},
     {27, {}, "", "cropmarks"},
+    {33, {}, "", "contourcutting"},
     {34, {}, "", "separatecurve"},
     {35, {}, "", "removeduplicateedges"},
     {39, {}, "", "align"},
     {41, {}, "", "setsize"},
     {47, {}, "", "replace"},
     {48, {}, "", "referencescale"},
+    {2, {}, "", "perimeter", "O,D,A"},
+    {2, {}, "click Label5", "perimeter-more", "O,D,A"},
+    {3, {}, "", "area"},
+    {5, {}, "", "time"},
+    {5, {}, "set FormView Extended", "time-extended"},
+    {55, {}, "", "volume"},
+    {55, {}, "click Button6; click ToolButton1; click ToolButton1", "volume-editor"},
 };
 
 std::string SamplePath(const char* file) {
@@ -136,6 +152,11 @@ class ShotRun {
     const size_t space = action.find(' ');
     const std::string verb = action.substr(0, space);
     const std::string target = space == std::string::npos ? "" : Trim(action.substr(space + 1));
+    if (verb == "set") {
+      const size_t blank = target.find(' ');
+      auto* control = As<TControl>(form.FindComponentDeep(target.substr(0, blank)));
+      if (control && blank != std::string::npos && control->UserSetValue(Trim(target.substr(blank + 1)))) return;
+    }
     auto* control = As<TControl>(form.FindComponentDeep(target));
     QWidget* w = control ? Ui().WidgetOf(control) : nullptr;
     if (verb != "click" || !w || !w->isVisible()) {
@@ -187,7 +208,9 @@ TEST_P(QtScreenshots, RealWindowsOfTheTools) {
     InitializeTranslate();
     auto app = StandinApplication::Create();
     std::shared_ptr<StandinDocument> doc = app->OpenDocument(SamplePath("sign.svg"));
-    for (const StandinShapePtr& s : doc->TopLevelShapes()) doc->Select(s);
+    const std::string select = shot.select ? shot.select : "";
+    for (const StandinShapePtr& s : doc->TopLevelShapes())
+      if (!shot.select || ("," + select + ",").find("," + s->Name() + ",") != std::string::npos) doc->Select(s);
     InstallStandinHost(app);
     int pictures = 0;
     {
@@ -207,6 +230,25 @@ TEST_P(QtScreenshots, RealWindowsOfTheTools) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, QtScreenshots, ::testing::Values(100, 200),
                          [](const ::testing::TestParamInfo<int>& p) { return "At" + std::to_string(p.param); });
+
+// Wait windows that do their work while they are activated and close
+// themselves at once are pictured shown without work; they are not scaled.
+class QtWaitWindows : public test::QtFixture {};
+
+TEST_F(QtWaitWindows, CenterLineWaitWindow) {
+  test::TempRoot root;
+  InitializeTranslate();
+  {
+    TCenterLine2014Fm form;
+    form.Show();
+    QWidget* win = Ui().WidgetOf(&form);
+    ASSERT_NE(win, nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(win));
+    test::Screenshot(win, "centerline-wait-100");
+    form.Close();
+  }
+  FinalizeTranslate();
+}
 
 }  // namespace
 }  // namespace zelk
