@@ -27,6 +27,7 @@
 #include "plugin/measure/VolumeCalculator2018Form.h"
 #include "plugin/nesting/BinForm.h"
 #include "plugin/nesting/MultForm.h"
+#include "plugin/nesting/Variable2014Form.h"
 
 namespace zelk {
 namespace {
@@ -85,7 +86,7 @@ constexpr ToolTable kTools = {{
     /* 47 */ {.caption = "Replace", .warnsOnScale = true, .launch = [](int32_t) { RunReplace(); }},
     /* 48 */ {.caption = "Reference scale", .warnsOnScale = true, .launch = [](int32_t) { RunReferenceScale(); }},
     /* 49 */ {.caption = "Create links", .warnsOnScale = true},                 // RunCreateLinks
-    /* 50 */ {.caption = "Variables", .warnsOnScale = true},                    // RunVariables
+    /* 50 */ {.caption = "Variables", .warnsOnScale = true, .launch = [](int32_t) { RunVariables(); }},
     /* 51 */ {.caption = "Hotwire cutting"},                                    // RunFoamCutting
     /* 52 */ {.caption = "Route optimizer"},                                    // RunRouteOptimizer
     /* 53 */ {.caption = "Finger joint box"},                                   // RunFingerJointBox

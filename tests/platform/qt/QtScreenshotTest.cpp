@@ -80,6 +80,9 @@ const Shot kShots[] = {
     {5, {}, "set FormView Extended", "time-extended"},
     {55, {}, "", "volume"},
     {55, {}, "click Button6; click ToolButton1; click ToolButton1", "volume-editor"},
+    {50, {}, "", "variables"},
+    {50, {}, "click LayoutButton", "variables-options"},
+    {50, {}, "click EditDatabase", "variables-database"},
 };
 
 std::string SamplePath(const char* file) {
