@@ -15,11 +15,15 @@
 #include "plugin/cutting/CropMarks2014Form.h"
 #include "plugin/cutting/DXFForm.h"
 #include "plugin/cutting/PlotForm.h"
+#include "plugin/measure/AlignForm.h"
 #include "plugin/measure/Area2014Form.h"
 #include "plugin/measure/CurveIntersections2014Form.h"
 #include "plugin/measure/Perimeter2014Form.h"
+#include "plugin/measure/ReferenceScaleForm.h"
 #include "plugin/measure/RemoveDuplicatedEdges2Form.h"
+#include "plugin/measure/ReplaceForm.h"
 #include "plugin/measure/SeparateCurve2014Form.h"
+#include "plugin/measure/SetSize2014Form.h"
 #include "plugin/measure/Time2014Form.h"
 #include "plugin/measure/VolumeCalculator2018Form.h"
 #include "plugin/nesting/BinForm.h"
@@ -72,16 +76,16 @@ constexpr ToolTable kTools = {{
     /* 36 */ {.caption = "Slice shape", .warnsOnScale = true},                  // RunSliceShape
     /* 37 */ {.caption = "Eyelets", .warnsOnScale = true},                      // RunEyelets
     /* 38 */ {.caption = "Create carrier", .warnsOnScale = true},               // RunCreateCarrier
-    /* 39 */ {.caption = "Align", .warnsOnScale = true},                        // RunAlign
+    /* 39 */ {.caption = "Align", .warnsOnScale = true, .launch = [](int32_t) { RunAlign(); }},
     /* 40 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true},     // RunSearch
-    /* 41 */ {.caption = "Set size", .warnsOnScale = true},                     // RunSetSize
+    /* 41 */ {.caption = "Set size", .warnsOnScale = true, .launch = [](int32_t) { RunSetSize(); }},
     /* 42 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
     /* 43 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
     /* 44 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
     /* 45 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
     /* 46 */ {.caption = "DXF export", .warnsOnScale = true, .launch = [](int32_t) { RunDXFExport(); }},
-    /* 47 */ {.caption = "Replace", .warnsOnScale = true},                      // RunReplace
-    /* 48 */ {.caption = "Reference scale", .warnsOnScale = true},              // RunReferenceScale
+    /* 47 */ {.caption = "Replace", .warnsOnScale = true, .launch = [](int32_t) { RunReplace(); }},
+    /* 48 */ {.caption = "Reference scale", .warnsOnScale = true, .launch = [](int32_t) { RunReferenceScale(); }},
     /* 49 */ {.caption = "Create links", .warnsOnScale = true},                 // RunCreateLinks
     /* 50 */ {.caption = "Variables", .warnsOnScale = true, .launch = [](int32_t) { RunVariables(); }},
     /* 51 */ {.caption = "Hotwire cutting"},                                    // RunFoamCutting
