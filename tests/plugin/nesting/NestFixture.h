@@ -1,7 +1,6 @@
 #pragma once
 // A stand-in document whose shapes are loaded into the nesting engine
-// without the dialog, with the engine's unit-level state reset around each
-// test.
+// without the dialog; every test has an engine state of its own.
 
 #include <gtest/gtest.h>
 
@@ -40,19 +39,6 @@ inline std::vector<TNodeSimple> TurnedRect(double cx, double cy, double w, doubl
 
 class NestTest : public StandinHostFixture {
  protected:
-  NestTest() { ResetEngine(); }
-  ~NestTest() override { ResetEngine(); }
-
-  static void ResetEngine() {
-    ResetNestUnit();
-    LumraParameters = TLumraParameters{};
-    NestTakeColorFrom = 0;
-    NestThreadCount = 0;
-    NestStopFlag = false;
-    NestAbortFlatten = false;
-    NestProgressBar = nullptr;
-  }
-
   // Opens the drawing (closing one opened before), selects every shape in
   // it and loads them into a fresh collection.
   bool Load(std::string_view elements) {
@@ -61,20 +47,21 @@ class NestTest : public StandinHostFixture {
     HostClearSelection(doc);
     for (const StandinShapePtr& s : doc->TopLevelShapes()) doc->Select(s);
     collection = std::make_unique<TZelkShapes>();
-    return LoadNestShapesFromSelection(*collection);
+    return LoadNestShapesFromSelection(S, *collection);
   }
   TZelkShapes& Shapes() { return *collection; }
 
   // Reads the parameters and prepares the shapes for a run.
   bool Prepare(TNestDialogValues values = {}) {
-    ReadNestParameters(values, Shapes());
-    ResetNestRun();
-    PickNestApproximation();
-    return InitNestShapes();
+    ReadNestParameters(S, values, Shapes());
+    ResetNestRun(S);
+    PickNestApproximation(S);
+    return InitNestShapes(S);
   }
 
-  static TNestOneRec& Rec(int i) { return NestRecords.Shape.at(static_cast<size_t>(i)); }
+  TNestOneRec& Rec(int i) { return S.NestRecords.Shape.at(static_cast<size_t>(i)); }
 
+  TNestState S;
   std::unique_ptr<TZelkShapes> collection = std::make_unique<TZelkShapes>();
 };
 
