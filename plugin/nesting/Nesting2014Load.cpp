@@ -9,7 +9,6 @@
 #include "platform/base/NumberFormat.h"
 #include "platform/host/HostApplication.h"
 #include "platform/host/HostDocument.h"
-#include "platform/host/HostPage.h"
 #include "platform/host/HostShape.h"
 #include "plugin/core/GeometryRoutines.h"
 #include "plugin/core/HostConnection.h"
@@ -17,26 +16,6 @@
 #include "plugin/nesting/Nesting2014Unit.h"
 
 namespace zelk {
-
-// --- The host's answers that the loading needs ---
-
-// The active page's width and height in the document's unit (millimetres
-// while loading): those of the document's first page, which is the page
-// the stand-in host shows.
-static void ReadNestPageSize(const HostDocumentRef& document, double& width, double& height) {
-  const HostPageRef page = HostPagesItem(HostDocumentPages(document), 1);
-  width = HostPageSizeWidth(page);
-  height = HostPageSizeHeight(page);
-}
-
-// Makes (x, y) the centre about which the host turns the shape, so that the
-// result can later turn it about its own centre. The stand-in host turns
-// shapes about their box centre already and keeps no centre of its own.
-static void SetNestRotationCenter(const HostShapeRef& /*shape*/, double /*x*/, double /*y*/) {}
-
-// The host's rotation angle of the shape in degrees. The stand-in host keeps
-// shapes as drawn geometry without a rotation of their own: 0.
-static double GetNestRotationAngle(const HostShapeRef& /*shape*/) { return 0; }
 
 // --- Loading ---
 
@@ -156,8 +135,10 @@ void LoadOneNestShape(TNestState& S, int32_t W, TZelkOneShape& shape, const Host
     HostSetReferencePoint(document, HostRefPoint::Center);
     const double x = HostGetPositionX(host);
     const double y = HostGetPositionY(host);
-    SetNestRotationCenter(host, x, y);
-    r.Original.StartAngle = GetNestRotationAngle(host);
+    // The host turns the shape about its own centre from now on.
+    HostSetRotationCenterX(host, x);
+    HostSetRotationCenterY(host, y);
+    r.Original.StartAngle = HostGetRotationAngle(host);
     r.Original.CenterX = x;
     r.Original.CenterY = y;
     r.Original.Width = HostGetSizeWidth(host);
@@ -209,7 +190,10 @@ void LoadNestShapes(TNestState& S, TZelkShapes& shapes) {
     EditProtocol edit("Nesting", HostRefPoint::BottomLeft, false);
     groupWasOpen = true;
     S.NestGroupOpen = true;
-    ReadNestPageSize(document, S.NestPageWidth, S.NestPageHeight);
+    // The active page's size, in millimetres here.
+    const HostGridRef grid = HostDocumentGrid(document);
+    S.NestPageWidth = HostDocumentGridValue15(grid);
+    S.NestPageHeight = HostDocumentGridValue17(grid);
     AllocNestShapes(S, count);
     const TRectDbl& box = shapes.BoundBox();
     S.NestSheetOriginX = box.Left;

@@ -156,6 +156,28 @@ TEST_F(NestTest, LoadingBuildsTheThreeOutlinesOfEveryShape) {
   EXPECT_EQ(Rec(4).SbpRecCount, 2);
 }
 
+// A square turned by 30 degrees about a centre of its own far away, on the
+// second page of the document, which is the active one.
+TEST_F(NestTest, LoadingReadsTheActivePageAndTurnsShapesAboutTheirCentre) {
+  Open(R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:zelk="urn:zelk:standin:1" width="200mm" height="100mm"
+      viewBox="0 0 200 100" zelk:unit="3">
+    <g zelk:page="1" zelk:width="200" zelk:height="100"><g zelk:layer="Layer 1"/></g>
+    <g zelk:page="2" zelk:width="300" zelk:height="150"><g zelk:layer="Layer 1" zelk:active="1">
+      <path d="M 40 90 H 60 V 110 H 40 Z" zelk:rotation="30" zelk:rotation-center="-100 -100" />
+    </g></g></svg>)");
+  const StandinShapePtr square = doc->TopLevelShapes().at(0);
+  doc->Select(square);
+  ASSERT_TRUE(LoadNestShapesFromSelection(S, Shapes()));
+  EXPECT_DOUBLE_EQ(S.NestPageWidth, 300);
+  EXPECT_DOUBLE_EQ(S.NestPageHeight, 150);
+  EXPECT_DOUBLE_EQ(Rec(0).Original.StartAngle, 30);
+  ASSERT_TRUE(square->State().RotationCenter);
+  EXPECT_DOUBLE_EQ(square->State().RotationCenter->X, 50);
+  EXPECT_DOUBLE_EQ(square->State().RotationCenter->Y, 50);
+  // The centre stays set after the dialog (the loading's undo step).
+  EXPECT_EQ(doc->UndoStepName(0), "Nesting");
+}
+
 TEST_F(NestTest, ClosedPathsAreOrientedOuterClockwiseHolesCounterClockwise) {
   // Both paths drawn the same way round.
   ASSERT_TRUE(Load("<path d=\"M 0 0 H 40 V 40 H 0 Z M 10 10 H 30 V 30 H 10 Z\" />"));
