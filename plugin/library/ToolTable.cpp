@@ -12,12 +12,14 @@
 #include "plugin/cutting/CleanMainForm.h"
 #include "plugin/cutting/CropMarks2014Form.h"
 #include "plugin/cutting/PlotForm.h"
+#include "plugin/nesting/Nesting2014Form.h"
 
 namespace zelk {
 namespace {
 
 constexpr ToolTable kTools = {{
-    /* 0 */ {.caption = "Nesting", .takesArg = true, .warnsOnScale = true},  // RunNesting
+    /* 0 */ {.caption = "Nesting", .takesArg = true, .warnsOnScale = true,
+             .launch = [](int32_t arg) { RunNesting(arg); }},
     /* 1 */ {.caption = "Cut/plot", .warnsOnScale = true, .launch = [](int32_t) { RunCutPlot(); }},
     /* 2 */ {.caption = "Perimeter", .warnsOnScale = true},        // RunPerimeter
     /* 3 */ {.caption = "Area", .warnsOnScale = true},             // RunArea

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <sstream>
@@ -12,9 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/Random.h"
 #include "plugin/core/ShapesClass.h"
-#include "support/StandinHostFixture.h"
 #include "plugin/nesting/Nesting2014Unit.h"
+#include "support/StandinHostFixture.h"
 
 namespace zelk::test {
 
@@ -35,6 +37,34 @@ inline std::vector<TNodeSimple> TurnedRect(double cx, double cy, double w, doubl
     pts.push_back({cx + c[0] * std::cos(a) - c[1] * std::sin(a), cy + c[0] * std::sin(a) + c[1] * std::cos(a)});
   }
   return pts;
+}
+
+// Random polygons (convex and not) on a grid of 1/1024 mm.
+struct RandomParts {
+  std::string drawing;
+  std::map<std::string, std::vector<TNodeSimple>> polygons;  // by shape name
+};
+
+inline RandomParts MakeRandomParts(int count, uint64_t seed) {
+  RandSeed(seed);
+  RandomParts out;
+  for (int k = 0; k < count; ++k) {
+    const double cx = 20 + (k % 8) * 24, cy = 15 + (k / 8) * 24;
+    const int n = 3 + Random(7);
+    std::vector<TNodeSimple> pts;
+    for (int v = 0; v < n; ++v) {
+      const double a = 2 * std::numbers::pi * (v + 0.8 * RandomFloat()) / n;
+      const double r = 3 + 8 * RandomFloat();
+      pts.push_back(
+          {std::round((cx + r * std::cos(a)) * 1024) / 1024, std::round((cy + r * std::sin(a)) * 1024) / 1024});
+    }
+    const std::string name = "p" + std::to_string(k);
+    out.drawing += PolygonPath(pts, "zelk:name=\"" + name + "\"");
+    // The drawing's y axis points down.
+    for (TNodeSimple& p : pts) p.Y = 100 - p.Y;
+    out.polygons[name] = pts;
+  }
+  return out;
 }
 
 class NestTest : public StandinHostFixture {

@@ -20,8 +20,10 @@
 namespace zelk {
 namespace {
 
+using test::MakeRandomParts;
 using test::NestTest;
 using test::PolygonPath;
+using test::RandomParts;
 using test::TurnedRect;
 
 std::string Rect(double cx, double cy, double w, double h, const std::string& attrs = "") {
@@ -255,33 +257,6 @@ TEST(NestShuffle, ChunksOfTwoKeepTheirOrderLongerOnesChange) {
   }
   EXPECT_TRUE(changed);
   ReleaseRandomSeed();
-}
-
-// Random polygons (convex and not) on a grid of 1/1024 mm.
-struct RandomParts {
-  std::string drawing;
-  std::map<std::string, std::vector<TNodeSimple>> polygons;  // by shape name
-};
-
-RandomParts MakeRandomParts(int count, uint64_t seed) {
-  RandSeed(seed);
-  RandomParts out;
-  for (int k = 0; k < count; ++k) {
-    const double cx = 20 + (k % 8) * 24, cy = 15 + (k / 8) * 24;
-    const int n = 3 + Random(7);
-    std::vector<TNodeSimple> pts;
-    for (int v = 0; v < n; ++v) {
-      const double a = 2 * std::numbers::pi * (v + 0.8 * RandomFloat()) / n;
-      const double r = 3 + 8 * RandomFloat();
-      pts.push_back({std::round((cx + r * std::cos(a)) * 1024) / 1024, std::round((cy + r * std::sin(a)) * 1024) / 1024});
-    }
-    const std::string name = "p" + std::to_string(k);
-    out.drawing += PolygonPath(pts, "zelk:name=\"" + name + "\"");
-    // The drawing's y axis points down.
-    for (TNodeSimple& p : pts) p.Y = 100 - p.Y;
-    out.polygons[name] = pts;
-  }
-  return out;
 }
 
 constexpr double kClip = 1e6;
