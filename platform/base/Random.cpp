@@ -40,13 +40,23 @@ void FixRandomSeed(uint64_t seed) {
 
 void ReleaseRandomSeed() { g_fixed = false; }
 
-int32_t Random(int32_t range) {
+namespace {
+
+// Multiply-shift keeps the draw unbiased enough and cheap.
+int32_t Draw(std::mt19937_64& engine, int32_t range) {
   if (range <= 0) return 0;
-  // Multiply-shift keeps the draw unbiased enough and cheap.
-  uint64_t r = Engine()() >> 32;
+  const uint64_t r = engine() >> 32;
   return static_cast<int32_t>((r * static_cast<uint64_t>(range)) >> 32);
 }
 
+}  // namespace
+
+int32_t Random(int32_t range) { return Draw(Engine(), range); }
+
 double RandomFloat() { return static_cast<double>(Engine()() >> 11) * 0x1.0p-53; }
+
+uint64_t RandomSeed() { return Engine()(); }
+
+int32_t TRandomStream::Random(int32_t range) { return Draw(engine_, range); }
 
 }  // namespace zelk

@@ -3,6 +3,7 @@
 // it, so a run can be repeated by seeding it.
 
 #include <cstdint>
+#include <random>
 
 namespace zelk {
 
@@ -21,5 +22,22 @@ void ReleaseRandomSeed();
 int32_t Random(int32_t range);
 // A number in [0, 1).
 double RandomFloat();
+
+// A seed for a TRandomStream, drawn from the one generator.
+uint64_t RandomSeed();
+
+// A private generator for work that runs on its own thread and must not
+// share the one generator: the caller draws each stream's seed with
+// RandomSeed in a fixed order, so the results do not depend on which thread
+// runs first or on how many threads there are.
+class TRandomStream {
+ public:
+  explicit TRandomStream(uint64_t seed) : engine_(seed) {}
+  // A number in [0, range); 0 when range <= 0.
+  int32_t Random(int32_t range);
+
+ private:
+  std::mt19937_64 engine_;
+};
 
 }  // namespace zelk

@@ -31,7 +31,7 @@ HostCrossPointsRef HostSegmentIntersections(const HostSegmentRef& segment, const
 HostNodeRef HostSegmentAddNode(const HostSegmentRef& segment, double offset, int kind) {
   IHostSegment& s = Need(segment);
   if (kind != 2) throw HostError("Only Bezier parameters are supported for new nodes.");
-  if (!(offset > 0 && offset < 1)) throw HostError("A new node lies inside its segment (0 < t < 1).");
+  if (!(offset >= 0 && offset <= 1)) throw HostError("A new node lies on its segment (0 <= t <= 1).");
   return s.AddNodeAt(offset);
 }
 }  // namespace zelk

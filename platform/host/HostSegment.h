@@ -32,7 +32,8 @@ class IHostSegment {
   // they run together, the ends of that stretch.
   virtual HostCrossPointsRef Intersections(const HostSegmentRef& other);
   // Splits the segment at the Bezier parameter (0 < t < 1) with a new node,
-  // which it returns; the course stays the same.
+  // which it returns; the course stays the same. At 0 or 1 the node is
+  // already there: its start or end node is returned and nothing changes.
   virtual HostNodeRef AddNodeAt(double parameter);
 };
 

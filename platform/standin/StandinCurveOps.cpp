@@ -147,6 +147,8 @@ HostCrossPointsRef StandinSegment::Intersections(const HostSegmentRef& other) {
 
 HostNodeRef StandinSegment::AddNodeAt(double parameter) {
   Read();
+  if (parameter <= 0) return StartNode();
+  if (parameter >= 1) return EndNode();
   const size_t i = index_;
   subPath_->Change([i, parameter](SubPathData& sp) {
     Bezier first, second;

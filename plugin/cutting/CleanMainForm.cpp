@@ -16,6 +16,7 @@
 #include "plugin/core/ZelkDialog.h"
 #include "plugin/core/ZelkMainForm.h"
 #include "plugin/core/ZelkMessages.h"
+#include "plugin/cutting/WeedingLines2014Form.h"
 
 namespace zelk {
 
@@ -200,14 +201,6 @@ void RunWeedingLines() {
 }
 
 TCleanMainFm* WeedingToolBar() { return ToolBarForm().get(); }
-
-// The automatic weeding dialog is a unit of its own that this build does
-// not contain yet; until it does, its button answers as a tool that is not
-// available.
-void RunAutomaticWeeding() {
-  ZelkMessageBox(TranslateText("Automatic weeding lines") + ": " + TranslateText("not available in this build."),
-                 MB_OK | MB_ICONINFORMATION);
-}
 
 // --- selecting the weeding lines ---
 

@@ -120,9 +120,6 @@ void RunWeedingLines();
 // The tool bar, or null before the first run.
 TCleanMainFm* WeedingToolBar();
 
-// The automatic weeding dialog behind Button1.
-void RunAutomaticWeeding();
-
 // The click modes: one line per click until Esc (or the host's time-out).
 void DrawClickWeedingLines(TWeedingRun& run, TWeedDirection direction, TWeedClickKind kind, TWeedBody body);
 // The area modes: the lines of the first dragged rectangle that gives any.

@@ -8,10 +8,14 @@
 
 #include "plugin/library/ToolTable.h"
 
+#include "plugin/centerline/CenterLine2014Form.h"
 #include "plugin/core/ZelkAboutForm.h"
 #include "plugin/cutting/CleanMainForm.h"
 #include "plugin/cutting/CropMarks2014Form.h"
 #include "plugin/cutting/PlotForm.h"
+#include "plugin/measure/CurveIntersections2014Form.h"
+#include "plugin/measure/RemoveDuplicatedEdges2Form.h"
+#include "plugin/measure/SeparateCurve2014Form.h"
 #include "plugin/nesting/Nesting2014Form.h"
 
 namespace zelk {
@@ -33,13 +37,13 @@ constexpr ToolTable kTools = {{
     /* 11 */ {.caption = "LED", .warnsOnScale = true},               // RunLED
     /* 12 */ {.caption = "Neon", .warnsOnScale = true},              // RunNeon
     /* 13 */ {.caption = "Create draft", .warnsOnScale = true},      // RunCreateDraft
-    /* 14 */ {.caption = "Make center line", .warnsOnScale = true},  // RunMakeCenterLine
+    /* 14 */ {.caption = "Make center line", .warnsOnScale = true, .launch = [](int32_t) { RunMakeCenterLine(); }},
     /* 15 */ {.caption = "Smart divider"},                           // RunSmartDivider
     /* 16 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
     /* 17 */ {.caption = "Connect open paths"},                 // RunConnectOpenPaths
     /* 18 */ {.caption = "Fillet curve", .warnsOnScale = true},  // RunFilletCurve
     /* 19 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
-    /* 20 */ {.caption = "Show intersection"},                                  // RunShowIntersection
+    /* 20 */ {.caption = "Show intersection", .launch = [](int32_t) { RunShowIntersection(); }},
     /* 21 */ {.caption = "Find duplicates"},                                    // RunFindDuplicates
     /* 22 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true},     // RunSearch
     /* 23 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true},     // RunSearch
@@ -54,8 +58,8 @@ constexpr ToolTable kTools = {{
     /* 31 */ {.caption = "Effects", .takesArg = true, .warnsOnScale = true},    // RunEffects
     /* 32 */ {.caption = "Edge roll", .warnsOnScale = true},                    // RunEdgeRoll
     /* 33 */ {.caption = "Create contour cutting", .warnsOnScale = true},       // RunCreateContourCutting
-    /* 34 */ {.caption = "Separate curve", .warnsOnScale = true},               // RunSeparateCurve
-    /* 35 */ {.caption = "Remove duplicate edges"},                             // RunRemoveDuplicateEdges
+    /* 34 */ {.caption = "Separate curve", .warnsOnScale = true, .launch = [](int32_t) { RunSeparateCurve(); }},
+    /* 35 */ {.caption = "Remove duplicate edges", .launch = [](int32_t) { RunRemoveDuplicateEdges(); }},
     /* 36 */ {.caption = "Slice shape", .warnsOnScale = true},                  // RunSliceShape
     /* 37 */ {.caption = "Eyelets", .warnsOnScale = true},                      // RunEyelets
     /* 38 */ {.caption = "Create carrier", .warnsOnScale = true},               // RunCreateCarrier

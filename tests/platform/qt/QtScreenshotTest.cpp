@@ -25,6 +25,7 @@
 #include "platform/base/TextUtil.h"
 #include "platform/standin/StandinDocument.h"
 #include "platform/standin/StandinHost.h"
+#include "plugin/centerline/CenterLine2014Form.h"
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/Options.h"
 #include "plugin/core/Translate.h"
@@ -55,8 +56,11 @@ const Shot kShots[] = {
     {1, {}, "click ButtonPrinterParameters", "cutplot-printer"},
     {1, {}, "click SpeedButton1", "cutplot-preview"},
     {6, {}, "", "weeding"},
+    {6, {}, "click Button1", "weeding-auto"},
     {8, {}, "", "about"},
     {27, {}, "", "cropmarks"},
+    {34, {}, "", "separatecurve"},
+    {35, {}, "", "removeduplicateedges"},
 };
 
 std::string SamplePath(const char* file) {
@@ -85,6 +89,8 @@ class ShotRun {
     for (std::string action; std::getline(in, action, ';');)
       if (!Trim(action).empty()) actions_.push_back(Trim(action));
     Ui().OnFormShown = [this](TForm& form) {
+      // The "Wait..." window of the shape collection closes by itself.
+      if (form.ClassName() == std::string_view("TShapeClassFm")) return;
       QPointer<QWidget> win = Ui().WidgetOf(&form);
       // A window the tool takes away again before it is up (a progress
       // window) is left alone.
@@ -198,6 +204,25 @@ TEST_P(QtScreenshots, RealWindowsOfTheTools) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, QtScreenshots, ::testing::Values(100, 200),
                          [](const ::testing::TestParamInfo<int>& p) { return "At" + std::to_string(p.param); });
+
+// Wait windows that do their work while they are activated and close
+// themselves at once are pictured shown without work; they are not scaled.
+class QtWaitWindows : public test::QtFixture {};
+
+TEST_F(QtWaitWindows, CenterLineWaitWindow) {
+  test::TempRoot root;
+  InitializeTranslate();
+  {
+    TCenterLine2014Fm form;
+    form.Show();
+    QWidget* win = Ui().WidgetOf(&form);
+    ASSERT_NE(win, nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(win));
+    test::Screenshot(win, "centerline-wait-100");
+    form.Close();
+  }
+  FinalizeTranslate();
+}
 
 }  // namespace
 }  // namespace zelk

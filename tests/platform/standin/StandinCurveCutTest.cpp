@@ -195,8 +195,28 @@ TEST_F(StandinCurveCutTest, NodesAreAddedNearAPointAndSubPathsBrokenThere) {
   const HostNodeRef mid = HostSegmentAddNode(Seg(arc), 0.5, 2);
   EXPECT_EQ(HostNodeType(mid), HostNodeKind::Smooth);
   EXPECT_NEAR(HostSubPathLength(Sub(arc)), before, 1e-9);
-  EXPECT_THROW(HostSegmentAddNode(Seg(arc), 0, 2), HostError);
+  EXPECT_THROW(HostSegmentAddNode(Seg(arc), -0.1, 2), HostError);
   EXPECT_THROW(HostSegmentAddNode(Seg(arc), 0.5, 1), HostError);
+
+  // A point found on a node (t at an end) gives that node, and nothing is
+  // added: a closed sub-path cut at its start opens there, and a crossing
+  // tried twice breaks once.
+  const HostShapeRef ring = Poly({{0, 0}, {10, 0}, {10, 10}}, true);
+  const int steps = doc_->UndoSteps();
+  ASSERT_TRUE(HostCurveFindSegmentAt(HostShapeCurve(ring), 0, 0, t, 0.1, seg));
+  EXPECT_EQ(t, 0);
+  const HostNodeRef start = HostSegmentAddNode(seg, t, 2);
+  EXPECT_EQ(doc_->UndoSteps(), steps);
+  EXPECT_EQ(HostSegmentsCount(HostSubPathSegments(Sub(ring))), 3);
+  HostBreakAtNode(start);
+  EXPECT_FALSE(HostSubPathClosed(Sub(ring)));
+  EXPECT_DOUBLE_EQ(HostNodeX(HostSubPathStartNode(Sub(ring))), 0);
+  EXPECT_DOUBLE_EQ(HostNodeY(HostSubPathEndNode(Sub(ring))), 0);
+  ASSERT_TRUE(HostCurveFindSegmentAt(HostShapeCurve(ring), 10, 0, t, 0.1, seg));
+  HostBreakAtNode(HostSegmentAddNode(seg, t, 2));
+  ASSERT_TRUE(HostCurveFindSegmentAt(HostShapeCurve(ring), 10, 0, t, 0.1, seg));
+  HostBreakAtNode(HostSegmentAddNode(seg, t, 2));
+  EXPECT_EQ(HostSubPathsCount(HostCurveSubPaths(HostShapeCurve(ring))), 2);
 }
 
 TEST_F(StandinCurveCutTest, SubPathsAppendedAndDeletedAndRangesCopiedAndDeleted) {

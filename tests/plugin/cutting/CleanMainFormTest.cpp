@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/ZelkPaths.h"
 #include "platform/host/HostDocument.h"
 #include "platform/standin/StandinPaint.h"
 #include "plugin/core/ZelkMainForm.h"
@@ -368,10 +369,15 @@ TEST_F(WeedingTest, TheToolBarIsMadeOnceAndHiddenWhenClosed) {
   Run("key CleanMainFm Esc\n");
   EXPECT_FALSE(bar->Visible());
 
-  // The automatic mode is a dialog of its own, not in this build.
+  // The first button opens the automatic dialog, which writes nothing when
+  // it is cancelled.
+  ForceDirectories("C:\\Zelk\\temp");  // where the selection is exchanged
   RunWeedingLines();
-  Run("click Button1\n");
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Automatic weeding lines: not available in this build."});
+  const std::string before = Svg();
+  Run("click Button1\nkey WeedingLinesFm Esc\n");
+  EXPECT_TRUE(ui.Boxes.empty());
+  EXPECT_EQ(Svg(), before);
+  EXPECT_EQ(ui.PendingActions(), 0u);
 
   FinalizeMainForm();
   EXPECT_EQ(WeedingToolBar(), nullptr);
