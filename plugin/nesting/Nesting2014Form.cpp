@@ -25,9 +25,11 @@ namespace zelk {
 namespace {
 
 constexpr ColorValue kHighlight = 0xD77800;  // a chosen item's background
-constexpr int kLabelWidth = 128;
-constexpr int kField = 140;  // left of the fields in the group boxes
-constexpr int kFieldWidth = 136;
+constexpr int kLabelWidth = 140;
+constexpr int kField = 152;  // left of the fields in the group boxes
+constexpr int kFieldWidth = 184;
+constexpr int kGroupWidth = 344;
+constexpr int kWide = 328;  // check boxes across a group box
 
 TextFont CanvasFontOf(const TFont& f, bool bold) {
   TextFont t;
@@ -70,37 +72,37 @@ int32_t OptionGroupMask(intptr_t tag) {
 TNesting2014Fm::TNesting2014Fm(TComponent* owner) : TForm(owner) {
   SetDialogFrame(*this, {.name = "Nesting2014Fm", .caption = kZelkCaption, .clientWidth = 1000, .clientHeight = 700});
 
-  preset_CB = MakeComboBox(this, this, "preset_CB", 8, 8, 256, {"Preset #1"}, 0);
+  preset_CB = MakeComboBox(this, this, "preset_CB", 8, 8, 316, {"Preset #1"}, 0);
   preset_CB->Style = TComboBoxStyle::csOwnerDrawFixed;
   preset_CB->ItemHeight = 34;
   preset_CB->SetHeight(40);
-  Button1 = PlaceControl<TSpeedButton>(this, this, "Button1", 270, 8, 38, 40);
+  Button1 = PlaceControl<TSpeedButton>(this, this, "Button1", 330, 8, 38, 40);
   Button1->Glyph = MenuGlyph();
   Button1->SetHint("Presets and settings");
   Button1->ShowHint = true;
 
-  PageControl1 = PlaceControl<TPageControl>(this, this, "PageControl1", 8, 56, 300, 560);
+  PageControl1 = PlaceControl<TPageControl>(this, this, "PageControl1", 8, 56, 360, 560);
   TabMain = MakeTabSheet(this, PageControl1, "TabMain", "Main");
   TabLayout = MakeTabSheet(this, PageControl1, "TabLayout", "Layout");
 
   // Main.
-  GroupBox1 = MakeGroupBox(this, TabMain, "GroupBox1", "Sheet size", 4, 6, 284, 160);
+  GroupBox1 = MakeGroupBox(this, TabMain, "GroupBox1", "Sheet size", 4, 6, kGroupWidth, 160);
   Label1 = MakeRowLabel(this, GroupBox1, "Label1", "Sheet width", 8, 20, kLabelWidth);
   Media_Width =
       MakeSpinEdit(this, GroupBox1, "Media_Width", kField, 20, vtFloat, 0, 50, 10000, 1000, true, kFieldWidth);
   Label2 = MakeRowLabel(this, GroupBox1, "Label2", "Sheet height", 8, 48, kLabelWidth);
   Media_Height =
       MakeSpinEdit(this, GroupBox1, "Media_Height", kField, 48, vtFloat, 0, 50, 10000, 1000, true, kFieldWidth);
-  Use_Paper_Size = MakeCheckBox(this, GroupBox1, "Use_Paper_Size", "Use active page size", 8, 76, false, 268);
+  Use_Paper_Size = MakeCheckBox(this, GroupBox1, "Use_Paper_Size", "Use active page size", 8, 76, false, kWide);
   Label3 = MakeRowLabel(this, GroupBox1, "Label3", "Reduce sheet size", 8, 100, kLabelWidth);
   Margin = MakeSpinEdit(this, GroupBox1, "Margin", kField, 100, vtFloat, 0, 0, 200, 0, true, kFieldWidth);
   Label4 = MakeRowLabel(this, GroupBox1, "Label4", "Edge padding", 8, 128, kLabelWidth);
   Padding = MakeSpinEdit(this, GroupBox1, "Padding", kField, 128, vtFloat, 0, 0, 200, 0, true, kFieldWidth);
 
-  GroupBox2 = MakeGroupBox(this, TabMain, "GroupBox2", "Nesting options", 4, 174, 284, 304);
+  GroupBox2 = MakeGroupBox(this, TabMain, "GroupBox2", "Nesting options", 4, 174, kGroupWidth, 304);
   Label5 = MakeRowLabel(this, GroupBox2, "Label5", "Minimum distance", 8, 20, kLabelWidth);
   Distance = MakeSpinEdit(this, GroupBox2, "Distance", kField, 20, vtFloat, 2, 0, 400, 5, true, kFieldWidth);
-  Inside_Check = MakeCheckBox(this, GroupBox2, "Inside_Check", "Allow inside", 8, 48, false, 268);
+  Inside_Check = MakeCheckBox(this, GroupBox2, "Inside_Check", "Allow inside", 8, 48, false, kWide);
   Label6 = MakeRowLabel(this, GroupBox2, "Label6", "Fit shapes", 8, 72, kLabelWidth);
   Fitting_CB =
       MakeComboBox(this, GroupBox2, "Fitting_CB", kField, 72, kFieldWidth, {"Bottom (best)", "Corner", "Side"}, 0);
@@ -128,8 +130,8 @@ TNesting2014Fm::TNesting2014Fm(TComponent* owner) : TForm(owner) {
       MakeSpinEdit(this, GroupBox2, "Genetics_NestCount", kField, 268, vtInteger, 0, 1, 100, 1, false, kFieldWidth);
 
   // Layout.
-  GroupBox3 = MakeGroupBox(this, TabLayout, "GroupBox3", "Layout", 4, 6, 284, 236);
-  Media_OutLine = MakeCheckBox(this, GroupBox3, "Media_OutLine", "Create bounding box", 8, 20, false, 268);
+  GroupBox3 = MakeGroupBox(this, TabLayout, "GroupBox3", "Layout", 4, 6, kGroupWidth, 236);
+  Media_OutLine = MakeCheckBox(this, GroupBox3, "Media_OutLine", "Create bounding box", 8, 20, false, kWide);
   Label14 = MakeRowLabel(this, GroupBox3, "Label14", "Block order", 8, 44, kLabelWidth);
   Orientation_CB = MakeComboBox(this, GroupBox3, "Orientation_CB", kField, 44, kFieldWidth,
                                 {"Left -> Right", "Right -> Left", "Bottom -> Top", "Top -> Bottom"}, 0);
@@ -138,15 +140,16 @@ TNesting2014Fm::TNesting2014Fm(TComponent* owner) : TForm(owner) {
   Label16 = MakeRowLabel(this, GroupBox3, "Label16", "Distance between blocks", 8, 100, kLabelWidth);
   Orientation_distance =
       MakeSpinEdit(this, GroupBox3, "Orientation_distance", kField, 100, vtFloat, 0, 0, 1000, 100, true, kFieldWidth);
-  BlockWindowsSize = MakeCheckBox(this, GroupBox3, "BlockWindowsSize", "Block window size", 8, 128, true, 268);
-  Group_Each_Block = MakeCheckBox(this, GroupBox3, "Group_Each_Block", "Group", 8, 152, false, 268);
+  BlockWindowsSize = MakeCheckBox(this, GroupBox3, "BlockWindowsSize", "Block window size", 8, 128, true, kWide);
+  Group_Each_Block = MakeCheckBox(this, GroupBox3, "Group_Each_Block", "Group", 8, 152, false, kWide);
   Label17 = MakeRowLabel(this, GroupBox3, "Label17", "Rotate after nesting", 8, 176, kLabelWidth);
   Horizontal_Origin =
       MakeComboBox(this, GroupBox3, "Horizontal_Origin", kField, 176, kFieldWidth, {"No", "90 deg", "180 deg"}, 0);
   Use_Last_As_Container = MakeCheckBox(this, GroupBox3, "Use_Last_As_Container", "Use last selected shape as container",
-                                       8, 206, false, 268);
+                                       8, 206, false, kWide);
 
-  GroupBox4 = MakeGroupBox(this, TabLayout, "GroupBox4", "ZERO distance option (experimental)", 4, 250, 284, 80);
+  GroupBox4 =
+      MakeGroupBox(this, TabLayout, "GroupBox4", "ZERO distance option (experimental)", 4, 250, kGroupWidth, 80);
   Label18 = MakeRowLabel(this, GroupBox4, "Label18", "Tolerance", 8, 20, kLabelWidth);
   DistanceTol = MakeSpinEdit(this, GroupBox4, "DistanceTol", kField, 20, vtFloat, 2, 0.1, 0.5, 0.15, true, kFieldWidth);
   DistanceTol->Increment = 0.05;
@@ -160,17 +163,17 @@ TNesting2014Fm::TNesting2014Fm(TComponent* owner) : TForm(owner) {
   }
   PageControl1->SetActivePage(TabMain);
 
-  PreviewImage = PlaceControl<TZelkPreviewImage>(this, this, "PreviewImage", 316, 8, 676, 642);
+  PreviewImage = PlaceControl<TZelkPreviewImage>(this, this, "PreviewImage", 376, 8, 616, 642);
   Dummy = MakeSpinEdit(this, this, "Dummy", 0, 0, vtInteger, 0, 0, 0, 0, false, 10);
   Dummy->SetVisible(false);
 
-  ProgressBar1 = PlaceControl<TProgressBar>(this, this, "ProgressBar1", 8, 628, 300, 17);
+  ProgressBar1 = PlaceControl<TProgressBar>(this, this, "ProgressBar1", 8, 628, 360, 17);
   ButtonStop = MakeButton(this, this, "ButtonStop", "Stop", 8, 662, 120);
   ButtonShowOriginal = MakeButton(this, this, "ButtonShowOriginal", "Show original", 134, 662, 120);
-  ButtonNestingResultPrev = MakeButton(this, this, "ButtonNestingResultPrev", "<<", 316, 662, 32);
-  ButtonNestingResultNext = MakeButton(this, this, "ButtonNestingResultNext", ">>", 352, 662, 32);
-  ButtonNestingResultBest = MakeButton(this, this, "ButtonNestingResultBest", "Best (by height)", 390, 662, 120);
-  ButtonNestingResultClear = MakeButton(this, this, "ButtonNestingResultClear", "Clear", 516, 662, 75);
+  ButtonNestingResultPrev = MakeButton(this, this, "ButtonNestingResultPrev", "<<", 376, 662, 32);
+  ButtonNestingResultNext = MakeButton(this, this, "ButtonNestingResultNext", ">>", 412, 662, 32);
+  ButtonNestingResultBest = MakeButton(this, this, "ButtonNestingResultBest", "Best (by height)", 450, 662, 120);
+  ButtonNestingResultClear = MakeButton(this, this, "ButtonNestingResultClear", "Clear", 576, 662, 75);
   MakeButtonRow(this, this, 755, 662,
                 {{ButtonCancel, "ButtonCancel", "Cancel", mrCancel},
                  {ButtonApply, "ButtonApply", "Apply"},

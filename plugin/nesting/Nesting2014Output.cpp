@@ -358,6 +358,16 @@ void TNesting2014Fm::DrawNestStatus() {
   c.Font.Color = ColorBlack;
   c.Brush = {ColorWhite, BrushStyle::Solid};
   c.Pen = {ColorBlack, 1, PenStyle::Solid};
+  // The run's time at the top left; a sheet's line that would run into it
+  // starts after it.
+  const std::string time =
+      Run.NestRunTime != 0
+          ? "Time: " + FloatToStrFixed(static_cast<double>(Run.NestRunTime) / 1000, 2, DecimalSeparator()) + " s."
+          : std::string();
+  const int32_t factor = GetFormScaleFactor();
+  const int32_t above = 15 * factor / 100, lowest = 17 * factor / 100;
+  const int32_t timeRight = time.empty() ? 0 : 5 + c.TextWidth(time) + 8;
+  const int32_t timeBottom = time.empty() ? 0 : 3 + c.TextHeight(time);
   // The sheets' outlines follow the shapes in the preview, in sheet order.
   const size_t firstOutline = static_cast<size_t>(records.Count);
   const TZelkPreviewShapes& preview = PreviewImage->Shapes;
@@ -381,13 +391,13 @@ void TNesting2014Fm::DrawNestStatus() {
     if (P.Media_Container) percent = containerArea > 0 ? (area - containerArea) / containerArea * 100 : 0;
     const TZelkPrevireSegment& first = preview.Shape[outline].Path[0].Segment[0];
     PixelPoint at = PreviewImage->GetCanvasCoordinate(first.EndNodeX, first.EndNodeY);
-    if (at.Y >= 0 && at.Y <= 17) at.Y = 17;
-    c.TextOut(at.X + 2, at.Y - 15, NestSheetStatusText(used, percent));
+    if (at.Y >= 0 && at.Y <= lowest) at.Y = lowest;
+    int32_t x = at.X + 2;
+    const int32_t y = at.Y - above;
+    if (y < timeBottom) x = std::max(x, timeRight);
+    c.TextOut(x, y, NestSheetStatusText(used, percent));
   }
-  if (Run.NestRunTime != 0) {
-    c.TextOut(5, 3,
-              "Time: " + FloatToStrFixed(static_cast<double>(Run.NestRunTime) / 1000, 2, DecimalSeparator()) + " s.");
-  }
+  if (!time.empty()) c.TextOut(5, 3, time);
   PreviewImage->Invalidate();
 }
 

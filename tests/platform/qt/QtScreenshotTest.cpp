@@ -48,6 +48,7 @@ struct Shot {
   // (a click that opens another window leads to that one).
   const char* script;
   const char* name;
+  const char* sample = "sign.svg";  // the drawing, every shape selected
 };
 
 const Shot kShots[] = {
@@ -61,6 +62,8 @@ const Shot kShots[] = {
     {27, {}, "", "cropmarks"},
     {34, {}, "", "separatecurve"},
     {35, {}, "", "removeduplicateedges"},
+    {0, {}, "", "nesting", "parts.svg"},
+    {0, {}, "click ButtonApply", "nesting-result", "parts.svg"},
 };
 
 std::string SamplePath(const char* file) {
@@ -183,7 +186,7 @@ TEST_P(QtScreenshots, RealWindowsOfTheTools) {
     IniWriteInteger(FormSettingsFile("TZelkMainFm"), "Position", "FormScaleFactor", scale);
     InitializeTranslate();
     auto app = StandinApplication::Create();
-    std::shared_ptr<StandinDocument> doc = app->OpenDocument(SamplePath("sign.svg"));
+    std::shared_ptr<StandinDocument> doc = app->OpenDocument(SamplePath(shot.sample));
     for (const StandinShapePtr& s : doc->TopLevelShapes()) doc->Select(s);
     InstallStandinHost(app);
     int pictures = 0;
