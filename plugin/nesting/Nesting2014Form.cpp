@@ -580,7 +580,8 @@ void TNesting2014Fm::PreviewImageMouseEnter(TObject*) {
 void TNesting2014Fm::PreviewImageMouseLeave(TObject*) { PreviewImage->prMouseIn = false; }
 
 void TNesting2014Fm::PreviewImageMouseUp(TObject*, TMouseButton, TShiftState, int x, int y) {
-  if (Run.NestMouseMoved) return;
+  // The options of a shape stay as they are while a run reads them.
+  if (Run.NestMouseMoved || Run.NestRunning) return;
   try {
     const int32_t picked = PreviewImage->GetSelectedShape(10);
     TZelkPreviewShapes& preview = PreviewImage->Shapes;
@@ -625,7 +626,7 @@ void TNesting2014Fm::PopupMenu2Popup(TObject*) {
 void TNesting2014Fm::N0001Click(TObject* sender) {
   auto* item = As<TMenuItem>(static_cast<TComponent*>(sender));
   const int32_t i = PickedShape();
-  if (!item || i < 0) return;
+  if (!item || i < 0 || Run.NestRunning) return;
   TNestRecords& records = Run.Nest.NestRecords;
   int32_t& attr = records.Shape[static_cast<size_t>(i)].UserAttr;
   item->Checked = !item->Checked;
@@ -640,12 +641,13 @@ void TNesting2014Fm::N0001Click(TObject* sender) {
 }
 
 void TNesting2014Fm::N0200AllClick(TObject*) {
+  if (Run.NestRunning) return;
   for (TNestOneRec& r : Run.Nest.NestRecords.Shape) r.UserAttr = (r.UserAttr & ~nestAngleMask) | nestAngleNo;
 }
 
 void TNesting2014Fm::Nestthiscolorlast1Click(TObject*) {
   const int32_t i = PickedShape();
-  if (i < 0) return;
+  if (i < 0 || Run.NestRunning) return;
   Run.Nest.NestColorOrder.LastColorToNest = Run.Nest.NestRecords.Shape[static_cast<size_t>(i)].Original.Color;
 }
 

@@ -296,6 +296,18 @@ TEST_F(NestToolTest, AFailureWhileApplyingTakesEverythingBackAndIsReported) {
   EXPECT_EQ(Geometry(), before);
 }
 
+TEST_F(NestToolTest, AShapeThatCannotBeLoadedClosesTheDialogAfterSayingSo) {
+  OpenAll(kParts);
+  auto form = Dialog();
+  HostDeleteShape(Named("bar"));  // gone before the dialog loads the shapes
+  const std::string before = Geometry();
+  EXPECT_EQ(Show(*form, ""), mrOk);  // closed by the dialog itself
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error converting shapes to curves! Try to convert to curves "
+                                                  "manually.\nUnable to proceed."});
+  EXPECT_EQ(form->Run.Nest.NestRecords.Count, 0);
+  EXPECT_EQ(Geometry(), before);
+}
+
 TEST_F(NestToolTest, StopEndsTheSearchOnceAndThePlacingTwice) {
   const test::RandomParts parts = test::MakeRandomParts(25, 7);
   FixRandomSeed(2);
@@ -378,6 +390,38 @@ TEST_F(NestToolTest, RepeatedRunsStopAfterTheTimeAndShowTheLowest) {
   EXPECT_EQ(results.Count, 0);
   EXPECT_FALSE(form->ButtonNestingResultBest->Visible());
   EXPECT_FALSE(form->Run.NestResultShown);
+  ReleaseRandomSeed();
+}
+
+TEST_F(NestToolTest, AnUnattendedRunOfSeveralAppliesTheLowest) {
+  ScopedManualClock clock;
+  FixRandomSeed(5);
+  UpdateIni(kPresetFile, [](IniFile& ini) {
+    ini.WriteInteger("Runs", "Genetics_Check", 3);
+    ini.WriteInteger("Runs", "Genetics_NestCount", 5);
+    ini.WriteInteger("Runs", "Genetics_Time", 10);
+    ini.WriteFloat("Runs", "Media_Width", 60);
+    ini.WriteFloat("Runs", "Media_Height", 100);
+  });
+  const test::RandomParts parts = test::MakeRandomParts(12, 3);
+  OpenAll(parts.drawing);
+  auto form = Dialog();
+  form->Run.NestPresetArg = 1;
+  form->Timer1->SetEnabled(true);
+  form->Run.Nest.NestProgressBar = [&](int32_t position) {
+    if (position == 0) clock.Clock().Advance(2000);
+  };
+  EXPECT_EQ(Show(*form, ""), mrOk);
+  const TNestingResults& results = form->Run.NestResults;
+  ASSERT_EQ(results.Count, 3);
+  EXPECT_NE(results.Current, 2);  // the last run was not the lowest here
+  // The document holds the result shown, the lowest.
+  for (int i = 0; i < 12; ++i) {
+    const Box drawn = PreviewBox(form->PreviewImage->Shapes.Shape[i]);
+    const Box host = HostBoxMM(form->Run.NestShapes->GetShape(i).OriginalPointer());
+    EXPECT_NEAR(host.l, drawn.l, 1e-3) << i;
+    EXPECT_NEAR(host.b, drawn.b, 1e-3) << i;
+  }
   ReleaseRandomSeed();
 }
 
