@@ -10,6 +10,7 @@
 #include "platform/base/NumberFormat.h"
 #include "platform/base/TextUtil.h"
 #include "platform/base/ZelkPaths.h"
+#include "platform/canvas/TextFont.h"
 #include "platform/standin/StandinHost.h"
 #include "platform/qt/QtPresenter.h"
 #include "platform/standin/StandinShape.h"
@@ -176,6 +177,13 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return pick;
   });
   ui.OnSelect = [&app](const std::string& names) { Select(*app->ActiveStandinDocument(), names); };
+  // The script's print actions write to standard output.
+  ui.Out = &out;
+  ui.OnPrintSelection = [&app] {
+    std::vector<std::string> names;
+    for (const StandinShapePtr& s : app->ActiveStandinDocument()->Selection()) names.push_back(s->Name());
+    return names;
+  };
   InitializeTranslate();
   int status = 0;
   try {
@@ -207,8 +215,11 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   app->SetPickSource(nullptr);
   ui.OnSelect = nullptr;
   InstallStandinHost(nullptr);
+  ui.OnPrintSelection = nullptr;
   SetPresenter(nullptr);
   windows.reset();
+  // The font caches of drawn texts (previews) go with the windows.
+  ReleaseFontCaches();
 
   try {
     if (!o.out.empty()) {

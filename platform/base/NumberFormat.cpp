@@ -1,5 +1,6 @@
 #include "platform/base/NumberFormat.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -50,13 +51,16 @@ std::string FloatToStr(double v, char sep) {
   return ReplaceDot(s, sep);
 }
 
-std::string FloatToStrG15(double v, char sep) {
+std::string FloatToStrG15(double v, char sep) { return FloatToStrG(v, 15, sep); }
+
+std::string FloatToStrG(double v, int precision, char sep) {
+  precision = std::clamp(precision, 1, 17);
   if (std::isnan(v)) return "NAN";
   if (std::isinf(v)) return v > 0 ? "INF" : "-INF";
   if (v == 0) return "0";
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14e", v);
-  // Mantissa digits and decimal exponent after rounding to 15 significant digits.
+  std::snprintf(buf, sizeof buf, "%.*e", precision - 1, v);
+  // Mantissa digits and decimal exponent after rounding to the significant digits.
   std::string m;
   for (const char* p = buf; *p && *p != 'e'; ++p)
     if (*p >= '0' && *p <= '9') m += *p;
@@ -64,7 +68,7 @@ std::string FloatToStrG15(double v, char sep) {
   while (m.size() > 1 && m.back() == '0') m.pop_back();
   const bool neg = v < 0;
   std::string out = neg ? "-" : "";
-  if (exp >= 15 || std::fabs(v) < 1e-5) {
+  if (exp >= precision || std::fabs(v) < 1e-5) {
     out += m.substr(0, 1);
     if (m.size() > 1) out += sep + m.substr(1);
     out += "E" + std::to_string(exp);
@@ -88,8 +92,9 @@ std::string FloatToStrFixed(double v, int decimals, char sep) {
   if (decimals > 18) decimals = 18;
   if (!std::isfinite(v)) return FloatToStr(v, sep);
   // Round the shortest exact decimal text, so that 0.125 with 2 decimals
-  // gives 0.13 as the user reads it, not 0.12 from the binary value.
-  char buf[64];
+  // gives 0.13 as the user reads it, not 0.12 from the binary value. The
+  // text of a double runs to 330 characters (5e-324, 1e308).
+  char buf[400];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed);
   std::string s(buf, end);
   auto dot = s.find('.');

@@ -23,6 +23,9 @@ std::string FloatToStr(double v, char sep);
 // while the value has at most 15 integer digits and is at least 1e-5 in
 // magnitude, otherwise scientific ("1E20", "1.5E-7"). Used for text files.
 std::string FloatToStrG15(double v, char sep = '.');
+// The same general format with precision significant digits (1 to 17):
+// fixed while the value has at most that many integer digits.
+std::string FloatToStrG(double v, int precision, char sep = '.');
 
 // Fixed notation with the given number of decimals, halves away from zero.
 std::string FloatToStrFixed(double v, int decimals, char sep);

@@ -1,7 +1,7 @@
 // Lists of texts with a chosen item: combo boxes, list boxes (one or many
-// items selected) and radio groups (a group box with a radio button per
-// item, in columns). The user's choice goes to the model, and the widget
-// then shows what the model made of it.
+// items selected, or rows the model paints itself) and radio groups (a
+// group box with a radio button per item, in columns). The user's choice
+// goes to the model, and the widget then shows what the model made of it.
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -24,6 +24,33 @@ namespace zelk {
 namespace {
 
 using Impl = QtPresenter::Impl;
+
+// The rows of an owner-drawn list box: each row is painted by the model
+// into a picture of the row's size.
+class OwnerDrawnRows final : public QStyledItemDelegate {
+ public:
+  OwnerDrawnRows(Impl& d, TListBox* lb, QObject* parent) : QStyledItemDelegate(parent), d_(d), lb_(lb) {}
+
+  void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& index) const override {
+    if (!d_.Find(lb_) || o.rect.width() <= 0 || o.rect.height() <= 0) return;
+    TOwnerDrawState state = 0;
+    if (o.state & QStyle::State_Selected) state |= odSelected;
+    if (o.state & QStyle::State_HasFocus) state |= odFocused;
+    try {
+      Bitmap row(o.rect.width(), o.rect.height());
+      if (lb_->DrawItemTo(row, index.row(), state)) p->drawImage(o.rect.topLeft(), ImageOf(row));
+    } catch (const std::exception&) {
+      // A row that fails to paint stays empty.
+    }
+  }
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+    return QSize(1, std::max(1, lb_->ItemHeight));
+  }
+
+ private:
+  Impl& d_;
+  TListBox* lb_;
+};
 
 // The radio buttons of a radio group are made anew with its items.
 void SyncRadios(Impl& d, TRadioGroup* rg, QGroupBox* gb) {
@@ -179,6 +206,12 @@ class Lists final : public ControlFamily {
     }
     auto* lb = static_cast<TListBox*>(c);
     auto* q = new QListWidget(parent);
+    if (lb->OwnerDrawn() && lb->OnDrawItem) {
+      // Rows span the list's width, as the window system's list draws them.
+      q->setItemDelegate(new OwnerDrawnRows(d, lb, q));
+      q->setUniformItemSizes(true);
+      q->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
     q->setSelectionMode(lb->MultiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
     QObject::connect(q, &QListWidget::itemSelectionChanged, q, [&d, lb, q] {
       if (!d.Find(lb)) return;

@@ -1,6 +1,7 @@
 #include "platform/qt/QtPresenter.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QPixmap>
 #include <QScreen>
 #include <QStyleFactory>
@@ -25,7 +26,7 @@ bool Same(const TForm* f, const TComponent* c) { return static_cast<const TCompo
 const ControlFamily& FamilyOf(TControl& c) {
   static const ControlFamily* const kFamilies[] = {
       &PageFamily(),     &ListFamily(),    &ContainerFamily(), &EditFamily(),  &ButtonFamily(),
-      &ListViewFamily(), &ToolBarFamily(), &LabelFamily(),     &RangeFamily(),
+      &ListViewFamily(), &ToolBarFamily(), &LabelFamily(),     &RangeFamily(),   &ValueListFamily(),
   };
   for (const ControlFamily* f : kFamilies)
     if (f->Shows(c)) return *f;
@@ -183,6 +184,12 @@ int QtPresenter::ScreenWidth() const {
 int QtPresenter::ScreenHeight() const {
   QScreen* s = QGuiApplication::primaryScreen();
   return s ? s->availableGeometry().height() : 1080;
+}
+
+void QtPresenter::CursorPos(int& x, int& y) const {
+  const QPoint p = QCursor::pos();
+  x = p.x();
+  y = p.y();
 }
 
 }  // namespace zelk

@@ -266,6 +266,7 @@ const ControlFamily& EditFamily();       // edits, numeric inputs and memos
 const ControlFamily& ListFamily();       // combo boxes, list boxes and radio groups
 const ControlFamily& ButtonFamily();     // push, split, check, radio and speed buttons
 const ControlFamily& ListViewFamily();   // list views
+const ControlFamily& ValueListFamily();  // value-list editors
 const ControlFamily& ToolBarFamily();    // tool bars and tool buttons (menus alongside)
 const ControlFamily& LabelFamily();      // labels and bevels
 const ControlFamily& RangeFamily();      // track bars and progress bars

@@ -7,7 +7,9 @@
 #include "platform/base/NumberFormat.h"
 #include "platform/base/TextUtil.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ListView.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/ValueListEditor.h"
 
 namespace zelk {
 namespace {
@@ -58,6 +60,49 @@ const KeyName kKeys[] = {{"enter", VK_RETURN, 13},  {"esc", VK_ESCAPE, 27},    {
                          {"up", VK_UP, 0},          {"down", VK_DOWN, 0},      {"left", VK_LEFT, 0},
                          {"right", VK_RIGHT, 0},    {"home", VK_HOME, 0},      {"end", VK_END, 0},
                          {"pageup", VK_PRIOR, 0},   {"pagedown", VK_NEXT, 0},  {"space", VK_SPACE, ' '}};
+
+bool IsSelectionPrint(const ScriptAction& a) { return a.kind == Kind::Print && SameText(a.target, "selection"); }
+
+std::string JoinCells(const std::vector<std::string>& cells) {
+  std::string out;
+  for (size_t i = 0; i < cells.size(); ++i) out += (i > 0 ? " | " : "") + cells[i];
+  return out;
+}
+
+// What a control shows, one entry per row: a list's rows as drawn, a
+// check box's state and caption, an edit's or a label's text.
+std::vector<std::string> ShownLines(TComponent* c) {
+  std::vector<std::string> lines;
+  if (auto* lb = As<TListBox>(c)) {
+    for (int i = 0; i < lb->Items().Count(); ++i) lines.push_back(JoinCells(lb->ItemTexts(i)));
+  } else if (auto* lv = As<TListView>(c)) {
+    for (int i = 0; i < lv->ItemCount(); ++i) {
+      const TListItem* item = lv->Items(i);
+      std::vector<std::string> cells{item->Caption()};
+      cells.insert(cells.end(), item->SubItems().begin(), item->SubItems().end());
+      lines.push_back((lv->Checkboxes ? (item->Checked() ? "[x] " : "[ ] ") : "") + JoinCells(cells));
+    }
+  } else if (auto* vl = As<TValueListEditor>(c)) {
+    for (int r = 0; r < vl->RowCount(); ++r) lines.push_back(JoinCells({vl->Cells(0, r), vl->Cells(1, r)}));
+  } else if (auto* memo = As<TMemo>(c)) {
+    lines = memo->Lines().Lines();
+  } else if (auto* box = As<TButtonControl>(c)) {
+    lines.push_back((box->Checked() ? "[x] " : "[ ] ") + box->Caption());
+  } else if (auto* rg = As<TRadioGroup>(c)) {
+    lines.push_back(rg->ItemIndex() >= 0 ? rg->Items()[rg->ItemIndex()] : "");
+  } else if (auto* tb = As<TTrackBar>(c)) {
+    lines.push_back(IntToStr(tb->Position()));
+  } else if (auto* pb = As<TProgressBar>(c)) {
+    lines.push_back(IntToStr(pb->Position()));
+  } else if (auto* pc = As<TPageControl>(c)) {
+    lines.push_back(pc->ActivePage() ? pc->ActivePage()->Caption() : "");
+  } else if (auto* ctl = As<TControl>(c)) {
+    lines.push_back(ctl->Text());
+  } else {
+    throw std::invalid_argument("shows nothing");
+  }
+  return lines;
+}
 
 }  // namespace
 
@@ -170,6 +215,10 @@ void HeadlessPresenter::LoadScript(std::string_view text) {
       a.kind = Kind::Select;
       a.value = rest;
       if (a.value.empty()) fail("expected: select all|none|NAME,...");
+    } else if (verb == "print") {
+      a.kind = Kind::Print;
+      a.target = rest;
+      if (a.target.empty()) fail("expected: print NAME, or print selection");
     } else {
       fail("unknown action '" + w[0] + "'");
     }
@@ -264,6 +313,10 @@ void HeadlessPresenter::Perform(const ScriptAction& a, TForm* scope) {
     } catch (const std::exception& e) {
       fail(e.what());
     }
+    return;
+  }
+  if (a.kind == Kind::Print) {
+    Print(a, scope);
     return;
   }
   if (a.kind == Kind::Close) {
@@ -424,7 +477,8 @@ int HeadlessPresenter::RunModal(TForm& form) {
     if (RunDueTimers()) continue;
     if (!actions_.empty() && IsUiAction(actions_.front()) &&
         (actions_.front().kind == Kind::Wait || actions_.front().kind == Kind::Close ||
-         actions_.front().kind == Kind::Select || Resolve(actions_.front().target, &form))) {
+         actions_.front().kind == Kind::Select || IsSelectionPrint(actions_.front()) ||
+         Resolve(actions_.front().target, &form))) {
       ScriptAction a = actions_.front();
       actions_.pop_front();
       Execute(a, &form);
@@ -578,11 +632,36 @@ void HeadlessPresenter::RunScript() {
   RunDueTimers();
   // Actions for windows run while windows are open; the rest stay unused.
   while (!actions_.empty() && IsUiAction(actions_.front()) &&
-         (!open_.empty() || actions_.front().kind == Kind::Wait)) {
+         (!open_.empty() || actions_.front().kind == Kind::Wait || IsSelectionPrint(actions_.front()))) {
     ScriptAction a = actions_.front();
     actions_.pop_front();
     Execute(a, nullptr);
     RunDueTimers();
+  }
+}
+
+void HeadlessPresenter::Print(const ScriptAction& a, TForm* scope) {
+  auto fail = [&](const std::string& why) {
+    throw ScriptError("script line " + std::to_string(a.line) + ": " + why + ": " + a.source);
+  };
+  std::vector<std::string> lines;
+  if (IsSelectionPrint(a)) {
+    if (!OnPrintSelection) fail("there is no document to print the selection of");
+    std::string names;
+    for (const std::string& n : OnPrintSelection()) names += (names.empty() ? "" : ", ") + n;
+    lines.push_back(names);
+  } else {
+    TComponent* c = Resolve(a.target, scope);
+    if (!c) fail("no control named '" + a.target + "' on the open windows");
+    try {
+      lines = ShownLines(c);
+    } catch (const std::invalid_argument&) {
+      fail("'" + a.target + "' shows nothing to print");
+    }
+  }
+  for (const std::string& line : lines) {
+    Printed.push_back(a.target + ":" + (line.empty() ? "" : " " + line));
+    if (Out) *Out << Printed.back() << std::endl;
   }
 }
 

@@ -28,6 +28,11 @@
 //   esc                   the next request for a document click is cancelled
 //   select all|none|NAME,...   changes the document's selection (through
 //                         OnSelect, which the host's player provides)
+//   print NAME            writes what the control shows to Out, a line
+//                         "NAME: TEXT" for each of its rows (a list's rows
+//                         as drawn, cells apart by " | ")
+//   print selection       writes "selection: " and the names of the
+//                         selected shapes (through OnPrintSelection)
 // A modal form with no action of its own left is closed with its default
 // button, or cancelled when it has none.
 
@@ -49,7 +54,8 @@ class ScriptError : public std::runtime_error {
 
 struct ScriptAction {
   enum class Kind {
-    Set, Click, Arrow, Type, Key, Mouse, Wheel, Close, Wait, Answer, Input, File, Color, Point, Drag, Esc, Select
+    Set, Click, Arrow, Type, Key, Mouse, Wheel, Close, Wait, Answer, Input, File, Color, Point, Drag, Esc, Select,
+    Print
   };
   Kind kind;
   std::string target;         // control name, or empty
@@ -93,6 +99,12 @@ class HeadlessPresenter : public Presenter {
   std::vector<BoxRecord> Boxes;
   // Also writes every box as "caption: text" on one line to this stream.
   std::ostream* Echo = nullptr;
+  // The lines of the print actions, also written to this stream when set.
+  std::vector<std::string> Printed;
+  std::ostream* Out = nullptr;
+  // The names of the selected shapes, for "print selection" (the host's
+  // player provides them).
+  std::function<std::vector<std::string>()> OnPrintSelection;
   // Input, file and colour dialogs shown, as "kind: title" lines.
   std::vector<std::string> DialogLog;
   std::vector<std::string> PopupLog;  // names of the menus popped up
@@ -136,6 +148,7 @@ class HeadlessPresenter : public Presenter {
   bool AdvanceToNextTimer();
   void FreeReleased();
   void ShowError(const std::exception& e);
+  void Print(const ScriptAction& a, TForm* scope);
   std::deque<ScriptAction> actions_;
   std::vector<TForm*> open_;        // newest first
   std::vector<TForm*> modalStack_;

@@ -19,6 +19,12 @@ TButton::TButton(TComponent* owner) : TWinControl(owner) {
   SetBounds(0, 0, 75, 25);
 }
 
+void TButton::SetImageIndex(int i) {
+  if (i == imageIndex_) return;
+  imageIndex_ = i;
+  Changed(Prop::Image);
+}
+
 void TButton::Click() {
   // As the window system does: the form takes the button's modal result
   // first, so that the click handler can still change it (set it to mrNone
@@ -348,6 +354,18 @@ int TListBox::SelCount() const {
 void TListBox::UserSelect(int index) {
   SetItemIndex(index);
   TWinControl::Click();
+}
+
+bool TListBox::DrawItemTo(Bitmap& item, int index, TOwnerDrawState state) {
+  if (!OwnerDrawn() || !OnDrawItem || index < 0 || index >= items_.Count()) return false;
+  OnDrawItem(this, index, item, state);
+  return true;
+}
+
+std::vector<std::string> TListBox::ItemTexts(int index) const {
+  if (index < 0 || index >= items_.Count()) return {};
+  if (OnItemTexts) return OnItemTexts(index);
+  return {items_[index]};
 }
 
 void TListBox::VisitTexts(TextVisitor& v) {

@@ -39,7 +39,15 @@ class TButton : public TWinControl {
   // DropDownMenu; a click on the button itself is an ordinary click.
   TButtonStyle Style = TButtonStyle::bsPushButton;
   TPopupMenu* DropDownMenu = nullptr;
+  // A picture of Images beside the caption (alone on a button without
+  // one); none while Images is unset or ImageIndex is -1.
+  TImageList* Images = nullptr;
+  int ImageIndex() const { return imageIndex_; }
+  void SetImageIndex(int i);
   void Click() override;
+
+ private:
+  int imageIndex_ = -1;
 };
 
 class TBitBtn : public TButton {
@@ -232,6 +240,20 @@ class TListBox : public TWinControl {
   TListBoxStyle Style = TListBoxStyle::lbStandard;
   int ItemHeight = 13;
   void UserSelect(int index);  // a user clicks an item
+
+  bool OwnerDrawn() const {
+    return Style == TListBoxStyle::lbOwnerDrawFixed || Style == TListBoxStyle::lbOwnerDrawVariable ||
+           Style == TListBoxStyle::lbVirtualOwnerDraw;
+  }
+  // An owner-drawn list with OnDrawItem draws its rows itself, ItemHeight
+  // pixels high: a presenter asks for each row it shows. False when the
+  // list has nothing of its own to draw for the row.
+  bool DrawItemTo(Bitmap& item, int index, TOwnerDrawState state);
+  TDrawItemEvent OnDrawItem;
+  // The texts a row shows, in the order it draws them, as scripts read
+  // them; an owner-drawn list tells them here, any other shows its item.
+  std::function<std::vector<std::string>(int index)> OnItemTexts;
+  std::vector<std::string> ItemTexts(int index) const;
   void VisitTexts(TextVisitor& v) override;
 
  private:

@@ -307,7 +307,10 @@ void TZelkPreviewImage::SendWheel(bool UpDown) {
   if (prMouseIn) Zoom(UpDown);
 }
 
-bool TZelkPreviewImage::MouseWheel(TShiftState, int delta, int, int) {
+bool TZelkPreviewImage::MouseWheel(TShiftState s, int delta, int x, int y) {
+  // A tool that zooms the preview itself (through SendWheel) takes the
+  // wheel first.
+  if (TImage::MouseWheel(s, delta, x, y)) return true;
   Zoom(delta < 0);
   return true;
 }
@@ -342,7 +345,6 @@ void TZelkPreviewImage::MouseDown(TMouseButton b, TShiftState s, int x, int y) {
 }
 
 void TZelkPreviewImage::MouseMove(TShiftState s, int x, int y) {
-  TImage::MouseMove(s, x, y);
   prMousePos = {x, y};
   if (PrStartM) {
     PrMouseMoved = true;
@@ -355,6 +357,9 @@ void TZelkPreviewImage::MouseMove(TShiftState s, int x, int y) {
                             (static_cast<double>(g.H + g.oy - y) - 6) / g.k - PrSP.y + SRect.Bottom};
   }
   if (ToolPanelDraw && x >= 0 && x < 60 && y >= 0 && y < 20) DrawToolPanel();
+  // The tool's handler comes last: it sees the point under the mouse and
+  // draws over what the preview redrew.
+  TImage::MouseMove(s, x, y);
 }
 
 void TZelkPreviewImage::MouseUp(TMouseButton b, TShiftState s, int x, int y) {

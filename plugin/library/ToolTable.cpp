@@ -11,11 +11,18 @@
 #include "plugin/centerline/CenterLine2014Form.h"
 #include "plugin/core/ZelkAboutForm.h"
 #include "plugin/cutting/CleanMainForm.h"
+#include "plugin/cutting/ContourCutting2014Form.h"
 #include "plugin/cutting/CropMarks2014Form.h"
 #include "plugin/cutting/PlotForm.h"
+#include "plugin/measure/Area2014Form.h"
 #include "plugin/measure/CurveIntersections2014Form.h"
+#include "plugin/measure/Perimeter2014Form.h"
 #include "plugin/measure/RemoveDuplicatedEdges2Form.h"
 #include "plugin/measure/SeparateCurve2014Form.h"
+#include "plugin/measure/Time2014Form.h"
+#include "plugin/measure/VolumeCalculator2018Form.h"
+#include "plugin/nesting/BinForm.h"
+#include "plugin/nesting/MultForm.h"
 #include "plugin/nesting/Nesting2014Form.h"
 
 namespace zelk {
@@ -25,15 +32,16 @@ constexpr ToolTable kTools = {{
     /* 0 */ {.caption = "Nesting", .takesArg = true, .warnsOnScale = true,
              .launch = [](int32_t arg) { RunNesting(arg); }},
     /* 1 */ {.caption = "Cut/plot", .warnsOnScale = true, .launch = [](int32_t) { RunCutPlot(); }},
-    /* 2 */ {.caption = "Perimeter", .warnsOnScale = true},        // RunPerimeter
-    /* 3 */ {.caption = "Area", .warnsOnScale = true},             // RunArea
+    /* 2 */ {.caption = "Perimeter", .warnsOnScale = true, .launch = [](int32_t) { RunPerimeter(); }},
+    /* 3 */ {.caption = "Area", .warnsOnScale = true, .launch = [](int32_t) { RunArea(); }},
     /* 4 */ {.caption = "Cost calculator", .warnsOnScale = true},  // RunCostCalculator(false, nullptr)
-    /* 5 */ {.caption = "Time calculator", .warnsOnScale = true},  // RunTimeCalculator
+    /* 5 */ {.caption = "Time calculator", .warnsOnScale = true, .launch = [](int32_t) { RunTimeCalculator(); }},
     /* 6 */ {.caption = "Weeding lines", .warnsOnScale = true, .launch = [](int32_t) { RunWeedingLines(); }},
-    /* 7 */ {.caption = "Multiply", .warnsOnScale = true},         // RunMultiply
+    /* 7 */ {.caption = "Multiply", .warnsOnScale = true, .launch = [](int32_t) { RunMultiply(); }},
     /* 8 */ {.caption = "About", .launch = [](int32_t) { RunAbout(); }},
     /* 9 */ {.caption = "Cost calculator", .warnsOnScale = true},  // RunCostCalculator(false, nullptr)
-    /* 10 */ {.caption = "Rectangle nesting", .takesArg = true, .warnsOnScale = true},  // RunRectNesting
+    /* 10 */ {.caption = "Rectangle nesting", .takesArg = true, .warnsOnScale = true,
+              .launch = [](int32_t n) { RunRectNesting(n); }},
     /* 11 */ {.caption = "LED", .warnsOnScale = true},               // RunLED
     /* 12 */ {.caption = "Neon", .warnsOnScale = true},              // RunNeon
     /* 13 */ {.caption = "Create draft", .warnsOnScale = true},      // RunCreateDraft
@@ -57,7 +65,8 @@ constexpr ToolTable kTools = {{
     /* 30 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true},     // RunSearch
     /* 31 */ {.caption = "Effects", .takesArg = true, .warnsOnScale = true},    // RunEffects
     /* 32 */ {.caption = "Edge roll", .warnsOnScale = true},                    // RunEdgeRoll
-    /* 33 */ {.caption = "Create contour cutting", .warnsOnScale = true},       // RunCreateContourCutting
+    /* 33 */ {.caption = "Create contour cutting", .warnsOnScale = true,
+              .launch = [](int32_t) { RunCreateContourCutting(); }},
     /* 34 */ {.caption = "Separate curve", .warnsOnScale = true, .launch = [](int32_t) { RunSeparateCurve(); }},
     /* 35 */ {.caption = "Remove duplicate edges", .launch = [](int32_t) { RunRemoveDuplicateEdges(); }},
     /* 36 */ {.caption = "Slice shape", .warnsOnScale = true},                  // RunSliceShape
@@ -79,7 +88,7 @@ constexpr ToolTable kTools = {{
     /* 52 */ {.caption = "Route optimizer"},                                    // RunRouteOptimizer
     /* 53 */ {.caption = "Finger joint box"},                                   // RunFingerJointBox
     /* 54 */ {.caption = "Finger joint shape"},                                 // RunFingerJointShape
-    /* 55 */ {.caption = "Volume calculator"},                                  // RunVolumeCalculator
+    /* 55 */ {.caption = "Volume calculator", .launch = [](int32_t) { RunVolumeCalculator(); }},
     /* 56 */ {.caption = "Door panels"},                                        // RunDoorPanels
 }};
 

@@ -82,8 +82,8 @@ TEST_F(RunnerWindowsTest, ToolsAnswerInRealBoxes) {
          text = box->text();
          box->button(QMessageBox::Ok)->click();
        });
-  ASSERT_EQ(Run({"--select", "all", drawing, "2"}), 0) << err.str();
-  EXPECT_EQ(text, "Perimeter: not available in this build.");
+  ASSERT_EQ(Run({"--select", "all", drawing, "56"}), 0) << err.str();
+  EXPECT_EQ(text, "Door panels: not available in this build.");
   // A script needs the headless mode.
   EXPECT_EQ(Run({"--script", (root / "s.txt").string(), drawing, "1"}), 2);
 }

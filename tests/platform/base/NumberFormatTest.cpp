@@ -29,12 +29,28 @@ TEST(NumberFormat, GeneralFormWithFifteenDigits) {
   for (const Case& c : cases) EXPECT_EQ(FloatToStrG15(c.v), c.s);
 }
 
+TEST(NumberFormat, GeneralFormWithFewerDigits) {
+  struct Case { double v; int digits; const char* s; };
+  const Case cases[] = {
+      {0.0405 * 1000, 10, "40.5"},       {1.5e-5 * 2700, 10, "0.0405"},    {2.0 / 3, 8, "0.66666667"},
+      {123456789.0, 8, "1.2345679E8"},  {12345678.0, 8, "12345678"},     {99999999.5, 8, "1E8"},
+      {0.405, 8, "0.405"},               {-1.0 / 3, 10, "-0,3333333333"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FloatToStrG(c.v, c.digits, c.v < 0 ? ',' : '.'), c.s) << c.v;
+}
+
 TEST(NumberFormat, FixedDecimalsRoundHalvesAwayFromZero) {
   EXPECT_EQ(FloatToStrFixed(0.125, 2, '.'), "0.13");
   EXPECT_EQ(FloatToStrFixed(-0.125, 2, ','), "-0,13");
   EXPECT_EQ(FloatToStrFixed(9.996, 2, '.'), "10.00");
   EXPECT_EQ(FloatToStrFixed(-0.001, 2, '.'), "0.00");
   EXPECT_EQ(FloatToStrFixed(2.5, 0, '.'), "3");
+  // Numbers whose exact text is long.
+  EXPECT_EQ(FloatToStrFixed(1.2e-104, 2, '.'), "0.00");
+  EXPECT_EQ(FloatToStrFixed(5e-324, 2, '.'), "0.00");
+  const std::string huge = FloatToStrFixed(1e300, 1, '.');
+  EXPECT_EQ(huge.size(), 303u);  // 301 digits of the exact value and ".0"
+  EXPECT_EQ(huge.substr(0, 16), "1000000000000000");
 }
 
 TEST(NumberFormat, Parsing) {

@@ -11,7 +11,9 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QWheelEvent>
 #include <QtTest/QTest>
 
@@ -22,6 +24,7 @@
 #include "platform/canvas/Bitmap.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/ValueListEditor.h"
 #include "plugin/core/ZelkNumericEditSpin.h"
 #include "support/TempRoot.h"
 
@@ -324,6 +327,31 @@ TEST_F(QtPresenterTest, OwnerDrawnComboBoxesShowWhatTheModelDraws) {
   for (const char* call : {"1 list", "1 box"}) EXPECT_NE(std::find(drawn.begin(), drawn.end(), call), drawn.end());
 }
 
+TEST_F(QtPresenterTest, PushButtonsShowThePictureTheModelChooses) {
+  Buttons f({"Assign", "OK"});
+  f.buttons[1]->ModalResult = mrOk;
+  TImageList* images = f.form.Make<TImageList>();
+  for (Argb color : {0xFFFF0000u, 0xFF0000FFu}) {
+    auto picture = std::make_shared<Bitmap>(16, 16);
+    picture->Fill(color);
+    images->Images.push_back(picture);
+  }
+  TButton* assign = f.buttons[0];
+  assign->Images = images;
+  assign->SetImageIndex(0);
+  assign->OnClick = [&](TObject*) { assign->SetImageIndex(1); };
+  RunWhenActive(f.form, [&] {
+    auto* q = qobject_cast<QPushButton*>(Ui().WidgetOf(assign));
+    ASSERT_TRUE(q);
+    auto iconColor = [&] { return q->icon().pixmap(q->iconSize()).toImage().pixelColor(8, 8); };
+    EXPECT_EQ(q->iconSize(), QSize(16, 16));
+    EXPECT_EQ(iconColor(), QColor(255, 0, 0));
+    f.Click(0);
+    EXPECT_EQ(iconColor(), QColor(0, 0, 255));
+    f.Click(1);
+  });
+}
+
 TEST_F(QtPresenterTest, NumericInputsMenusAndTheClipboardGoThroughTheModel) {
   Buttons f({"OK"});
   f.form.SetClientHeight(200);
@@ -390,6 +418,57 @@ TEST_F(QtPresenterTest, NumericInputsMenusAndTheClipboardGoThroughTheModel) {
     f.Click(0);
   });
   EXPECT_EQ(log, (std::vector<std::string>{"popup", "zoom", "enter", "leave"}));
+}
+
+TEST_F(QtPresenterTest, ValueListsAndOwnerDrawnRowsGoThroughTheModel) {
+  Buttons f({"OK"});
+  f.form.SetClientWidth(420);
+  f.form.SetClientHeight(200);
+  f.buttons[0]->ModalResult = mrOk;
+  auto* values = PlaceControl<TValueListEditor>(&f.form, &f.form, "Values", 8, 80, 200, 110);
+  values->SetTitleCaptions("Material", "Density");
+  values->SetColWidths(0, 120);
+  values->InsertRow("Oak", "750", true);
+  values->InsertRow("Ash", "680", true);
+  values->SetRowHeights(0, 24);
+  int edits = 0;
+  values->OnStringsChange = [&](TObject*) { ++edits; };
+  // Rows painted by the model: red for the first, blue for the second.
+  auto* rows = PlaceControl<TListBox>(&f.form, &f.form, "Rows", 220, 80, 120, 110);
+  rows->Items().Assign({"1", "2"});
+  rows->Style = TListBoxStyle::lbOwnerDrawFixed;
+  rows->ItemHeight = 40;
+  std::vector<std::string> drawn;
+  rows->OnDrawItem = [&](TWinControl*, int index, Bitmap& item, TOwnerDrawState) {
+    drawn.push_back(std::to_string(index) + ":" + std::to_string(item.Height()));
+    item.Fill(index == 0 ? 0xFFFF0000 : 0xFF0000FF);
+  };
+
+  RunWhenActive(f.form, [&] {
+    auto* table = qobject_cast<QTableWidget*>(Ui().WidgetOf(values));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(table->horizontalHeaderItem(1)->text(), "Density");
+    EXPECT_EQ(table->horizontalHeader()->height(), 24);
+    EXPECT_EQ(table->columnWidth(0), 120);
+    EXPECT_FALSE(table->item(0, 0)->flags() & Qt::ItemIsEditable);  // names only with KeyEdit
+    // A value typed in place, and a move to another row.
+    table->item(1, 1)->setText("690");
+    EXPECT_EQ(values->Values("Ash"), "690");
+    EXPECT_EQ(edits, 1);
+    table->setCurrentCell(1, 0);
+    EXPECT_EQ(values->Row(), 2);
+    // Rows added by the model appear.
+    values->InsertRow("Elm", "560", true);
+    EXPECT_EQ(table->rowCount(), 3);
+    EXPECT_EQ(table->item(2, 0)->text(), "Elm");
+
+    QImage shot = f.Window()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(280, 100), QColor(255, 0, 0));
+    EXPECT_EQ(shot.pixelColor(280, 140), QColor(0, 0, 255));
+    f.Click(0);
+  });
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), "1:40"), drawn.end());
 }
 
 TEST_F(QtPresenterTest, NonModalFormsActivateAndReleaseThemselves) {

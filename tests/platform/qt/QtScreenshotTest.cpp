@@ -26,8 +26,10 @@
 #include "platform/standin/StandinDocument.h"
 #include "platform/standin/StandinHost.h"
 #include "plugin/centerline/CenterLine2014Form.h"
+#include "platform/standin/StandinShape.h"
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/Options.h"
+#include "plugin/core/ShapesClassForm.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkMainForm.h"
 #include "plugin/library/Exports.h"
@@ -45,10 +47,13 @@ struct Shot {
   std::optional<int32_t> arg;  // given: the tool runs through ZelkR6Pro
   // What the user does in the tool's window before the window on top is
   // pictured, ';' between actions: "click NAME" clicks the control NAME
-  // (a click that opens another window leads to that one).
+  // (a click that opens another window leads to that one), "set NAME VALUE"
+  // sets its value as a user does.
   const char* script;
   const char* name;
-  const char* sample = "sign.svg";  // the drawing, every shape selected
+  // The shapes selected, by name, ',' between them; none given: all.
+  const char* select = nullptr;
+  const char* sample = "sign.svg";  // the drawing in examples/
 };
 
 const Shot kShots[] = {
@@ -58,12 +63,22 @@ const Shot kShots[] = {
     {1, {}, "click SpeedButton1", "cutplot-preview"},
     {6, {}, "", "weeding"},
     {6, {}, "click Button1", "weeding-auto"},
+    {7, {}, "", "multiply"},
     {8, {}, "", "about"},
+    {10, {}, "", "rectnest"},
     {27, {}, "", "cropmarks"},
+    {33, {}, "", "contourcutting"},
     {34, {}, "", "separatecurve"},
     {35, {}, "", "removeduplicateedges"},
-    {0, {}, "", "nesting", "parts.svg"},
-    {0, {}, "click ButtonApply", "nesting-result", "parts.svg"},
+    {2, {}, "", "perimeter", "O,D,A"},
+    {2, {}, "click Label5", "perimeter-more", "O,D,A"},
+    {3, {}, "", "area"},
+    {5, {}, "", "time"},
+    {5, {}, "set FormView Extended", "time-extended"},
+    {55, {}, "", "volume"},
+    {55, {}, "click Button6; click ToolButton1; click ToolButton1", "volume-editor"},
+    {0, {}, "", "nesting", nullptr, "parts.svg"},
+    {0, {}, "click ButtonApply", "nesting-result", nullptr, "parts.svg"},
 };
 
 std::string SamplePath(const char* file) {
@@ -136,6 +151,11 @@ class ShotRun {
     const size_t space = action.find(' ');
     const std::string verb = action.substr(0, space);
     const std::string target = space == std::string::npos ? "" : Trim(action.substr(space + 1));
+    if (verb == "set") {
+      const size_t blank = target.find(' ');
+      auto* control = As<TControl>(form.FindComponentDeep(target.substr(0, blank)));
+      if (control && blank != std::string::npos && control->UserSetValue(Trim(target.substr(blank + 1)))) return;
+    }
     auto* control = As<TControl>(form.FindComponentDeep(target));
     QWidget* w = control ? Ui().WidgetOf(control) : nullptr;
     if (verb != "click" || !w || !w->isVisible()) {
@@ -187,7 +207,9 @@ TEST_P(QtScreenshots, RealWindowsOfTheTools) {
     InitializeTranslate();
     auto app = StandinApplication::Create();
     std::shared_ptr<StandinDocument> doc = app->OpenDocument(SamplePath(shot.sample));
-    for (const StandinShapePtr& s : doc->TopLevelShapes()) doc->Select(s);
+    const std::string select = shot.select ? shot.select : "";
+    for (const StandinShapePtr& s : doc->TopLevelShapes())
+      if (!shot.select || ("," + select + ",").find("," + s->Name() + ",") != std::string::npos) doc->Select(s);
     InstallStandinHost(app);
     int pictures = 0;
     {

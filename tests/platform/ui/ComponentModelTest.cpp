@@ -4,6 +4,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/ValueListEditor.h"
 
 namespace zelk {
 namespace {
@@ -155,6 +156,51 @@ TEST(ComponentModel, ListViewItemsReportTheirChangesAndTakeUserChecks) {
   EXPECT_FALSE(list->UserSetValue("#2 1"));
   EXPECT_FALSE(list->UserSetValue("none"));
   EXPECT_EQ(log, (std::vector<std::string>{"0:other", "1:state", "1:state", "0:state"}));
+}
+
+TEST(ComponentModel, ValueListRowsAreEditedInPlace) {
+  TForm form;
+  auto* list = form.Make<TValueListEditor>();
+  list->SetParent(&form);
+  list->SetTitleCaptions("Material", "Density");
+  EXPECT_EQ(list->RowCount(), 1);  // the title row
+  EXPECT_EQ(list->Row(), 0);
+  EXPECT_EQ(list->InsertRow("Steel", "7850", true), 1);
+  EXPECT_EQ(list->InsertRow("Oak", "750", true), 2);
+  list->SetRowHeights(2, 36);
+  EXPECT_EQ(list->Row(), 1);
+  EXPECT_EQ(list->Cells(0, 0), "Material");
+  EXPECT_EQ(list->Keys(2), "Oak");
+  EXPECT_EQ(list->Values("oak"), "750");  // names match without regard to case
+  int edits = 0;
+  list->OnStringsChange = [&](TObject*) { ++edits; };
+
+  // Values take edits; names only with KeyEdit; the title row never.
+  EXPECT_TRUE(list->UserSetValue("Oak value 0,75=x"));
+  EXPECT_EQ(list->Row(), 2);
+  EXPECT_EQ(list->Cells(1, 2), "0,75=x");  // everything after the first "="
+  EXPECT_FALSE(list->UserSetValue("#1 key Iron"));
+  list->KeyEdit = true;
+  EXPECT_TRUE(list->UserSetValue("#1 key Iron Cast"));
+  EXPECT_TRUE(list->UserSetValue("\"Iron Cast\" value 7200"));
+  EXPECT_FALSE(list->UserEditCell(0, 0, "Name"));
+  EXPECT_FALSE(list->UserSetValue("#3"));
+  EXPECT_EQ(list->Strings().Lines(), (std::vector<std::string>{"Iron Cast=7200", "Oak=0,75=x"}));
+  EXPECT_EQ(edits, 3);
+
+  // A row put in before the selected one takes its place; the rows after
+  // it keep their heights.
+  list->SetRow(2);
+  EXPECT_EQ(list->InsertRow("Ash", "680", false), 2);
+  EXPECT_EQ(list->RowHeights(3), 36);
+  list->DeleteRow(1);
+  EXPECT_EQ(list->Keys(1), "Ash");
+  EXPECT_EQ(list->RowHeights(2), 36);
+  list->DeleteRow(0);  // the title row stays
+  EXPECT_EQ(list->RowCount(), 3);
+  list->SetColWidths(0, 188);
+  list->ChangeScale(2, 1);
+  EXPECT_EQ(list->ColWidths(0), 376);
 }
 
 TEST(ComponentModel, FocusMovesWithExitBeforeEnter) {

@@ -4,6 +4,7 @@
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HeadlessPresenter.h"
+#include "platform/ui/ValueListEditor.h"
 
 namespace zelk {
 namespace {
@@ -166,6 +167,48 @@ TEST_F(HeadlessTest, PartsOfControlsAreNamedAfterTheirOwner) {
   EXPECT_THROW(ui.LoadScript("mouse EditB.Part enter 1 2\n"), ScriptError);
   MessageBeep();
   EXPECT_EQ(ui.Beeps, 1);
+}
+
+TEST_F(HeadlessTest, PrintWritesWhatControlsShow) {
+  TForm f;
+  f.SetName("DemoFm");
+  auto* edit = PlaceControl<TEdit>(&f, &f, "Edit1", 0, 0, 80, 21);
+  edit->SetText("25.5");
+  auto* check = PlaceControl<TCheckBox>(&f, &f, "Check1", 0, 30, 80, 17);
+  check->SetCaption("Mirror");
+  auto* list = PlaceControl<TListBox>(&f, &f, "List1", 0, 60, 80, 80);
+  list->Items().Assign({"a", "b"});
+  // An owner-drawn list tells the texts its rows draw.
+  auto* drawn = PlaceControl<TListBox>(&f, &f, "Drawn", 0, 150, 80, 80);
+  drawn->Items().Assign({"1", "2"});
+  drawn->Style = TListBoxStyle::lbOwnerDrawFixed;
+  drawn->OnDrawItem = [](TWinControl*, int, Bitmap&, TOwnerDrawState) {};
+  drawn->OnItemTexts = [](int i) { return std::vector<std::string>{"Row " + std::to_string(i), "7,5"}; };
+  EXPECT_TRUE(drawn->OwnerDrawn());
+  auto* values = PlaceControl<TValueListEditor>(&f, &f, "Values", 0, 240, 80, 80);
+  values->SetTitleCaptions("Material", "Density");
+  values->InsertRow("Oak", "750", true);
+  f.Show();
+  std::ostringstream out;
+  ui.Out = &out;
+  std::vector<std::string> selected{"r1", "oval"};
+  ui.OnPrintSelection = [&] { return selected; };
+  ui.LoadScript("print Edit1\nprint Check1\nprint List1\nprint DemoFm.Drawn\nprint Values\nprint selection\n");
+  ui.RunScript();
+  f.Close();
+  // The selection can be printed with no window open.
+  selected.clear();
+  ui.LoadScript("print selection\n");
+  ui.RunScript();
+  EXPECT_EQ(out.str(),
+            "Edit1: 25.5\nCheck1: [ ] Mirror\nList1: a\nList1: b\nDemoFm.Drawn: Row 0 | 7,5\n"
+            "DemoFm.Drawn: Row 1 | 7,5\nValues: Material | Density\nValues: Oak | 750\nselection: r1, oval\n"
+            "selection:\n");
+  EXPECT_EQ(ui.Printed.size(), 10u);
+  EXPECT_THROW(ui.LoadScript("print\n"), ScriptError);
+  ui.OnPrintSelection = nullptr;
+  ui.LoadScript("print selection\n");
+  EXPECT_THROW(ui.RunScript(), ScriptError);
 }
 
 TEST_F(HeadlessTest, ScriptMistakesAreReportedWithTheirLine) {

@@ -1,0 +1,51 @@
+#include "plugin/core/ToolWindows.h"
+
+#include <vector>
+
+#include "plugin/core/ZelkMainForm.h"
+
+namespace zelk {
+namespace {
+
+std::vector<std::unique_ptr<TForm>>& Kept() {
+  static std::vector<std::unique_ptr<TForm>> windows;
+  return windows;
+}
+
+// The kept windows are freed when the plug-in unloads.
+bool& FreedAtUnload() {
+  static bool registered = false;
+  return registered;
+}
+
+}  // namespace
+
+TForm& KeepToolWindowForm(std::unique_ptr<TForm> window) {
+  auto& kept = Kept();
+  // Closed windows of the same class have nothing more to show.
+  std::erase_if(kept, [&](const std::unique_ptr<TForm>& w) {
+    return w->ClassName() == window->ClassName() && !w->Visible();
+  });
+  kept.push_back(std::move(window));
+  if (!FreedAtUnload()) {
+    FreedAtUnload() = true;
+    AtPluginUnload([] { FinalizeToolWindows(); });
+  }
+  return *kept.back();
+}
+
+std::vector<TForm*> KeptToolWindows() {
+  std::vector<TForm*> out;
+  for (const auto& w : Kept()) out.push_back(w.get());
+  return out;
+}
+
+void FinalizeToolWindows() {
+  // A window's destructor may reach the list; take it over first.
+  std::vector<std::unique_ptr<TForm>> gone = std::move(Kept());
+  Kept().clear();
+  gone.clear();
+  FreedAtUnload() = false;
+}
+
+}  // namespace zelk
