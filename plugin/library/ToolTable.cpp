@@ -13,6 +13,7 @@
 #include "plugin/cutting/CleanMainForm.h"
 #include "plugin/cutting/ContourCutting2014Form.h"
 #include "plugin/cutting/CropMarks2014Form.h"
+#include "plugin/cutting/DXFForm.h"
 #include "plugin/cutting/PlotForm.h"
 #include "plugin/measure/Area2014Form.h"
 #include "plugin/measure/CurveIntersections2014Form.h"
@@ -24,6 +25,7 @@
 #include "plugin/nesting/BinForm.h"
 #include "plugin/nesting/MultForm.h"
 #include "plugin/nesting/Nesting2014Form.h"
+#include "plugin/nesting/Variable2014Form.h"
 
 namespace zelk {
 namespace {
@@ -79,11 +81,11 @@ constexpr ToolTable kTools = {{
     /* 43 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
     /* 44 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
     /* 45 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
-    /* 46 */ {.caption = "DXF export", .warnsOnScale = true},                   // RunDXFExport
+    /* 46 */ {.caption = "DXF export", .warnsOnScale = true, .launch = [](int32_t) { RunDXFExport(); }},
     /* 47 */ {.caption = "Replace", .warnsOnScale = true},                      // RunReplace
     /* 48 */ {.caption = "Reference scale", .warnsOnScale = true},              // RunReferenceScale
     /* 49 */ {.caption = "Create links", .warnsOnScale = true},                 // RunCreateLinks
-    /* 50 */ {.caption = "Variables", .warnsOnScale = true},                    // RunVariables
+    /* 50 */ {.caption = "Variables", .warnsOnScale = true, .launch = [](int32_t) { RunVariables(); }},
     /* 51 */ {.caption = "Hotwire cutting"},                                    // RunFoamCutting
     /* 52 */ {.caption = "Route optimizer"},                                    // RunRouteOptimizer
     /* 53 */ {.caption = "Finger joint box"},                                   // RunFingerJointBox
