@@ -28,13 +28,15 @@
 #include "plugin/measure/VolumeCalculator2018Form.h"
 #include "plugin/nesting/BinForm.h"
 #include "plugin/nesting/MultForm.h"
+#include "plugin/nesting/Nesting2014Form.h"
 #include "plugin/nesting/Variable2014Form.h"
 
 namespace zelk {
 namespace {
 
 constexpr ToolTable kTools = {{
-    /* 0 */ {.caption = "Nesting", .takesArg = true, .warnsOnScale = true},  // RunNesting
+    /* 0 */ {.caption = "Nesting", .takesArg = true, .warnsOnScale = true,
+             .launch = [](int32_t arg) { RunNesting(arg); }},
     /* 1 */ {.caption = "Cut/plot", .warnsOnScale = true, .launch = [](int32_t) { RunCutPlot(); }},
     /* 2 */ {.caption = "Perimeter", .warnsOnScale = true, .launch = [](int32_t) { RunPerimeter(); }},
     /* 3 */ {.caption = "Area", .warnsOnScale = true, .launch = [](int32_t) { RunArea(); }},

@@ -57,6 +57,7 @@ struct Shot {
   const char* name;
   // The shapes selected, by name, ',' between them; none given: all.
   const char* select = nullptr;
+  const char* sample = "sign.svg";  // the drawing in examples/
 };
 
 const Shot kShots[] = {
@@ -89,6 +90,8 @@ const Shot kShots[] = {
     {50, {}, "click EditDatabase", "variables-database"},
     {46, {}, "", "dxf"},
     {46, {}, "set Simulation 1; file shot.dxf; click Button2", "dxf-simulation"},
+    {0, {}, "", "nesting", nullptr, "parts.svg"},
+    {0, {}, "click ButtonApply", "nesting-result", nullptr, "parts.svg"},
 };
 
 std::string SamplePath(const char* file) {
@@ -231,7 +234,7 @@ TEST_P(QtScreenshots, RealWindowsOfTheTools) {
     IniWriteInteger(FormSettingsFile("TZelkMainFm"), "Position", "FormScaleFactor", scale);
     InitializeTranslate();
     auto app = StandinApplication::Create();
-    std::shared_ptr<StandinDocument> doc = app->OpenDocument(SamplePath("sign.svg"));
+    std::shared_ptr<StandinDocument> doc = app->OpenDocument(SamplePath(shot.sample));
     const std::string select = shot.select ? shot.select : "";
     for (const StandinShapePtr& s : doc->TopLevelShapes())
       if (!shot.select || ("," + select + ",").find("," + s->Name() + ",") != std::string::npos) doc->Select(s);
