@@ -12,6 +12,7 @@ packages=(
   libqrencode-dev libzint-dev
   librsvg2-bin
   libcdr-tools
+  python3-ezdxf hp2xx
   qt6-base-dev
   clang
 )

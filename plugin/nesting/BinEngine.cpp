@@ -438,7 +438,7 @@ TNestResult TRectPacking::Result() const {
     d.W = s.W;
     d.H = s.H;
     d.Placed = s.Placed;
-    if (s.Placed) d.Position = TPosition{s.X, s.Y, s.Rotated, 0};
+    if (s.Placed) d.Position = rectpack::TPosition{s.X, s.Y, s.Rotated, 0};
   }
   r.Xsi.Count = lineCount_;
   r.Xsi.Line.resize(static_cast<size_t>(lineCount_) + 1);
