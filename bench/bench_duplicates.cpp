@@ -81,8 +81,7 @@ struct DuplicatesJob {
     const HostLayerRef layer = doc->ActiveLayer();
     std::vector<HostShapeRef> plates;
     for (int i = 0; i < kOriginals; ++i) plates.push_back(Plate(layer, i));
-    for (int k = 0; k < kCopies; ++k)
-      HostDuplicateShape(plates[static_cast<size_t>(k) * 9], k % 2 ? 0.0004 : 0, 0);
+    for (int k = 0; k < kCopies; ++k) HostDuplicateShape(plates[static_cast<size_t>(k) * 9], k % 2 ? 0.0004 : 0, 0);
     HostRangeSelect(HostShapesAll(HostDocumentShapes(doc)));
     for (auto* run : {&whole, &paths}) {
       run->Tolerance = kTolerance;

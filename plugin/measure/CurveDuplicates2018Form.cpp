@@ -32,7 +32,9 @@ namespace curve_duplicates {
 namespace {
 
 // The box as the host gives it (lower left corner, width, height).
-TRectDbl BoxOf(double x, double y, double w, double h) { return {.Left = x, .Top = y + h, .Right = x + w, .Bottom = y}; }
+TRectDbl BoxOf(double x, double y, double w, double h) {
+  return {.Left = x, .Top = y + h, .Right = x + w, .Bottom = y};
+}
 
 TNodeSimple NodeAt(const HostNodeRef& node) { return {HostNodeX(node), HostNodeY(node)}; }
 
@@ -58,7 +60,8 @@ std::vector<TNodeSimple> SubPathNodes(const HostSubPathRef& subPath) {
   const bool closed = HostSubPathClosed(subPath);
   out.reserve(static_cast<size_t>(n) + 1);
   out.push_back(NodeAt(HostSegmentStartNode(HostSegmentsItem(segments, 1))));
-  for (int k = 1; k <= (closed ? n - 1 : n); ++k) out.push_back(NodeAt(HostSegmentEndNode(HostSegmentsItem(segments, k))));
+  for (int k = 1; k <= (closed ? n - 1 : n); ++k)
+    out.push_back(NodeAt(HostSegmentEndNode(HostSegmentsItem(segments, k))));
   return out;
 }
 
@@ -157,8 +160,7 @@ void TCurveDuplicatesRun::SelectDuplicates() {
 
 // ---- The dialog ------------------------------------------------------------------
 
-TCurveDuplicates2018Fm::TCurveDuplicates2018Fm(TCurveDuplicatesRun& run, TComponent* owner)
-    : TForm(owner), run_(run) {
+TCurveDuplicates2018Fm::TCurveDuplicates2018Fm(TCurveDuplicatesRun& run, TComponent* owner) : TForm(owner), run_(run) {
   SetDialogFrame(*this,
                  {.name = "CurveDuplicates2018Fm", .caption = kZelkCaption, .clientWidth = 268, .clientHeight = 176});
 

@@ -90,7 +90,8 @@ void RefreshActiveView() noexcept {
 }
 
 bool SameSizeWithin(const HostShapeRef& shape, double width, double height, double tolerance) {
-  return std::abs(HostGetSizeWidth(shape) - width) < tolerance && std::abs(HostGetSizeHeight(shape) - height) < tolerance;
+  return std::abs(HostGetSizeWidth(shape) - width) < tolerance &&
+         std::abs(HostGetSizeHeight(shape) - height) < tolerance;
 }
 
 int NodeCount(const HostShapeRef& shape) { return HostNodesCount(HostCurveNodes(HostShapeCurve(shape))); }

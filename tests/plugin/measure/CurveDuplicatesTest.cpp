@@ -139,9 +139,7 @@ class CurveDuplicatesTest : public test::StandinHostFixture {
     for (const StandinShapePtr& s : doc->Selection()) out.push_back(s->Name());
     return out;
   }
-  static std::string Found(int n, const char* then) {
-    return "Found duplicates: " + std::to_string(n) + "\n" + then;
-  }
+  static std::string Found(int n, const char* then) { return "Found duplicates: " + std::to_string(n) + "\n" + then; }
   static constexpr const char* kShapes = "Press YES to Delete or NO to select duplicates.";
   std::string before;
 };
@@ -161,14 +159,16 @@ TEST_F(CurveDuplicatesTest, YesDeletesTheLaterCopies) {
   const Case cases[] = {
       {"two", Path("a", kTriangle) + Path("b", kTriangle), {Found(1, kShapes)}, {"a"}},
       {"three", Path("a", kTriangle) + Path("b", kTriangle) + Path("c", kTriangle), {Found(2, kShapes)}, {"a"}},
-      {"moved by less than the tolerance", Path("a", kTriangle) + Path("b", "M 10.0005 10 L 40.0005 10 L 10.0005 50 Z"),
-       {Found(1, kShapes)}, {"a"}},
+      {"moved by less than the tolerance",
+       Path("a", kTriangle) + Path("b", "M 10.0005 10 L 40.0005 10 L 10.0005 50 Z"),
+       {Found(1, kShapes)},
+       {"a"}},
       {"mirrored in the same box", Path("a", kTriangle) + Path("b", "M 40 10 L 10 10 L 40 50 Z"), {}, {"a", "b"}},
       {"rectangles converted first",
        R"(<rect x="100" y="10" width="20" height="20" zelk:name="r"/><g zelk:name="g">)" +
-           Path("p", "M 100 10 L 120 10 L 120 30 L 100 30 Z") +
-           Path("q", "M 150 10 L 160 10 L 160 20 Z") + "</g>",
-       {"Selection was converted to curves!", Found(1, kShapes)}, {"r", "g"}},
+           Path("p", "M 100 10 L 120 10 L 120 30 L 100 30 Z") + Path("q", "M 150 10 L 160 10 L 160 20 Z") + "</g>",
+       {"Selection was converted to curves!", Found(1, kShapes)},
+       {"r", "g"}},
   };
   for (const Case& c : cases) {
     RunOn(c.elements, "click ButtonOK\nanswer yes\n");
@@ -214,8 +214,8 @@ TEST_F(CurveDuplicatesTest, EachPathApartDeletesTheSecondOfOneSubPathDrawnTwice)
 }
 
 TEST_F(CurveDuplicatesTest, CancelEscOrAHostErrorTakeTheRunBackAndTheSettingsAreKept) {
-  const std::string elements = R"(<rect x="100" y="10" width="20" height="20" zelk:name="r"/>)" + Path("a", kTriangle) +
-                               Path("b", kTriangle);
+  const std::string elements =
+      R"(<rect x="100" y="10" width="20" height="20" zelk:name="r"/>)" + Path("a", kTriangle) + Path("b", kTriangle);
   struct Case {
     const char* what;
     const char* script;
@@ -225,7 +225,8 @@ TEST_F(CurveDuplicatesTest, CancelEscOrAHostErrorTakeTheRunBackAndTheSettingsAre
       {"Cancel", "set Tolerance 2\nclick ButtonCancel\n", {"Selection was converted to curves!"}},
       {"Esc", "set Tolerance 2\nkey ButtonOK Esc\n", {"Selection was converted to curves!"}},
       // The test's select action deletes a shape before OK is clicked.
-      {"a shape gone", "set Tolerance 2\nselect none\nclick ButtonOK\n",
+      {"a shape gone",
+       "set Tolerance 2\nselect none\nclick ButtonOK\n",
        {"Selection was converted to curves!", "CorelDRAW ERROR!"}},
   };
   for (const Case& c : cases) {
@@ -234,8 +235,7 @@ TEST_F(CurveDuplicatesTest, CancelEscOrAHostErrorTakeTheRunBackAndTheSettingsAre
     EXPECT_EQ(BoxTexts(), c.boxes) << c.what;
     EXPECT_EQ(Svg(), before) << c.what;
     EXPECT_EQ(doc->UndoSteps(), 0) << c.what;
-    EXPECT_EQ(IniFile::Load(FormSettingsFile("TCurveDuplicates2018Fm")).ReadFloat("Form", "Tolerance", 0), 2)
-        << c.what;
+    EXPECT_EQ(IniFile::Load(FormSettingsFile("TCurveDuplicates2018Fm")).ReadFloat("Form", "Tolerance", 0), 2) << c.what;
     UpdateIni(FormSettingsFile("TCurveDuplicates2018Fm"), [](IniFile& ini) { ini.WriteFloat("Form", "Tolerance", 1); });
   }
   ui.OnSelect = nullptr;
@@ -243,7 +243,8 @@ TEST_F(CurveDuplicatesTest, CancelEscOrAHostErrorTakeTheRunBackAndTheSettingsAre
 
 TEST_F(CurveDuplicatesTest, TheToleranceShowsInTheUnitChosen) {
   ui.Printed.clear();
-  RunOn(Path("a", kTriangle), "set Tolerance 1\nset ecUnits inch\nprint Tolerance\nset ecUnits mm\nprint Tolerance\nclick ButtonOK\n");
+  RunOn(Path("a", kTriangle),
+        "set Tolerance 1\nset ecUnits inch\nprint Tolerance\nset ecUnits mm\nprint Tolerance\nclick ButtonOK\n");
   EXPECT_EQ(ui.Printed, (std::vector<std::string>{"Tolerance: 0.0394", "Tolerance: 1.00"}));
   EXPECT_TRUE(BoxTexts().empty());  // no duplicate, no question
   EXPECT_EQ(IniFile::Load(FormSettingsFile("TCurveDuplicates2018Fm")).ReadFloat("Form", "Tolerance", 0), 1);

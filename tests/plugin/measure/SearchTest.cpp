@@ -89,15 +89,15 @@ TEST_F(SearchTest, TheAdvancedSearchSelectsWhatMeetsEveryTickedCriterion) {
   const auto path = [&](const std::string& name, const std::string& d, const std::string& extra = "") {
     return "<path d=\"" + d + "\"" + (extra.empty() ? style : extra) + " zelk:name=\"" + name + "\"/>";
   };
-  Open(test::Drawing(
-      path("m", "M 10 10 L 20 10 L 10 20 Z") + path("same", "M 30 10 L 40 10 L 30 20 Z") +
-      path("green", "M 50 10 L 60 10 L 50 20 Z", R"( fill="#00ff00" stroke="#0000ff" stroke-width="1")") +
-      path("thick", "M 70 10 L 80 10 L 70 20 Z", R"( fill="#ff0000" stroke="#0000ff" stroke-width="2")") +
-      path("square", "M 90 10 L 100 10 L 100 20 L 90 20 Z") +
-      path("two", "M 110 10 L 120 10 L 110 20 Z M 125 10 L 135 10 L 125 20 Z") +
-      R"(<rect x="10" y="40" width="10" height="10")" + style + R"( zelk:name="box"/>)" +
-      R"(<g zelk:name="g">)" + path("inner", "M 30 40 L 40 40 L 30 50 Z") + "</g>" +
-      R"(</g><g zelk:layer="Other">)" + path("elsewhere", "M 50 40 L 60 40 L 50 50 Z")));
+  Open(
+      test::Drawing(path("m", "M 10 10 L 20 10 L 10 20 Z") + path("same", "M 30 10 L 40 10 L 30 20 Z") +
+                    path("green", "M 50 10 L 60 10 L 50 20 Z", R"( fill="#00ff00" stroke="#0000ff" stroke-width="1")") +
+                    path("thick", "M 70 10 L 80 10 L 70 20 Z", R"( fill="#ff0000" stroke="#0000ff" stroke-width="2")") +
+                    path("square", "M 90 10 L 100 10 L 100 20 L 90 20 Z") +
+                    path("two", "M 110 10 L 120 10 L 110 20 Z M 125 10 L 135 10 L 125 20 Z") +
+                    R"(<rect x="10" y="40" width="10" height="10")" + style + R"( zelk:name="box"/>)" +
+                    R"(<g zelk:name="g">)" + path("inner", "M 30 40 L 40 40 L 30 50 Z") + "</g>" +
+                    R"(</g><g zelk:layer="Other">)" + path("elsewhere", "M 50 40 L 60 40 L 50 50 Z")));
   SetMaster("m");
   RunSearch(-1);
   const std::string none =
@@ -113,7 +113,8 @@ TEST_F(SearchTest, TheAdvancedSearchSelectsWhatMeetsEveryTickedCriterion) {
       // A group reads as its first member.
       {"FFillColor FOutlineColor", {"m", "same", "thick", "square", "two", "box", "g", "elsewhere"}},
       {"FFillColor FOutlineColor FActiveLayerOnly", {"m", "same", "thick", "square", "two", "box", "g"}},
-      {"FFillColor FOutlineColor FInsideGroups", {"m", "same", "thick", "square", "two", "box", "g", "inner", "elsewhere"}},
+      {"FFillColor FOutlineColor FInsideGroups",
+       {"m", "same", "thick", "square", "two", "box", "g", "inner", "elsewhere"}},
       {"FOutlineWidth", {"m", "same", "green", "square", "two", "box", "g", "elsewhere"}},
       {"FShapeType", {"m", "same", "green", "thick", "square", "two", "elsewhere"}},
       {"FShapeType FInsideGroups", {"m", "same", "green", "thick", "square", "two", "inner", "elsewhere"}},
