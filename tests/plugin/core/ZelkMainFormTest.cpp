@@ -172,9 +172,9 @@ TEST_F(ToolBarTest, TheScaleWarningComesFirstForItsTools) {
     ZelkR6(tool);
     const bool warning = !ui.Boxes.empty() && ui.Boxes[0].text.starts_with("Document is scaled!");
     warned += warning ? '1' : '0';
-    // Tool 8 opens the About box and tool 6 its tool bar, which show no
-    // message.
-    if (tool != 8 && tool != 6) {
+    // Tool 8 opens the About box, tool 6 its tool bar and the search
+    // tools (22, 23, 30, 40) their window, which show no message.
+    if (tool != 8 && tool != 6 && tool != 22 && tool != 23 && tool != 30 && tool != 40) {
       EXPECT_EQ(ui.Boxes.size(), warning ? 2u : 1u) << tool;
     }
   }
