@@ -230,7 +230,8 @@ TNestResult MaxRectsBssf(const BoxSet& set) {
       }
       if (bestShort == INT64_MAX) continue;
       d.Placed = true;
-      d.Position = TPosition{static_cast<int32_t>(best.x), static_cast<int32_t>(int64_t(k) * sheetH + best.y), rotated, 0};
+      d.Position = rectpack::TPosition{static_cast<int32_t>(best.x), static_cast<int32_t>(int64_t(k) * sheetH + best.y),
+                                       rotated, 0};
       std::vector<Rect> next;
       for (const Rect& f : free) {
         if (best.x >= f.x + f.w || best.x + best.w <= f.x || best.y >= f.y + f.h || best.y + best.h <= f.y) {

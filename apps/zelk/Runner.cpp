@@ -97,6 +97,7 @@ void FindByName(const std::vector<StandinShapePtr>& shapes, const std::string& n
 
 void Select(StandinDocument& doc, const std::string& spec) {
   doc.ClearSelection();
+  doc.SetTextSelection(nullptr, 0, 0);
   if (SameText(spec, "none")) return;
   if (SameText(spec, "all")) {
     for (const StandinShapePtr& s : doc.TopLevelShapes()) doc.Select(s);
@@ -115,6 +116,22 @@ void Select(StandinDocument& doc, const std::string& spec) {
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
+}
+
+// Selects the text shape and characters start up to end of its text, as a
+// user editing the text does.
+void SelectText(StandinDocument& doc, const std::string& name, int start, int end) {
+  std::vector<StandinShapePtr> shapes;
+  FindByName(doc.TopLevelShapes(), name, shapes);
+  if (shapes.size() != 1 || shapes[0]->Type() != HostShapeKind::Text)
+    throw UsageError("no single text shape named '" + name + "' in the document");
+  const int length = static_cast<int>(Utf8ToUtf32(shapes[0]->State().Text).size());
+  if (start < 0 || start > end || end > length)
+    throw UsageError("characters " + std::to_string(start) + " to " + std::to_string(end) + " are not in '" + name +
+                     "' (" + std::to_string(length) + " characters)");
+  doc.ClearSelection();
+  doc.Select(shapes[0]);
+  doc.SetTextSelection(shapes[0], start, end);
 }
 
 }  // namespace
@@ -177,6 +194,9 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return pick;
   });
   ui.OnSelect = [&app](const std::string& names) { Select(*app->ActiveStandinDocument(), names); };
+  ui.OnSelectText = [&app](const std::string& name, int start, int end) {
+    SelectText(*app->ActiveStandinDocument(), name, start, end);
+  };
   // The script's print actions write to standard output.
   ui.Out = &out;
   ui.OnPrintSelection = [&app] {
@@ -214,6 +234,7 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   FinalizeHostConnection();
   app->SetPickSource(nullptr);
   ui.OnSelect = nullptr;
+  ui.OnSelectText = nullptr;
   InstallStandinHost(nullptr);
   ui.OnPrintSelection = nullptr;
   SetPresenter(nullptr);

@@ -87,7 +87,9 @@ bool QtPresenter::ExecuteFileDialog(TOpenDialog& dialog, bool save) {
   dlg.setWindowTitle(dialog.Title.empty() ? (save ? QStringLiteral("Save As") : QStringLiteral("Open"))
                                           : ToQ(dialog.Title));
   dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dlg.setFileMode(save                                      ? QFileDialog::AnyFile
+                  : (dialog.Options & ofAllowMultiSelect) ? QFileDialog::ExistingFiles
+                                                          : QFileDialog::ExistingFile);
   const QStringList filters = NameFilters(dialog.Filter);
   if (!filters.isEmpty()) {
     dlg.setNameFilters(filters);

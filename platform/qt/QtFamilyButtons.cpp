@@ -49,6 +49,25 @@ void SyncSpeedButton(TSpeedButton* b, QToolButton* w) {
                                       : b->Caption().empty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
 }
 
+// A push button's picture from its image list, grown with an enlarged form
+// as a speed button's glyph is.
+void SyncButtonIcon(TButton* b, QPushButton* w) {
+  const TImageList* list = b->Images;
+  const int i = b->ImageIndex();
+  if (!list || i < 0 || i >= list->Count() || !list->Images[static_cast<size_t>(i)] ||
+      list->Images[static_cast<size_t>(i)]->Empty()) {
+    w->setIcon(QIcon());
+    return;
+  }
+  const QImage picture = ImageOf(*list->Images[static_cast<size_t>(i)]);
+  const double scale = std::max(1.0, std::round(FontPx(b->Font()) / kStandardFontPx * 4) / 4);
+  const QSize size(static_cast<int>(std::lround(picture.width() * scale)),
+                   static_cast<int>(std::lround(picture.height() * scale)));
+  const Qt::TransformationMode mode = scale == std::floor(scale) ? Qt::FastTransformation : Qt::SmoothTransformation;
+  w->setIcon(QIcon(QPixmap::fromImage(picture.scaled(size, Qt::IgnoreAspectRatio, mode))));
+  w->setIconSize(size);
+}
+
 // A check box or radio button clicked by the user: the model decides, and
 // the box shows what it decided.
 template <class Box>
@@ -117,6 +136,9 @@ class Buttons final : public ControlFamily {
       if (auto* sb = As<TSpeedButton>(c)) SyncSpeedButton(sb, static_cast<QToolButton*>(ab));
       else ab->setText(ToQ(c->Caption()));
     }
+    if (all || p == Prop::Image || p == Prop::Font)
+      if (auto* b = As<TButton>(c); b && b->Images)
+        if (auto* pb = qobject_cast<QPushButton*>(ab)) SyncButtonIcon(b, pb);
     if (all || p == Prop::Checked) {
       if (auto* bc = As<TButtonControl>(c)) {
         QSignalBlocker block(ab);

@@ -1,6 +1,7 @@
 #include "platform/qt/QtPresenter.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QPixmap>
 #include <QScreen>
 #include <QStyleFactory>
@@ -26,6 +27,7 @@ const ControlFamily& FamilyOf(TControl& c) {
   static const ControlFamily* const kFamilies[] = {
       &PageFamily(),     &ListFamily(),    &ContainerFamily(), &EditFamily(),  &ButtonFamily(),
       &ListViewFamily(), &ToolBarFamily(), &LabelFamily(),     &RangeFamily(),   &ValueListFamily(),
+      &GridFamily(),     &StatusBarFamily(),
   };
   for (const ControlFamily* f : kFamilies)
     if (f->Shows(c)) return *f;
@@ -47,8 +49,14 @@ QtPresenter::Impl::Impl(QtPresenter& s, int& argc, char** argv) : self(s) {
     ownApp = std::make_unique<QApplication>(argc, argv);
   }
   QApplication::setQuitOnLastWindowClosed(false);
-  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
-  baseStyle = QApplication::style()->name();
+  // Fusion through the scaling style, whose metrics the scaled forms'
+  // styles share.
+  if (QStyleFactory::keys().contains(QStringLiteral("Fusion"), Qt::CaseInsensitive)) {
+    baseStyle = QStringLiteral("Fusion");
+    QApplication::setStyle(new ScaledStyle(baseStyle, 1.0));
+  } else {
+    baseStyle = QApplication::style()->name();
+  }
   InstallFontSubstitutes();
   qApp->installEventFilter(this);
 }
@@ -183,6 +191,12 @@ int QtPresenter::ScreenWidth() const {
 int QtPresenter::ScreenHeight() const {
   QScreen* s = QGuiApplication::primaryScreen();
   return s ? s->availableGeometry().height() : 1080;
+}
+
+void QtPresenter::CursorPos(int& x, int& y) const {
+  const QPoint p = QCursor::pos();
+  x = p.x();
+  y = p.y();
 }
 
 }  // namespace zelk

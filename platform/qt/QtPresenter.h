@@ -57,6 +57,7 @@ class QtPresenter : public Presenter {
   void Beep() override;
   int ScreenWidth() const override;
   int ScreenHeight() const override;
+  void CursorPos(int& x, int& y) const override;
   TForm* ActiveForm() const override;
 
   void PropertyChanged(TComponent& c, Prop p) override;

@@ -271,5 +271,7 @@ const ControlFamily& ToolBarFamily();    // tool bars and tool buttons (menus al
 const ControlFamily& LabelFamily();      // labels and bevels
 const ControlFamily& RangeFamily();      // track bars and progress bars
 const ControlFamily& SurfaceFamily();    // panels, pictures, paint boxes and custom controls
+const ControlFamily& GridFamily();       // string grids
+const ControlFamily& StatusBarFamily();  // status bars
 
 }  // namespace zelk

@@ -149,6 +149,7 @@ NormalStyleScope::~NormalStyleScope() {
 int TScreen::Width() { return CurrentPresenter().ScreenWidth(); }
 int TScreen::Height() { return CurrentPresenter().ScreenHeight(); }
 TForm* TScreen::ActiveForm() { return CurrentPresenter().ActiveForm(); }
+void TMouse::CursorPos(int& x, int& y) { CurrentPresenter().CursorPos(x, y); }
 
 std::vector<int> MessageBoxButtons(unsigned flags) {
   switch (flags & MB_TYPEMASK) {

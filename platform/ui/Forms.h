@@ -119,6 +119,11 @@ struct TScreen {
   static TForm* ActiveForm();
 };
 
+// The mouse pointer: where it is on the screen (a menu pops up there).
+struct TMouse {
+  static void CursorPos(int& x, int& y);
+};
+
 // Message box flags and answers, as the window system spells them.
 enum : unsigned {
   MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_ABORTRETRYIGNORE = 0x2, MB_YESNOCANCEL = 0x3, MB_YESNO = 0x4,

@@ -7,6 +7,7 @@
 #include "platform/base/NumberFormat.h"
 #include "platform/base/TextUtil.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Grids.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/ValueListEditor.h"
@@ -215,6 +216,25 @@ void HeadlessPresenter::LoadScript(std::string_view text) {
       a.kind = Kind::Select;
       a.value = rest;
       if (a.value.empty()) fail("expected: select all|none|NAME,...");
+    } else if (verb == "select-text") {
+      a.kind = Kind::SelectText;
+      std::vector<std::string> p = Words(rest, 100);
+      if (p.size() != 3) fail("expected: select-text NAME START END");
+      a.target = p[0];
+      numbers(1, p, 2);
+    } else if (verb == "cell") {
+      a.kind = Kind::Cell;
+      std::vector<std::string> p = Words(rest, 100);
+      if (p.size() != 3 && p.size() != 5) fail("expected: cell NAME COL ROW [COL2 ROW2]");
+      a.target = p[0];
+      numbers(1, p, p.size() - 1);
+    } else if (verb == "edit") {
+      a.kind = Kind::EditCell;
+      std::vector<std::string> p = Words(rest, 4);
+      if (p.size() < 3) fail("expected: edit NAME COL ROW TEXT");
+      a.target = p[0];
+      numbers(1, p, 2);
+      if (p.size() > 3) a.value = Unquote(p[3]);
     } else if (verb == "print") {
       a.kind = Kind::Print;
       a.target = rest;
@@ -315,6 +335,15 @@ void HeadlessPresenter::Perform(const ScriptAction& a, TForm* scope) {
     }
     return;
   }
+  if (a.kind == Kind::SelectText) {
+    if (!OnSelectText) fail("there is no document to select in");
+    try {
+      OnSelectText(a.target, static_cast<int>(a.numbers[0]), static_cast<int>(a.numbers[1]));
+    } catch (const std::exception& e) {
+      fail(e.what());
+    }
+    return;
+  }
   if (a.kind == Kind::Print) {
     Print(a, scope);
     return;
@@ -392,6 +421,24 @@ void HeadlessPresenter::Perform(const ScriptAction& a, TForm* scope) {
       } else {
         ctl->MouseUp(b, s, x, y);
       }
+      break;
+    }
+    case Kind::Cell:
+    case Kind::EditCell: {
+      auto* grid = As<TStringGrid>(c);
+      if (!grid) fail("'" + a.target + "' is not a grid");
+      if (!grid->Enabled()) fail("'" + a.target + "' is disabled");
+      if (grid->CanFocus()) grid->SetFocus();
+      const int col = static_cast<int>(a.numbers[0]), row = static_cast<int>(a.numbers[1]);
+      bool done = false;
+      if (a.kind == Kind::EditCell) {
+        done = grid->UserEditCell(col, row, a.value);
+      } else {
+        const bool range = a.numbers.size() == 4;
+        done = grid->UserSelect(col, row, range ? static_cast<int>(a.numbers[2]) : col,
+                                range ? static_cast<int>(a.numbers[3]) : row);
+      }
+      if (!done) fail("cannot " + std::string(a.kind == Kind::EditCell ? "edit" : "select") + " that cell");
       break;
     }
     case Kind::Wheel:
@@ -477,7 +524,8 @@ int HeadlessPresenter::RunModal(TForm& form) {
     if (RunDueTimers()) continue;
     if (!actions_.empty() && IsUiAction(actions_.front()) &&
         (actions_.front().kind == Kind::Wait || actions_.front().kind == Kind::Close ||
-         actions_.front().kind == Kind::Select || IsSelectionPrint(actions_.front()) ||
+         actions_.front().kind == Kind::Select || actions_.front().kind == Kind::SelectText ||
+         IsSelectionPrint(actions_.front()) ||
          Resolve(actions_.front().target, &form))) {
       ScriptAction a = actions_.front();
       actions_.pop_front();

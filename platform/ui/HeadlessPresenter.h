@@ -28,6 +28,12 @@
 //   esc                   the next request for a document click is cancelled
 //   select all|none|NAME,...   changes the document's selection (through
 //                         OnSelect, which the host's player provides)
+//   select-text NAME START END  selects the text shape NAME and its
+//                         characters START up to END, as a user editing the
+//                         text does (through OnSelectText)
+//   cell NAME COL ROW [COL2 ROW2]  selects a cell of a grid, or the range
+//                         from the first cell to the second (the current one)
+//   edit NAME COL ROW TEXT  types TEXT over a grid cell in its in-place editor
 //   print NAME            writes what the control shows to Out, a line
 //                         "NAME: TEXT" for each of its rows (a list's rows
 //                         as drawn, cells apart by " | ")
@@ -55,7 +61,7 @@ class ScriptError : public std::runtime_error {
 struct ScriptAction {
   enum class Kind {
     Set, Click, Arrow, Type, Key, Mouse, Wheel, Close, Wait, Answer, Input, File, Color, Point, Drag, Esc, Select,
-    Print
+    SelectText, Cell, EditCell, Print
   };
   Kind kind;
   std::string target;         // control name, or empty
@@ -90,6 +96,9 @@ class HeadlessPresenter : public Presenter {
   // Changes the document's selection for the script's select action; it
   // throws for a name that no shape has.
   std::function<void(const std::string&)> OnSelect;
+  // Selects characters start up to end of the text shape of that name for
+  // the script's select-text action; it throws for a name no text shape has.
+  std::function<void(const std::string& name, int start, int end)> OnSelectText;
 
   struct BoxRecord {
     std::string caption, text;

@@ -53,6 +53,12 @@ class Presenter {
 
   virtual int ScreenWidth() const { return 1920; }
   virtual int ScreenHeight() const { return 1080; }
+  // Where the mouse pointer is on the screen; without a pointer, the
+  // screen's centre.
+  virtual void CursorPos(int& x, int& y) const {
+    x = ScreenWidth() / 2;
+    y = ScreenHeight() / 2;
+  }
   virtual TForm* ActiveForm() const = 0;
 
   // Notifications from the model, so that real windows follow it.

@@ -19,6 +19,12 @@ TButton::TButton(TComponent* owner) : TWinControl(owner) {
   SetBounds(0, 0, 75, 25);
 }
 
+void TButton::SetImageIndex(int i) {
+  if (i == imageIndex_) return;
+  imageIndex_ = i;
+  Changed(Prop::Image);
+}
+
 void TButton::Click() {
   // As the window system does: the form takes the button's modal result
   // first, so that the click handler can still change it (set it to mrNone

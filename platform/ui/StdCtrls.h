@@ -39,7 +39,15 @@ class TButton : public TWinControl {
   // DropDownMenu; a click on the button itself is an ordinary click.
   TButtonStyle Style = TButtonStyle::bsPushButton;
   TPopupMenu* DropDownMenu = nullptr;
+  // A picture of Images beside the caption (alone on a button without
+  // one); none while Images is unset or ImageIndex is -1.
+  TImageList* Images = nullptr;
+  int ImageIndex() const { return imageIndex_; }
+  void SetImageIndex(int i);
   void Click() override;
+
+ private:
+  int imageIndex_ = -1;
 };
 
 class TBitBtn : public TButton {

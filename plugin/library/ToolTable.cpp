@@ -11,6 +11,7 @@
 #include "plugin/centerline/CenterLine2014Form.h"
 #include "plugin/core/ZelkAboutForm.h"
 #include "plugin/cutting/CleanMainForm.h"
+#include "plugin/cutting/ContourCutting2014Form.h"
 #include "plugin/cutting/CropMarks2014Form.h"
 #include "plugin/cutting/PlotForm.h"
 #include "plugin/measure/Area2014Form.h"
@@ -22,6 +23,9 @@
 #include "plugin/measure/SeparateCurve2014Form.h"
 #include "plugin/measure/Time2014Form.h"
 #include "plugin/measure/VolumeCalculator2018Form.h"
+#include "plugin/nesting/BinForm.h"
+#include "plugin/nesting/MultForm.h"
+#include "plugin/nesting/Variable2014Form.h"
 
 namespace zelk {
 namespace {
@@ -34,10 +38,11 @@ constexpr ToolTable kTools = {{
     /* 4 */ {.caption = "Cost calculator", .warnsOnScale = true},  // RunCostCalculator(false, nullptr)
     /* 5 */ {.caption = "Time calculator", .warnsOnScale = true, .launch = [](int32_t) { RunTimeCalculator(); }},
     /* 6 */ {.caption = "Weeding lines", .warnsOnScale = true, .launch = [](int32_t) { RunWeedingLines(); }},
-    /* 7 */ {.caption = "Multiply", .warnsOnScale = true},         // RunMultiply
+    /* 7 */ {.caption = "Multiply", .warnsOnScale = true, .launch = [](int32_t) { RunMultiply(); }},
     /* 8 */ {.caption = "About", .launch = [](int32_t) { RunAbout(); }},
     /* 9 */ {.caption = "Cost calculator", .warnsOnScale = true},  // RunCostCalculator(false, nullptr)
-    /* 10 */ {.caption = "Rectangle nesting", .takesArg = true, .warnsOnScale = true},  // RunRectNesting
+    /* 10 */ {.caption = "Rectangle nesting", .takesArg = true, .warnsOnScale = true,
+              .launch = [](int32_t n) { RunRectNesting(n); }},
     /* 11 */ {.caption = "LED", .warnsOnScale = true},               // RunLED
     /* 12 */ {.caption = "Neon", .warnsOnScale = true},              // RunNeon
     /* 13 */ {.caption = "Create draft", .warnsOnScale = true},      // RunCreateDraft
@@ -61,7 +66,8 @@ constexpr ToolTable kTools = {{
     /* 30 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true, .launch = RunSearch},
     /* 31 */ {.caption = "Effects", .takesArg = true, .warnsOnScale = true},    // RunEffects
     /* 32 */ {.caption = "Edge roll", .warnsOnScale = true},                    // RunEdgeRoll
-    /* 33 */ {.caption = "Create contour cutting", .warnsOnScale = true},       // RunCreateContourCutting
+    /* 33 */ {.caption = "Create contour cutting", .warnsOnScale = true,
+              .launch = [](int32_t) { RunCreateContourCutting(); }},
     /* 34 */ {.caption = "Separate curve", .warnsOnScale = true, .launch = [](int32_t) { RunSeparateCurve(); }},
     /* 35 */ {.caption = "Remove duplicate edges", .launch = [](int32_t) { RunRemoveDuplicateEdges(); }},
     /* 36 */ {.caption = "Slice shape", .warnsOnScale = true},                  // RunSliceShape
@@ -78,7 +84,7 @@ constexpr ToolTable kTools = {{
     /* 47 */ {.caption = "Replace", .warnsOnScale = true},                      // RunReplace
     /* 48 */ {.caption = "Reference scale", .warnsOnScale = true},              // RunReferenceScale
     /* 49 */ {.caption = "Create links", .warnsOnScale = true},                 // RunCreateLinks
-    /* 50 */ {.caption = "Variables", .warnsOnScale = true},                    // RunVariables
+    /* 50 */ {.caption = "Variables", .warnsOnScale = true, .launch = [](int32_t) { RunVariables(); }},
     /* 51 */ {.caption = "Hotwire cutting"},                                    // RunFoamCutting
     /* 52 */ {.caption = "Route optimizer"},                                    // RunRouteOptimizer
     /* 53 */ {.caption = "Finger joint box"},                                   // RunFingerJointBox

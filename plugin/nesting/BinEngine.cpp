@@ -164,7 +164,7 @@ void TRectPacking::FindHoles(size_t pos, Holes& holes) {
       next_.clear();
       for (const auto& [u, v] : active_) {
         size_t j = static_cast<size_t>(
-            std::partition_point(above.begin(), above.end(), [&](const Slot& t) { return t.Right < u; }) -
+            std::partition_point(above.begin(), above.end(), [&, u = u](const Slot& t) { return t.Right < u; }) -
             above.begin());
         bool whole = false;
         for (; j < above.size() && above[j].Left <= v; ++j) {
@@ -438,7 +438,7 @@ TNestResult TRectPacking::Result() const {
     d.W = s.W;
     d.H = s.H;
     d.Placed = s.Placed;
-    if (s.Placed) d.Position = TPosition{s.X, s.Y, s.Rotated, 0};
+    if (s.Placed) d.Position = rectpack::TPosition{s.X, s.Y, s.Rotated, 0};
   }
   r.Xsi.Count = lineCount_;
   r.Xsi.Line.resize(static_cast<size_t>(lineCount_) + 1);

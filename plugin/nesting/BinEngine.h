@@ -47,6 +47,9 @@ struct TShapeData {
   std::vector<TSingleShapeData> Item = std::vector<TSingleShapeData>(1);  // 1..Count
 };
 
+// The record shares its name with the forms' screen position (Forms.h):
+// its own namespace lets the tool's units see both.
+namespace rectpack {
 struct TPosition {
   int32_t X = 0;  // lower-left corner of the placed box, in units
   int32_t Y = 0;
@@ -54,12 +57,13 @@ struct TPosition {
   int32_t Sheet = 0;     // not filled by the packing (see RectSheetIndex)
   friend bool operator==(const TPosition&, const TPosition&) = default;
 };
+}  // namespace rectpack
 
 struct TShDecoded {
   int32_t Index = 0;  // shape number in TShapeData
   int32_t W = 0;      // as packed: TShapeData's W and H, at least 1
   int32_t H = 0;
-  TPosition Position;
+  rectpack::TPosition Position;
   bool Placed = false;
   friend bool operator==(const TShDecoded&, const TShDecoded&) = default;
 };

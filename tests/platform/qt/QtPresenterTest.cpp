@@ -327,6 +327,31 @@ TEST_F(QtPresenterTest, OwnerDrawnComboBoxesShowWhatTheModelDraws) {
   for (const char* call : {"1 list", "1 box"}) EXPECT_NE(std::find(drawn.begin(), drawn.end(), call), drawn.end());
 }
 
+TEST_F(QtPresenterTest, PushButtonsShowThePictureTheModelChooses) {
+  Buttons f({"Assign", "OK"});
+  f.buttons[1]->ModalResult = mrOk;
+  TImageList* images = f.form.Make<TImageList>();
+  for (Argb color : {0xFFFF0000u, 0xFF0000FFu}) {
+    auto picture = std::make_shared<Bitmap>(16, 16);
+    picture->Fill(color);
+    images->Images.push_back(picture);
+  }
+  TButton* assign = f.buttons[0];
+  assign->Images = images;
+  assign->SetImageIndex(0);
+  assign->OnClick = [&](TObject*) { assign->SetImageIndex(1); };
+  RunWhenActive(f.form, [&] {
+    auto* q = qobject_cast<QPushButton*>(Ui().WidgetOf(assign));
+    ASSERT_TRUE(q);
+    auto iconColor = [&] { return q->icon().pixmap(q->iconSize()).toImage().pixelColor(8, 8); };
+    EXPECT_EQ(q->iconSize(), QSize(16, 16));
+    EXPECT_EQ(iconColor(), QColor(255, 0, 0));
+    f.Click(0);
+    EXPECT_EQ(iconColor(), QColor(0, 0, 255));
+    f.Click(1);
+  });
+}
+
 TEST_F(QtPresenterTest, NumericInputsMenusAndTheClipboardGoThroughTheModel) {
   Buttons f({"OK"});
   f.form.SetClientHeight(200);

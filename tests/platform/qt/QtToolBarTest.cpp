@@ -57,14 +57,14 @@ void ClickMenuItem(QWidget* popup, const QString& text) {
 TEST_F(QtToolBar, ArrowMenuRunsAToolAndTheButtonKeepsIt) {
   ZelkR6(-1);
   TZelkMainFm* bar = MainToolBar();
-  auto* button = qobject_cast<QToolButton*>(Ui().WidgetOf(bar->ToolButtons[1]));
+  auto* button = qobject_cast<QToolButton*>(Ui().WidgetOf(bar->ToolButtons[3]));
   ASSERT_NE(button, nullptr);
   QStringList seen;
   // The arrow drops the menu down; the chosen item runs its tool, which
   // answers with a box.
   test::WhenPopup([&](QWidget* popup) {
     test::Screenshot(popup, "toolbar-menu");
-    ClickMenuItem(popup, "Create contour cutting");
+    ClickMenuItem(popup, "Neon");
   });
   test::WhenModal<QMessageBox>([&](QMessageBox* box) {
     seen << box->windowTitle() + ": " + box->text();
@@ -77,10 +77,10 @@ TEST_F(QtToolBar, ArrowMenuRunsAToolAndTheButtonKeepsIt) {
   const QRect arrow = button->style()->subControlRect(QStyle::CC_ToolButton, &opt, QStyle::SC_ToolButtonMenu, button);
   QTest::mouseClick(button, Qt::LeftButton, {}, arrow.center());
   QTRY_COMPARE(seen.size(), 1);
-  EXPECT_EQ(seen[0], "Zelk 6: Create contour cutting: not available in this build.");
-  EXPECT_EQ(bar->ToolButtons[1]->Tag(), 33);
-  EXPECT_EQ(bar->ToolButtons[1]->ImageIndex(), 33);
-  EXPECT_EQ(button->toolTip(), "Create contour cutting");
+  EXPECT_EQ(seen[0], "Zelk 6: Neon: not available in this build.");
+  EXPECT_EQ(bar->ToolButtons[3]->Tag(), 12);
+  EXPECT_EQ(bar->ToolButtons[3]->ImageIndex(), 12);
+  EXPECT_EQ(button->toolTip(), "Neon");
 
   // The face runs the button's tool again.
   test::WhenModal<QMessageBox>([&](QMessageBox* box) {
@@ -89,7 +89,7 @@ TEST_F(QtToolBar, ArrowMenuRunsAToolAndTheButtonKeepsIt) {
   });
   QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
   ASSERT_EQ(seen.size(), 2);
-  EXPECT_EQ(seen[1], "Create contour cutting: not available in this build.");
+  EXPECT_EQ(seen[1], "Neon: not available in this build.");
 }
 
 TEST_F(QtToolBar, TheEighthButtonOpensTheAboutBox) {

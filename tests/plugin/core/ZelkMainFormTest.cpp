@@ -74,16 +74,16 @@ TEST_F(ToolBarTest, MenuItemsRetargetTheirButton) {
   shadowFloor->Click();
   EXPECT_EQ(bar->ToolButtons[4]->Tag(), 543);
   EXPECT_EQ(bar->ToolButtons[4]->ImageIndex(), 31);
-  // The contour-cutting item makes the second button run tool 33.
-  TMenuItem* contour = bar->PopupMenus[1]->Items().Items(6);
-  EXPECT_TRUE(contour->Break);
-  contour->Click();
-  EXPECT_EQ(bar->ToolButtons[1]->Tag(), 33);
-  EXPECT_EQ(bar->ToolButtons[1]->ImageIndex(), 33);
+  // The CAD tools item makes the sixth button run tool 43.
+  TMenuItem* cad = bar->PopupMenus[5]->Items().Items(8);
+  EXPECT_TRUE(cad->Break);
+  cad->Click();
+  EXPECT_EQ(bar->ToolButtons[5]->Tag(), 43);
+  EXPECT_EQ(bar->ToolButtons[5]->ImageIndex(), 43);
   ui.RunScript();  // the face of button 5 now runs tool 31 with -1
   ASSERT_EQ(ui.Boxes.size(), 3u);
   EXPECT_EQ(ui.Boxes[0].text, "Effects: not available in this build.");
-  EXPECT_EQ(ui.Boxes[1].text, "Create contour cutting: not available in this build.");
+  EXPECT_EQ(ui.Boxes[1].text, "CAD tools: not available in this build.");
 }
 
 TEST_F(ToolBarTest, FormScaleMenu) {
@@ -172,9 +172,10 @@ TEST_F(ToolBarTest, TheScaleWarningComesFirstForItsTools) {
     ZelkR6(tool);
     const bool warning = !ui.Boxes.empty() && ui.Boxes[0].text.starts_with("Document is scaled!");
     warned += warning ? '1' : '0';
-    // Tool 8 opens the About box, tool 6 its tool bar and the search
-    // tools (22, 23, 30, 40) their window, which show no message.
-    if (tool != 8 && tool != 6 && tool != 22 && tool != 23 && tool != 30 && tool != 40) {
+    // Tool 8 opens the About box, tool 6 its tool bar, tools 33 and 50
+    // their windows and the search tools (22, 23, 30, 40) theirs, which
+    // show no message.
+    if (tool != 8 && tool != 6 && tool != 33 && tool != 50 && tool != 22 && tool != 23 && tool != 30 && tool != 40) {
       EXPECT_EQ(ui.Boxes.size(), warning ? 2u : 1u) << tool;
     }
   }

@@ -24,7 +24,7 @@ inline std::vector<std::string> RectPackFaults(const TNestResult& r, int32_t w10
   for (int32_t i = 1; i <= r.ShD.Count; ++i) {
     const TShDecoded& s = r.ShD.Item[static_cast<size_t>(i)];
     if (!s.Placed) continue;
-    const TPosition& p = s.Position;
+    const rectpack::TPosition& p = s.Position;
     const int64_t xe = p.Rotated ? s.H : s.W, ye = p.Rotated ? s.W : s.H;
     const Box b{i, p.X, p.Y, p.X + xe, p.Y + ye};
     const int64_t sheet = b.y0 >= 0 ? b.y0 / h1000 : -1;

@@ -200,7 +200,7 @@ TEST(RectPackPlace, ABoxNeverReachesTheNextFloor) {
     const TNestResult r = pk.PlaceRectShapes(Order({1}));
     EXPECT_EQ(Shape(r, 1).Placed, c.placed) << c.name;
     if (c.placed) {
-      EXPECT_EQ(Shape(r, 1).Position, (TPosition{0, 0, c.rotated, 0})) << c.name;
+      EXPECT_EQ(Shape(r, 1).Position, (rectpack::TPosition{0, 0, c.rotated, 0})) << c.name;
     }
     EXPECT_EQ(pk.SheetCount(), 50) << c.name;  // a box that fits no sheet adds none
   }
@@ -212,7 +212,7 @@ TEST(RectPackPlace, ALaterCandidateMustLie1MmFurtherLeftAndAtMostAFifthOfTheHeig
   // first fits on the floor at x = 50 mm, then on box 1's line at `edge`.
   struct Case {
     int32_t edge, level;
-    TPosition expected;
+    rectpack::TPosition expected;
   };
   const Case cases[] = {
       {48500, 4000, {48500, 4000, false, 0}},  // 1.5 mm further left, a little higher: taken
@@ -246,7 +246,7 @@ TEST(RectPackPlace, ALyingCandidateIsTakenAsTenUnitsFurtherRight) {
     pk.AddShapeToLines(i);
   }
   const TNestResult r = pk.PlaceRectShapes(Order({3}));
-  EXPECT_EQ(Shape(r, 3).Position, (TPosition{50000, 0, true, 0}));
+  EXPECT_EQ(Shape(r, 3).Position, (rectpack::TPosition{50000, 0, true, 0}));
   EXPECT_EQ(RectPackFaults(r, 100000, 100000), std::vector<std::string>{});
 }
 
@@ -257,7 +257,7 @@ TEST(RectPackPlace, ABoxMovesPastABoxAboveItsPlaceWhileItEndsShortOfTheSlotsEnd)
   // short of the floor slot's end (45 mm), else it goes right of box 1.
   struct Case {
     int32_t width;
-    TPosition expected;
+    rectpack::TPosition expected;
   };
   for (const Case c : {Case{14000, {30000, 0, false, 0}}, Case{15000, {55000, 0, false, 0}}}) {
     TRectPacking pk(Sheet(100, 100), Boxes({{10000, 10000}, {30000, 10000}, {c.width, 20000}}));

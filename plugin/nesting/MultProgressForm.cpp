@@ -1,0 +1,27 @@
+#include "plugin/nesting/MultProgressForm.h"
+
+#include "platform/ui/FormBuilders.h"
+#include "plugin/core/ZelkMessages.h"
+
+namespace zelk {
+
+TMultProgressFm::TMultProgressFm(TComponent* owner) : TForm(owner) {
+  SetDialogFrame(*this, {.name = "MultProgressFm", .caption = kZelkCaption, .clientWidth = 300, .clientHeight = 42});
+  ProgressBar1 = PlaceControl<TProgressBar>(this, this, "ProgressBar1", 9, 14, 280, 16);
+  OnKeyPress = [this](TObject* s, char32_t& k) { FormKeyPress(s, k); };
+  OnCreate = [this](TObject* s) { FormCreate(s); };
+  DoCreate();
+}
+
+void TMultProgressFm::FormCreate(TObject*) {
+  const int clientHeight = ClientHeight();
+  ToolWindowStyle = true;
+  SetClientHeight(clientHeight + 1);
+  KeyPreview = true;
+}
+
+void TMultProgressFm::FormKeyPress(TObject*, char32_t& key) {
+  if (key == 27) Close();
+}
+
+}  // namespace zelk
