@@ -39,7 +39,7 @@ if [ ! -f "$build/build.ninja" ]; then
   echo "demo.sh: configuring the Release build in $build"
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
     -DZELK_BUILD_TESTS=OFF -DZELK_BUILD_BENCH=OFF >/dev/null ||
-    fail "configuring $build failed (see above); once 'bash scripts/setup.sh' has installed what is missing, run scripts/demo.sh again"
+    fail "configuring $build failed (CMake names above what it did not find); install that, then run scripts/demo.sh again"
 fi
 # Ninja builds what is stale and says "no work to do" otherwise.
 echo "demo.sh: bringing the runner up to date in $build"
