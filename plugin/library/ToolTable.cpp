@@ -18,11 +18,13 @@
 #include "plugin/measure/AlignForm.h"
 #include "plugin/measure/Area2014Form.h"
 #include "plugin/measure/Cost2014Form.h"
+#include "plugin/measure/CurveDuplicates2018Form.h"
 #include "plugin/measure/CurveIntersections2014Form.h"
 #include "plugin/measure/Perimeter2014Form.h"
 #include "plugin/measure/ReferenceScaleForm.h"
 #include "plugin/measure/RemoveDuplicatedEdges2Form.h"
 #include "plugin/measure/ReplaceForm.h"
+#include "plugin/measure/Search2015Form.h"
 #include "plugin/measure/SeparateCurve2014Form.h"
 #include "plugin/measure/SetSize2014Form.h"
 #include "plugin/measure/Time2014Form.h"
@@ -61,9 +63,9 @@ constexpr ToolTable kTools = {{
     /* 18 */ {.caption = "Fillet curve", .warnsOnScale = true},  // RunFilletCurve
     /* 19 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
     /* 20 */ {.caption = "Show intersection", .launch = [](int32_t) { RunShowIntersection(); }},
-    /* 21 */ {.caption = "Find duplicates"},                                    // RunFindDuplicates
-    /* 22 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true},     // RunSearch
-    /* 23 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true},     // RunSearch
+    /* 21 */ {.caption = "Find duplicates", .launch = [](int32_t) { RunFindDuplicates(); }},
+    /* 22 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true, .launch = RunSearch},
+    /* 23 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true, .launch = RunSearch},
     /* 24 */ {.caption = "Create cassette", .warnsOnScale = true},              // RunCreateCassette
     /* 25 */ {.caption = "Create lines", .warnsOnScale = true},                 // RunCreateLines
     /* 26 */ {.caption = "Create grid", .warnsOnScale = true},                  // RunCreateGrid
@@ -71,7 +73,7 @@ constexpr ToolTable kTools = {{
               .launch = [](int32_t) { RunCreateSimpleCropmarks(); }},
     /* 28 */ {.caption = "Reduce nodes"},                                       // RunReduceNodes
     /* 29 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
-    /* 30 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true},     // RunSearch
+    /* 30 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true, .launch = RunSearch},
     /* 31 */ {.caption = "Effects", .takesArg = true, .warnsOnScale = true},    // RunEffects
     /* 32 */ {.caption = "Edge roll", .warnsOnScale = true},                    // RunEdgeRoll
     /* 33 */ {.caption = "Create contour cutting", .warnsOnScale = true,
@@ -82,7 +84,7 @@ constexpr ToolTable kTools = {{
     /* 37 */ {.caption = "Eyelets", .warnsOnScale = true},                      // RunEyelets
     /* 38 */ {.caption = "Create carrier", .warnsOnScale = true},               // RunCreateCarrier
     /* 39 */ {.caption = "Align", .warnsOnScale = true, .launch = [](int32_t) { RunAlign(); }},
-    /* 40 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true},     // RunSearch
+    /* 40 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true, .launch = RunSearch},
     /* 41 */ {.caption = "Set size", .warnsOnScale = true, .launch = [](int32_t) { RunSetSize(); }},
     /* 42 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
     /* 43 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools

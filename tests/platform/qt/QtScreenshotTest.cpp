@@ -36,6 +36,7 @@
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkMainForm.h"
 #include "plugin/library/Exports.h"
+#include "plugin/measure/Search2018WaitForm.h"
 #include "support/FontCacheRelease.h"
 #include "support/TempRoot.h"
 #include "support/VersionResource.h"
@@ -95,6 +96,9 @@ const Shot kShots[] = {
     {46, {}, "set Simulation 1; file shot.dxf; click Button2", "dxf-simulation"},
     {0, {}, "", "nesting", nullptr, "parts.svg"},
     {0, {}, "click ButtonApply", "nesting-result", nullptr, "parts.svg"},
+    {21, {}, "", "findduplicates", "O,D,A"},
+    {30, -1, "", "search"},
+    {30, -1, "click ButtonImageAssign", "search-master", "A"},
 };
 
 std::string SamplePath(const char* file) {
@@ -283,6 +287,28 @@ TEST_F(QtWaitWindows, CenterLineWaitWindow) {
     form.Close();
   }
   FinalizeTranslate();
+}
+
+// The search's progress window is scaled like the dialogs.
+TEST_F(QtWaitWindows, SearchWaitWindow) {
+  for (int scale : {100, 200}) {
+    test::TempRoot root;
+    IniWriteInteger(FormSettingsFile("TZelkMainFm"), "Position", "FormScaleFactor", scale);
+    InitializeTranslate();
+    {
+      TSearchState search;
+      TSearch2018WaitFm form(search);
+      ScaleFormToFactor(&form);
+      form.Show();
+      QWidget* win = Ui().WidgetOf(&form);
+      ASSERT_NE(win, nullptr);
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(win));
+      test::Screenshot(win, "search-wait-" + std::to_string(scale));
+      form.CanCloseForm = true;
+      form.Close();
+    }
+    FinalizeTranslate();
+  }
 }
 
 }  // namespace
