@@ -69,10 +69,22 @@ struct Job {
     std::filesystem::create_directories(root);
     SetZelkRoot(root);
 
-    const char* names[kNames] = {"Black",        "Oracal 641 red", "oracal 641 blue", "Blue",
-                                 "Gelb Ärger",   "Зелёный",        "White",           "Grey 20%",
-                                 "Orange",       "Red",            "red",             "Silver metallic",
-                                 "Gold \xF0\x9F\x98\x80", "Light blue", "Violet",     "Magenta"};
+    const char* names[kNames] = {"Black",
+                                 "Oracal 641 red",
+                                 "oracal 641 blue",
+                                 "Blue",
+                                 "Gelb Ärger",
+                                 "Зелёный",
+                                 "White",
+                                 "Grey 20%",
+                                 "Orange",
+                                 "Red",
+                                 "red",
+                                 "Silver metallic",
+                                 "Gold \xF0\x9F\x98\x80",
+                                 "Light blue",
+                                 "Violet",
+                                 "Magenta"};
     TMaterial m = DefaultMaterial();
     catalog.AddMaterial(m);
     for (int k = 0; k < kNames; ++k) {

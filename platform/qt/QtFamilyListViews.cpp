@@ -55,9 +55,7 @@ class OwnerDataModel final : public QAbstractTableModel {
  public:
   OwnerDataModel(Impl& d, TListView* lv, QObject* parent) : QAbstractTableModel(parent), d_(d), lv_(lv) {}
 
-  int rowCount(const QModelIndex& parent) const override {
-    return parent.isValid() || !d_.Find(lv_) ? 0 : rows_;
-  }
+  int rowCount(const QModelIndex& parent) const override { return parent.isValid() || !d_.Find(lv_) ? 0 : rows_; }
   int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : columns_; }
 
   QVariant data(const QModelIndex& index, int role) const override {

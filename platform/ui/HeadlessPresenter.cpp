@@ -528,8 +528,7 @@ int HeadlessPresenter::RunModal(TForm& form) {
     if (!actions_.empty() && IsUiAction(actions_.front()) &&
         (actions_.front().kind == Kind::Wait || actions_.front().kind == Kind::Close ||
          actions_.front().kind == Kind::Select || actions_.front().kind == Kind::SelectText ||
-         IsFreePrint(actions_.front()) ||
-         Resolve(actions_.front().target, &form))) {
+         IsFreePrint(actions_.front()) || Resolve(actions_.front().target, &form))) {
       ScriptAction a = actions_.front();
       actions_.pop_front();
       Execute(a, &form);

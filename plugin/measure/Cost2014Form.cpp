@@ -1,11 +1,11 @@
 #include "plugin/measure/Cost2014Form.h"
 
+#include "platform/ui/Forms.h"
 #include "plugin/core/Options.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkMessages.h"
 #include "plugin/measure/Cost2019Classes.h"
 #include "plugin/measure/Cost2019Form.h"
-#include "platform/ui/Forms.h"
 
 namespace zelk {
 

@@ -23,15 +23,15 @@ struct TSizeSimple {
 
 // One sheet material.
 struct TMaterial {
-  int32_t mIndex = 0;         // position in the list when loaded or added
+  int32_t mIndex = 0;  // position in the list when loaded or added
   std::string mName;
-  double mPrice = 0;          // per running or square metre (inch), by mCalculateAs
-  int32_t mColor = 0;         // shapes of this colour get the material
-  int32_t mTakeColorFrom = 0; // 0: the shape's fill, 1: its outline
-  int32_t mCalculateAs = 0;   // 0: running metres/inches, 1: square metres/inches
-  TSizeSimple mMarkIfBigger;  // a bigger block is marked in the list; 0: no mark
-  TSizeSimple mMinimumSize;   // a block is charged at least this size
-  TSizeSimple mAddToEachDim;  // allowance added to each side of a block
+  double mPrice = 0;           // per running or square metre (inch), by mCalculateAs
+  int32_t mColor = 0;          // shapes of this colour get the material
+  int32_t mTakeColorFrom = 0;  // 0: the shape's fill, 1: its outline
+  int32_t mCalculateAs = 0;    // 0: running metres/inches, 1: square metres/inches
+  TSizeSimple mMarkIfBigger;   // a bigger block is marked in the list; 0: no mark
+  TSizeSimple mMinimumSize;    // a block is charged at least this size
+  TSizeSimple mAddToEachDim;   // allowance added to each side of a block
   friend bool operator==(const TMaterial&, const TMaterial&) = default;
 };
 
@@ -39,14 +39,14 @@ struct TMaterial {
 struct TService {
   int32_t sIndex = 0;
   std::string sName;
-  double sPrice = 0;          // per unit of the measure sCalculateAs chooses
+  double sPrice = 0;  // per unit of the measure sCalculateAs chooses
   int32_t sColor = 0;
-  int32_t sTakeColorFrom = 0; // 0: fill, 1: outline
-  int32_t sCalculateAs = 0;   // 0: bounding box, 1: area, 2: perimeter
-  TSizeSimple sAddToEachDim;  // allowance of the bounding box
-  bool sTakeTime = false;     // the cutting time is priced too
-  double sTimeCost = 0;       // price per hour of cutting time
-  double sEachPathCost = 0;   // price added per path of the shape
+  int32_t sTakeColorFrom = 0;  // 0: fill, 1: outline
+  int32_t sCalculateAs = 0;    // 0: bounding box, 1: area, 2: perimeter
+  TSizeSimple sAddToEachDim;   // allowance of the bounding box
+  bool sTakeTime = false;      // the cutting time is priced too
+  double sTimeCost = 0;        // price per hour of cutting time
+  double sEachPathCost = 0;    // price added per path of the shape
   friend bool operator==(const TService&, const TService&) = default;
 };
 

@@ -35,7 +35,7 @@ struct TCostColumn {
   const char* Header;
   int32_t Width;
 };
-constexpr TCostColumn kColumns[9] = {{"№", 40},     {"Material", 100}, {"M.Size", 100},
+constexpr TCostColumn kColumns[9] = {{"№", 40},       {"Material", 100}, {"M.Size", 100},
                                      {"M.Name", 100}, {"M.Cost", 60},    {"S.Size", 60},
                                      {"S.Name", 100}, {"S.Cost", 60},    {"Total", 80}};
 // The list's margins at 100 %: left, top, right, and bottom (room for the
@@ -169,9 +169,8 @@ void SortByCostNames(TZelkShapes& Shapes, const TCatalog& Catalog) {
   for (int32_t i = 0; i < Shapes.ShapeCount(); ++i) keys.push_back(Utf16Of(CostColorName(Shapes.GetShape(i), Catalog)));
   std::vector<int32_t> order(keys.size());
   std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
-    return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)];
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int32_t a, int32_t b) { return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)]; });
   Shapes.Reorder(order);
 }
 
@@ -253,13 +252,13 @@ TCost2019Fm::TCost2019Fm() {
   Label1 = MakeLabel(this, PricePanel, "Label1", "Material", 8, 6, 120);
   PriceMaterialName = MakeComboBox(this, PricePanel, "PriceMaterialName", 8, 21, 120, {}, -1);
   PriceMaterialName->Style = TComboBoxStyle::csDropDownList;
-  PriceMaterialPrice = MakeSpinEdit(this, PricePanel, "PriceMaterialPrice", 134, 21, vtFloat, 2, 0, 1000000, 1.0,
-                                    false, 78);
+  PriceMaterialPrice =
+      MakeSpinEdit(this, PricePanel, "PriceMaterialPrice", 134, 21, vtFloat, 2, 0, 1000000, 1.0, false, 78);
   Label2 = MakeLabel(this, PricePanel, "Label2", "Service", 8, 46, 120);
   PriceServiceName = MakeComboBox(this, PricePanel, "PriceServiceName", 8, 61, 120, {}, -1);
   PriceServiceName->Style = TComboBoxStyle::csDropDownList;
-  PriceServicePrice = MakeSpinEdit(this, PricePanel, "PriceServicePrice", 134, 61, vtFloat, 2, 0, 1000000, 1.0,
-                                   false, 78);
+  PriceServicePrice =
+      MakeSpinEdit(this, PricePanel, "PriceServicePrice", 134, 61, vtFloat, 2, 0, 1000000, 1.0, false, 78);
   ButtonOKPrice = MakeButton(this, PricePanel, "ButtonOKPrice", "OK", 137, 86);
 
   PopupMenu1 = Make<TPopupMenu>();
@@ -383,8 +382,7 @@ double TCost2019Fm::CatalogServiceQuantity(int32_t i) {
         shape.SetColor(c);
       }
       return CatalogLengthInUnit(c.sPerimeter);
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -506,8 +504,7 @@ std::vector<TCostCell> TCost2019Fm::RowCells(int32_t r) {
   add(1, CostColorName(ECS->GetShape(i), *C));
   if (m.mCalculateAs == 1)
     add(2, CostNumberText(width * height) + " (" + CostNumberText(width) + "x" + CostNumberText(height) + ")");
-  else
-    add(2, CostNumberText(height));
+  else add(2, CostNumberText(height));
   add(3, m.mName);
   add(4, CostNumberText(material));
   add(5, CostNumberText(quantity));

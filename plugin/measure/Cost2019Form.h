@@ -47,11 +47,11 @@ class TCost2019Fm : public TForm {
   TButton* ButtonAdd;
   TSpeedButton* SpeedButton1;  // the catalogue options
   TButton* ButtonClose;
-  TPanel* PricePanel;          // Tag: the edited shape's index
-  TLabel* Label1;              // "Material"
+  TPanel* PricePanel;  // Tag: the edited shape's index
+  TLabel* Label1;      // "Material"
   TComboBox* PriceMaterialName;
   TZelkSpinEdit* PriceMaterialPrice;
-  TLabel* Label2;              // "Service"
+  TLabel* Label2;  // "Service"
   TComboBox* PriceServiceName;
   TZelkSpinEdit* PriceServicePrice;
   TButton* ButtonOKPrice;

@@ -41,8 +41,8 @@ TZelkSpinEdit* SizeField(TForm* form, TWinControl* parent, const char* name, int
 // A number without limits, shown as typed.
 TZelkSpinEdit* PlainField(TForm* form, TWinControl* parent, const char* name, int top, TZelkValueType type,
                           double minValue = 0, double maxValue = 0) {
-  return MakeSpinEdit(form, parent, name, kFieldLeft, top, type, type == vtFloat ? 2 : 0, minValue, maxValue, 0,
-                      false, 100);
+  return MakeSpinEdit(form, parent, name, kFieldLeft, top, type, type == vtFloat ? 2 : 0, minValue, maxValue, 0, false,
+                      100);
 }
 
 TListView* CatalogList(TForm* form, TWinControl* parent, const char* name, int height, TImageList* images) {
@@ -187,9 +187,9 @@ TCost2019OptionsFm::TCost2019OptionsFm() {
     list->OnData = [this](TObject* s, TListItem* item) { mListData(s, item); };
     list->OnSelectItem = [this](TObject* s, TListItem*, bool) { mListChange(s); };
   }
-  for (TCustomEdit* field : std::initializer_list<TCustomEdit*>{mName, mColor, mPrice, mMarkIfBiggerW, mMarkIfBiggerH,
-                                                                mMinimumSizeW, mMinimumSizeH, mAddToEachDimW,
-                                                                mAddToEachDimH})
+  for (TCustomEdit* field :
+       std::initializer_list<TCustomEdit*>{mName, mColor, mPrice, mMarkIfBiggerW, mMarkIfBiggerH, mMinimumSizeW,
+                                           mMinimumSizeH, mAddToEachDimW, mAddToEachDimH})
     field->OnChange = [this](TObject* s) { mNameChange(s); };
   for (TComboBox* box : {mTakeColorFrom, mCalculateAs}) box->OnChange = [this](TObject* s) { mNameChange(s); };
   for (TCustomEdit* field : std::initializer_list<TCustomEdit*>{sName, sColor, sPrice, sEachPathCost, sAddToEachDimW,

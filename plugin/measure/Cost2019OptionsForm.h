@@ -24,10 +24,10 @@ class TCost2019OptionsFm : public TForm {
   ~TCost2019OptionsFm() override;
 
   TPageControl* PageControl1;
-  TTabSheet* TabSheet1;  // "Show information"
-  TGroupBox* GroupBox1;  // "Output"
+  TTabSheet* TabSheet1;                    // "Show information"
+  TGroupBox* GroupBox1;                    // "Output"
   std::array<TCheckBox*, 9> ShowColumn{};  // ShowColumn1 .. ShowColumn8 (0 unused)
-  TGroupBox* GroupBox2;  // "Options"
+  TGroupBox* GroupBox2;                    // "Options"
   TCheckBox* SortByName;
   TCheckBox* StartNewFunction;
   TGroupBox* GroupBox3;  // "Messages"

@@ -46,10 +46,8 @@ void TCost2019WaitFm::FormActivate(TObject*) {
   Timer1->SetEnabled(true);
   try {
     if (thisShape) {
-      if (thisMethod == 1)
-        CuttingTimeOfShape(*thisShape, thisTime, thisCost, thisPrice);
-      else
-        thisResult = ShapeArea(*thisShape, false);
+      if (thisMethod == 1) CuttingTimeOfShape(*thisShape, thisTime, thisCost, thisPrice);
+      else thisResult = ShapeArea(*thisShape, false);
     }
   } catch (...) {
     // The caller goes on with the fields as they were.

@@ -22,7 +22,7 @@ class TCost2019WaitFm : public TForm {
   double thisResult = 0;   // the area, square millimetres
   double thisCost = 0;
   double thisTime = 0;
-  double thisPrice = 0;    // price per hour of the cutting time
+  double thisPrice = 0;  // price per hour of the cutting time
   TFormStyle ThisFormStyle = TFormStyle::fsStayOnTop;
 
   void FormCreate(TObject* sender);

@@ -54,12 +54,8 @@ TEST(CostNumbers, TenSignificantDigitsThenTwoDecimals) {
     double v;
     const char* text;
   } cases[] = {
-      {0.44000000000000006, "0.44"},
-      {0.125, "0.13"},
-      {0.0049999999999999, "0.01"},  // 0.005000000000 at ten digits
-      {1234.5, "1234.50"},
-      {-0.001, "0.00"},
-      {0, "0.00"},
+      {0.44000000000000006, "0.44"}, {0.125, "0.13"},  {0.0049999999999999, "0.01"},  // 0.005000000000 at ten digits
+      {1234.5, "1234.50"},           {-0.001, "0.00"}, {0, "0.00"},
       {25.4 / 25.4, "1.00"},
   };
   for (const auto& c : cases) EXPECT_EQ(CostNumberText(c.v), c.text) << c.v;
@@ -152,15 +148,15 @@ class CostTest : public test::StandinHostFixture {
 };
 
 TEST_F(CostTest, MaterialsAndServicesGoByColourAndTheRowsByName) {
-  const TCatalog catalog = CatalogOf(
-      {Material("default", 1), Material("Red", 10, 0x0000FF), Material("Blue line", 20, 0xFF0000, 1),
-       Material("Red again", 30, 0x0000FF)},
-      {Service("default", 1), Service("Green", 2, 0x00FF00, 2), Service("Holes", 3, 0x0000FF, 1)});
+  const TCatalog catalog =
+      CatalogOf({Material("default", 1), Material("Red", 10, 0x0000FF), Material("Blue line", 20, 0xFF0000, 1),
+                 Material("Red again", 30, 0x0000FF)},
+                {Service("default", 1), Service("Green", 2, 0x00FF00, 2), Service("Holes", 3, 0x0000FF, 1)});
   auto shapes = Blocks({
-      {.fill = 0xFF0000, .fillName = "Zeta"},                                   // blue fill: no outline material
+      {.fill = 0xFF0000, .fillName = "Zeta"},  // blue fill: no outline material
       {.w = 10, .h = 10, .fill = 0x00FF00, .fillName = "alpha", .outline = 0xFF0000, .outlineName = "Blue"},
-      {.fill = 0x0000FF, .fillName = "Beta", .holes = 1},                       // the later red material wins
-      {.fill = 0x0000FF, .fillName = "Beta", .outline = 0x0000FF},              // same name: stays after
+      {.fill = 0x0000FF, .fillName = "Beta", .holes = 1},           // the later red material wins
+      {.fill = 0x0000FF, .fillName = "Beta", .outline = 0x0000FF},  // same name: stays after
   });
   AssignCatalogItems(*shapes, catalog);
   struct Expected {
@@ -170,8 +166,8 @@ TEST_F(CostTest, MaterialsAndServicesGoByColourAndTheRowsByName) {
     int32_t sIndex;
     double sPrice;
   };
-  const std::vector<Expected> expected{{"Beta", 3, 30, 2, 3}, {"Beta", 3, 30, 2, 3}, {"Blue", 2, 20, 1, 2},
-                                       {"Zeta", 0, 1, 0, 1}};
+  const std::vector<Expected> expected{
+      {"Beta", 3, 30, 2, 3}, {"Beta", 3, 30, 2, 3}, {"Blue", 2, 20, 1, 2}, {"Zeta", 0, 1, 0, 1}};
   ASSERT_EQ(shapes->ShapeCount(), 4);
   for (int32_t i = 0; i < 4; ++i) {
     const TZelkOneShape& s = shapes->GetShape(i);
@@ -201,8 +197,8 @@ TEST_F(CostTest, BlockSizeCostAndMarkOfOneRow) {
   EXPECT_DOUBLE_EQ(w.CatalogBlockHeight(1), 200);
   EXPECT_NEAR(w.CatalogMaterialCost(1), 0.44, 1e-12);
   EXPECT_EQ(w.CatalogBlockWidth(2), 0);  // beyond the last shape
-  EXPECT_EQ(Row(w, 2), (std::vector<std::string>{"2", "Red", "0.02 (0.11x0.20)", "Banner", "0.44", "0.01",
-                                                 "default", "0.01", "0.45"}));
+  EXPECT_EQ(Row(w, 2), (std::vector<std::string>{"2", "Red", "0.02 (0.11x0.20)", "Banner", "0.44", "0.01", "default",
+                                                 "0.01", "0.45"}));
   // Wider than the mark: drawn on red; the other row is not.
   for (const auto& [row, color] : {std::pair{2, ColorRed}, {1, ColorWhite}}) {
     Bitmap b(w.ListBox1->Width(), w.ListBox1->ItemHeight);
@@ -281,12 +277,14 @@ TEST_F(CostTest, TheCommonRowSumsOnlyWhatAddsUp) {
   const TService area = Service("Area", 1, 0x00FF00, 1);
   const TCatalog catalog = CatalogOf({DefaultMaterial(), running, square}, {DefaultService(), box, area});
   // Two running blocks: heights summed; one service kind: measures summed.
-  EXPECT_EQ(Row(Window(catalog, Blocks({{.fill = 0x0000FF, .fillName = "A"}, {.h = 50, .fill = 0x0000FF, .fillName = "B"}})), 4),
-            (std::vector<std::string>{"", "Common", "0.15", "", "0.15", "0.02", "", "0.02", "0.17"}));
+  EXPECT_EQ(
+      Row(Window(catalog, Blocks({{.fill = 0x0000FF, .fillName = "A"}, {.h = 50, .fill = 0x0000FF, .fillName = "B"}})),
+          4),
+      (std::vector<std::string>{"", "Common", "0.15", "", "0.15", "0.02", "", "0.02", "0.17"}));
   // Mixed materials and service kinds, in either order: no sum of sizes.
   for (const auto& names : {std::pair{"A", "B"}, {"B", "A"}}) {
-    TCost2019Fm& w = Window(catalog, Blocks({{.fill = 0x0000FF, .fillName = names.first},
-                                              {.fill = 0x00FF00, .fillName = names.second}}));
+    TCost2019Fm& w = Window(
+        catalog, Blocks({{.fill = 0x0000FF, .fillName = names.first}, {.fill = 0x00FF00, .fillName = names.second}}));
     const std::vector<std::string> common = Row(w, 4);
     EXPECT_EQ(common.at(2), "") << names.first;
     EXPECT_EQ(common.at(5), "") << names.first;
@@ -304,8 +302,9 @@ TEST_F(CostTest, ColumnsAndSizeFollowTheOptions) {
   EXPECT_EQ(Row(w, 0), (std::vector<std::string>{"№", "Material", "M.Size", "M.Cost", "S.Size", "S.Cost"}));
   EXPECT_EQ(w.DClientWidth, 40 + 100 + 100 + 6 + 6 + 4 + 60 + 60 + 60);
   EXPECT_EQ(w.DClientHeight, 4 * 18 + 6 + 35 + 4);
-  Options("[Column]\nShowColumn1=0\nShowColumn2=0\nShowColumn4=0\nShowColumn5=0\nShowColumn7=0\nShowColumn3=0\n"
-          "ShowColumn6=0\nShowColumn8=0\n");
+  Options(
+      "[Column]\nShowColumn1=0\nShowColumn2=0\nShowColumn4=0\nShowColumn5=0\nShowColumn7=0\nShowColumn3=0\n"
+      "ShowColumn6=0\nShowColumn8=0\n");
   w.SetupCostList();
   EXPECT_EQ(w.DClientWidth, 220);  // at least
   EXPECT_EQ(Row(w, 1), (std::vector<std::string>{"1", "A"}));
@@ -401,8 +400,8 @@ TEST(CostDuplicates, TheSweepAnswersAsTheDefinition) {
     for (int i = 0; i < count; ++i) {
       TZelkOneShape shape;
       for (int p = 0; p < 1 + (trial + i) % 2; ++p)
-        shape.Curve().AddPath(Square(cell(random) * 5 + jitter(random) / 1000.0, cell(random) * 5 + jitter(random) / 1000.0,
-                                     size(random)));
+        shape.Curve().AddPath(Square(cell(random) * 5 + jitter(random) / 1000.0,
+                                     cell(random) * 5 + jitter(random) / 1000.0, size(random)));
       shapes->AddShape(shape, false);
     }
     shapes->ApproximateShapes(4, true);
@@ -419,7 +418,8 @@ TEST(CostDuplicates, TheSweepAnswersAsTheDefinition) {
 class CostToolTest : public test::StandinHostFixture {
  protected:
   CostToolTest() {
-    Open(test::Drawing(R"(<rect x="10" y="10" width="100" height="50" fill="#ff0000" zelk:fill-name="Red" zelk:name="r1"/>
+    Open(test::Drawing(
+        R"(<rect x="10" y="10" width="100" height="50" fill="#ff0000" zelk:fill-name="Red" zelk:name="r1"/>
                           <rect x="10" y="10" width="100" height="50" fill="#ff0000" zelk:fill-name="Red" zelk:name="r2"/>
                           <rect x="120" y="10" width="40" height="40" fill="#0000ff" zelk:fill-name="Blue" zelk:name="b"/>)"));
   }

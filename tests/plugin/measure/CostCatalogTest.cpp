@@ -136,7 +136,8 @@ TEST_F(CatalogTest, FilesHoldTheKeysInOrderWithTheLocaleNumberFormat) {
             "mMarkIfBiggerW=0\r\nmMarkIfBiggerH=0\r\nmMinimumSizeW=0\r\nmMinimumSizeH=0\r\nmAddToEachDimW=10\r\n"
             "mAddToEachDimH=0,5\r\n");
   EXPECT_EQ(Read(Catalog("services.ini")),
-            "[0]\r\nsIndex=0\r\nsName=Cut\r\nsPrice=0\r\nsColor=0\r\nsTakeColorFrom=0\r\nsCalculateAs=0\r\nsAddToEachDimW=0\r\n"
+            "[0]\r\nsIndex=0\r\nsName=Cut\r\nsPrice=0\r\nsColor=0\r\nsTakeColorFrom=0\r\nsCalculateAs="
+            "0\r\nsAddToEachDimW=0\r\n"
             "sAddToEachDimH=0\r\nsTakeTime=1\r\nsTimeCost=30\r\nsEachPathCost=0\r\n");
   const TCatalog back = Load();
   EXPECT_EQ(back.GetMaterial(0).mPrice, 12.5);
@@ -198,20 +199,21 @@ TEST_F(CatalogTest, AFailedSaveKeepsTheFilesAndAnUnreadableOneIsNeverReplaced) {
 }
 
 TEST_F(CatalogTest, TheDialogEditsTheCatalogueAndSavesItHoweverItCloses) {
-  const std::vector<std::string> printed =
-      Print("print mList\nprint sList\nprint Memo4\n"
-            "set PageControl1 Material\nclick Add1\nset mList #1\nset mName Vinyl\nset mPrice 20\n"
-            "set mCalculateAs Square meters/inches\nset mMinimumSizeH 0.2\nprint mList\n"
-            "set mList #0\nclick Remove1\n"
-            "set PageControl1 Service\nclick Add1\nset sList #1\nset sCalculateAs Area\nprint sList\n"
-            "set ShowColumn3 0\nset StartNewFunction 0\nset ecUnits inch\n"
-            "key mName Esc\n");
-  EXPECT_EQ(printed, (std::vector<std::string>{
-                         "mList: default | 1", "sList: default | 1",
-                         "Memo4: You have to restart function before parameters will take effect.",
-                         "Memo4: Outline and Fill colors will be converted to RGB mode.",
-                         "Memo4: Time, area and perimeter calculation will take additional time.", "Memo4:", "Memo4:",
-                         "mList: default | 1", "mList: Vinyl | 20", "sList: default | 1", "sList: 2 | 0"}));
+  const std::vector<std::string> printed = Print(
+      "print mList\nprint sList\nprint Memo4\n"
+      "set PageControl1 Material\nclick Add1\nset mList #1\nset mName Vinyl\nset mPrice 20\n"
+      "set mCalculateAs Square meters/inches\nset mMinimumSizeH 0.2\nprint mList\n"
+      "set mList #0\nclick Remove1\n"
+      "set PageControl1 Service\nclick Add1\nset sList #1\nset sCalculateAs Area\nprint sList\n"
+      "set ShowColumn3 0\nset StartNewFunction 0\nset ecUnits inch\n"
+      "key mName Esc\n");
+  EXPECT_EQ(printed,
+            (std::vector<std::string>{"mList: default | 1", "sList: default | 1",
+                                      "Memo4: You have to restart function before parameters will take effect.",
+                                      "Memo4: Outline and Fill colors will be converted to RGB mode.",
+                                      "Memo4: Time, area and perimeter calculation will take additional time.",
+                                      "Memo4:", "Memo4:", "mList: default | 1", "mList: Vinyl | 20",
+                                      "sList: default | 1", "sList: 2 | 0"}));
   const IniFile materials = IniFile::Load(Catalog("materials.ini").string());
   EXPECT_EQ(materials.Sections(), (std::vector<std::string>{"0", "1"}));
   EXPECT_EQ(materials.ReadString("1", "mName", ""), "Vinyl");
@@ -234,11 +236,11 @@ TEST_F(CatalogTest, TheDialogEditsTheCatalogueAndSavesItHoweverItCloses) {
 TEST_F(CatalogTest, UnitsColoursAndRemovalKeepTheStoredValues) {
   Write(Catalog("materials.ini"),
         "[0]\nmName=default\nmColor=255\nmMinimumSizeW=25.4\n[1]\nmName=Vinyl\nmPrice=3\n[2]\nmName=Film\nmPrice=7\n");
-  const std::vector<std::string> printed =
-      Print("set PageControl1 Material\nset ecUnits inch\nprint mMinimumSizeW\n"
-            "click mColorImage\ncolor-cancel\nprint mColor\nclick mColorImage\ncolor 0 128 0\nprint mColor\n"
-            // Row 1 goes; the row selected now shows Film, and an edit changes Film only.
-            "set mList #1\nclick Remove1\nprint mList\nprint mName\nset mPrice 9\nclose\n");
+  const std::vector<std::string> printed = Print(
+      "set PageControl1 Material\nset ecUnits inch\nprint mMinimumSizeW\n"
+      "click mColorImage\ncolor-cancel\nprint mColor\nclick mColorImage\ncolor 0 128 0\nprint mColor\n"
+      // Row 1 goes; the row selected now shows Film, and an edit changes Film only.
+      "set mList #1\nclick Remove1\nprint mList\nprint mName\nset mPrice 9\nclose\n");
   EXPECT_EQ(printed, (std::vector<std::string>{"mMinimumSizeW: 1.00", "mColor: 255", "mColor: 32768",
                                                "mList: default | 0", "mList: Film | 7", "mName: Film"}));
   const TCatalog c = Load();
@@ -267,7 +269,8 @@ TEST_F(CatalogTest, TheBoxAllowanceIsOnlyOfferedForBoundboxServices) {
 TEST_F(CatalogTest, AnUnreadableCatalogueIsToldAndTheDialogDoesNotOpen) {
   fs::create_directories(Catalog("services.ini"));
   ShowCatalogOptions();
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Unable to proceed.\nCannot read " + Catalog("services.ini").string() + "."});
+  EXPECT_EQ(BoxTexts(),
+            std::vector<std::string>{"Unable to proceed.\nCannot read " + Catalog("services.ini").string() + "."});
   EXPECT_FALSE(fs::exists(Catalog("materials.ini")));
   EXPECT_FALSE(fs::exists(MapPath(CostCatalogOptionsFile())));
 }
