@@ -53,21 +53,6 @@ TextFont FontOf(const TFont& f) {
   return t;
 }
 
-// The picture of the options button: three sliders.
-std::shared_ptr<Bitmap> OptionsGlyph() {
-  auto b = std::make_shared<Bitmap>(16, 16);
-  b->Fill(0x00000000);
-  Graphics g(*b);
-  const GraphicsPen line(0xFF404040, 1.5);
-  for (int i = 0; i < 3; ++i) {
-    const float y = 3.5f + 4.5f * static_cast<float>(i);
-    g.DrawLine(line, {1.5f, y}, {14.5f, y});
-    const float x = i == 1 ? 10.0f : 5.0f;
-    g.FillRectangle(0xFF2F6FBF, {x - 1.5f, y - 2.0f, 3.5f, 4.0f});
-  }
-  return b;
-}
-
 // The UTF-16 code units of a UTF-8 text.
 std::u16string Utf16Of(std::string_view s) {
   std::u16string out;
@@ -127,6 +112,42 @@ std::string CostNumberText(double v) {
   std::string s = FloatToStrFixed(r, 2, sep);
   if (s.size() > 1 && s[0] == '-' && s.find_first_not_of(std::string("-0") + sep) == std::string::npos) s.erase(0, 1);
   return s;
+}
+
+std::string CostCsvLine(const std::vector<std::string>& cells) {
+  std::string line;
+  for (const std::string& cell : cells) line += CsvCell(cell) + ";";
+  return line + "\r\n";
+}
+
+bool WriteCostCsv(const std::string& file, std::string_view text) {
+  // Written whole beside the file and renamed over it: a failed write
+  // leaves the old file as it was.
+  bool written = false;
+  try {
+    written = WriteFileAtomic(file, text);
+  } catch (...) {
+    written = false;
+  }
+  if (!written) {
+    SetToolFailure("cannot write " + file);
+    ZelkMessageBox(TranslateText("Wrong FileName!"), MB_OK | MB_ICONERROR);
+  }
+  return written;
+}
+
+std::shared_ptr<Bitmap> CostOptionsGlyph() {
+  auto b = std::make_shared<Bitmap>(16, 16);
+  b->Fill(0x00000000);
+  Graphics g(*b);
+  const GraphicsPen line(0xFF404040, 1.5);
+  for (int i = 0; i < 3; ++i) {
+    const float y = 3.5f + 4.5f * static_cast<float>(i);
+    g.DrawLine(line, {1.5f, y}, {14.5f, y});
+    const float x = i == 1 ? 10.0f : 5.0f;
+    g.FillRectangle(0xFF2F6FBF, {x - 1.5f, y - 2.0f, 3.5f, 4.0f});
+  }
+  return b;
 }
 
 std::string CostColorName(const TZelkOneShape& shape, const TCatalog& catalog) {
@@ -244,7 +265,7 @@ TCost2019Fm::TCost2019Fm() {
 
   ButtonAdd = MakeButton(this, this, "ButtonAdd", "Add", 6, 109);
   SpeedButton1 = PlaceControl<TSpeedButton>(this, this, "SpeedButton1", 188, 109, 25, 25);
-  SpeedButton1->Glyph = OptionsGlyph();
+  SpeedButton1->Glyph = CostOptionsGlyph();
   ButtonClose = MakeButton(this, this, "ButtonClose", "Close", 219, 109);
 
   // The price editor lies over the list, hidden until a row is edited.
@@ -627,10 +648,11 @@ void TCost2019Fm::ButtonOKPriceClick(TObject*) {
 void TCost2019Fm::Copyfilenametoclipboard1Click(TObject*) { SetClipboardText(ECS->FileName()); }
 
 std::string TCost2019Fm::CostListCsv() {
-  std::string out = "\xEF\xBB\xBF";
+  std::string out = kCostCsvStart;
   for (int32_t r = 0; r < ECS->ShapeCount() + 3; ++r) {
-    for (const TCostCell& cell : RowCells(r)) out += CsvCell(cell.Text) + ";";
-    out += "\r\n";
+    std::vector<std::string> cells;
+    for (TCostCell& cell : RowCells(r)) cells.push_back(std::move(cell.Text));
+    out += CostCsvLine(cells);
   }
   return out;
 }
@@ -641,18 +663,7 @@ void TCost2019Fm::SaveAsClick(TObject*) {
   SaveDialog1->Filter = "CSV files (*.csv)|*.csv";
   SaveDialog1->DefaultExt = "csv";
   if (!SaveDialog1->Execute() || SaveDialog1->FileName.empty()) return;
-  // Written whole beside the file and renamed over it: a failed write
-  // leaves the old file as it was.
-  bool written = false;
-  try {
-    written = WriteFileAtomic(SaveDialog1->FileName, CostListCsv());
-  } catch (...) {
-    written = false;
-  }
-  if (!written) {
-    SetToolFailure("cannot write " + SaveDialog1->FileName);
-    ZelkMessageBox(TranslateText("Wrong FileName!"), MB_OK | MB_ICONERROR);
-  }
+  WriteCostCsv(SaveDialog1->FileName, CostListCsv());
 }
 
 // ---- The launcher -----------------------------------------------------------------

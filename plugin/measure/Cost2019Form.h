@@ -20,6 +20,7 @@
 
 namespace zelk {
 
+class Bitmap;
 class TCatalog;
 class TZelkShapes;
 class TZelkOneShape;
@@ -144,5 +145,18 @@ bool HasDuplicatePaths(TZelkShapes& Shapes);
 // A number of the list: rounded to 10 significant digits, then written
 // with two decimals and the locale's separator.
 std::string CostNumberText(double v);
+
+// The CSV file of a cost list: UTF-8 with a byte-order mark, one line per
+// row ended by CR LF, each cell followed by ";". A cell that holds the
+// separator, a quote or a line break is quoted with its quotes doubled.
+inline constexpr const char* kCostCsvStart = "\xEF\xBB\xBF";
+std::string CostCsvLine(const std::vector<std::string>& cells);
+// Writes the CSV text whole beside the file and renames it over it, so that
+// a failed write keeps the old file; a failure is told ("Wrong FileName!")
+// and noted as the run's failure. True when written.
+bool WriteCostCsv(const std::string& file, std::string_view text);
+
+// The picture of the cost windows' options button: three sliders.
+std::shared_ptr<Bitmap> CostOptionsGlyph();
 
 }  // namespace zelk

@@ -449,8 +449,10 @@ TEST_F(CostToolTest, TheCostToolOpensTheCatalogueCalculatorUnlessTheClassicOneIs
 
   IniWriteInteger(ClassicCostOptionsFile(), "Form", "StartNewFunction", 0);
   RunCostCalculator(false, nullptr);
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Cost calculator: not available in this build."});
   EXPECT_EQ(Shown(), nullptr);
+  bool classic = false;
+  for (TForm* f : KeptToolWindows()) classic |= As<TCost2014Fm>(f) && f->Visible();
+  EXPECT_TRUE(classic);
 }
 
 TEST_F(CostToolTest, DuplicatesAreToldWhenTheOptionsAskAndTheListIsStillBuilt) {
