@@ -59,6 +59,9 @@ struct Shot {
   // The shapes selected, by name, ',' between them; none given: all.
   const char* select = nullptr;
   const char* sample = "sign.svg";  // the drawing in examples/
+  // "CLASS KEY VALUE": an integer of section [Form] in the form class's
+  // settings file, written before the tool runs.
+  const char* setting = nullptr;
 };
 
 const Shot kShots[] = {
@@ -85,6 +88,22 @@ const Shot kShots[] = {
     {4, {}, "", "cost"},
     {4, {}, "click SpeedButton1", "cost-options"},
     {4, {}, "set ListBox1 #2; enter ListBox1", "cost-price"},
+    {4, {}, "", "costclassic", nullptr, "sign.svg", "TCost2014Fm StartNewFunction 0"},
+    {4, {}, "click SpeedButton1", "costclassic-parameters", nullptr, "sign.svg", "TCost2014Fm StartNewFunction 0"},
+    {4,
+     {},
+     "set ListBox1 #2; enter ListBox1",
+     "costclassic-price",
+     nullptr,
+     "sign.svg",
+     "TCost2014Fm StartNewFunction 0"},
+    {4,
+     {},
+     "click SpeedButton1; set PageControl1 Prices; click Button1",
+     "costclassic-editor",
+     nullptr,
+     "sign.svg",
+     "TCost2014Fm StartNewFunction 0"},
     {5, {}, "", "time"},
     {5, {}, "set FormView Extended", "time-extended"},
     {55, {}, "", "volume"},
@@ -129,6 +148,7 @@ class ShotRun {
     Ui().OnFormShown = [this](TForm& form) {
       // The "Wait..." window of the shape collection closes by itself.
       if (form.ClassName() == std::string_view("TShapeClassFm")) return;
+      if (form.ClassName() == std::string_view("TCost2014WaitFm")) return;
       // A window that shows itself again while it is being visited (a
       // dialog that hides during a file dialog) is visited once.
       if (visiting_.count(&form)) return;
@@ -244,6 +264,13 @@ TEST_P(QtScreenshots, RealWindowsOfTheTools) {
     test::TempRoot::WriteFile(root / (std::string("Zelk6/DLL/") + ZELK_LIBRARY_FILE),
                               std::string(4096, 'x') + test::VersionResource(6, 1, 0, 9));
     IniWriteInteger(FormSettingsFile("TZelkMainFm"), "Position", "FormScaleFactor", scale);
+    if (shot.setting) {
+      std::istringstream words(shot.setting);
+      std::string form, key;
+      int value = 0;
+      words >> form >> key >> value;
+      IniWriteInteger(FormSettingsFile(form), "Form", key, value);
+    }
     InitializeTranslate();
     auto app = StandinApplication::Create();
     std::shared_ptr<StandinDocument> doc = app->OpenDocument(SamplePath(shot.sample));
