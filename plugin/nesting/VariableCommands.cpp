@@ -109,7 +109,11 @@ void RefreshBarcodePreview(TVariable2014Fm& form) {
   }
   if (!form.BarPaintBox->OnPaintPicture)
     form.BarPaintBox->OnPaintPicture = [&form](Bitmap& target) {
-      if (!form.BarPreviewPicture.Empty()) target.GetCanvas().Draw(0, 0, form.BarPreviewPicture);
+      // Pixels of a larger form scale are as many times larger.
+      const Bitmap& picture = form.BarPreviewPicture;
+      const int32_t k = std::max(GetFormScaleFactor() / 100, 1);
+      if (!picture.Empty())
+        target.GetCanvas().StretchDraw({0, 0, picture.Width() * k, picture.Height() * k}, picture);
     };
   form.BarPaintBox->Invalidate();
 }
