@@ -1,12 +1,18 @@
 #include "platform/qt/QtPresenter.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QPixmap>
 #include <QScreen>
 #include <QStyleFactory>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/QtPresenterImpl.h"
@@ -17,6 +23,54 @@ namespace {
 // Compares by address only: a component being destroyed is no longer of its
 // own class.
 bool Same(const TForm* f, const TComponent* c) { return static_cast<const TComponent*>(f) == c; }
+
+// Qt ends the program when it cannot reach the window system (a display that
+// does not answer, a platform that does not load), after a report of several
+// lines that suggests reinstalling. While the application starts, its
+// messages are held back: a fatal one ends the program with one line saying
+// what to do (status 2, as for no display at all); the others are passed on
+// once it has started.
+struct HeldMessage {
+  QtMsgType type;
+  QByteArray file, function, category;
+  int line;
+  QString text;
+};
+std::string gStartingProgram;
+std::vector<HeldMessage> gHeldMessages;
+
+void HoldStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type != QtFatalMsg) {
+    gHeldMessages.push_back({type, context.file, context.function, context.category, context.line, text});
+    return;
+  }
+  // The platform plug-in's own words name the cause (e.g. "could not connect
+  // to display :1"); Qt's closing report does not.
+  QString reason = QStringLiteral("no window system could be reached");
+  for (const HeldMessage& m : gHeldMessages)
+    if (m.category.startsWith("qt.qpa")) {
+      reason = m.text.simplified();
+      break;
+    }
+  std::fprintf(stderr, "%s: %s; use --headless, or QT_QPA_PLATFORM=offscreen\n", gStartingProgram.c_str(),
+               reason.toLocal8Bit().constData());
+  std::fflush(stderr);
+  std::_Exit(2);
+}
+
+std::unique_ptr<QApplication> StartApplication(int& argc, char** argv) {
+  gStartingProgram = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "zelk";
+  const QtMessageHandler previous = qInstallMessageHandler(HoldStartupMessage);
+  auto app = std::make_unique<QApplication>(argc, argv);
+  qInstallMessageHandler(previous);
+  for (const HeldMessage& m : gHeldMessages) {
+    const QMessageLogContext context(m.file.constData(), m.line, m.function.constData(), m.category.constData());
+    if (previous) previous(m.type, context, m.text);
+    else std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(m.type, context, m.text)));
+  }
+  gHeldMessages.clear();
+  return app;
+}
 
 }  // namespace
 
@@ -46,7 +100,7 @@ QIcon IconOf(const TImageList* list, int index) {
 
 QtPresenter::Impl::Impl(QtPresenter& s, int& argc, char** argv) : self(s) {
   if (!QApplication::instance()) {
-    ownApp = std::make_unique<QApplication>(argc, argv);
+    ownApp = StartApplication(argc, argv);
   }
   QApplication::setQuitOnLastWindowClosed(false);
   // Fusion through the scaling style, whose metrics the scaled forms'
@@ -144,6 +198,10 @@ void QtPresenter::Invalidate(TControl& c) {
 }
 
 void QtPresenter::Beep() { QApplication::beep(); }
+
+void QtPresenter::SetClipboardText(std::string_view text) { QGuiApplication::clipboard()->setText(ToQ(text)); }
+
+std::string QtPresenter::ClipboardText() const { return FromQ(QGuiApplication::clipboard()->text()); }
 
 void QtPresenter::FocusChanged(TForm&, TWinControl* control) {
   Impl& d = *impl_;

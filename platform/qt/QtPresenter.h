@@ -55,6 +55,8 @@ class QtPresenter : public Presenter {
   void PopupMenu(TPopupMenu& menu, int x, int y) override;
   void ProcessMessages() override;
   void Beep() override;
+  void SetClipboardText(std::string_view text) override;
+  std::string ClipboardText() const override;
   int ScreenWidth() const override;
   int ScreenHeight() const override;
   void CursorPos(int& x, int& y) const override;

@@ -63,6 +63,9 @@ const KeyName kKeys[] = {{"enter", VK_RETURN, 13},  {"esc", VK_ESCAPE, 27},    {
                          {"pageup", VK_PRIOR, 0},   {"pagedown", VK_NEXT, 0},  {"space", VK_SPACE, ' '}};
 
 bool IsSelectionPrint(const ScriptAction& a) { return a.kind == Kind::Print && SameText(a.target, "selection"); }
+bool IsClipboardPrint(const ScriptAction& a) { return a.kind == Kind::Print && SameText(a.target, "clipboard"); }
+// Prints that need no window.
+bool IsFreePrint(const ScriptAction& a) { return IsSelectionPrint(a) || IsClipboardPrint(a); }
 
 std::string JoinCells(const std::vector<std::string>& cells) {
   std::string out;
@@ -241,7 +244,7 @@ void HeadlessPresenter::LoadScript(std::string_view text) {
     } else if (verb == "print") {
       a.kind = Kind::Print;
       a.target = rest;
-      if (a.target.empty()) fail("expected: print NAME, or print selection");
+      if (a.target.empty()) fail("expected: print NAME, print selection or print clipboard");
     } else {
       fail("unknown action '" + w[0] + "'");
     }
@@ -533,8 +536,7 @@ int HeadlessPresenter::RunModal(TForm& form) {
     if (!actions_.empty() && IsUiAction(actions_.front()) &&
         (actions_.front().kind == Kind::Wait || actions_.front().kind == Kind::Close ||
          actions_.front().kind == Kind::Select || actions_.front().kind == Kind::SelectText ||
-         IsSelectionPrint(actions_.front()) ||
-         Resolve(actions_.front().target, &form))) {
+         IsFreePrint(actions_.front()) || Resolve(actions_.front().target, &form))) {
       ScriptAction a = actions_.front();
       actions_.pop_front();
       Execute(a, &form);
@@ -688,7 +690,7 @@ void HeadlessPresenter::RunScript() {
   RunDueTimers();
   // Actions for windows run while windows are open; the rest stay unused.
   while (!actions_.empty() && IsUiAction(actions_.front()) &&
-         (!open_.empty() || actions_.front().kind == Kind::Wait || IsSelectionPrint(actions_.front()))) {
+         (!open_.empty() || actions_.front().kind == Kind::Wait || IsFreePrint(actions_.front()))) {
     ScriptAction a = actions_.front();
     actions_.pop_front();
     Execute(a, nullptr);
@@ -706,6 +708,8 @@ void HeadlessPresenter::Print(const ScriptAction& a, TForm* scope) {
     std::string names;
     for (const std::string& n : OnPrintSelection()) names += (names.empty() ? "" : ", ") + n;
     lines.push_back(names);
+  } else if (IsClipboardPrint(a)) {
+    lines.push_back(Clipboard);
   } else {
     TComponent* c = Resolve(a.target, scope);
     if (!c) fail("no control named '" + a.target + "' on the open windows");

@@ -39,6 +39,7 @@
 //                         as drawn, cells apart by " | ")
 //   print selection       writes "selection: " and the names of the
 //                         selected shapes (through OnPrintSelection)
+//   print clipboard       writes "clipboard: " and the clipboard's text
 // A modal form with no action of its own left is closed with its default
 // button, or cancelled when it has none.
 
@@ -118,6 +119,7 @@ class HeadlessPresenter : public Presenter {
   std::vector<std::string> DialogLog;
   std::vector<std::string> PopupLog;  // names of the menus popped up
   int Beeps = 0;                      // default sounds played
+  std::string Clipboard;              // the text last put on the clipboard
 
   // Timers advance this clock when it is set (tests); otherwise a due timer
   // fires as soon as the loop is idle.
@@ -136,6 +138,8 @@ class HeadlessPresenter : public Presenter {
   void PopupMenu(TPopupMenu& menu, int x, int y) override;
   void ProcessMessages() override;
   void Beep() override;
+  void SetClipboardText(std::string_view text) override { Clipboard = std::string(text); }
+  std::string ClipboardText() const override { return Clipboard; }
   // A click gets a drag's first corner, an area a point as both corners.
   DocumentPick PickInDocument(bool area) override;
   int ScreenWidth() const override { return Width; }

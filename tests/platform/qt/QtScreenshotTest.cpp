@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTabBar>
@@ -18,11 +19,13 @@
 #include <cstdlib>
 #include <deque>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include "QtTestSupport.h"
 #include "platform/base/TextUtil.h"
+#include "platform/base/ZelkPaths.h"
 #include "platform/standin/StandinDocument.h"
 #include "platform/standin/StandinHost.h"
 #include "plugin/centerline/CenterLine2014Form.h"
@@ -33,6 +36,7 @@
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkMainForm.h"
 #include "plugin/library/Exports.h"
+#include "plugin/measure/Search2018WaitForm.h"
 #include "support/FontCacheRelease.h"
 #include "support/TempRoot.h"
 #include "support/VersionResource.h"
@@ -48,11 +52,13 @@ struct Shot {
   // What the user does in the tool's window before the window on top is
   // pictured, ';' between actions: "click NAME" clicks the control NAME
   // (a click that opens another window leads to that one), "set NAME VALUE"
-  // sets its value as a user does.
+  // sets its value as a user does, "file NAME" answers the next file dialog
+  // with NAME in the Zelk folder's temp, "enter NAME" presses Enter in it.
   const char* script;
   const char* name;
   // The shapes selected, by name, ',' between them; none given: all.
   const char* select = nullptr;
+  const char* sample = "sign.svg";  // the drawing in examples/
 };
 
 const Shot kShots[] = {
@@ -69,9 +75,16 @@ const Shot kShots[] = {
     {33, {}, "", "contourcutting"},
     {34, {}, "", "separatecurve"},
     {35, {}, "", "removeduplicateedges"},
+    {39, {}, "", "align"},
+    {41, {}, "", "setsize"},
+    {47, {}, "", "replace"},
+    {48, {}, "", "referencescale"},
     {2, {}, "", "perimeter", "O,D,A"},
     {2, {}, "click Label5", "perimeter-more", "O,D,A"},
     {3, {}, "", "area"},
+    {4, {}, "", "cost"},
+    {4, {}, "click SpeedButton1", "cost-options"},
+    {4, {}, "set ListBox1 #2; enter ListBox1", "cost-price"},
     {5, {}, "", "time"},
     {5, {}, "set FormView Extended", "time-extended"},
     {55, {}, "", "volume"},
@@ -79,6 +92,13 @@ const Shot kShots[] = {
     {50, {}, "", "variables"},
     {50, {}, "click LayoutButton", "variables-options"},
     {50, {}, "click EditDatabase", "variables-database"},
+    {46, {}, "", "dxf"},
+    {46, {}, "set Simulation 1; file shot.dxf; click Button2", "dxf-simulation"},
+    {0, {}, "", "nesting", nullptr, "parts.svg"},
+    {0, {}, "click ButtonApply", "nesting-result", nullptr, "parts.svg"},
+    {21, {}, "", "findduplicates", "O,D,A"},
+    {30, -1, "", "search"},
+    {30, -1, "click ButtonImageAssign", "search-master", "A"},
 };
 
 std::string SamplePath(const char* file) {
@@ -109,6 +129,9 @@ class ShotRun {
     Ui().OnFormShown = [this](TForm& form) {
       // The "Wait..." window of the shape collection closes by itself.
       if (form.ClassName() == std::string_view("TShapeClassFm")) return;
+      // A window that shows itself again while it is being visited (a
+      // dialog that hides during a file dialog) is visited once.
+      if (visiting_.count(&form)) return;
       QPointer<QWidget> win = Ui().WidgetOf(&form);
       // A window the tool takes away again before it is up (a progress
       // window) is left alone.
@@ -138,12 +161,15 @@ class ShotRun {
 
  private:
   void Visit(TForm& form, QWidget* win) {
+    visiting_.insert(&form);
     while (!actions_.empty()) {
       const std::string action = actions_.front();
       actions_.pop_front();
       Do(form, action);  // may show another window, visited in turn
     }
-    if (pictures_ == 0) Picture(win);
+    visiting_.erase(&form);
+    // A window that an action closed is not pictured: the one it led to is.
+    if (pictures_ == 0 && win->isVisible() && form.ModalResult() == mrNone) Picture(win);
     win->close();
   }
 
@@ -156,8 +182,21 @@ class ShotRun {
       auto* control = As<TControl>(form.FindComponentDeep(target.substr(0, blank)));
       if (control && blank != std::string::npos && control->UserSetValue(Trim(target.substr(blank + 1)))) return;
     }
+    if (verb == "file") {
+      const QString path = QString::fromStdString((ZelkRoot() / "temp" / target).string());
+      test::WhenModal<QFileDialog>([path](QFileDialog* d) {
+        d->selectFile(path);
+        static_cast<QDialog*>(d)->accept();
+      });
+      return;
+    }
     auto* control = As<TControl>(form.FindComponentDeep(target));
     QWidget* w = control ? Ui().WidgetOf(control) : nullptr;
+    if (verb == "enter" && w && w->isVisible()) {
+      w->setFocus();
+      QTest::keyClick(w, Qt::Key_Return);
+      return;
+    }
     if (verb != "click" || !w || !w->isVisible()) {
       ADD_FAILURE() << prefix_ << ": cannot do '" << action << "' in " << form.Name();
       return;
@@ -188,6 +227,7 @@ class ShotRun {
 
   std::string prefix_;
   std::deque<std::string> actions_;
+  std::set<TForm*> visiting_;
   int pictures_ = 0;
   QTimer guard_;
   int ticks_ = 0;
@@ -206,7 +246,7 @@ TEST_P(QtScreenshots, RealWindowsOfTheTools) {
     IniWriteInteger(FormSettingsFile("TZelkMainFm"), "Position", "FormScaleFactor", scale);
     InitializeTranslate();
     auto app = StandinApplication::Create();
-    std::shared_ptr<StandinDocument> doc = app->OpenDocument(SamplePath("sign.svg"));
+    std::shared_ptr<StandinDocument> doc = app->OpenDocument(SamplePath(shot.sample));
     const std::string select = shot.select ? shot.select : "";
     for (const StandinShapePtr& s : doc->TopLevelShapes())
       if (!shot.select || ("," + select + ",").find("," + s->Name() + ",") != std::string::npos) doc->Select(s);
@@ -247,6 +287,28 @@ TEST_F(QtWaitWindows, CenterLineWaitWindow) {
     form.Close();
   }
   FinalizeTranslate();
+}
+
+// The search's progress window is scaled like the dialogs.
+TEST_F(QtWaitWindows, SearchWaitWindow) {
+  for (int scale : {100, 200}) {
+    test::TempRoot root;
+    IniWriteInteger(FormSettingsFile("TZelkMainFm"), "Position", "FormScaleFactor", scale);
+    InitializeTranslate();
+    {
+      TSearchState search;
+      TSearch2018WaitFm form(search);
+      ScaleFormToFactor(&form);
+      form.Show();
+      QWidget* win = Ui().WidgetOf(&form);
+      ASSERT_NE(win, nullptr);
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(win));
+      test::Screenshot(win, "search-wait-" + std::to_string(scale));
+      form.CanCloseForm = true;
+      form.Close();
+    }
+    FinalizeTranslate();
+  }
 }
 
 }  // namespace

@@ -162,6 +162,45 @@ TEST(ComponentModel, ListViewItemsReportTheirChangesAndTakeUserChecks) {
   EXPECT_EQ(log, (std::vector<std::string>{"0:other", "1:state", "1:state", "0:state"}));
 }
 
+TEST(ComponentModel, OwnerDataListViewAsksForEachRowItShows) {
+  TForm form;
+  auto* list = form.Make<TListView>();
+  list->SetParent(&form);
+  list->OwnerData = true;
+  std::vector<std::string> names{"default", "Vinyl", "Film"};
+  std::vector<std::string> log;
+  list->OnData = [&](TObject*, TListItem* item) {
+    log.push_back("data:" + std::to_string(item->Index()));
+    item->SetCaption(names[static_cast<size_t>(item->Index())]);
+    item->SubItems() = {std::to_string(item->Index() * 10)};
+  };
+  list->OnChange = [&](TObject*, TListItem*, TItemChange) { log.push_back("change"); };
+  list->OnSelectItem = [&](TObject*, TListItem* item, bool selected) {
+    log.push_back(std::string(selected ? "select:" : "leave:") + std::to_string(item->Index()));
+  };
+  EXPECT_EQ(list->ItemCount(), 0);
+  list->SetItemsCount(3);
+  EXPECT_EQ(list->ItemCount(), 3);
+  EXPECT_EQ(list->Items(2)->Caption(), "Film");
+  EXPECT_EQ(list->Items(1)->SubItems(), std::vector<std::string>{"10"});
+  EXPECT_EQ(list->Items(3), nullptr);
+  // The data's own changes are no changes of the list.
+  EXPECT_EQ(log, (std::vector<std::string>{"data:2", "data:1"}));
+  log.clear();
+
+  // A user selects by caption or row; the same row again selects nothing new.
+  EXPECT_TRUE(list->UserSetValue("vinyl"));
+  EXPECT_TRUE(list->UserSetValue("#2"));
+  list->SetItemIndex(2);
+  EXPECT_FALSE(list->UserSetValue("#3"));
+  EXPECT_EQ(list->ItemIndex(), 2);
+  EXPECT_EQ(log, (std::vector<std::string>{"data:0", "data:1", "data:1", "select:1", "data:1", "leave:1", "data:2",
+                                           "select:2"}));
+  // Fewer rows drop a selection beyond them.
+  list->SetItemsCount(2);
+  EXPECT_EQ(list->ItemIndex(), -1);
+}
+
 TEST(ComponentModel, GridsKeepTheirCellsAndSelectionInsideTheirSize) {
   TForm form;
   auto* grid = form.Make<TStringGrid>();

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grids.h"
 #include "platform/ui/HeadlessPresenter.h"
@@ -265,6 +266,16 @@ TEST_F(HeadlessTest, PrintWritesWhatControlsShow) {
   ui.OnPrintSelection = nullptr;
   ui.LoadScript("print selection\n");
   EXPECT_THROW(ui.RunScript(), ScriptError);
+}
+
+TEST_F(HeadlessTest, TheClipboardIsKeptAndPrintedWithoutAWindow) {
+  EXPECT_EQ(ClipboardText(), "");
+  SetClipboardText("C:\\Jobs\\sign.cdr");
+  EXPECT_EQ(ui.Clipboard, "C:\\Jobs\\sign.cdr");
+  ui.LoadScript("print clipboard\n");
+  ui.RunScript();
+  EXPECT_EQ(ui.Printed, std::vector<std::string>{"clipboard: C:\\Jobs\\sign.cdr"});
+  EXPECT_EQ(ClipboardText(), "C:\\Jobs\\sign.cdr");
 }
 
 TEST_F(HeadlessTest, ScriptMistakesAreReportedWithTheirLine) {
