@@ -7,7 +7,8 @@
 namespace zelk {
 
 TVariable2014WaitFm::TVariable2014WaitFm() {
-  SetDialogFrame(*this, {.name = "Variable2014WaitFm", .caption = kZelkCaption, .clientWidth = 200, .clientHeight = 50});
+  SetDialogFrame(*this,
+                 {.name = "Variable2014WaitFm", .caption = kZelkCaption, .clientWidth = 200, .clientHeight = 50});
 
   Label1 = Make<TLabel>();
   Label1->SetName("Label1");

@@ -226,20 +226,11 @@ class TApplyRun {
     HostShapeRef result = p;
     switch (VariableBaseType(type)) {
       case vctString:
-      case vctURL:
-        result = FillText(p, k, v);
-        break;
-      case vctImage:
-        result = FillImage(p, v);
-        break;
-      case vctQRCode:
-        result = FillCode(p, CreateQRCodeShape(p_, v, p_.QRErrorCorrection, false));
-        break;
-      case vctBarcode:
-        result = FillCode(p, CreateBarcodeShape(p_, barcode_, v, false));
-        break;
-      default:
-        break;
+      case vctURL: result = FillText(p, k, v); break;
+      case vctImage: result = FillImage(p, v); break;
+      case vctQRCode: result = FillCode(p, CreateQRCodeShape(p_, v, p_.QRErrorCorrection, false)); break;
+      case vctBarcode: result = FillCode(p, CreateBarcodeShape(p_, barcode_, v, false)); break;
+      default: break;
     }
     if (VariableHasLink(type)) LinkRule(result, r);
     return result;
@@ -297,18 +288,10 @@ class TApplyRun {
     const double ratio = Ratio(n);
     const double nw = HostGetSizeWidth(n), nh = HostGetSizeHeight(n);
     switch (p_.ArtisticFit) {
-      case 1:
-        FitLongestEdge(n, pw, ph, ratio);
-        break;
-      case 2:
-        HostSetSize(n, pw, pw * ratio);
-        break;
-      case 3:
-        HostSetSize(n, ph / ratio, ph);
-        break;
-      case 4:
-        HostSetSize(n, pw, ph);
-        break;
+      case 1: FitLongestEdge(n, pw, ph, ratio); break;
+      case 2: HostSetSize(n, pw, pw * ratio); break;
+      case 3: HostSetSize(n, ph / ratio, ph); break;
+      case 4: HostSetSize(n, pw, ph); break;
       case 5:
         if (nw > pw) HostSetSizeWidth(n, pw);
         break;

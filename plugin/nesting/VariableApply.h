@@ -53,8 +53,8 @@ struct TVariablePageGrid {
     return {Left + static_cast<double>(i) * StepX, Bottom + static_cast<double>(j) * StepY};
   }
 };
-TVariablePageGrid VariablePageGrid(const TVariableParams& params, double pageLeft, double pageRight,
-                                   double pageBottom, double pageTop, int pageIndex, double wmax, double hmax);
+TVariablePageGrid VariablePageGrid(const TVariableParams& params, double pageLeft, double pageRight, double pageBottom,
+                                   double pageTop, int pageIndex, double wmax, double hmax);
 // The k-th cell (from 0) of the grid in the fill order of the direction
 // (0 Left -> Right, 1 Right -> Left, 2 Top -> Bottom, 3 Bottom -> Top).
 std::pair<int64_t, int64_t> VariableFillCell(int direction, int64_t columns, int64_t rows, int64_t k);

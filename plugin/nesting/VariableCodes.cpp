@@ -84,19 +84,13 @@ std::optional<TQRMatrix> EncodeQRCode(const std::string& text, int correction, i
           data += static_cast<char>(c);
         }
         break;
-      case qeUtf8:
-        data = text;
-        break;
-      case qeUtf8Bom:
-        data = "\xEF\xBB\xBF" + text;
-        break;
-      default:
-        return std::nullopt;
+      case qeUtf8: data = text; break;
+      case qeUtf8Bom: data = "\xEF\xBB\xBF" + text; break;
+      default: return std::nullopt;
     }
     std::unique_ptr<QRinput, Free> input(QRinput_new2(0, level));
-    if (!input ||
-        QRinput_append(input.get(), mode, static_cast<int>(data.size()),
-                       reinterpret_cast<const unsigned char*>(data.data())) != 0)
+    if (!input || QRinput_append(input.get(), mode, static_cast<int>(data.size()),
+                                 reinterpret_cast<const unsigned char*>(data.data())) != 0)
       return std::nullopt;
     code.reset(QRcode_encodeInput(input.get()));
   }
@@ -125,7 +119,8 @@ namespace {
 
 bool Code93Native(const std::string& s) {
   return std::all_of(s.begin(), s.end(), [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || std::string_view("-. $/+%").find(c) != std::string_view::npos;
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+           std::string_view("-. $/+%").find(c) != std::string_view::npos;
   });
 }
 
@@ -173,9 +168,7 @@ std::optional<ZintInput> InputFor(int typ, const std::string& text, bool checksu
         return std::nullopt;
       in.Symbology = BARCODE_CODE128;
       break;
-    case bcCode128B:
-      in.Symbology = BARCODE_CODE128B;
-      break;
+    case bcCode128B: in.Symbology = BARCODE_CODE128B; break;
     case bcCode128C:
       if (!AllDigits(text)) return std::nullopt;
       in.Symbology = BARCODE_CODE128;
@@ -184,16 +177,12 @@ std::optional<ZintInput> InputFor(int typ, const std::string& text, bool checksu
       if (!Code93Native(text)) return std::nullopt;
       in.Symbology = BARCODE_CODE93;
       break;
-    case bcCode93Extended:
-      in.Symbology = BARCODE_CODE93;
-      break;
+    case bcCode93Extended: in.Symbology = BARCODE_CODE93; break;
     case bcCodeMSI:
       in.Symbology = BARCODE_MSI_PLESSEY;
       in.Option2 = optional;  // modulo 10
       break;
-    case bcCodePostNet:
-      in.Symbology = BARCODE_POSTNET;
-      break;
+    case bcCodePostNet: in.Symbology = BARCODE_POSTNET; break;
     case bcCodeCodabar:
       // The start and stop characters are added when the text has none.
       if (text.size() < 2 || !IsCodabarGuard(text.front()) || !IsCodabarGuard(text.back())) in.Data = "A" + text + "B";
@@ -238,8 +227,7 @@ std::optional<ZintInput> InputFor(int typ, const std::string& text, bool checksu
       in.Symbology = BARCODE_GS1_128;
       in.InputMode = GS1_MODE | (!text.empty() && text.front() == '(' ? GS1PARENS_MODE : 0);
       break;
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
   return in;
 }
@@ -266,7 +254,8 @@ const TBarcode::Pattern& TBarcode::Encoded() {
   for (int r = 0; r < symbol->rows; ++r) total += symbol->row_height[r];
   for (int r = 0; r < symbol->rows; ++r) {
     std::vector<uint8_t> row(static_cast<size_t>(symbol->width));
-    for (int x = 0; x < symbol->width; ++x) row[static_cast<size_t>(x)] = (symbol->encoded_data[r][x >> 3] >> (x & 7)) & 1;
+    for (int x = 0; x < symbol->width; ++x)
+      row[static_cast<size_t>(x)] = (symbol->encoded_data[r][x >> 3] >> (x & 7)) & 1;
     pattern_.Rows.push_back(std::move(row));
     // Rows of no stated height share the height equally.
     pattern_.RowHeights.push_back(total > 0 ? symbol->row_height[r] / total : 1.0 / symbol->rows);
@@ -358,7 +347,8 @@ void TraceBarcode(const Bitmap& picture, TColor light, TColor dark, int32_t quie
 
   TZelkOneShape bars;
   const int32_t y0 = H / 2;
-  const double bottom = static_cast<double>(H) * quietZone / 100, top = static_cast<double>(H) * (100 - quietZone) / 100;
+  const double bottom = static_cast<double>(H) * quietZone / 100,
+               top = static_cast<double>(H) * (100 - quietZone) / 100;
   for (int32_t x = 0; x < W; ++x) {
     if (picture.Pixel(x, y0) != d) continue;
     const int32_t start = x;
@@ -387,8 +377,7 @@ bool DocumentOpen() {
 HostShapeRef ImportCodeBitmap() {
   const HostImportOptionsRef options = HostImportOptions(HostApp);
   HostImportOptionsSet22(options, 0);
-  HostLayerImport(HostDocumentActiveLayer(HostActiveDocument(HostApp)), MapPath(CodeBitmapFile()).string(), 0,
-                  options);
+  HostLayerImport(HostDocumentActiveLayer(HostActiveDocument(HostApp)), MapPath(CodeBitmapFile()).string(), 0, options);
   return HostActiveShape(HostApp);
 }
 
@@ -400,8 +389,7 @@ void Paint(const HostShapeRef& shape, TColor color) {
 
 }  // namespace
 
-HostShapeRef CreateQRCodeShape(const TVariableParams& params, const std::string& text, int correction,
-                               bool checkHost) {
+HostShapeRef CreateQRCodeShape(const TVariableParams& params, const std::string& text, int correction, bool checkHost) {
   try {
     if (checkHost && !DocumentOpen()) return nullptr;
     const std::optional<TQRMatrix> m =
@@ -421,8 +409,8 @@ HostShapeRef CreateQRCodeShape(const TVariableParams& params, const std::string&
     for (int32_t r = 0; r < m->Rows; ++r)
       for (int32_t c = 0; c < m->Columns; ++c)
         if (m->IsBlack(r, c))
-          HostRangeAdd(modules, HostCreateRectangle(layer, c - 0.005, rows - r - 1 - 0.005, c + 1 + 0.005,
-                                                    rows - r + 0.005));
+          HostRangeAdd(modules,
+                       HostCreateRectangle(layer, c - 0.005, rows - r - 1 - 0.005, c + 1 + 0.005, rows - r + 0.005));
     const HostShapeRef dark = HostRangeGroup(modules);
     Paint(dark, params.QRDark);
     const HostShapeRangeRef both = HostCreateShapeRange(HostApp);

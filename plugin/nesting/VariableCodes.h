@@ -98,9 +98,9 @@ class TBarcode {
   std::string Text;
   bool Checksum = true;
   int CheckSumMethod = csmModulo10;
-  int32_t Modul = 1;       // pixels of the narrowest bar before scaling
-  int32_t Height = 30;     // bar height in pixels before scaling
-  int32_t Left = 0;        // margins in pixels before scaling
+  int32_t Modul = 1;    // pixels of the narrowest bar before scaling
+  int32_t Height = 30;  // bar height in pixels before scaling
+  int32_t Left = 0;     // margins in pixels before scaling
   int32_t Top = 0;
   int32_t Multiplyer = 1;  // scale of the whole drawing
   int Quality = 0;         // 0 Normal, 1 High, 2 High with AA
@@ -169,8 +169,7 @@ std::string CodeBitmapFile();
 // the active layer as vector shapes (one unit per module or pixel), or as
 // the exchange file imported. With checkHost, only when a document is open.
 // Empty when nothing was made; no error passes out.
-HostShapeRef CreateQRCodeShape(const TVariableParams& params, const std::string& text, int correction,
-                               bool checkHost);
+HostShapeRef CreateQRCodeShape(const TVariableParams& params, const std::string& text, int correction, bool checkHost);
 HostShapeRef CreateBarcodeShape(const TVariableParams& params, TBarcode& barcode, const std::string& text,
                                 bool checkHost);
 

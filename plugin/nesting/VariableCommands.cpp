@@ -33,17 +33,10 @@ void RunVariablesCommand(TVariable2014Fm& form, int mode) {
   auto wait = std::make_unique<TVariable2014WaitFm>();
   wait->Command = [&form, mode](TVariable2014WaitFm& self) {
     switch (mode) {
-      case vcApply:
-        ApplyVariableData(form.State, form.Barcode);
-        break;
-      case vcNumberPages:
-        NumberPages();
-        break;
-      case vcFindReplace:
-        ReplaceTextInDocument(&self);
-        break;
-      default:
-        break;
+      case vcApply: ApplyVariableData(form.State, form.Barcode); break;
+      case vcNumberPages: NumberPages(); break;
+      case vcFindReplace: ReplaceTextInDocument(&self); break;
+      default: break;
     }
   };
   wait->ShowModal();
@@ -56,17 +49,15 @@ void RefreshQRPreview(TVariable2014Fm& form) {
   for (int i = 0; i < form.QRCMemo->Lines().Count(); ++i) text += (i > 0 ? "\r\n" : "") + form.QRCMemo->Lines()[i];
   const std::optional<TQRMatrix> m = EncodeQRCode(text, form.QRCErrorCorrection->ItemIndex(),
                                                   form.QRCEncoding->ItemIndex(), form.QRCQuiet->ItemIndex());
-  form.QRPreviewPicture =
-      m ? QRCodeBitmap(*m, form.QRCLight->SwatchColor, form.QRCDark->SwatchColor) : Bitmap();
+  form.QRPreviewPicture = m ? QRCodeBitmap(*m, form.QRCLight->SwatchColor, form.QRCDark->SwatchColor) : Bitmap();
   if (!form.QRCPaintBox->OnPaintPicture) {
     // The picture stretched from the top-left corner to the box's shorter
     // side, module by module.
     form.QRCPaintBox->OnPaintPicture = [&form](Bitmap& target) {
       const Bitmap& picture = form.QRPreviewPicture;
       if (picture.Empty()) return;
-      const double f = target.Width() < target.Height()
-                           ? static_cast<double>(target.Width()) / picture.Width()
-                           : static_cast<double>(target.Height()) / picture.Height();
+      const double f = target.Width() < target.Height() ? static_cast<double>(target.Width()) / picture.Width()
+                                                        : static_cast<double>(target.Height()) / picture.Height();
       target.GetCanvas().StretchDraw({0, 0, static_cast<int32_t>(std::trunc(f * picture.Width())),
                                       static_cast<int32_t>(std::trunc(f * picture.Height()))},
                                      picture);
@@ -112,8 +103,7 @@ void RefreshBarcodePreview(TVariable2014Fm& form) {
       // Pixels of a larger form scale are as many times larger.
       const Bitmap& picture = form.BarPreviewPicture;
       const int32_t k = std::max(GetFormScaleFactor() / 100, 1);
-      if (!picture.Empty())
-        target.GetCanvas().StretchDraw({0, 0, picture.Width() * k, picture.Height() * k}, picture);
+      if (!picture.Empty()) target.GetCanvas().StretchDraw({0, 0, picture.Width() * k, picture.Height() * k}, picture);
     };
   form.BarPaintBox->Invalidate();
 }

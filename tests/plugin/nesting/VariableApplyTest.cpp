@@ -39,8 +39,7 @@ std::string Pages(double w, double h, int pages, const std::string& elements) {
                     R"(" zelk:unit="1" zelk:referencePoint="1">)";
   for (int p = 1; p <= pages; ++p) {
     svg += "<g zelk:page=\"" + std::to_string(p) + "\" zelk:width=\"" + Num(w) + "\" zelk:height=\"" + Num(h) +
-           "\"><g zelk:layer=\"Layer 1\"" + (p == 1 ? " zelk:active=\"1\">" + elements : std::string(">")) +
-           "</g></g>";
+           "\"><g zelk:layer=\"Layer 1\"" + (p == 1 ? " zelk:active=\"1\">" + elements : std::string(">")) + "</g></g>";
   }
   return svg + "</svg>";
 }
@@ -299,8 +298,8 @@ TEST_F(VariableApplyTest, TextsReplaceShapesOnlyWhenAskedAndWithAValue) {
   const Case cases[] = {
       {false, 0, 0, "Ann", HostShapeKind::Rectangle},  // not asked: the slot stays
       {true, 0, 0, "", HostShapeKind::Rectangle},      // an empty cell: the slot stays
-      {true, 0, 7, "Ann", HostShapeKind::Text},         // artistic, fit only if bigger
-      {true, 0, 4, "Ann", HostShapeKind::Text},         // artistic, fit width and height
+      {true, 0, 7, "Ann", HostShapeKind::Text},        // artistic, fit only if bigger
+      {true, 0, 4, "Ann", HostShapeKind::Text},        // artistic, fit width and height
       {true, 2, 0, "A long line that needs more than one line in the frame", HostShapeKind::Text},
   };
   for (const Case& c : cases) {
@@ -359,7 +358,8 @@ TEST_F(VariableApplyTest, ImagesCodesAndLinksTakeTheirPlaceholdersPlace) {
   ASSERT_EQ(copies.size(), 2u);
   const auto members = [](const HostShapeRef& copy) {
     std::vector<HostShapeRef> m;
-    for (int i = 1; i <= HostShapesCount(HostShapeShapes(copy)); ++i) m.push_back(HostShapesItem(HostShapeShapes(copy), i));
+    for (int i = 1; i <= HostShapesCount(HostShapeShapes(copy)); ++i)
+      m.push_back(HostShapesItem(HostShapeShapes(copy), i));
     return m;
   };
   // Row 0: the picture fitted by its longest edge (30 x 15) in the middle

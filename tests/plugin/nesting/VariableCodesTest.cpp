@@ -29,8 +29,16 @@ TEST(QRCodes, EveryEncodingAndLevelReadsBackAsItsBytes) {
       {qeNumeric, "0123456789", "0123456789"},
       {qeAlphanumeric, "ZELK 6 $%*+-./:", "ZELK 6 $%*+-./:"},
       {qeLatin1, "Caf\xC3\xA9", "Caf\xE9"},
-      {qeUtf8, "Gr\xC3\xB6\xC3\x9F" "e \xE2\x9C\x93", "Gr\xC3\xB6\xC3\x9F" "e \xE2\x9C\x93"},
-      {qeUtf8Bom, "Gr\xC3\xB6\xC3\x9F" "e", "\xEF\xBB\xBFGr\xC3\xB6\xC3\x9F" "e"},
+      {qeUtf8,
+       "Gr\xC3\xB6\xC3\x9F"
+       "e \xE2\x9C\x93",
+       "Gr\xC3\xB6\xC3\x9F"
+       "e \xE2\x9C\x93"},
+      {qeUtf8Bom,
+       "Gr\xC3\xB6\xC3\x9F"
+       "e",
+       "\xEF\xBB\xBFGr\xC3\xB6\xC3\x9F"
+       "e"},
   };
   for (const Case& c : cases) {
     int previousRows = 0;
@@ -40,8 +48,7 @@ TEST(QRCodes, EveryEncodingAndLevelReadsBackAsItsBytes) {
       EXPECT_EQ(m->Rows, m->Columns);
       EXPECT_GE(m->Rows, previousRows);  // more correction never gives a smaller symbol
       previousRows = m->Rows;
-      EXPECT_EQ(ReadCodes(QRCodeBitmap(*m, clWhite, clBlack), 4),
-                (std::vector<ReadCode>{{"QR-Code", c.bytes}}))
+      EXPECT_EQ(ReadCodes(QRCodeBitmap(*m, clWhite, clBlack), 4), (std::vector<ReadCode>{{"QR-Code", c.bytes}}))
           << c.text << " level " << level;
     }
   }
@@ -55,7 +62,7 @@ TEST(QRCodes, EveryEncodingAndLevelReadsBackAsItsBytes) {
 
 TEST(QRCodes, DataAModeCannotHoldGivesNoCode) {
   EXPECT_FALSE(EncodeQRCode("12a", 0, qeNumeric, 4));
-  EXPECT_FALSE(EncodeQRCode("Zelk", 0, qeAlphanumeric, 4));  // lower case
+  EXPECT_FALSE(EncodeQRCode("Zelk", 0, qeAlphanumeric, 4));      // lower case
   EXPECT_FALSE(EncodeQRCode("\xE2\x82\xAC 5", 0, qeLatin1, 4));  // the euro sign
   EXPECT_FALSE(EncodeQRCode("", 0, qeAuto, 4));
   EXPECT_FALSE(EncodeQRCode(std::string(3000, 'x'), 3, qeAuto, 4));  // more than any symbol holds
@@ -149,8 +156,10 @@ TEST_F(Barcodes, ThePictureHasTheMarginsBarHeightScaleAndTextBand) {
   };
   // EAN-13 has 95 modules; the scale is 2, 4 or 6 by the quality.
   const Case cases[] = {
-      {1, 0, 10, false, (95 + 20) * 2, (30 + 20) * 2},      {1, 0, 10, true, (95 + 20) * 2, (13 + 30 + 20) * 2},
-      {2, 1, 0, false, 190 * 4, 30 * 4},                    {3, 2, 20, true, (285 + 40) * 6, (13 + 30 + 40) * 6},
+      {1, 0, 10, false, (95 + 20) * 2, (30 + 20) * 2},
+      {1, 0, 10, true, (95 + 20) * 2, (13 + 30 + 20) * 2},
+      {2, 1, 0, false, 190 * 4, 30 * 4},
+      {3, 2, 20, true, (285 + 40) * 6, (13 + 30 + 40) * 6},
   };
   for (const Case& c : cases) {
     TVariableParams p = BarParams(bcCodeEAN13, c.module, c.quality, c.quiet);
@@ -176,9 +185,15 @@ TEST_F(Barcodes, ThePictureHasTheMarginsBarHeightScaleAndTextBand) {
 TEST_F(Barcodes, TextsTheSymbologyRejectsAndHugePicturesGiveNoCode) {
   const std::pair<int, std::string> rejected[] = {
       {bcCodeEAN13, "4006381333932"},  // wrong check digit
-      {bcCodeEAN13, "ABC"},          {bcCodeEAN13, "123"},      {bcCodeEAN8, "12345"},
-      {bcCode128C, "12a"},           {bcCode128A, "abc"},       {bcCode93, "abc"},
-      {bcCodeUPC_E1, "0123456"},     {bcCodeUPC_Supp2, "123"},  {bcCode39, ""},
+      {bcCodeEAN13, "ABC"},
+      {bcCodeEAN13, "123"},
+      {bcCodeEAN8, "12345"},
+      {bcCode128C, "12a"},
+      {bcCode128A, "abc"},
+      {bcCode93, "abc"},
+      {bcCodeUPC_E1, "0123456"},
+      {bcCodeUPC_Supp2, "123"},
+      {bcCode39, ""},
   };
   for (const auto& [symbology, text] : rejected) {
     EXPECT_FALSE(BarcodePicture(BarParams(symbology), barcode, text)) << symbology << " " << text;
@@ -199,7 +214,7 @@ TEST_F(Barcodes, TextsTheSymbologyRejectsAndHugePicturesGiveNoCode) {
 TEST_F(Barcodes, TheVectorFormTracesTheBarsOfTheMiddleRow) {
   for (const int quiet : {10, 0}) {
     TVariableParams p = BarParams(bcCodeEAN13, 1, 0, quiet);
-    barcode.Color = 0x80FFFF;  // light yellow
+    barcode.Color = 0x80FFFF;     // light yellow
     barcode.ColorBar = 0x800000;  // navy
     const auto picture = BarcodePicture(p, barcode, "4006381333931");
     ASSERT_TRUE(picture);
