@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/NumberFormat.h"
@@ -20,6 +21,7 @@
 #include "platform/host/HostText.h"
 #include "plugin/core/HostScopes.h"
 #include "plugin/core/ZelkMainForm.h"
+#include "plugin/nesting/CodeReader.h"
 #include "plugin/nesting/Variable2014Form.h"
 #include "plugin/nesting/VariableApply.h"
 #include "support/FontCacheRelease.h"
@@ -28,6 +30,9 @@
 
 namespace zelk {
 namespace {
+
+using test::ReadCode;
+using test::ReadCodes;
 
 // A document of `pages` pages of w x h mm (unit inches, reference point
 // top right, so that tests see both restored) with the elements on page 1.
@@ -336,6 +341,55 @@ TEST_F(VariableApplyTest, TextsReplaceShapesOnlyWhenAskedAndWithAValue) {
   }
 }
 
+TEST_F(VariableApplyTest, TheEightArtisticFitsSizeTheTextAgainstItsSlot) {
+  // A text wider than its 80 x 20 slot and lower than it; fit 0 shows its
+  // own size (w x h), from which the others follow.
+  const std::string text = "A long name for a rather small slot";
+  const auto fitted = [&](int fit) {
+    Open(Pages(300, 100, 1, R"(<rect x="60" y="10" width="80" height="20" zelk:name="Slot"/>
+                                <rect x="0" y="0" width="200" height="40" fill="none" zelk:name="Card"/>)"));
+    TVariableState s = Table({"Name"}, {{text}});
+    s.AssignedShapes[0] = Named("Slot");
+    s.VariableParams.ReplaceWithText = true;
+    s.VariableParams.TextType = 0;
+    s.VariableParams.ArtisticFit = fit;
+    Select({"Slot", "Card"});
+    Apply(s);
+    const HostShapeRef n = HostShapesItem(HostShapeShapes(Copies(1).at(0)), 1);
+    EXPECT_EQ(HostTextRangeText(HostTextStory(n)), text);
+    // Where it stands in its card.
+    const Box card = BoxOf(Copies(1).at(0)), b = BoxOf(n);
+    return Box{b.Left - card.Left, b.Bottom - card.Bottom, b.Width, b.Height};
+  };
+  const Box own = fitted(0);
+  const double w = own.Width, h = own.Height, r = h / w;
+  ASSERT_GT(w, 80);
+  ASSERT_LT(w, 200);
+  ASSERT_LT(h, 20);
+  EXPECT_NEAR(own.Left + w / 2, 100, 1e-6);
+  EXPECT_NEAR(own.Bottom + h / 2, 20, 1e-6);
+  const std::pair<double, double> expected[] = {
+      {w, h},                                                  // do not fit
+      {80 * r > 20 ? 20 / r : 80, 80 * r > 20 ? 20 : 80 * r},  // longest edge
+      {80, 80 * r},                                            // width
+      {20 / r, 20},                                            // height
+      {80, 20},                                                // width and height
+      {80, h},                                                 // width if wider
+      {w, h},                                                  // height if higher: it is not
+      {80, h},                                                 // both if bigger
+  };
+  for (int fit = 1; fit < 8; ++fit) {
+    const Box b = fitted(fit);
+    EXPECT_NEAR(b.Width, expected[fit].first, 1e-6) << fit;
+    EXPECT_NEAR(b.Height, expected[fit].second, 1e-6) << fit;
+    // Centred on the slot whatever its size (at full height the text is
+    // wider than the card: then it is the copy's box).
+    if (fit == 3) continue;
+    EXPECT_NEAR(b.Left + b.Width / 2, 100, 1e-6) << fit;
+    EXPECT_NEAR(b.Bottom + b.Height / 2, 20, 1e-6) << fit;
+  }
+}
+
 TEST_F(VariableApplyTest, ImagesCodesAndLinksTakeTheirPlaceholdersPlace) {
   // A 40 x 20 picture, a QR code, a barcode and a link.
   const std::string photo = (root / "photo.png").string();
@@ -388,6 +442,44 @@ TEST_F(VariableApplyTest, ImagesCodesAndLinksTakeTheirPlaceholdersPlace) {
   ASSERT_EQ(bob.size(), 4u);
   for (size_t k = 0; k < 3; ++k) EXPECT_EQ(HostShapeType(bob[k]), HostShapeKind::Rectangle) << k;
   EXPECT_EQ(HostShapeObject108(bob[3])->Address(), "");
+}
+
+// The picture a bitmap shape embeds (a data: URI of a PNG).
+Bitmap Embedded(const HostShapeRef& shape) {
+  const std::string& href = std::dynamic_pointer_cast<StandinShape>(shape)->State().Href;
+  const std::string prefix = "data:image/png;base64,";
+  EXPECT_EQ(href.rfind(prefix, 0), 0u);
+  std::string bytes;
+  uint32_t bits = 0;
+  int count = 0;
+  for (char ch : href.substr(prefix.size())) {
+    const size_t v = std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/").find(ch);
+    if (v == std::string_view::npos) break;  // the padding
+    bits = (bits << 6) | static_cast<uint32_t>(v);
+    if ((count += 6) >= 8) bytes += static_cast<char>((bits >> (count -= 8)) & 0xFF);
+  }
+  return DecodePng(bytes);
+}
+
+TEST_F(VariableApplyTest, BitmapCodesAreImportedOnePerCell) {
+  Open(Pages(200, 100, 1, R"(<rect x="0" y="0" width="20" height="20" zelk:name="QR"/>)"));
+  TVariableState s = Table({"[16]QR"}, {{"first"}, {"second"}});
+  s.AssignedShapes[0] = Named("QR");
+  s.VariableParams.QRVector = false;
+  s.VariableParams.QRQuietZone = 2;
+  Select({"QR"});
+  Apply(s);
+  const std::vector<HostShapeRef> copies = Copies(1);
+  ASSERT_EQ(copies.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    const HostShapeRef code = HostShapesItem(HostShapeShapes(copies[i]), 1);
+    ASSERT_EQ(HostShapeType(code), HostShapeKind::Bitmap);
+    EXPECT_NEAR(BoxOf(code).Width, 20, 1e-6);
+    // One pixel per module, the exchange file written afresh for each.
+    const Bitmap picture = Embedded(code);
+    EXPECT_EQ(picture.Width(), 21 + 4);
+    EXPECT_EQ(ReadCodes(picture, 4), (std::vector<ReadCode>{{"QR-Code", i == 0 ? "first" : "second"}}));
+  }
 }
 
 TEST_F(VariableApplyTest, ALinkNeedsAURLColumnAndOnlyActiveColumnsAreFilled) {
