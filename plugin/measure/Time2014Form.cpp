@@ -288,7 +288,9 @@ void TTime2014Fm::FormKeyPress(TObject*, char32_t& key) {
 void TTime2014Fm::FormMouseWheel(TObject*, TShiftState shift, int delta, int x, int y, bool& handled) {
   PreviewImage->SendWheel(delta < 0);
   PreviewImageMouseMove(PreviewImage, shift, x, y);
-  handled = true;
+  // Only the preview takes the wheel; elsewhere it still steps the input
+  // under the mouse.
+  handled = PreviewImage->prMouseIn;
 }
 
 void TTime2014Fm::CloseButtonClick(TObject*) { Close(); }
