@@ -127,6 +127,9 @@ void TTime2014Fm::FormCreate(TObject*) {
 void TTime2014Fm::EstimateSelectionCuttingTime() {
   ProgressBar1->SetPosition(0);
   if (!Shapes) return;
+  // The estimate processes messages: a new run of the tool meanwhile must not
+  // free this window under it.
+  ToolWindowBusyScope busy(*this);
   const TCutTimeFactors factors{etUSK->Value(), etDSK->Value(), etOFF->Value(), etUD->Value()};
   const TCutTimeEstimate e =
       EstimateCuttingTime(*Shapes, factors, [this](int percent) { ProgressBar1->SetPosition(percent); });
