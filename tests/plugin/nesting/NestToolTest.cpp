@@ -296,6 +296,34 @@ TEST_F(NestToolTest, AFailureWhileApplyingTakesEverythingBackAndIsReported) {
   EXPECT_EQ(Geometry(), before);
 }
 
+TEST_F(NestToolTest, OkAgainAfterAFailureDrawsTheSheetRectanglesAgain) {
+  OpenAll(kParts);
+  auto form = Dialog();
+  int clicks = 0;
+  // The first OK meets the triangle gone from the document, after the
+  // sheet's rectangle was drawn; before the second the user has taken the
+  // deletion back.
+  form->ButtonOK->OnClick = [&](TObject* s) {
+    if (clicks++ == 0) {
+      HostDeleteShape(Named("tri"));
+    } else {
+      HostUndo(doc, 1);
+    }
+    form->ButtonOKClick(s);
+  };
+  EXPECT_EQ(Show(*form, "set Media_OutLine 1\nclick ButtonApply\nclick ButtonOK\nclick ButtonOK\n"), mrOk);
+  EXPECT_EQ(clicks, 2);
+  ASSERT_EQ(form->Run.Nest.NestSheets.Count, 1);
+  std::vector<StandinShapePtr> rects;
+  for (const StandinShapePtr& s : Shapes()) {
+    if (s->State().Name.empty()) rects.push_back(s);
+  }
+  ASSERT_EQ(rects.size(), 1u);
+  const Box r = HostBoxMM(rects[0]);
+  EXPECT_NEAR(r.r - r.l, 1000, 1e-9);
+  EXPECT_EQ(doc->UndoStepName(0), "Nesting");
+}
+
 TEST_F(NestToolTest, AShapeThatCannotBeLoadedClosesTheDialogAfterSayingSo) {
   OpenAll(kParts);
   auto form = Dialog();
