@@ -9,7 +9,7 @@ packages=(
   libpugixml-dev libpolyclipping-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
   nlohmann-json3-dev
   libcairo2-dev libfontconfig-dev libcups2-dev cups-daemon cups-client libcurl4-openssl-dev
-  libqrencode-dev libzint-dev
+  libqrencode-dev libzint-dev libzbar-dev zbar-tools
   librsvg2-bin
   libcdr-tools
   python3-ezdxf hp2xx

@@ -149,6 +149,9 @@ void HeadlessPresenter::LoadScript(std::string_view text) {
     } else if (verb == "click") {
       a.kind = Kind::Click;
       targetAndValue(false);
+    } else if (verb == "dblclick") {
+      a.kind = Kind::DblClick;
+      targetAndValue(false);
     } else if (verb == "arrow") {
       a.kind = Kind::Arrow;
       targetAndValue(false);
@@ -376,6 +379,11 @@ void HeadlessPresenter::Perform(const ScriptAction& a, TForm* scope) {
       } else {
         fail("'" + a.target + "' cannot be clicked");
       }
+      break;
+    case Kind::DblClick:
+      if (!ctl) fail("'" + a.target + "' cannot be clicked");
+      if (!ctl->Enabled()) fail("'" + a.target + "' is disabled");
+      ctl->DblClick();
       break;
     case Kind::Arrow:
       if (auto* tb = As<TToolButton>(c)) tb->ClickArrow();

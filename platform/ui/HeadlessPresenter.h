@@ -62,7 +62,7 @@ class ScriptError : public std::runtime_error {
 struct ScriptAction {
   enum class Kind {
     Set, Click, Arrow, Type, Key, Mouse, Wheel, Close, Wait, Answer, Input, File, Color, Point, Drag, Esc, Select,
-    SelectText, Cell, EditCell, Print
+    SelectText, Cell, EditCell, Print, DblClick
   };
   Kind kind;
   std::string target;         // control name, or empty

@@ -211,6 +211,9 @@ void TCurveDuplicates2018Fm::ecUnitsChange(TObject*) {
 }
 
 void TCurveDuplicates2018Fm::ButtonOKClick(TObject*) {
+  // The progress lets window messages through: a second click on OK while
+  // the search runs must not start it again over the same shapes.
+  if (run_.Busy) return;
   GroupBox1->SetEnabled(false);
   ButtonCancel->SetEnabled(false);
   run_.Busy = true;

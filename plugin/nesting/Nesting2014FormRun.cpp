@@ -18,6 +18,7 @@
 #include "plugin/core/ShapesClassShapes.h"
 #include "plugin/core/ToolSummary.h"
 #include "plugin/core/Translate.h"
+#include "plugin/core/ZelkMainForm.h"
 #include "plugin/core/ZelkMessages.h"
 #include "plugin/nesting/Nesting2014Form.h"
 
@@ -27,6 +28,22 @@ namespace {
 std::string ConversionError() {
   return TranslateText("Error converting shapes to curves! Try to convert to curves manually.") + "\n" +
          TranslateText("Unable to proceed.");
+}
+
+// "Use last selected shape as container" as the last Apply of this session
+// left it: the shapes of the next opening are loaded with it. It goes with
+// the plug-in.
+bool& SessionUseLastAsContainer() {
+  static bool value = false;
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    AtPluginUnload([] {
+      value = false;
+      registered = false;
+    });
+  }
+  return value;
 }
 
 // The last shape marked as container, or -1.
@@ -315,6 +332,7 @@ void RunNesting(int32_t argument) {
   run.NestPresetArg = argument;
   run.NestShowMessages = showMessages;
   run.Nest.NestTakeColorFrom = takeColorFrom;
+  run.Nest.LumraParameters.Use_Last_As_Container = SessionUseLastAsContainer();
   run.NestShapes = std::move(shapes);
   ScaleFormToFactor(form.get());
   if (argument > 0) {
@@ -327,6 +345,7 @@ void RunNesting(int32_t argument) {
     form->Timer1->SetEnabled(true);
   }
   form->ShowModal();
+  SessionUseLastAsContainer() = run.Nest.LumraParameters.Use_Last_As_Container;
 }
 
 }  // namespace zelk

@@ -99,6 +99,12 @@ void ApplyNestResult(TNestState& S) {
   OptimizationScope optimize(HostApp);
 
   RelayoutFarSheets(S.NestSheets, P);
+  // Every application draws its own sheet rectangles: those of an earlier
+  // one that failed were taken back with it.
+  for (TBlockSingle& sheet : S.NestSheets.Item) {
+    sheet.ContourCreated = false;
+    sheet.Contour = nullptr;
+  }
   for (TNestOneRec& r : records.Shape) {
     const TNestPlacedShape& place = r.Place;
     if (!place.placed || place.sheetNo < 0 || place.sheetNo >= static_cast<int32_t>(S.NestSheets.Item.size())) continue;

@@ -305,11 +305,10 @@ TVariable2014Fm::TVariable2014Fm(TComponent* owner) : TForm(owner) {
   BarText->OnDblClick = [this](TObject*) { EditBarcodeText(*this); };
   for (TVariableSwatch* swatch : {QRCLight, QRCDark, BCCLight, BCCDark})
     swatch->OnClick = [this, swatch](TObject*) { PickSwatchColor(*this, *swatch); };
+  // The previews follow these options (the barcode's quality changes the
+  // QR preview, not its own); the others wait for the next of these.
   for (TComboBox* cb : {QRCEncoding, QRCQuiet, QRCErrorCorrection, BarQuality})
-    cb->OnChange = [this](TObject*) {
-      RefreshQRPreview(*this);
-      RefreshBarcodePreview(*this);
-    };
+    cb->OnChange = [this](TObject*) { RefreshQRPreview(*this); };
   BarEncoding->OnChange = [this](TObject*) { RefreshBarcodePreview(*this); };
   for (TZelkSpinEdit* e : {BarModule, BarGap}) e->OnChange = [this](TObject*) { RefreshBarcodePreview(*this); };
 

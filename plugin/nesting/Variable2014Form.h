@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/canvas/Bitmap.h"
 #include "platform/host/HostTypes.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/StatusBar.h"
 #include "plugin/core/ZelkNumericEditSpin.h"
 #include "plugin/nesting/VariableClass.h"
+#include "plugin/nesting/VariableCodes.h"
 
 namespace zelk {
 
@@ -209,6 +211,11 @@ class TVariable2014Fm : public TForm {
   // The tool's state, which the document commands read.
   TVariableState State;
   TVariableParams& VariableParams() { return State.VariableParams; }
+  // The barcode component: it keeps the colours the barcode preview gave it
+  // last, which the barcode shapes are drawn in.
+  TBarcode Barcode;
+  // What the code previews show until they are refreshed.
+  Bitmap QRPreviewPicture, BarPreviewPicture;
 
   // A launch: the working copy as the table, no assignment, the chosen
   // preset and unit, the compact layout.

@@ -1,16 +1,18 @@
 #pragma once
 // What the variable-data window starts beyond its own work: the document
 // commands (fill copies of the template from the table, number pages, find
-// and replace texts), the QR-code and barcode shapes with their previews,
-// and the colours of the code swatches. They read the window's state and
-// options (TVariable2014Fm::State, ReadVariableDialog first).
+// and replace texts) in the "Wait..." window, the QR-code and barcode
+// shapes with their previews, and the colours of the code swatches. They
+// read the window's state and options (TVariable2014Fm::State,
+// ReadVariableDialog first).
 
 namespace zelk {
 
 class TVariable2014Fm;
 class TVariableSwatch;
 
-// The document commands of the window's buttons.
+// The document commands of the window's buttons, each run in a new modal
+// "Wait..." window; a command that fails says so.
 enum : int { vcApply = 0, vcNumberPages = 1, vcFindReplace = 2 };
 void RunVariablesCommand(TVariable2014Fm& form, int mode);
 

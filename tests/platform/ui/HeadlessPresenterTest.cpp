@@ -161,11 +161,15 @@ TEST_F(HeadlessTest, PartsOfControlsAreNamedAfterTheirOwner) {
     part->OnClick = [&log, name](TObject*) { log.push_back(std::string(name) + " click"); };
     part->OnMouseEnter = [&log, name](TObject*) { log.push_back(std::string(name) + " enter"); };
     part->OnMouseLeave = [&log, name](TObject*) { log.push_back(std::string(name) + " leave"); };
+    part->OnDblClick = [&log, name](TObject*) { log.push_back(std::string(name) + " double"); };
   }
   f.Show();
-  ui.LoadScript("click EditB.Part\nclick DemoFm.EditA.Part\nmouse EditB.Part enter\nmouse EditB.Part leave\n");
+  ui.LoadScript(
+      "click EditB.Part\nclick DemoFm.EditA.Part\nmouse EditB.Part enter\nmouse EditB.Part leave\n"
+      "dblclick EditA.Part\n");
   ui.RunScript();
-  EXPECT_EQ(log, (std::vector<std::string>{"EditB click", "EditA click", "EditB enter", "EditB leave"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"EditB click", "EditA click", "EditB enter", "EditB leave", "EditA double"}));
   EXPECT_THROW(ui.LoadScript("mouse EditB.Part enter 1 2\n"), ScriptError);
   MessageBeep();
   EXPECT_EQ(ui.Beeps, 1);

@@ -194,6 +194,28 @@ TEST_F(CurveDuplicatesTest, NoSelectsTheCopiesAndKeepsTheConversion) {
   EXPECT_EQ(Svg(), before);
 }
 
+TEST_F(CurveDuplicatesTest, ASecondClickOnOkWhileTheSearchRunsChangesNothing) {
+  Open(test::Drawing(Path("a", kTriangle) + Path("b", kTriangle)));
+  HostRangeSelect(HostShapesAll(HostDocumentShapes(doc)));
+  TCurveDuplicatesRun run;
+  run.CollectDuplicateShapes();
+  TCurveDuplicates2018Fm form(run);
+  // The progress lets window messages through: the user clicks OK again.
+  bool clicked = false;
+  run.OnProgress = [&](double) {
+    if (clicked) return;
+    clicked = true;
+    form.ButtonOKClick(&form);
+  };
+  ui.Boxes.clear();
+  ui.LoadScript("answer yes\nanswer yes\n");
+  form.ButtonOKClick(&form);
+  EXPECT_TRUE(clicked);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{Found(1, kShapes)});
+  EXPECT_EQ(Names(), std::vector<std::string>{"a"});
+  EXPECT_FALSE(run.Undo);
+}
+
 TEST_F(CurveDuplicatesTest, EachPathApartDeletesTheSecondOfOneSubPathDrawnTwice) {
   const std::string twice = Path("a", std::string(kTriangle) + " " + kTriangle + " M 60 10 L 70 10 L 70 20 Z");
   struct Case {

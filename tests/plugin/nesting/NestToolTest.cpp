@@ -24,6 +24,7 @@
 #include "plugin/core/Options.h"
 #include "plugin/core/ShapesClassShapes.h"
 #include "plugin/core/ToolSummary.h"
+#include "plugin/core/ZelkMainForm.h"
 #include "plugin/nesting/NestFixture.h"
 #include "plugin/nesting/Nesting2014Form.h"
 #include "support/FontCacheRelease.h"
@@ -296,6 +297,34 @@ TEST_F(NestToolTest, AFailureWhileApplyingTakesEverythingBackAndIsReported) {
   EXPECT_EQ(Geometry(), before);
 }
 
+TEST_F(NestToolTest, OkAgainAfterAFailureDrawsTheSheetRectanglesAgain) {
+  OpenAll(kParts);
+  auto form = Dialog();
+  int clicks = 0;
+  // The first OK meets the triangle gone from the document, after the
+  // sheet's rectangle was drawn; before the second the user has taken the
+  // deletion back.
+  form->ButtonOK->OnClick = [&](TObject* s) {
+    if (clicks++ == 0) {
+      HostDeleteShape(Named("tri"));
+    } else {
+      HostUndo(doc, 1);
+    }
+    form->ButtonOKClick(s);
+  };
+  EXPECT_EQ(Show(*form, "set Media_OutLine 1\nclick ButtonApply\nclick ButtonOK\nclick ButtonOK\n"), mrOk);
+  EXPECT_EQ(clicks, 2);
+  ASSERT_EQ(form->Run.Nest.NestSheets.Count, 1);
+  std::vector<StandinShapePtr> rects;
+  for (const StandinShapePtr& s : Shapes()) {
+    if (s->State().Name.empty()) rects.push_back(s);
+  }
+  ASSERT_EQ(rects.size(), 1u);
+  const Box r = HostBoxMM(rects[0]);
+  EXPECT_NEAR(r.r - r.l, 1000, 1e-9);
+  EXPECT_EQ(doc->UndoStepName(0), "Nesting");
+}
+
 TEST_F(NestToolTest, AShapeThatCannotBeLoadedClosesTheDialogAfterSayingSo) {
   OpenAll(kParts);
   auto form = Dialog();
@@ -454,6 +483,37 @@ TEST_F(NestToolTest, AnArgumentRunsThePresetUnattended) {
     EXPECT_GE(rects, 1);
     app->CloseDocument(doc);
   }
+}
+
+TEST_F(NestToolTest, UseLastAsContainerTakesEffectAtTheNextOpening) {
+  // What an Apply leaves for the next opening lasts as long as the plug-in.
+  struct Unload {
+    ~Unload() { FinalizeMainForm(); }
+  } unload;
+  // A box drawn first and two small parts beside it.
+  OpenAll(Rect(60, 60, 100, 100, "zelk:name=\"box\"") + Rect(140, 20, 20, 20, "zelk:name=\"s1\"") +
+          Rect(180, 20, 20, 20, "zelk:name=\"s2\""));
+  auto inside = [&](const char* name) {
+    const Box box = HostBoxMM(Named("box")), part = HostBoxMM(Named(name));
+    return part.l > box.l && part.r < box.r && part.b > box.b && part.t < box.t;
+  };
+  auto selectAll = [&] {
+    HostClearSelection(doc);
+    for (const StandinShapePtr& s : doc->TopLevelShapes()) doc->Select(s);
+  };
+  // The first opening nests the box as any other part.
+  RunTool("set Use_Last_As_Container 1\nclick ButtonApply\nclick ButtonOK\n");
+  EXPECT_FALSE(inside("s1") || inside("s2"));
+  // The next one loads the box as the container: the parts go into it.
+  selectAll();
+  RunTool("click ButtonApply\nclick ButtonOK\n");
+  EXPECT_TRUE(inside("s1") && inside("s2"));
+  // Unchecked and applied, the opening after the next one nests freely again.
+  selectAll();
+  RunTool("set Use_Last_As_Container 0\nclick ButtonApply\nclick ButtonOK\n");
+  selectAll();
+  RunTool("click ButtonApply\nclick ButtonOK\n");
+  EXPECT_FALSE(inside("s1") || inside("s2"));
 }
 
 TEST_F(NestToolTest, PresetsAreAddedRenamedDeletedAndKeptOnClosing) {

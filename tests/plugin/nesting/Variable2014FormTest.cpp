@@ -196,11 +196,11 @@ TEST_F(VariablesWindowTest, TheOptionsFollowTheLocksAndEnableRules) {
   Run("set BarModule 1\n");
   w.ReadVariableDialog();
   EXPECT_TRUE(w.VariableParams().BarShowText);
-  // The commands built on the window say they are not available.
-  Run("click ApplyButton\nclick NumberPagesButton\nclick CreateQRShape\n");
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Apply: not available in this build.",
-                                                  "Page numbering: not available in this build.",
-                                                  "Create QR shape: not available in this build."}));
+  // Without a selection Apply does nothing and says nothing; page
+  // numbering asks for the shape with the number.
+  Run("click ApplyButton\nclick NumberPagesButton\n");
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Select shape with number"});
+  EXPECT_EQ(doc->UndoSteps(), 0);
 }
 
 TEST_F(VariablesWindowTest, PresetsKeepTheOptionsOfTheTabsAndTheTextGroup) {
