@@ -5,6 +5,7 @@
 
 #include "platform/base/IniFile.h"
 #include "platform/base/NumberFormat.h"
+#include "platform/base/TextUtil.h"
 #include "platform/base/ZelkPaths.h"
 #include "platform/host/HostApplication.h"
 #include "platform/host/HostDocument.h"
@@ -307,6 +308,9 @@ void TVariable2014Fm::PresetAddClick(TObject*) {
     NormalStyleScope normal(this);
     if (!InputQuery(kZelkCaption, TranslateText("Preset name"), name)) return;
   }
+  // The settings file keeps a section name without its outer blanks (the
+  // proposed name starts with one when no preset is chosen).
+  name = Trim(name);
   if (name.empty() || name == current) return;
   StorePreset(name);
   LoadVariablePresetList();

@@ -234,6 +234,12 @@ TEST_F(VariablesWindowTest, PresetsKeepTheOptionsOfTheTabsAndTheTextGroup) {
   Run("click PresetDelete\nclose\n");
   EXPECT_EQ(w.PresetCB->ItemIndex(), -1);
   EXPECT_TRUE(IniFile::Load((root / "Zelk6/ini/TVariable/VariablePresets.ini").string()).Sections().empty());
+  // Without a chosen preset the proposed name is " (New)": the preset is
+  // kept as "(New)" and chosen; so is a name typed with blanks around it.
+  Launch("click LayoutButton\nclick PresetAdd\n");
+  EXPECT_EQ(w.PresetCB->Text(), "(New)");
+  Run("click PresetAdd\ninput \"  Cards \"\n");
+  EXPECT_EQ(w.PresetCB->Text(), "Cards");
 }
 
 TEST_F(VariablesWindowTest, UndoTakesBackTheLastCommandGroup) {
