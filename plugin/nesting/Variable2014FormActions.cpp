@@ -2,6 +2,7 @@
 // table commands, the options and presets, and closing.
 
 #include <memory>
+#include <optional>
 
 #include "platform/base/IniFile.h"
 #include "platform/base/NumberFormat.h"
@@ -332,15 +333,25 @@ TVariable2014Fm* VariablesWindow() { return Window().get(); }
 
 void RunVariables() {
   auto& form = Window();
+  std::optional<TVariableBase> unsaved;
   if (!form) {
     form = std::make_unique<TVariable2014Fm>();
     PrepareDialog(*form, "Variables", {.restore = false});
     AtPluginUnload([] { Window().reset(); });
   } else if (form->Visible()) {
-    // The table open now is what the working copy gives back.
-    form->State.CurrentVariableBase.SaveToFile(VariableWorkingCopy());
+    // The table open now is what the working copy gives back; when the
+    // copy cannot be written, the table stays as it is.
+    std::string reason;
+    if (!form->State.CurrentVariableBase.SaveToFile(VariableWorkingCopy(), &reason)) {
+      ReportUnableToProceed(MapPath(VariableWorkingCopy()).string() + ": " + reason);
+      unsaved = form->State.CurrentVariableBase;
+    }
   }
   form->Launch();
+  if (unsaved) {
+    form->State.CurrentVariableBase = std::move(*unsaved);
+    form->FillColumnList();
+  }
   form->Show();
 }
 

@@ -109,6 +109,15 @@ TEST_F(VariablesWindowTest, LaunchingAgainWhileOpenKeepsTheTable) {
   w.State.CurrentVariableBase.AddCol("Kept");
   Launch();
   EXPECT_EQ(Columns(), std::vector<std::string>{"Kept"});
+  // A working copy that cannot be written is reported, and the table open
+  // in the window is not traded for an older one.
+  w.State.CurrentVariableBase.AddCol("Typed");
+  std::filesystem::remove_all(root / "temp");
+  test::TempRoot::WriteFile(root / "temp", "not a folder");
+  Launch();
+  EXPECT_EQ(Columns(), (std::vector<std::string>{"Kept", "Typed"}));
+  ASSERT_EQ(BoxTexts().size(), 1u);
+  EXPECT_EQ(BoxTexts()[0].rfind("Unable to proceed.", 0), 0u);
 }
 
 TEST_F(VariablesWindowTest, AssignShapeTiesOneSelectedShapeToTheChosenColumn) {
