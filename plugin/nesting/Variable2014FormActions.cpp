@@ -2,9 +2,11 @@
 // table commands, the options and presets, and closing.
 
 #include <memory>
+#include <optional>
 
 #include "platform/base/IniFile.h"
 #include "platform/base/NumberFormat.h"
+#include "platform/base/TextUtil.h"
 #include "platform/base/ZelkPaths.h"
 #include "platform/host/HostApplication.h"
 #include "platform/host/HostDocument.h"
@@ -307,6 +309,9 @@ void TVariable2014Fm::PresetAddClick(TObject*) {
     NormalStyleScope normal(this);
     if (!InputQuery(kZelkCaption, TranslateText("Preset name"), name)) return;
   }
+  // The settings file keeps a section name without its outer blanks (the
+  // proposed name starts with one when no preset is chosen).
+  name = Trim(name);
   if (name.empty() || name == current) return;
   StorePreset(name);
   LoadVariablePresetList();
@@ -328,15 +333,25 @@ TVariable2014Fm* VariablesWindow() { return Window().get(); }
 
 void RunVariables() {
   auto& form = Window();
+  std::optional<TVariableBase> unsaved;
   if (!form) {
     form = std::make_unique<TVariable2014Fm>();
     PrepareDialog(*form, "Variables", {.restore = false});
     AtPluginUnload([] { Window().reset(); });
   } else if (form->Visible()) {
-    // The table open now is what the working copy gives back.
-    form->State.CurrentVariableBase.SaveToFile(VariableWorkingCopy());
+    // The table open now is what the working copy gives back; when the
+    // copy cannot be written, the table stays as it is.
+    std::string reason;
+    if (!form->State.CurrentVariableBase.SaveToFile(VariableWorkingCopy(), &reason)) {
+      ReportUnableToProceed(MapPath(VariableWorkingCopy()).string() + ": " + reason);
+      unsaved = form->State.CurrentVariableBase;
+    }
   }
   form->Launch();
+  if (unsaved) {
+    form->State.CurrentVariableBase = std::move(*unsaved);
+    form->FillColumnList();
+  }
   form->Show();
 }
 

@@ -46,11 +46,13 @@ TVariablePageGrid VariablePageGrid(const TVariableParams& p, double left, double
   bottom += p.MarginBottom;
   top -= p.MarginTop;
   const double gapH = p.GapHorizontal, gapV = p.GapVertical;
-  // How many fit; no more than a page could ever be filled with.
+  // How many fit; no more than a page could ever be filled with, and few
+  // enough that the cells of a page can be counted (a template all but
+  // without size, without gaps).
   const auto fit = [](double span, double gap, double size) -> int64_t {
     if (!(gap + size > 0)) return 0;
     const double n = std::trunc((span + gap + 1e-20) / (gap + size));
-    return n >= 1 ? static_cast<int64_t>(std::min(n, 1e15)) : 0;
+    return n >= 1 ? static_cast<int64_t>(std::min(n, 1e9)) : 0;
   };
   const int64_t cols = fit(right - left, gapH, wmax), rows = fit(top - bottom, gapV, hmax);
   TVariablePageGrid g;

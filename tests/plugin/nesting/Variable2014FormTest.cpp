@@ -109,6 +109,15 @@ TEST_F(VariablesWindowTest, LaunchingAgainWhileOpenKeepsTheTable) {
   w.State.CurrentVariableBase.AddCol("Kept");
   Launch();
   EXPECT_EQ(Columns(), std::vector<std::string>{"Kept"});
+  // A working copy that cannot be written is reported, and the table open
+  // in the window is not traded for an older one.
+  w.State.CurrentVariableBase.AddCol("Typed");
+  std::filesystem::remove_all(root / "temp");
+  test::TempRoot::WriteFile(root / "temp", "not a folder");
+  Launch();
+  EXPECT_EQ(Columns(), (std::vector<std::string>{"Kept", "Typed"}));
+  ASSERT_EQ(BoxTexts().size(), 1u);
+  EXPECT_EQ(BoxTexts()[0].rfind("Unable to proceed.", 0), 0u);
 }
 
 TEST_F(VariablesWindowTest, AssignShapeTiesOneSelectedShapeToTheChosenColumn) {
@@ -234,6 +243,12 @@ TEST_F(VariablesWindowTest, PresetsKeepTheOptionsOfTheTabsAndTheTextGroup) {
   Run("click PresetDelete\nclose\n");
   EXPECT_EQ(w.PresetCB->ItemIndex(), -1);
   EXPECT_TRUE(IniFile::Load((root / "Zelk6/ini/TVariable/VariablePresets.ini").string()).Sections().empty());
+  // Without a chosen preset the proposed name is " (New)": the preset is
+  // kept as "(New)" and chosen; so is a name typed with blanks around it.
+  Launch("click LayoutButton\nclick PresetAdd\n");
+  EXPECT_EQ(w.PresetCB->Text(), "(New)");
+  Run("click PresetAdd\ninput \"  Cards \"\n");
+  EXPECT_EQ(w.PresetCB->Text(), "Cards");
 }
 
 TEST_F(VariablesWindowTest, UndoTakesBackTheLastCommandGroup) {

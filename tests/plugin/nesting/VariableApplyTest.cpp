@@ -247,6 +247,19 @@ TEST_F(VariableApplyTest, MoreCopiesThanCellsGoOnTheNextPagesAndOnAnAppendedOne)
   EXPECT_EQ(HostPageIndex(HostActivePage(doc)), 3);
 }
 
+TEST_F(VariableApplyTest, ATemplateAllButWithoutSizeStaysOnTheFirstPage) {
+  // Without gaps, a template a five-billionth of a millimetre wide fits more
+  // cells on a page than can be counted: the copies go onto the first
+  // page, and no page is appended.
+  Open(Pages(210, 297, 1, R"(<rect x="5" y="5" width="2e-10" height="2e-10" zelk:name="Dot"/>)"));
+  TVariableState s = Table({"No"}, {{"1"}, {"2"}});
+  s.VariableParams.GapHorizontal = s.VariableParams.GapVertical = 0;
+  Select({"Dot"});
+  Apply(s);
+  EXPECT_EQ(HostPagesCount(HostDocumentPages(doc)), 1);
+  EXPECT_EQ(Copies(1).size(), 2u);
+}
+
 TEST_F(VariableApplyTest, CropMarksOfBothTypesGoAroundTheUsedCells) {
   // 6 copies of 40 x 40 on 100 x 150, margins 5, gaps 10: a 2 x 3 block.
   // Type #1: two ticks above and two below each column, two left and two
