@@ -38,7 +38,13 @@ QIcon IconOf(const TImageList* list, int index) {
   if (!list || index < 0 || index >= list->Count() || !list->Images[static_cast<size_t>(index)]) return {};
   const Bitmap& b = *list->Images[static_cast<size_t>(index)];
   if (b.Empty()) return {};
-  return QIcon(QPixmap::fromImage(ImageOf(b).copy()));
+  QIcon icon(QPixmap::fromImage(ImageOf(b).copy()));
+  // The picture drawn at twice the size: the icon picks it for large
+  // buttons and high-density screens.
+  const size_t i = static_cast<size_t>(index);
+  if (i < list->LargeImages.size() && list->LargeImages[i] && !list->LargeImages[i]->Empty())
+    icon.addPixmap(QPixmap::fromImage(ImageOf(*list->LargeImages[i]).copy()));
+  return icon;
 }
 
 // ---------------------------------------------------------------------------

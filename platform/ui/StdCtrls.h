@@ -421,6 +421,10 @@ class TImageList : public TComponent {
   explicit TImageList(TComponent* owner) : TComponent(owner) {}
   int Width = 16, Height = 16;
   std::vector<std::shared_ptr<Bitmap>> Images;
+  // The same pictures drawn at twice the size, where a picture has such a
+  // drawing (index for index, null where not): enlarged windows and
+  // high-density screens show these rather than enlarging Images.
+  std::vector<std::shared_ptr<Bitmap>> LargeImages;
   int Count() const { return static_cast<int>(Images.size()); }
 };
 
