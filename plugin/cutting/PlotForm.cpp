@@ -317,6 +317,36 @@ void TDorvexFm4::FitClientWidth() {
   int w = PageControl1->Width() + 2 * PageControl1->Left();
   if (GBPreview->Visible()) w += GBPreview->Width() + PageControl1->Left();
   SetClientWidth(w);
+  ArrangeBottomRow();
+}
+
+void TDorvexFm4::ArrangeBottomRow() {
+  if (!bottomRow_)
+    bottomRow_ = BottomRowPlaces{CloseAfterPrint->Left(), CloseAfterPrint->Top(), CloseAfterPrint->Width(),
+                                 CloseAfterPrint->Height(), ProgressBar1->Left(), ProgressBar1->Top(),
+                                 ProgressBar1->Width(), ProgressBar1->Height(), ErrorLabel->Left(),
+                                 ErrorLabel->Top(), ErrorLabel->Width(), ErrorLabel->Height(), ClientHeight()};
+  const BottomRowPlaces& b = *bottomRow_;
+  if (GBPreview->Visible()) {
+    CloseAfterPrint->SetBounds(b.checkLeft, b.checkTop, b.checkWidth, b.checkHeight);
+    ProgressBar1->SetBounds(b.progressLeft, b.progressTop, b.progressWidth, b.progressHeight);
+    ErrorLabel->SetBounds(b.errorLeft, b.errorTop, b.errorWidth, b.errorHeight);
+    SetClientHeight(b.clientHeight);
+    return;
+  }
+  // Below the buttons: the check box with the progress bar beside it, then
+  // the error line, each as wide as the pages allow.
+  const int margin = PageControl1->Left();
+  const int right = PageControl1->Left() + PageControl1->Width();
+  const int top = ButtonPLOT->Top() + ButtonPLOT->Height() + margin / 2;
+  const int rowHeight = std::max(b.checkHeight, b.progressHeight);
+  CloseAfterPrint->SetBounds(margin, top + (rowHeight - b.checkHeight) / 2, b.checkWidth, b.checkHeight);
+  const int barLeft = margin + b.checkWidth + margin;
+  ProgressBar1->SetBounds(barLeft, top + (rowHeight - b.progressHeight) / 2, std::max(1, right - barLeft),
+                          b.progressHeight);
+  const int errorTop = top + rowHeight + margin / 2;
+  ErrorLabel->SetBounds(margin, errorTop, right - margin, b.errorHeight);
+  SetClientHeight(std::max(b.clientHeight, errorTop + b.errorHeight + margin / 2));
 }
 
 // --- printers and presets ---

@@ -64,6 +64,7 @@ const Shot kShots[] = {
     {1, {}, "", "cutplot"},
     {1, {}, "click ButtonPrinterParameters", "cutplot-printer"},
     {1, {}, "click SpeedButton1", "cutplot-preview"},
+    {1, {}, "click ButtonPrintPreview", "cutplot-nopreview"},
     {6, {}, "", "weeding"},
     {6, {}, "click Button1", "weeding-auto"},
     {7, {}, "", "multiply"},
