@@ -866,7 +866,10 @@ void TDorvexFm4::Button1Click(TObject*) {
   TPlotPreviewFm* window = Make<TPlotPreviewFm>();
   PrepareDialog(*window, {}, {.translate = false, .restore = false});
   const TPlotPreviewParams params = PreviewParams();
-  const int w = std::max(1, window->ScrollBox1->Width() - 20);
+  // Room for the scroll bar, 20 pixels at the window's scale, so that only
+  // the media's length scrolls.
+  const int bar = 20 * std::max(100, window->ScaledPercent) / 100;
+  const int w = std::max(1, window->ScrollBox1->Width() - bar);
   const double media = std::max(1, params.MediaWidth);
   const int64_t h = std::max<int64_t>(RoundHalfEven(w / media * Run.PreviewMediaLength), window->ScrollBox1->Height() - 5);
   window->Image1->SetBounds(0, 0, w, static_cast<int>(std::clamp<int64_t>(h, 1, Bitmap::MaxSide)));
