@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <numbers>
 
@@ -76,6 +77,9 @@ bool CopyJobToFile(std::string_view jobFileName, std::string& target) {
   if (answer == def || Trim(answer).empty()) return false;
   try {
     const std::string path = ExpandUserPath(answer);
+    // The job file itself, under another of its names: nothing to copy.
+    std::error_code same;
+    if (std::filesystem::equivalent(path, MapPath(jobFileName), same)) return false;
     const std::string folder = ExtractFileDir(path);
     if (folder.empty() || !DirectoryExists(folder)) {
       ShowError(TranslateText("No Such Directory!"));
