@@ -98,7 +98,7 @@ std::string ExpandUserPath(std::string_view typed) {
     const fs::path here = fs::current_path(ec);
     if (!ec) path = (here / path).string();
   }
-  return path;
+  return fs::path(path).lexically_normal().string();
 }
 
 std::string ExtractFileDir(std::string_view fileName) {

@@ -70,6 +70,7 @@ TEST(ZelkPaths, TypedNamesBecomeNativePaths) {
       {"/tmp/a.plt", "/tmp/a.plt"},
       {"jobs/a.plt", here + "/jobs/a.plt"},
       {"a.plt", here + "/a.plt"},
+      {"./jobs/../a.plt", here + "/a.plt"},
       {"c:\\Zelk\\temp\\a.plt", (root / "temp" / "a.plt").string()},
       {"~notme/a.plt", here + "/~notme/a.plt"},
       {"", ""},
