@@ -27,7 +27,8 @@ void FollowModel(QtPresenter::Impl& d, TScrollBox* box, QScrollBar* bar, bool ve
     bar->setValue(want.toInt());
     if (bar->value() == want.toInt()) bar->setProperty(pending, QVariant());
   });
-  QObject::connect(bar, &QScrollBar::actionTriggered, bar, [bar, pending](int) { bar->setProperty(pending, QVariant()); });
+  QObject::connect(bar, &QScrollBar::actionTriggered, bar,
+                   [bar, pending](int) { bar->setProperty(pending, QVariant()); });
   QObject::connect(bar, &QScrollBar::valueChanged, bar, [&d, box, bar, pending, vertical, wanted](int value) {
     if (bar->property(pending).isValid() || !d.Find(box) || value == wanted()) return;
     const TComponent* saved = d.writingBack;

@@ -44,7 +44,8 @@ void SyncItems(TListView* lv, QTreeWidget* q) {
       row->setText(static_cast<int>(k) + 1, ToQ(item->SubItems()[k]));
     row->setIcon(0, IconOf(lv->SmallImages, item->ImageIndex(), q->iconSize().width()));
     // Rows with and without a picture are equally high.
-    if (lv->SmallImages) row->setSizeHint(0, QSize(-1, std::max(q->iconSize().height(), q->fontMetrics().height()) + 4));
+    if (lv->SmallImages)
+      row->setSizeHint(0, QSize(-1, std::max(q->iconSize().height(), q->fontMetrics().height()) + 4));
     if (lv->Checkboxes) row->setCheckState(0, item->Checked() ? Qt::Checked : Qt::Unchecked);
   }
 }

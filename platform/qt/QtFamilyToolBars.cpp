@@ -75,8 +75,9 @@ QString PictureTip(const QIcon& icon, const QString& text, int side) {
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
   icon.pixmap(QSize(side, side)).save(&buffer, "PNG");
-  return QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\"><tr><td><img src=\"data:image/png;base64,%1\" "
-                        "width=\"%2\" height=\"%2\"></td><td valign=\"middle\">&nbsp;%3</td></tr></table>")
+  return QStringLiteral(
+             "<table cellspacing=\"0\" cellpadding=\"2\"><tr><td><img src=\"data:image/png;base64,%1\" "
+             "width=\"%2\" height=\"%2\"></td><td valign=\"middle\">&nbsp;%3</td></tr></table>")
       .arg(QString::fromLatin1(png.toBase64()), QString::number(side), text.toHtmlEscaped());
 }
 
@@ -237,11 +238,8 @@ class ColumnMenuPanel final : public QWidget {
         return;
       case Qt::Key_Return:
       case Qt::Key_Enter:
-      case Qt::Key_Space:
-        Choose(current_);
-        return;
-      default:
-        e->ignore();  // Esc and the rest: the menu's own
+      case Qt::Key_Space: Choose(current_); return;
+      default: e->ignore();  // Esc and the rest: the menu's own
     }
   }
 

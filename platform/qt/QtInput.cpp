@@ -67,8 +67,8 @@ bool QtPresenter::Impl::Mouse(QWidget* w, QEvent* e) {
   if (!c || !c->Enabled()) return false;
   // A form whose client area scrolls takes the mouse in that area's terms.
   QWidget* origin = bw;
-  if (const View* fv = As<TForm>(c) ? Find(c) : nullptr; fv && fv->scroller && fv->inner &&
-                                                         (fv->inner == w || fv->inner->isAncestorOf(w)))
+  if (const View* fv = As<TForm>(c) ? Find(c) : nullptr;
+      fv && fv->scroller && fv->inner && (fv->inner == w || fv->inner->isAncestorOf(w)))
     origin = fv->inner;
   const QPoint pos = w->mapTo(origin, pe->position().toPoint());
   const int x = pos.x(), y = pos.y();

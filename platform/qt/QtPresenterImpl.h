@@ -22,10 +22,10 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QIcon>
+#include <QMenuBar>
 #include <QObject>
 #include <QPalette>
 #include <QPointF>
-#include <QMenuBar>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>

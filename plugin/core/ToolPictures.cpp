@@ -12,18 +12,20 @@ namespace zelk {
 namespace {
 
 // Index n: the picture of tool n.
+// clang-format off
 constexpr std::string_view kToolPictures[] = {
-    "nesting",         "cut-plot",       "perimeter",       "area",          "cost",          "time",
-    "weeding",         "multiply",       "about",           "cost",          "rect-nesting",  "led",
-    "neon",            "draft",          "center-line",     "smart-divider", "cad",           "connect-paths",
-    "fillet",          "cad",            "intersection",    "duplicates",    "search",        "search",
-    "cassette",        "lines",          "grid",            "cropmarks",     "reduce-nodes",  "cad",
-    "search",          "effects",        "edge-roll",       "contour-cutting", "separate-curve", "duplicate-edges",
-    "slice",           "eyelets",        "carrier",         "align",         "search",        "set-size",
-    "cad",             "cad",            "cad",             "cad",           "dxf-export",    "replace",
-    "reference-scale", "links",          "variables",       "hotwire",       "route",         "finger-box",
-    "finger-shape",    "volume",         "door-panels",
+    /*  0 */ "nesting", "cut-plot", "perimeter", "area", "cost", "time",
+    /*  6 */ "weeding", "multiply", "about", "cost", "rect-nesting", "led",
+    /* 12 */ "neon", "draft", "center-line", "smart-divider", "cad", "connect-paths",
+    /* 18 */ "fillet", "cad", "intersection", "duplicates", "search", "search",
+    /* 24 */ "cassette", "lines", "grid", "cropmarks", "reduce-nodes", "cad",
+    /* 30 */ "search", "effects", "edge-roll", "contour-cutting", "separate-curve", "duplicate-edges",
+    /* 36 */ "slice", "eyelets", "carrier", "align", "search", "set-size",
+    /* 42 */ "cad", "cad", "cad", "cad", "dxf-export", "replace",
+    /* 48 */ "reference-scale", "links", "variables", "hotwire", "route", "finger-box",
+    /* 54 */ "finger-shape", "volume", "door-panels",
 };
+// clang-format on
 static_assert(std::size(kToolPictures) == kToolCount);
 
 }  // namespace

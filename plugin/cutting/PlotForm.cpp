@@ -322,10 +322,11 @@ void TDorvexFm4::FitClientWidth() {
 
 void TDorvexFm4::ArrangeBottomRow() {
   if (!bottomRow_)
-    bottomRow_ = BottomRowPlaces{CloseAfterPrint->Left(), CloseAfterPrint->Top(), CloseAfterPrint->Width(),
-                                 CloseAfterPrint->Height(), ProgressBar1->Left(), ProgressBar1->Top(),
-                                 ProgressBar1->Width(), ProgressBar1->Height(), ErrorLabel->Left(),
-                                 ErrorLabel->Top(), ErrorLabel->Width(), ErrorLabel->Height(), ClientHeight()};
+    bottomRow_ = BottomRowPlaces{
+        CloseAfterPrint->Left(), CloseAfterPrint->Top(), CloseAfterPrint->Width(), CloseAfterPrint->Height(),
+        ProgressBar1->Left(),    ProgressBar1->Top(),    ProgressBar1->Width(),    ProgressBar1->Height(),
+        ErrorLabel->Left(),      ErrorLabel->Top(),      ErrorLabel->Width(),      ErrorLabel->Height(),
+        ClientHeight()};
   const BottomRowPlaces& b = *bottomRow_;
   if (GBPreview->Visible()) {
     CloseAfterPrint->SetBounds(b.checkLeft, b.checkTop, b.checkWidth, b.checkHeight);

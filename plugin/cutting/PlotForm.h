@@ -190,7 +190,6 @@ class TDorvexFm4 : public TForm {
   std::optional<BottomRowPlaces> bottomRow_;
 
  public:
-
   // Events of the dialog.
   void FormCreate(TObject* sender);
   void FormShow(TObject* sender);

@@ -142,8 +142,8 @@ TEST_F(CmxRunnerTest, ARealFileIsCutAndItsChangesSavedAsSvg) {
   EXPECT_FALSE(fs::exists(root / "Rectangle+Fill.svg"));  // nothing changed, nothing saved
 
   // The job file is there from the first run: it is replaced when the user agrees.
-  test::TempRoot::WriteFile(root / "mark.txt", "set PrinterName FILE\nset MarkPlot 1\nclick ButtonPLOT\ninput " + job +
-                                                   "\nanswer yes\n");
+  test::TempRoot::WriteFile(root / "mark.txt",
+                            "set PrinterName FILE\nset MarkPlot 1\nclick ButtonPLOT\ninput " + job + "\nanswer yes\n");
   ASSERT_EQ(Run({"--script", (root / "mark.txt").string(), "--select", "all", cmx, "1"}), 0) << err.str();
   EXPECT_EQ(err.str(), "Zelk 6: The file already exists. Replace it? " + job +
                            "\nzelk: the changed drawing is saved as " + (root / "Rectangle+Fill.svg").string() + "\n");

@@ -65,7 +65,9 @@ TEST(ZelkPaths, TypedNamesBecomeNativePaths) {
   test::TempRoot root;
   const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
   const std::string here = std::filesystem::current_path().string();
-  struct Case { std::string typed, native; };
+  struct Case {
+    std::string typed, native;
+  };
   const Case cases[] = {
       {"/tmp/a.plt", "/tmp/a.plt"},
       {"jobs/a.plt", here + "/jobs/a.plt"},

@@ -65,7 +65,8 @@ TEST_F(QtScreen, WindowsKeepToTheScreenAndScrollWhatDoesNotFit) {
   large.form.SetBounds(-50, -20, large.form.Width(), large.form.Height());
   RunWhenShown(large.form, [&](QWidget* win) {
     const QRect frame = win->frameGeometry();
-    EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                        << frame.height();
     auto* area = win->findChild<QScrollArea*>();
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(area->widget()->size(), QSize(1500, 900));

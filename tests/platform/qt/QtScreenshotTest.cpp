@@ -129,8 +129,8 @@ void ExpectInside(TWinControl& parent, const std::string& where) {
     if (!As<TTabSheet>(c) && !hidden) {
       const QRect holder = w->parentWidget()->rect();
       EXPECT_TRUE(holder.contains(w->geometry()))
-          << where << ": " << c->Name() << " (" << w->geometry().x() << "," << w->geometry().y() << " "
-          << w->width() << "x" << w->height() << ") is cut off by " << parent.Name() << " (" << holder.width() << "x"
+          << where << ": " << c->Name() << " (" << w->geometry().x() << "," << w->geometry().y() << " " << w->width()
+          << "x" << w->height() << ") is cut off by " << parent.Name() << " (" << holder.width() << "x"
           << holder.height() << ")";
     }
     if (auto* wc = As<TWinControl>(c)) ExpectInside(*wc, where);

@@ -2,8 +2,8 @@
 
 #include <QLabel>
 #include <QMenu>
-#include <QPushButton>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStyleOptionToolButton>
 #include <QToolButton>
 #include <QToolTip>
@@ -164,7 +164,8 @@ TEST_F(QtToolBar, MenusBreakIntoColumns) {
     const char* first;   // the first item of the second column
     const char* before;  // the item above it in the menu's order
   };
-  for (const Case c : {Case{1, "Create contour cutting", "Remove duplicate edges"}, Case{5, "CAD tools", "Fillet curve"}}) {
+  for (const Case c :
+       {Case{1, "Create contour cutting", "Remove duplicate edges"}, Case{5, "CAD tools", "Fillet curve"}}) {
     auto* button = qobject_cast<QToolButton*>(Ui().WidgetOf(bar->ToolButtons[c.button]));
     QRect first, before, panelRect;
     test::WhenPopup([&](QWidget* popup) {
@@ -218,8 +219,8 @@ TEST_F(QtToolBar, MenusBreakIntoColumns) {
   test::WhenPopup([&](QWidget* popup) {
     QWidget* panel = ColumnPanel(popup);
     ASSERT_NE(panel, nullptr);
-    for (Qt::Key k : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down,
-                      Qt::Key_Down, Qt::Key_Return})
+    for (Qt::Key k : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down,
+                      Qt::Key_Return})
       QTest::keyClick(panel, k);
   });
   answer();

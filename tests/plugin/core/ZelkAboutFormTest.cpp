@@ -4,9 +4,9 @@
 
 #include "platform/base/DateTime.h"
 #include "platform/base/FileVersion.h"
-#include "platform/canvas/Bitmap.h"
 #include "platform/base/OpenDocument.h"
 #include "platform/base/ZelkPaths.h"
+#include "platform/canvas/Bitmap.h"
 #include "platform/ui/HeadlessPresenter.h"
 #include "platform/ui/StdCtrls.h"
 #include "plugin/core/Options.h"
