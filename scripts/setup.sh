@@ -10,7 +10,7 @@ packages=(
   nlohmann-json3-dev
   libcairo2-dev libfontconfig-dev libcups2-dev cups-daemon cups-client libcurl4-openssl-dev
   libqrencode-dev libzint-dev libzbar-dev zbar-tools
-  librsvg2-bin
+  librsvg2-bin librsvg2-dev
   libcdr-tools
   python3-ezdxf hp2xx
   qt6-base-dev

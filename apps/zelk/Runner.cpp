@@ -205,6 +205,11 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return names;
   };
   InitializeTranslate();
+  // What each job did is printed as soon as it is done: a dialog that
+  // stays open may send several.
+  SetToolSummaryListener([&out](const std::string& summary) {
+    if (!summary.empty()) out << summary << "\n";
+  });
   int status = 0;
   try {
     if (o.hasArg) ZelkR6Pro(o.tool, o.arg);
@@ -216,7 +221,6 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     } else {
       ui.RunScript();
     }
-    if (const std::string summary = TakeToolSummary(); !summary.empty()) out << summary << "\n";
     // The tool stopped on a failure it has reported (an export or a file
     // that could not be written).
     if (!TakeToolFailure().empty()) status = 1;
@@ -230,6 +234,7 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     status = 2;
   }
   FinalizeMainForm();
+  SetToolSummaryListener(nullptr);
   FinalizeTranslate();
   FinalizeHostConnection();
   app->SetPickSource(nullptr);

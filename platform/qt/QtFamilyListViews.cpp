@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/QtPresenterImpl.h"
@@ -25,6 +26,12 @@ int ColumnCount(const TListView* lv) { return std::max<int>(1, static_cast<int>(
 // own signal for that row), and made anew only when their number changes.
 void SyncItems(TListView* lv, QTreeWidget* q) {
   QSignalBlocker block(q);
+  // Small pictures grow with the dialog's font, as its columns do.
+  if (lv->SmallImages) {
+    const double scale = static_cast<double>(FontPx(lv->Font())) / kStandardFontPx;
+    q->setIconSize(QSize(static_cast<int>(std::lround(lv->SmallImages->Width * scale)),
+                         static_cast<int>(std::lround(lv->SmallImages->Height * scale))));
+  }
   QStringList headers;
   for (const TListColumn& col : lv->Columns()) headers << ToQ(col.Caption);
   q->setColumnCount(ColumnCount(lv));
@@ -40,7 +47,10 @@ void SyncItems(TListView* lv, QTreeWidget* q) {
     row->setText(0, ToQ(item->Caption()));
     for (size_t k = 0; k < item->SubItems().size(); ++k)
       row->setText(static_cast<int>(k) + 1, ToQ(item->SubItems()[k]));
-    row->setIcon(0, IconOf(lv->SmallImages, item->ImageIndex()));
+    row->setIcon(0, IconOf(lv->SmallImages, item->ImageIndex(), q->iconSize().width()));
+    // Rows with and without a picture are equally high.
+    if (lv->SmallImages)
+      row->setSizeHint(0, QSize(-1, std::max(q->iconSize().height(), q->fontMetrics().height()) + 4));
     if (lv->Checkboxes) row->setCheckState(0, item->Checked() ? Qt::Checked : Qt::Unchecked);
   }
 }

@@ -88,11 +88,22 @@ const ControlFamily& FamilyOf(TControl& c) {
   return SurfaceFamily();
 }
 
-QIcon IconOf(const TImageList* list, int index) {
+QIcon IconOf(const TImageList* list, int index, int side) {
   if (!list || index < 0 || index >= list->Count() || !list->Images[static_cast<size_t>(index)]) return {};
   const Bitmap& b = *list->Images[static_cast<size_t>(index)];
   if (b.Empty()) return {};
-  return QIcon(QPixmap::fromImage(ImageOf(b).copy()));
+  const QPixmap normal = QPixmap::fromImage(ImageOf(b).copy());
+  QIcon icon(normal);
+  // The picture drawn at twice the size: the icon picks it for large
+  // buttons and high-density screens.
+  const size_t i = static_cast<size_t>(index);
+  const bool large = i < list->LargeImages.size() && list->LargeImages[i] && !list->LargeImages[i]->Empty();
+  if (large) icon.addPixmap(QPixmap::fromImage(ImageOf(*list->LargeImages[i]).copy()));
+  if (side > normal.width() && !(large && list->LargeImages[i]->Width() >= side))
+    icon.addPixmap(normal.scaled(normal.width() * side / std::max(1, normal.width()),
+                                 normal.height() * side / std::max(1, normal.width()), Qt::IgnoreAspectRatio,
+                                 Qt::FastTransformation));
+  return icon;
 }
 
 // ---------------------------------------------------------------------------
@@ -161,7 +172,7 @@ void QtPresenter::PropertyChanged(TComponent& c, Prop p) {
   }
   Impl::View* v = d.Find(ctl);
   if (!v || !v->widget) return;
-  if (p == Prop::Bounds && d.writingBack == &c) return;
+  if ((p == Prop::Bounds || p == Prop::Position) && d.writingBack == &c) return;
   d.Sync(ctl, *v, p);
 }
 
@@ -241,15 +252,20 @@ void QtPresenter::ProcessMessages() {
   impl_->FreeReleased();
 }
 
-int QtPresenter::ScreenWidth() const {
+QRect QtPresenter::Impl::AvailableArea() const {
+  if (screenArea) return *screenArea;
   QScreen* s = QGuiApplication::primaryScreen();
-  return s ? s->availableGeometry().width() : 1920;
+  return s ? s->availableGeometry() : QRect(0, 0, 1920, 1080);
 }
 
-int QtPresenter::ScreenHeight() const {
-  QScreen* s = QGuiApplication::primaryScreen();
-  return s ? s->availableGeometry().height() : 1080;
+void QtPresenter::SetScreenArea(int left, int top, int width, int height) {
+  if (width <= 0 || height <= 0) impl_->screenArea.reset();
+  else impl_->screenArea = QRect(left, top, width, height);
 }
+
+int QtPresenter::ScreenWidth() const { return impl_->AvailableArea().width(); }
+
+int QtPresenter::ScreenHeight() const { return impl_->AvailableArea().height(); }
 
 void QtPresenter::CursorPos(int& x, int& y) const {
   const QPoint p = QCursor::pos();

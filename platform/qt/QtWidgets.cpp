@@ -61,7 +61,7 @@ int ScaledStyle::pixelMetric(PixelMetric m, const QStyleOption* o, const QWidget
     case PM_ButtonMargin:
     case PM_DefaultFrameWidth:
     case PM_TabBarTabVSpace:
-      return static_cast<int>(std::lround(v * factor_));
+    case PM_MessageBoxIconSize: return static_cast<int>(std::lround(v * factor_));
     // Tabs as narrow as those the dialogs were designed with, so that a
     // page control's tabs fit its width.
     case PM_TabBarTabHSpace:

@@ -765,4 +765,11 @@ Presenter& CurrentPresenter() {
 
 void SetPresenter(Presenter* presenter) { g_presenter = presenter; }
 
+namespace {
+int g_dialogScale = 100;
+}
+
+int DialogScale() { return g_dialogScale; }
+void SetDialogScale(int percent) { g_dialogScale = percent > 0 ? percent : 100; }
+
 }  // namespace zelk

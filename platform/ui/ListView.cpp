@@ -72,6 +72,13 @@ TListColumn& TListView::AddColumn(std::string caption, int width) {
   return columns_.back();
 }
 
+void TListView::ChangeScale(int m, int d) {
+  TWinControl::ChangeScale(m, d);
+  if (m == d) return;
+  for (TListColumn& c : columns_) c.Width = MulDiv(c.Width, m, d);
+  Changed(Prop::Items);
+}
+
 TListItem* TListView::AddItem() {
   items_.push_back(std::make_unique<TListItem>(this));
   Changed(Prop::Items);

@@ -108,6 +108,8 @@ class TListView : public TWinControl {
   // The item captions are texts of the dialog (column captions are not:
   // the dialogs set them themselves).
   void VisitTexts(TextVisitor& v) override;
+  // The columns grow and shrink with the control.
+  void ChangeScale(int m, int d) override;
 
  private:
   friend class TListItem;

@@ -80,6 +80,12 @@ Presenter& CurrentPresenter();
 // Sets the presenter (not owned); null restores the default one.
 void SetPresenter(Presenter* presenter);
 
+// The scale of the dialogs in per cent (the plug-in's form scale, 100 unless
+// set): the boxes a presenter makes itself, messages and input boxes,
+// follow it.
+int DialogScale();
+void SetDialogScale(int percent);
+
 // Every live timer, in order of creation; presenters run the due ones.
 const std::vector<TTimer*>& LiveTimers();
 

@@ -129,6 +129,10 @@ TEST_F(RunnerTest, ToolBarRunsCutPlotTwiceInOneSession) {
   EXPECT_EQ(err.str().find("Select shapes."), std::string::npos) << err.str();
   ASSERT_TRUE(std::filesystem::exists(second));
   EXPECT_EQ(test::TempRoot::ReadFile(first), test::TempRoot::ReadFile(second));
+  // Each job is told as it goes out, before the tool bar's menus.
+  const std::string told = "2 sub-paths in 2 colours, 200.0 mm cut, 70.0 x 20.0 mm\n";
+  EXPECT_EQ(out.str().substr(0, out.str().find("Zelk 6\n")),
+            "Cut/plot: job sent to " + first + ": " + told + "Cut/plot: job sent to " + second + ": " + told);
 
   std::filesystem::remove(second);
   ASSERT_EQ(Run({"--script", script("select Tag\n"), "--select", "all", drawing, "-1"}), 0) << err.str();

@@ -2,8 +2,10 @@
 // host holds the sample sign with every shape selected, the plug-in's tool
 // entry opens the tool, and every window it shows is pictured while it is up
 // (each tab of its page controls in turn) and then closed, at 100 % and
-// 200 % form scale. The pictures go to the screenshot folder as
-// NAME-SCALE.png, or NAME-SCALE-TAB.png for a window with tabs.
+// 200 % form scale, and at 200 % on a small screen (1366 x 768), where every
+// window must stay on the screen with every control inside it. The pictures
+// go to the screenshot folder as NAME-SCALE.png, or NAME-SCALE-TAB.png for
+// a window with tabs (SCALE "200-1366x768" for the small screen).
 //
 // A new tool adds its windows with one line in kShots.
 
@@ -69,6 +71,7 @@ const Shot kShots[] = {
     {1, {}, "", "cutplot"},
     {1, {}, "click ButtonPrinterParameters", "cutplot-printer"},
     {1, {}, "click SpeedButton1", "cutplot-preview"},
+    {1, {}, "click ButtonPrintPreview", "cutplot-nopreview"},
     {6, {}, "", "weeding"},
     {6, {}, "click Button1", "weeding-auto"},
     {7, {}, "", "multiply"},
@@ -137,11 +140,38 @@ std::string FileNamePart(const QString& caption) {
   return out;
 }
 
+// The form scale and the screen of a run of the pictures.
+struct ShotScreen {
+  int scale;
+  int width, height;
+  const char* name;  // in the pictures' names
+  bool small;        // the windows must fit it
+};
+
+// Every shown control lies inside the client area of the control holding it
+// (one put left of or above it, out of sight on purpose, aside).
+void ExpectInside(TWinControl& parent, const std::string& where) {
+  for (TControl* c : parent.ControlList()) {
+    QWidget* w = Ui().WidgetOf(c);
+    if (!w || !w->isVisible()) continue;
+    const bool hidden = w->geometry().right() < 0 || w->geometry().bottom() < 0;
+    if (!As<TTabSheet>(c) && !hidden) {
+      const QRect holder = w->parentWidget()->rect();
+      EXPECT_TRUE(holder.contains(w->geometry()))
+          << where << ": " << c->Name() << " (" << w->geometry().x() << "," << w->geometry().y() << " " << w->width()
+          << "x" << w->height() << ") is cut off by " << parent.Name() << " (" << holder.width() << "x"
+          << holder.height() << ")";
+    }
+    if (auto* wc = As<TWinControl>(c)) ExpectInside(*wc, where);
+  }
+}
+
 // One run of a tool: follows the script through the windows the tool shows,
 // pictures the one it leads to and closes every window on the way back.
 class ShotRun {
  public:
-  ShotRun(const Shot& shot, int scale) : prefix_(std::string(shot.name) + "-" + std::to_string(scale)) {
+  ShotRun(const Shot& shot, const ShotScreen& screen)
+      : prefix_(std::string(shot.name) + "-" + screen.name), screen_(screen) {
     std::istringstream in(shot.script);
     for (std::string action; std::getline(in, action, ';');)
       if (!Trim(action).empty()) actions_.push_back(Trim(action));
@@ -189,7 +219,7 @@ class ShotRun {
     }
     visiting_.erase(&form);
     // A window that an action closed is not pictured: the one it led to is.
-    if (pictures_ == 0 && win->isVisible() && form.ModalResult() == mrNone) Picture(win);
+    if (pictures_ == 0 && win->isVisible() && form.ModalResult() == mrNone) Picture(form, win);
     win->close();
   }
 
@@ -225,27 +255,32 @@ class ShotRun {
   }
 
   // The window as shown, or each of its tabs as the user clicks them.
-  void Picture(QWidget* win) {
+  void Picture(TForm& form, QWidget* win) {
     QList<QTabWidget*> pages;
     for (QTabWidget* tabs : win->findChildren<QTabWidget*>())
       if (tabs->isVisible()) pages.push_back(tabs);
-    if (pages.isEmpty()) Save(win, prefix_);
+    if (pages.isEmpty()) Save(form, win, prefix_);
     for (QTabWidget* tabs : pages)
       for (int i = 0; i < tabs->count(); ++i) {
         if (!tabs->isTabVisible(i)) continue;
         QTabBar* bar = tabs->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
         EXPECT_EQ(tabs->currentIndex(), i) << prefix_;
-        Save(win, prefix_ + "-" + FileNamePart(tabs->tabText(i)));
+        Save(form, win, prefix_ + "-" + FileNamePart(tabs->tabText(i)));
       }
   }
 
-  void Save(QWidget* win, const std::string& name) {
+  void Save(TForm& form, QWidget* win, const std::string& name) {
     test::Screenshot(win, name);
     ++pictures_;
+    if (!screen_.small) return;
+    const QRect screen(0, 0, screen_.width, screen_.height);
+    EXPECT_TRUE(screen.contains(win->frameGeometry())) << name << ": the window leaves the screen";
+    ExpectInside(form, name);
   }
 
   std::string prefix_;
+  ShotScreen screen_;
   std::deque<std::string> actions_;
   std::set<TForm*> visiting_;
   int pictures_ = 0;
@@ -253,10 +288,14 @@ class ShotRun {
   int ticks_ = 0;
 };
 
-class QtScreenshots : public test::QtFixture, public ::testing::WithParamInterface<int> {};
+class QtScreenshots : public test::QtFixture, public ::testing::WithParamInterface<ShotScreen> {
+ protected:
+  ~QtScreenshots() override { Ui().SetScreenArea(0, 0, test::kDesktopWidth, test::kDesktopHeight); }
+};
 
 TEST_P(QtScreenshots, RealWindowsOfTheTools) {
-  const int scale = GetParam();
+  const int scale = GetParam().scale;
+  Ui().SetScreenArea(0, 0, GetParam().width, GetParam().height);
   for (const Shot& shot : kShots) {
     SCOPED_TRACE(shot.name);
     // A fresh Zelk folder with the plug-in installed, at the chosen scale.
@@ -280,7 +319,7 @@ TEST_P(QtScreenshots, RealWindowsOfTheTools) {
     InstallStandinHost(app);
     int pictures = 0;
     {
-      ShotRun run(shot, scale);
+      ShotRun run(shot, GetParam());
       if (shot.arg) ZelkR6Pro(shot.tool, *shot.arg);
       else ZelkR6(shot.tool);
       Ui().RunUntilAllClosed();
@@ -294,8 +333,14 @@ TEST_P(QtScreenshots, RealWindowsOfTheTools) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, QtScreenshots, ::testing::Values(100, 200),
-                         [](const ::testing::TestParamInfo<int>& p) { return "At" + std::to_string(p.param); });
+// The pictures at 200 % show whole windows on a screen large enough.
+INSTANTIATE_TEST_SUITE_P(Scales, QtScreenshots,
+                         ::testing::Values(ShotScreen{100, 1920, 1200, "100", false},
+                                           ShotScreen{200, 2560, 1600, "200", false},
+                                           ShotScreen{200, 1366, 768, "200-1366x768", true}),
+                         [](const ::testing::TestParamInfo<ShotScreen>& p) {
+                           return "At" + std::to_string(p.param.scale) + (p.param.small ? "OnASmallScreen" : "");
+                         });
 
 // Wait windows that do their work while they are activated and close
 // themselves at once are pictured shown without work; they are not scaled.
