@@ -54,6 +54,12 @@ struct StandinShapeState {
   std::vector<StandinShapePtr> Members;
   std::weak_ptr<StandinShape> Group;  // the group holding this shape
   int TransparencyPct = 0;  // uniform transparency of the whole shape
+  // What SVG files say of the shape beyond what this host draws, kept so
+  // that a drawing of another program saves as it was read: a curve
+  // filled by the non-zero rule (this host fills sub-paths even-odd), and
+  // the opacity (0..1) of the fill and of the outline on their own.
+  bool FillNonZero = false;
+  double FillOpacity = 1, OutlineOpacity = 1;
   std::weak_ptr<StandinLayer> Layer;
 };
 

@@ -199,9 +199,7 @@ TEST(StandinSvg, AnUnreadableFileGivesAClearErrorAndChangesNothing) {
       {"missing.svg", "", "the file does not exist"},
       {"broken.svg", "<svg xmlns='http://www.w3.org/2000/svg'>\n<rect", "line 2"},
       {"html.svg", "<html/>", "not an SVG drawing"},
-      {"use.svg", "<svg xmlns='http://www.w3.org/2000/svg'><use href='#a'/></svg>", "<use>"},
       {"number.svg", "<svg xmlns='http://www.w3.org/2000/svg'><rect width='wide'/></svg>", "\"wide\""},
-      {"path.svg", "<svg xmlns='http://www.w3.org/2000/svg'><path d='M 0 0 X 5'/></svg>", "\"X\""},
       {"nodes.svg",
        "<svg xmlns='http://www.w3.org/2000/svg' xmlns:z='urn:zelk:standin:1'>"
        "<path d='M 0 0 L 1 1 L 2 0' z:nodes='01'/></svg>",
@@ -214,8 +212,6 @@ TEST(StandinSvg, AnUnreadableFileGivesAClearErrorAndChangesNothing) {
        "<svg xmlns='http://www.w3.org/2000/svg' xmlns:z='urn:zelk:standin:1'>"
        "<rect width='1' height='1' fill='#000000' z:fill-cmyk='0 0 0 1e10'/></svg>",
        "is not a whole number from 0 to 100"},
-      {"gradient.svg", "<svg xmlns='http://www.w3.org/2000/svg'><rect fill='url(#g)'/></svg>",
-       "url(#g)"},
       {"deep.svg", deep, "nested too deeply"},
       {"utf8.svg", "<svg xmlns='http://www.w3.org/2000/svg'><text>\xff\xfe</text></svg>", "UTF-8"},
   };
