@@ -1,5 +1,6 @@
 #include "platform/standin/StandinSvg.h"
 
+#include <iconv.h>
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -290,8 +291,10 @@ class Writer {
         n.append_attribute("d") = PathData(s.Curve, h).c_str();
         // This host fills a curve's sub-paths even-odd (holes stay empty);
         // a curve read from another program may say otherwise.
-        if (s.FillNonZero) n.append_attribute("fill-rule") = "nonzero";
-        else if (s.Curve.SubPaths.size() > 1) n.append_attribute("fill-rule") = "evenodd";
+        if (s.FillRule == StandinShapeState::kNonZeroFillRule)
+          n.append_attribute("fill-rule") = "nonzero";
+        else if (s.FillRule == StandinShapeState::kEvenOddFillRule || s.Curve.SubPaths.size() > 1)
+          n.append_attribute("fill-rule") = "evenodd";
         Z(n, "nodes", NodeTypes(s.Curve));
         break;
       case HostShapeKind::Rectangle:
@@ -390,13 +393,55 @@ std::string ReadWholeFile(const std::string& path) {
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
+// A file in an 8-bit encoding that its XML declaration names (such as
+// windows-1251) as UTF-8; no value for files in UTF-8 or UTF-16/32 (which
+// the XML reader takes as they are).
+std::optional<std::string> FromDeclaredEncoding(std::string_view text) {
+  if (text.rfind("<?xml", 0) != 0) return std::nullopt;
+  const size_t end = text.find("?>");
+  const std::string_view decl = text.substr(0, end == std::string_view::npos ? 0 : end);
+  const size_t at = decl.find("encoding");
+  if (at == std::string_view::npos) return std::nullopt;
+  const size_t quote = decl.find_first_of("\"'", at);
+  if (quote == std::string_view::npos) return std::nullopt;
+  const size_t close = decl.find(decl[quote], quote + 1);
+  if (close == std::string_view::npos) return std::nullopt;
+  const std::string name(decl.substr(quote + 1, close - quote - 1));
+  const std::string lower = svg::Lower(name);
+  if (lower.empty() || lower == "utf-8" || lower == "utf8" || lower == "us-ascii" || lower == "ascii" ||
+      lower.rfind("utf-16", 0) == 0 || lower.rfind("utf-32", 0) == 0 || lower.rfind("ucs-", 0) == 0)
+    return std::nullopt;
+  iconv_t cd = iconv_open("UTF-8", name.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) Bad("its encoding \"" + name + "\" is unknown");
+  std::string out(text.size() * 4 + 16, '\0');
+  char* in = const_cast<char*>(text.data());
+  size_t inLeft = text.size(), outLeft = out.size();
+  char* dst = out.data();
+  const size_t r = iconv(cd, &in, &inLeft, &dst, &outLeft);
+  iconv_close(cd);
+  if (r == static_cast<size_t>(-1)) Bad("it holds characters that its encoding \"" + name + "\" does not have");
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
 }  // namespace
 
 std::shared_ptr<StandinDocument> ParseSvgDocument(std::string_view text, const std::string& fileName) {
   try {
     pugi::xml_document xml;
+    pugi::xml_encoding encoding = pugi::encoding_auto;
+    std::string converted;
+    if (auto utf8 = FromDeclaredEncoding(text)) {
+      converted = std::move(*utf8);
+      text = converted;
+      encoding = pugi::encoding_utf8;
+    }
+    if (auto expanded = svg::ExpandEntities(text)) {
+      converted = std::move(*expanded);
+      text = converted;
+    }
     const pugi::xml_parse_result result = xml.load_buffer(
-        text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+        text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single, encoding);
     if (!result) {
       const size_t offset = std::min(static_cast<size_t>(std::max<ptrdiff_t>(result.offset, 0)), text.size());
       const long line = 1 + std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(offset), '\n');

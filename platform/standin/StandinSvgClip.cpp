@@ -178,10 +178,14 @@ ClipResult Clip(const CurveData& shape, bool filled, bool nonZero, double margin
   if (IntersectionOf(box, region).empty()) return ClipResult::Outside;
 
   if (filled) {
-    const Polygons area = IntersectionOf(AreaOf(shape, nonZero), region);
-    if (area.empty()) return ClipResult::Outside;
-    out = ClosedCurve(area);
-    return ClipResult::Cut;
+    // A filled shape without area (a line) shows its outline alone.
+    const Polygons own = AreaOf(shape, nonZero);
+    if (!own.empty() || !(margin > 0)) {
+      const Polygons area = IntersectionOf(own, region);
+      if (area.empty()) return ClipResult::Outside;
+      out = ClosedCurve(area);
+      return ClipResult::Cut;
+    }
   }
   // Lines: each sub-path as an open polyline (a closed one back to its start).
   Box b = shape.Bounds();

@@ -30,8 +30,9 @@ enum class ClipResult { Inside, Outside, Cut };
 // reaches beyond the geometry (half an outline's width): a shape whose
 // inked box lies within the region is Inside and left as it is; one whose
 // inked box misses it is Outside. Otherwise the shape is Cut: a filled
-// shape becomes the common area (closed polygons), an unfilled one keeps
-// the pieces of its lines inside the region (open polylines).
+// shape becomes the common area (closed polygons), an unfilled one (or a
+// filled one without area, with an outline) keeps the pieces of its lines
+// inside the region (open polylines).
 ClipResult Clip(const standin::CurveData& shape, bool filled, bool nonZero, double margin, const Polygons& region,
                 standin::CurveData& out);
 

@@ -154,7 +154,8 @@ std::optional<Length> ParseLength(std::string_view s) {
   }
   if (!v) return std::nullopt;
   Length len{*v, Lower(r.Rest())};
-  static const char* const kUnits[] = {"", "px", "pt", "pc", "mm", "cm", "in", "q", "em", "ex", "%"};
+  static const char* const kUnits[] = {"",   "px", "pt", "pc",  "mm", "cm",   "in",  "q",
+                                       "em", "ex", "%",  "rem", "vw", "vh", "vmin", "vmax"};
   if (std::find(std::begin(kUnits), std::end(kUnits), len.Unit) == std::end(kUnits)) return std::nullopt;
   return len;
 }
@@ -416,6 +417,101 @@ PathData ParsePathData(std::string_view d) {
   } catch (const BadFile&) {
     out.Broken = true;
   }
+  return out;
+}
+
+// ---- Entities --------------------------------------------------------------------
+
+namespace {
+
+using Entities = std::vector<std::pair<std::string, std::string>>;
+
+void AppendExpanded(std::string_view text, const Entities& entities, std::string& out, size_t limit, int depth) {
+  for (size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '&') {
+      const size_t semi = text.find(';', i + 1);
+      if (semi != std::string_view::npos && semi - i < 64) {
+        const std::string_view name = text.substr(i + 1, semi - i - 1);
+        const auto it = std::find_if(entities.begin(), entities.end(), [&](const auto& e) { return e.first == name; });
+        if (it != entities.end()) {
+          if (depth > 8) Bad("its entities refer to each other too deeply");
+          AppendExpanded(it->second, entities, out, limit, depth + 1);
+          i = semi + 1;
+          continue;
+        }
+      }
+    }
+    out += c;
+    if (out.size() > limit) Bad("its entities expand too far");
+    ++i;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> ExpandEntities(std::string_view text) {
+  const size_t doctype = text.find("<!DOCTYPE");
+  if (doctype == std::string_view::npos) return std::nullopt;
+  // The document type comes before the first element.
+  for (size_t k = text.find('<'); k < doctype; k = text.find('<', k + 1))
+    if (k + 1 < text.size() && text[k + 1] != '?' && text[k + 1] != '!') return std::nullopt;
+  const size_t open = text.find_first_of("[>", doctype);
+  if (open == std::string_view::npos || text[open] != '[') return std::nullopt;
+  Entities entities;
+  size_t i = open + 1;
+  size_t close = std::string_view::npos;
+  while (i < text.size()) {
+    if (text[i] == ']') {
+      close = i;
+      break;
+    }
+    if (text.compare(i, 4, "<!--") == 0) {
+      const size_t end = text.find("-->", i + 4);
+      if (end == std::string_view::npos) return std::nullopt;
+      i = end + 3;
+      continue;
+    }
+    if (text.compare(i, 8, "<!ENTITY") == 0) {
+      size_t k = i + 8;
+      while (k < text.size() && IsSpace(text[k])) ++k;
+      const bool parameter = k < text.size() && text[k] == '%';
+      size_t nameStart = k, nameEnd = k;
+      while (nameEnd < text.size() && !IsSpace(text[nameEnd]) && text[nameEnd] != '>') ++nameEnd;
+      k = nameEnd;
+      while (k < text.size() && IsSpace(text[k])) ++k;
+      if (k < text.size() && (text[k] == '"' || text[k] == '\'')) {
+        const size_t end = text.find(text[k], k + 1);
+        if (end == std::string_view::npos) return std::nullopt;
+        if (!parameter) entities.emplace_back(text.substr(nameStart, nameEnd - nameStart), text.substr(k + 1, end - k - 1));
+        k = end + 1;
+      }
+      const size_t gt = text.find('>', k);
+      if (gt == std::string_view::npos) return std::nullopt;
+      i = gt + 1;
+      continue;
+    }
+    if (text[i] == '<') {
+      // Other declarations: passed over, quoted parts and all.
+      size_t k = i + 1;
+      while (k < text.size() && text[k] != '>') {
+        if (text[k] == '"' || text[k] == '\'') {
+          const size_t end = text.find(text[k], k + 1);
+          if (end == std::string_view::npos) return std::nullopt;
+          k = end;
+        }
+        ++k;
+      }
+      i = k + 1;
+      continue;
+    }
+    ++i;
+  }
+  if (close == std::string_view::npos || entities.empty()) return std::nullopt;
+  const size_t end = text.find('>', close);
+  if (end == std::string_view::npos) return std::nullopt;
+  std::string out(text.substr(0, end + 1));
+  AppendExpanded(text.substr(end + 1), entities, out, 16 * text.size() + (size_t{1} << 20), 0);
   return out;
 }
 
@@ -703,6 +799,8 @@ std::optional<Rgba> ParseColor(std::string_view text) {
     double alpha = 1;
     if (a.size() == 4) alpha = std::clamp(a[3].Percent ? a[3].Value / 100 : a[3].Value, 0.0, 1.0);
     if (fn[0] == 'r') {
+      // Numbers and percentages do not mix.
+      if (a[0].Percent != a[1].Percent || a[1].Percent != a[2].Percent) return std::nullopt;
       int c[3];
       for (int k = 0; k < 3; ++k) c[k] = Channel(a[k].Percent ? a[k].Value * 2.55 : a[k].Value);
       return Rgba{c[0], c[1], c[2], alpha};

@@ -87,6 +87,12 @@ struct PathData {
 };
 PathData ParsePathData(std::string_view d);
 
+// The text with the entities that its document type declares
+// (<!ENTITY name "value">, as some programs write styles and namespaces)
+// put in place of their references; no value when it declares none.
+// Throws BadFile when they expand beyond a sane size.
+std::optional<std::string> ExpandEntities(std::string_view text);
+
 // A colour with its alpha (0..1).
 struct Rgba {
   int R = 0, G = 0, B = 0;

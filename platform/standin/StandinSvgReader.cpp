@@ -43,8 +43,9 @@ constexpr int kMaxDepth = 200;
 
 struct Notes {
   int GradientFills = 0, GradientOutlines = 0, PatternFills = 0, PatternOutlines = 0, Masks = 0, Filters = 0,
-      Markers = 0, Unknown = 0, FlowTexts = 0, TextPaths = 0, MixedTexts = 0, ClippedTexts = 0,
-      UnclippedPictures = 0, StretchedPictures = 0, BrokenData = 0, BadValues = 0;
+      Markers = 0, BlendModes = 0, Unknown = 0, FlowTexts = 0, TextPaths = 0, PlainTexts = 0, MixedTexts = 0,
+      ClippedTexts = 0,
+      UnclippedPictures = 0, StretchedPictures = 0, EvenOutlines = 0, BrokenData = 0, BadValues = 0;
 
   std::string Text() const {
     std::vector<std::string> parts;
@@ -58,16 +59,20 @@ struct Notes {
     add(Masks, "mask ignored", "masks ignored");
     add(Filters, "filter ignored", "filters ignored");
     add(Markers, "marker ignored", "markers ignored");
+    add(BlendModes, "blend mode ignored", "blend modes ignored");
     add(Unknown, "unknown element skipped", "unknown elements skipped");
     add(FlowTexts, "flowed text skipped", "flowed texts skipped");
     add(TextPaths, "text on a path set straight", "texts on paths set straight");
+    add(PlainTexts, "bold or italic text set in the regular face", "bold or italic texts set in the regular face");
     add(MixedTexts, "text of mixed styles set in one style", "texts of mixed styles set in one style");
     add(ClippedTexts, "clipped text turned into curves", "clipped texts turned into curves");
     add(UnclippedPictures, "picture not clipped", "pictures not clipped");
     add(StretchedPictures, "picture of unknown size stretched to its frame",
         "pictures of unknown size stretched to their frames");
+    add(EvenOutlines, "outline of a slanted or stretched curve drawn evenly",
+        "outlines of slanted or stretched curves drawn evenly");
     add(BrokenData, "shape read up to an error in its data", "shapes read up to an error in their data");
-    add(BadValues, "unreadable style value ignored", "unreadable style values ignored");
+    add(BadValues, "unreadable value ignored", "unreadable values ignored");
     if (parts.empty()) return "";
     std::string text = "the drawing was read with approximations: ";
     for (size_t i = 0; i < parts.size(); ++i) text += (i ? ", " : "") + parts[i];
@@ -77,7 +82,7 @@ struct Notes {
 
 // ---- Styles -----------------------------------------------------------------------
 
-enum class PaintKind { None, Color, CurrentColor, Server };
+enum class PaintKind { None, Color, CurrentColor, Server, ContextFill, ContextStroke };
 
 struct Paint {
   PaintKind Kind = PaintKind::None;
@@ -108,6 +113,7 @@ struct Style {
   Rgba Color{0, 0, 0, 1};
   bool MarkerStart = false, MarkerMid = false, MarkerEnd = false;
   bool PreserveSpace = false;
+  bool Bold = false, Italic = false;
   // Not inherited.
   double Opacity = 1;
   bool Display = true;
@@ -117,6 +123,8 @@ struct Style {
   bool StopCurrentColor = false;
   double StopOpacity = 1;
   bool OverflowVisible = false;
+  bool Blend = false;
+  std::string CssTransform;  // a transform given by CSS (it wins over the attribute)
 };
 
 bool IsProperty(std::string_view name) {
@@ -125,7 +133,8 @@ bool IsProperty(std::string_view name) {
       "stroke-linecap", "stroke-linejoin", "stroke-miterlimit", "stroke-dasharray", "stroke-dashoffset",
       "opacity",      "font-family",   "font-size",       "text-anchor",      "visibility",   "display",
       "color",        "clip-path",     "clip-rule",       "mask",             "filter",       "marker-start",
-      "marker-mid",   "marker-end",    "stop-color",      "stop-opacity",     "overflow",     "font"};
+      "marker-mid",   "marker-end",    "stop-color",      "stop-opacity",     "overflow",     "font",
+      "mix-blend-mode", "marker", "font-weight", "font-style"};
   return kProperties.count(name) > 0;
 }
 
@@ -137,12 +146,23 @@ std::optional<double> Fraction(const std::string& v) {
   return std::clamp(len->Value, 0.0, 1.0);
 }
 
-// A length in user units; em and ex by the font size, percentages of the
-// viewport's width (axis 0), height (1) or diagonal (2).
+// The outermost viewport (for vw, vh, vmin and vmax) of the file being
+// read; the reader runs on one thread.
+thread_local Viewport g_rootViewport;
+
+// A length in user units; em and ex by the font size, rem by the default
+// font size, percentages of the viewport's width (axis 0), height (1) or
+// diagonal (2), vw and vh of the outermost viewport.
 std::optional<double> UserLength(const Length& l, int axis, const Viewport& vp, double fontSize) {
   if (auto k = PixelsPer(l.Unit)) return l.Value * *k;
   if (l.Unit == "em") return l.Value * fontSize;
   if (l.Unit == "ex") return l.Value * fontSize / 2;
+  if (l.Unit == "rem") return l.Value * 16;
+  const Viewport& root = g_rootViewport;
+  if (l.Unit == "vw") return l.Value / 100 * root.W;
+  if (l.Unit == "vh") return l.Value / 100 * root.H;
+  if (l.Unit == "vmin") return l.Value / 100 * std::min(root.W, root.H);
+  if (l.Unit == "vmax") return l.Value / 100 * std::max(root.W, root.H);
   if (l.Unit == "%") {
     const double base = axis == 0 ? vp.W : axis == 1 ? vp.H : std::sqrt((vp.W * vp.W + vp.H * vp.H) / 2);
     return l.Value / 100 * base;
@@ -254,6 +274,8 @@ struct Ctx {
   Viewport VP;
   int Depth = 0;
   bool InClone = false;  // names from ids are left out (they would repeat)
+  // What context-fill and context-stroke stand for (a use's paints).
+  Paint ContextFill, ContextStroke;
 };
 
 // One run of a text that starts at its own position.
@@ -265,6 +287,7 @@ struct TextChunk {
   pugi::xml_node Path;  // a text on this path
   double StartOffset = 0;
   bool StartPercent = false;
+  bool Hidden = false;  // a text path that names no path shows nothing
 };
 
 class Reader {
@@ -275,47 +298,67 @@ class Reader {
     const pugi::xml_node root = xml.document_element();
     const std::string rootName = root.name();
     const size_t colon = rootName.find(':');
-    svgPrefix_ = colon == std::string::npos ? "" : rootName.substr(0, colon);
-    if (Local(root) != "svg") Bad("the file is not an SVG drawing");
+    const std::string rootPrefix = colon == std::string::npos ? "" : rootName.substr(0, colon);
+    if ((colon == std::string::npos ? rootName : rootName.substr(colon + 1)) != "svg")
+      Bad("the file is not an SVG drawing");
     for (pugi::xml_attribute a : root.attributes()) {
       const std::string n = a.name();
       if (n.rfind("xmlns:", 0) == 0 && std::string(a.value()) == kZelkSvgNamespace) z_ = n.substr(6);
     }
+    // The root's namespace is SVG's (whatever the file calls it).
+    rootNamespace_ = NamespaceOf(root, rootPrefix);
     size_t elements = 0;
     Index(root, elements, 0);
     // Uses may copy elements many times over, but not without bound.
     visitLimit_ = std::max<size_t>(200000, 20 * elements);
 
     // The page and the canvas: user units to millimetres.
-    const auto sizeMM = [&root](const char* name) -> std::optional<double> {
+    const auto sizeMM = [&root, this](const char* name) -> std::optional<double> {
       pugi::xml_attribute a = root.attribute(name);
-      return a ? LengthMM(a.value()) : std::nullopt;
+      if (!a || Trim(a.value()).empty() || Trim(a.value()).back() == '%') return std::nullopt;
+      const auto v = LengthMM(a.value());
+      if (!v || !(*v > 0) || !std::isfinite(*v)) {
+        ++notes_.BadValues;  // a size that cannot be: the viewBox's, or a default
+        return std::nullopt;
+      }
+      return v;
     };
     const std::optional<double> wmm = sizeMM("width"), hmm = sizeMM("height");
-    double w = 210, h = 297;
+    double w = wmm.value_or(210), h = hmm.value_or(297);
     Affine canvas = Affine::Scale(kMMPerPixel, kMMPerPixel);
     Viewport vp{w / kMMPerPixel, h / kMMPerPixel};
+    double v[4] = {0, 0, 0, 0};
+    bool viewBox = false;
     if (pugi::xml_attribute vb = root.attribute("viewBox")) {
       NumberReader r(vb.value());
-      const double minX = r.Number(), minY = r.Number(), vw = r.Number(), vh = r.Number();
-      if (!r.AtEnd() || !(vw > 0) || !(vh > 0)) Bad("the viewBox cannot be read");
+      try {
+        for (double& c : v) c = r.Number();
+        viewBox = r.AtEnd() && v[2] > 0 && v[3] > 0 && std::isfinite(v[2] * kMMPerPixel) &&
+                  std::isfinite(v[3] * kMMPerPixel);
+      } catch (const BadFile&) {
+      }
+      if (!viewBox) ++notes_.BadValues;
+    }
+    if (viewBox) {
+      const double minX = v[0], minY = v[1], vw = v[2], vh = v[3];
       w = wmm ? *wmm : hmm ? *hmm * vw / vh : vw * kMMPerPixel;
       h = hmm ? *hmm : wmm ? *wmm * vh / vw : vh * kMMPerPixel;
       // This host's own files map millimetres onto millimetres exactly.
       if (wmm && hmm && minX == 0 && minY == 0 && vw == w && vh == h) canvas = Affine{};
       else canvas = ViewBoxMap(minX, minY, vw, vh, 0, 0, w, h, root.attribute("preserveAspectRatio").value());
       vp = {vw, vh};
-    } else {
-      if (wmm) w = *wmm;
-      if (hmm) h = *hmm;
-      vp = {w / kMMPerPixel, h / kMMPerPixel};
     }
     if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h)) Bad("the page size cannot be read");
+    g_rootViewport = vp;
 
     doc_ = StandinDocument::CreateEmpty();
     if (!z_.empty()) DocumentSettings(root);
 
     const Style base = Computed(root, Style{}, vp);
+    rootStyle_ = &base;
+    if (base.Mask) ++notes_.Masks;
+    if (base.Filter) ++notes_.Filters;
+    if (base.Blend) ++notes_.BlendModes;
     for (pugi::xml_node child : root.children()) {
       if (child.type() != pugi::node_element) continue;
       if (Local(child) == "g" && Z(child, "page")) {
@@ -343,11 +386,20 @@ class Reader {
  private:
   // ---- Names, ids and style sheets ----------------------------------------------
 
+  // The element's name when it is an SVG element (of the root's
+  // namespace, or of none), else empty.
   std::string Local(pugi::xml_node n) const {
-    const char* name = n.name();
-    const char* colon = std::strchr(name, ':');
-    if (!colon) return svgPrefix_.empty() ? name : "";
-    return std::string_view(name, static_cast<size_t>(colon - name)) == svgPrefix_ ? colon + 1 : "";
+    const auto it = names_.find(n.internal_object());
+    return it == names_.end() ? std::string() : it->second;
+  }
+
+  // The namespace that the prefix stands for at the element ("" when the
+  // file declares none).
+  static std::string NamespaceOf(pugi::xml_node n, const std::string& prefix) {
+    const std::string attr = prefix.empty() ? "xmlns" : "xmlns:" + prefix;
+    for (; n && n.type() == pugi::node_element; n = n.parent())
+      if (pugi::xml_attribute a = n.attribute(attr.c_str())) return a.value();
+    return prefix.empty() ? "" : "\x01";  // an undeclared prefix: no namespace of ours
   }
 
   const char* Z(pugi::xml_node n, const char* name) const {
@@ -356,10 +408,16 @@ class Reader {
     return a ? a.value() : nullptr;
   }
 
-  // Ids (the first of each wins) and the style sheets, in document order.
+  // The SVG names of the elements, their ids (the first of each wins) and
+  // the style sheets, in document order.
   void Index(pugi::xml_node n, size_t& elements, int depth) {
     if (depth > kMaxDepth) Bad("groups are nested too deeply");
     ++elements;
+    const char* name = n.name();
+    const char* colon = std::strchr(name, ':');
+    const std::string prefix = colon ? std::string(name, static_cast<size_t>(colon - name)) : "";
+    const std::string ns = NamespaceOf(n, prefix);
+    if (ns == rootNamespace_ || ns == kSvgUri || ns.empty()) names_.emplace(n.internal_object(), colon ? colon + 1 : name);
     if (pugi::xml_attribute id = n.attribute("id")) ids_.emplace(id.value(), n);
     if (Local(n) == "style") {
       const std::string type = Trim(n.attribute("type").value());
@@ -394,10 +452,22 @@ class Reader {
     return Find(ref);
   }
 
-  pugi::xml_node Href(pugi::xml_node n) const {
-    pugi::xml_attribute a = n.attribute("xlink:href");
-    if (!a) a = n.attribute("href");
-    return a ? Find(a.value()) : pugi::xml_node();
+  // The address of an element's href (SVG 2's plain href first).
+  static const char* HrefText(pugi::xml_node n) {
+    pugi::xml_attribute a = n.attribute("href");
+    if (!a) a = n.attribute("xlink:href");
+    return a.value();
+  }
+  pugi::xml_node Href(pugi::xml_node n) const { return Find(HrefText(n)); }
+
+  // The element's style where it stands in the tree (a clip path, a
+  // gradient's stop or a pattern's shape inherit from their ancestors).
+  const Style& TreeStyle(pugi::xml_node n) {
+    static const Style kInitial;
+    if (!n || n.type() != pugi::node_element) return kInitial;
+    if (const auto it = treeStyles_.find(n.internal_object()); it != treeStyles_.end()) return it->second;
+    Style s = Computed(n, TreeStyle(n.parent()), g_rootViewport);
+    return treeStyles_.emplace(n.internal_object(), std::move(s)).first->second;
   }
 
   // ---- Computed styles ------------------------------------------------------------
@@ -412,6 +482,8 @@ class Reader {
     s.StopCurrentColor = false;
     s.StopOpacity = 1;
     s.OverflowVisible = false;
+    s.Blend = false;
+    s.CssTransform.clear();
     if (pugi::xml_attribute a = n.attribute("xml:space")) s.PreserveSpace = std::string_view(a.value()) == "preserve";
 
     std::vector<Declaration> all;
@@ -429,13 +501,20 @@ class Reader {
       if (d.Name == "font-size") Apply(s, parent, d, vp);
     for (const Declaration& d : all)
       if (d.Name != "font-size") Apply(s, parent, d, vp);
+    // SVG 2 lets CSS set the transform (not as an attribute: that is read
+    // as such).
+    for (const auto* list : {&sheet, &inlined})
+      for (const Declaration& d : *list)
+        if (d.Name == "transform") s.CssTransform = d.Value;
     return s;
   }
 
   std::optional<Paint> ParsePaint(const std::string& value) {
     const std::string t = Trim(value);
     const std::string lower = Lower(t);
-    if (lower == "none" || lower == "context-fill" || lower == "context-stroke") return Paint{};
+    if (lower == "none") return Paint{};
+    if (lower == "context-fill") return Paint{PaintKind::ContextFill, {}, {}};
+    if (lower == "context-stroke") return Paint{PaintKind::ContextStroke, {}, {}};
     if (lower == "currentcolor") return Paint{PaintKind::CurrentColor, {}, {}};
     if (lower.rfind("url(", 0) == 0) {
       std::string fallback;
@@ -502,8 +581,8 @@ class Reader {
       if (ok) (name == "fill-rule" ? s.FillNonZero : s.ClipNonZero) = lower == "nonzero";
     } else if (name == "stroke-width") {
       const auto v = UserLength(lower, 2, vp, s.FontSize);
-      ok = v && *v >= 0;
-      if (ok) s.StrokeWidth = *v;
+      ok = v.has_value();
+      if (ok) s.StrokeWidth = std::max(*v, 0.0);  // a negative width draws nothing
     } else if (name == "stroke-linecap") {
       static const char* const kCaps[] = {"butt", "round", "square"};
       const auto it = std::find(std::begin(kCaps), std::end(kCaps), lower);
@@ -565,17 +644,30 @@ class Reader {
       s.Mask = Names(d.Value, "mask");
     } else if (name == "filter") {
       s.Filter = lower != "none" && (lower.rfind("url(", 0) != 0 || Names(d.Value, "filter"));
+    } else if (name == "marker") {
+      s.MarkerStart = s.MarkerMid = s.MarkerEnd = Names(d.Value, "marker");
+    } else if (name == "font-weight") {
+      const auto weight = ParseLength(lower);
+      s.Bold = lower == "bold" || lower == "bolder" || (weight && weight->Unit.empty() && weight->Value >= 600);
+    } else if (name == "font-style") {
+      s.Italic = lower == "italic" || lower == "oblique";
     } else if (name == "marker-start" || name == "marker-mid" || name == "marker-end") {
       const bool on = Names(d.Value, "marker");
       (name == "marker-start" ? s.MarkerStart : name == "marker-mid" ? s.MarkerMid : s.MarkerEnd) = on;
     } else if (name == "overflow") {
       s.OverflowVisible = lower == "visible" || lower == "auto";
+    } else if (name == "mix-blend-mode") {
+      s.Blend = lower != "normal";
     } else if (name == "font") {
       // The shorthand: its size (the word with a length or a keyword
       // before the families).
       std::stringstream ss(d.Value);
       std::string word;
+      s.Bold = s.Italic = false;
       while (ss >> word) {
+        const std::string w = Lower(word);
+        if (w == "bold" || w == "bolder") s.Bold = true;
+        if (w == "italic" || w == "oblique") s.Italic = true;
         const std::string size = word.substr(0, word.find('/'));
         if (const auto v = FontSize(size, parent.FontSize, vp);
             v && !size.empty() && (std::isdigit(static_cast<unsigned char>(size[0])) || size[0] == '.')) {
@@ -647,6 +739,8 @@ class Reader {
     else if (name == "marker-start") s.MarkerStart = p.MarkerStart;
     else if (name == "marker-mid") s.MarkerMid = p.MarkerMid;
     else if (name == "marker-end") s.MarkerEnd = p.MarkerEnd;
+    else if (name == "font-weight") s.Bold = p.Bold;
+    else if (name == "font-style") s.Italic = p.Italic;
   }
 
   // ---- Paint servers ----------------------------------------------------------------
@@ -660,7 +754,7 @@ class Reader {
     for (pugi::xml_node n = server; n && seen.insert(n.internal_object()).second; n = Href(n)) {
       const std::string kind = Local(n);
       if (kind == "solidcolor") {
-        const Style st = Computed(n, Style{}, {});
+        const Style& st = TreeStyle(n);
         const auto c = ParseColor(n.attribute("solid-color").value());
         Rgba out = c.value_or(st.StopColor);
         const auto op = Fraction(n.attribute("solid-opacity").value());
@@ -694,7 +788,7 @@ class Reader {
     for (pugi::xml_node c : n.children()) {
       if (c.type() != pugi::node_element) continue;
       if (Local(c) == "stop") {
-        const Style st = Computed(c, Computed(n, Style{}, {}), {});
+        const Style& st = TreeStyle(c);
         Rgba color = st.StopCurrentColor ? st.Color : st.StopColor;
         color.A *= st.StopOpacity;
         out.push_back(color);
@@ -708,7 +802,7 @@ class Reader {
     if (depth > 8) return std::nullopt;
     for (pugi::xml_node c : n.children()) {
       if (c.type() != pugi::node_element || Local(c).empty()) continue;
-      const Style st = Computed(c, Style{}, {});
+      const Style& st = TreeStyle(c);
       if (st.Fill.Kind == PaintKind::Color && st.Fill.Color.A > 0 && Local(c) != "g") return st.Fill.Color;
       if (auto inner = PatternColor(c, depth + 1)) return inner;
     }
@@ -716,8 +810,14 @@ class Reader {
   }
 
   // The colour and opacity a paint gives, counting what it approximates.
-  std::optional<Rgba> Resolve(const Paint& p, const Style& st, bool fill) {
+  std::optional<Rgba> Resolve(const Paint& p, const Style& st, bool fill, const Ctx& ctx) {
     switch (p.Kind) {
+      case PaintKind::ContextFill:
+      case PaintKind::ContextStroke: {
+        const Paint& c = p.Kind == PaintKind::ContextFill ? ctx.ContextFill : ctx.ContextStroke;
+        if (c.Kind == PaintKind::ContextFill || c.Kind == PaintKind::ContextStroke) return std::nullopt;
+        return Resolve(c, st, fill, ctx);
+      }
       case PaintKind::None: return std::nullopt;
       case PaintKind::Color: return p.Color;
       case PaintKind::CurrentColor: return st.Color;
@@ -776,25 +876,29 @@ class Reader {
     return name;
   }
 
-  // A geometry attribute in user units; absent or "auto": def.
+  // A geometry attribute in user units; absent, "auto" or unreadable (as
+  // SVG renderers take it): def.
   double Attr(pugi::xml_node n, const char* name, int axis, const Viewport& vp, const Style& st, double def = 0) {
     pugi::xml_attribute a = n.attribute(name);
     if (!a || Lower(Trim(a.value())) == "auto") return def;
     const auto v = UserLength(a.value(), axis, vp, st.FontSize);
-    if (!v) Bad(std::string("the ") + name + " \"" + a.value() + "\" is not a number");
+    if (!v) {
+      ++notes_.BadValues;
+      return def;
+    }
     return *v;
   }
 
   // Fill and outline from the computed style; strokeScale: how much the
   // shape's map to the page widens its outline.
-  void PaintShape(StandinShapeState& s, pugi::xml_node n, const Style& st, double strokeScale) {
-    const auto fill = Resolve(st.Fill, st, true);
+  void PaintShape(StandinShapeState& s, pugi::xml_node n, const Style& st, double strokeScale, const Ctx& ctx) {
+    const auto fill = Resolve(st.Fill, st, true, ctx);
     s.Fill.Uniform = fill.has_value();
     if (fill) {
       s.Fill.Color = StandinColorValue::Rgb(fill->R, fill->G, fill->B);
       s.FillOpacity = st.FillOpacity * fill->A;
     }
-    const auto stroke = Resolve(st.Stroke, st, false);
+    const auto stroke = Resolve(st.Stroke, st, false, ctx);
     s.Outline.Visible = stroke.has_value() && st.StrokeWidth > 0;
     if (stroke) {
       s.Outline.Color = StandinColorValue::Rgb(stroke->R, stroke->G, stroke->B);
@@ -824,6 +928,7 @@ class Reader {
     s.TransparencyPct = static_cast<int>(std::lround((1 - st.Opacity) * 100));
     if (st.Mask) ++notes_.Masks;
     if (st.Filter) ++notes_.Filters;
+    if (st.Blend) ++notes_.BlendModes;
   }
 
   void ColorExtras(StandinColorValue& c, pugi::xml_node n, const std::string& prefix) const {
@@ -839,6 +944,13 @@ class Reader {
       }
     }
     if (auto name = Z(n, (prefix + "-name").c_str())) c.Name = name;
+  }
+
+  // Whether the map keeps shapes similar (turns, mirrors, even scaling).
+  static bool Conformal(const Affine& m) {
+    const double size = std::abs(m.A) + std::abs(m.B) + std::abs(m.C) + std::abs(m.D), eps = 1e-9 * size;
+    return (std::abs(m.A - m.D) <= eps && std::abs(m.B + m.C) <= eps) ||
+           (std::abs(m.A + m.D) <= eps && std::abs(m.B - m.C) <= eps);
   }
 
   static double StrokeScale(const Affine& m) {
@@ -902,9 +1014,7 @@ class Reader {
       double w = Attr(n, "width", 0, vp, st, -1), h = Attr(n, "height", 1, vp, st, -1);
       s.Type = name == "rect" ? HostShapeKind::Rectangle : HostShapeKind::Bitmap;
       if (name == "image") {
-        pugi::xml_attribute href = n.attribute("xlink:href");
-        if (!href) href = n.attribute("href");
-        s.Href = href.value();
+        s.Href = HrefText(n);
         if (!Picture(n, s.Href, x, y, w, h, s)) return out;
         s.Matrix = s.Matrix.Then(toPage);
       } else {
@@ -982,8 +1092,15 @@ class Reader {
       if (s.Curve.SubPaths.empty() && !ours) return out;
       // This host's curves are even-odd unless they say otherwise; another
       // program's fill keeps its rule where the two rules differ.
-      if (ours) s.FillNonZero = std::string_view(n.attribute("fill-rule").value()) == "nonzero";
-      else s.FillNonZero = st.FillNonZero && st.Fill.Kind != PaintKind::None && FillsDiffer(s.Curve);
+      const std::string_view rule = n.attribute("fill-rule").value();
+      if (ours) {
+        if (rule == "nonzero") s.FillRule = StandinShapeState::kNonZeroFillRule;
+        else if (rule == "evenodd" && s.Curve.SubPaths.size() == 1) s.FillRule = StandinShapeState::kEvenOddFillRule;
+      } else if (st.Fill.Kind != PaintKind::None && FillsDiffer(s.Curve)) {
+        s.FillRule = st.FillNonZero                   ? StandinShapeState::kNonZeroFillRule
+                     : s.Curve.SubPaths.size() == 1 ? StandinShapeState::kEvenOddFillRule
+                                                    : StandinShapeState::kHostFillRule;
+      }
       if (st.MarkerStart) ++notes_.Markers;
       if (st.MarkerMid) ++notes_.Markers;
       if (st.MarkerEnd) ++notes_.Markers;
@@ -997,7 +1114,10 @@ class Reader {
     } else {
       return out;
     }
-    PaintShape(s, n, st, s.Type == HostShapeKind::Curve ? StrokeScale(toPage) : StrokeScale(s.Matrix));
+    PaintShape(s, n, st, s.Type == HostShapeKind::Curve ? StrokeScale(toPage) : StrokeScale(s.Matrix), ctx);
+    // A curve's outline is one width wherever it runs; SVG draws it in the
+    // curve's own coordinates, slanted and stretched with them.
+    if (s.Type == HostShapeKind::Curve && s.Outline.Visible && !Conformal(toPage)) ++notes_.EvenOutlines;
     s.EffectCount = EffectCountOf(n);
     Rotation(s, n);
     out.push_back(std::move(s));
@@ -1038,14 +1158,29 @@ class Reader {
   bool Picture(pugi::xml_node n, const std::string& href, double x, double y, double w, double h,
                StandinShapeState& s) {
     std::optional<std::pair<double, double>> size;
+    // A picture of a kind whose size is known from its first bytes (PNG,
+    // JPEG, GIF) that does not give one is damaged: no program shows it,
+    // so keeping its frame approximates nothing.
+    bool sizable = false;
+    const auto known = [](const std::string& kind) {
+      const std::string k = Lower(kind);
+      for (const char* ext : {"png", "jpeg", "jpg", "gif"})
+        if (k.size() >= std::strlen(ext) && k.compare(k.size() - std::strlen(ext), std::string::npos, ext) == 0)
+          return true;
+      return false;
+    };
     if (href.rfind("data:", 0) == 0) {
       const size_t comma = href.find(',');
-      if (comma != std::string::npos && href.substr(0, comma).find(";base64") != std::string::npos)
+      const std::string head = href.substr(0, comma);
+      const std::string mime = head.substr(5, head.find(';') == std::string::npos ? std::string::npos : head.find(';') - 5);
+      sizable = known(mime);
+      if (comma != std::string::npos && head.find(";base64") != std::string::npos)
         size = PictureSize(DecodeBase64(std::string_view(href).substr(comma + 1, 8192)));
     } else if (!href.empty() && href.find("://") == std::string::npos) {
       std::error_code ec;
       std::filesystem::path path = href.rfind("file:", 0) == 0 ? href.substr(5) : href;
       if (path.is_relative()) path = std::filesystem::path(baseFolder_) / path;
+      sizable = known(path.extension().string()) || !std::filesystem::exists(path, ec);
       if (std::filesystem::is_regular_file(path, ec)) {
         std::ifstream in(path, std::ios::binary);
         std::string head(65536, '\0');
@@ -1073,7 +1208,7 @@ class Reader {
       y = fit.F;
       w = fw;
       h = fh;
-    } else {
+    } else if (!sizable) {
       ++notes_.StretchedPictures;
     }
     s.Width = w;
@@ -1122,15 +1257,15 @@ class Reader {
     return s;
   }
 
-  static std::optional<double> FirstValue(pugi::xml_node n, const char* name, int axis, const Viewport& vp,
-                                          const Style& st) {
+  std::optional<double> FirstValue(pugi::xml_node n, const char* name, int axis, const Viewport& vp,
+                                   const Style& st) {
     pugi::xml_attribute a = n.attribute(name);
     if (!a) return std::nullopt;
     std::string first = Trim(a.value());
     first = first.substr(0, first.find_first_of(" ,\t\n\r"));
     if (first.empty()) return std::nullopt;
     const auto v = UserLength(first, axis, vp, st.FontSize);
-    if (!v) Bad(std::string("the ") + name + " \"" + a.value() + "\" is not a number");
+    if (!v) ++notes_.BadValues;
     return v;
   }
 
@@ -1152,7 +1287,8 @@ class Reader {
         while (!c.Text.empty() && c.Text.back() == ' ') c.Text.pop_back();
       if (c.Text.find_first_not_of(' ') == std::string::npos) continue;
       if (!standin::IsValidUtf8(c.Text)) Bad("a text is not valid UTF-8");
-      if (!c.St.Visible || !(c.St.FontSize > 0)) continue;
+      if (c.Hidden || !c.St.Visible || !(c.St.FontSize > 0)) continue;
+      if (c.St.Bold || c.St.Italic) ++notes_.PlainTexts;
       StandinShapeState s;
       s.Type = HostShapeKind::Text;
       s.Text = c.Text;
@@ -1166,7 +1302,7 @@ class Reader {
       }
       s.Matrix = at.Then(toPage);
       if (c.Mixed) ++notes_.MixedTexts;
-      PaintShape(s, n, c.St, StrokeScale(s.Matrix));
+      PaintShape(s, n, c.St, StrokeScale(s.Matrix), ctx);
       // The text's opacity for every run.
       s.TransparencyPct = static_cast<int>(std::lround((1 - st.Opacity) * 100));
       out.push_back(std::move(s));
@@ -1206,7 +1342,7 @@ class Reader {
           if (!next.Path) {
             // A text path that names no path draws nothing.
             chunks.push_back(next);
-            chunks.back().St.Visible = false;
+            chunks.back().Hidden = true;
             CollectText(c, cs, ctx, chunks, lastSpace, depth + 1);
             chunks.push_back({"", at.X, at.Y, st});
             continue;
@@ -1339,12 +1475,49 @@ class Reader {
     auto& loose = looseLayers_[page.get()];
     if (!loose) loose = doc_->AddLayer(page, "Layer " + std::to_string(page->Layers.size() + 1));
     ctx.Into.Layer = loose;
+    // The root's own clip path and opacity apply to all it holds.
+    const Style& root = *rootStyle_;
+    if (!root.Display) return;
+    if (!root.ClipPath && root.Opacity == 1) {
+      Visit(n, ctx);
+      return;
+    }
+    StandinShapeState holderState;
+    holderState.Type = HostShapeKind::Group;
+    const StandinShapePtr holder = NewShape(std::move(holderState), ctx);
+    ctx.Into.Group = holder;
     Visit(n, ctx);
+    auto& members = holder->BuildState().Members;
+    if (root.ClipPath && !members.empty())
+      if (const auto region = ClipRegion(root.ClipPath, toPage, members, ctx, 0)) ClipMembers(members, *region);
+    for (const StandinShapePtr& m : std::vector<StandinShapePtr>(members)) {
+      int& pct = m->BuildState().TransparencyPct;
+      pct = 100 - static_cast<int>(std::lround((100 - pct) * root.Opacity));
+      Attach(m, {loose, nullptr});
+    }
   }
 
-  static Affine TransformOf(pugi::xml_node n, const Affine& parent) {
-    pugi::xml_attribute t = n.attribute("transform");
-    return t ? ParseTransform(t.value()).Then(parent) : parent;
+  // The element's transform (CSS's, else its attribute's) followed by the
+  // parent's map; one that cannot be read counts as none.
+  Affine TransformOf(pugi::xml_node n, const Affine& parent, const Style* st = nullptr) {
+    try {
+      if (st && !st->CssTransform.empty()) return CssTransform(st->CssTransform).Then(parent);
+      pugi::xml_attribute t = n.attribute("transform");
+      return t ? ParseTransform(t.value()).Then(parent) : parent;
+    } catch (const BadFile&) {
+      ++notes_.BadValues;
+      return parent;
+    }
+  }
+
+  // A CSS transform: the functions of the attribute, lengths in px and
+  // angles in deg.
+  static Affine CssTransform(const std::string& css) {
+    std::string t = Lower(css);
+    if (Trim(t) == "none") return {};
+    for (const char* unit : {"px", "deg"})
+      for (size_t at; (at = t.find(unit)) != std::string::npos;) t.erase(at, std::strlen(unit));
+    return ParseTransform(t);
   }
 
   static bool Silent(const std::string& name) {
@@ -1401,7 +1574,7 @@ class Reader {
     }
     const Style st = Computed(n, *ctx.Parent, ctx.VP);
     if (!st.Display) return;
-    const Affine toPage = TransformOf(n, ctx.ToPage);
+    const Affine toPage = TransformOf(n, ctx.ToPage, &st);
     if (!st.ClipPath) {
       Build(n, name, st, toPage, ctx, ctx.Into);
       return;
@@ -1413,8 +1586,7 @@ class Reader {
     Build(n, name, st, toPage, ctx, {ctx.Into.Layer, holder});
     auto& members = holder->BuildState().Members;
     if (members.empty()) return;
-    const Polygons region = ClipRegion(st.ClipPath, toPage, members, ctx, 0);
-    ClipMembers(members, region);
+    if (const auto region = ClipRegion(st.ClipPath, toPage, members, ctx, 0)) ClipMembers(members, *region);
     for (const StandinShapePtr& m : std::vector<StandinShapePtr>(members)) Attach(m, ctx.Into);
   }
 
@@ -1436,9 +1608,7 @@ class Reader {
       inner.Depth = ctx.Depth + 1;
       Visit(inside.front(), inner);
       if (Count(into) != before + 1) Bad("a link holds no shape");
-      pugi::xml_attribute href = n.attribute("xlink:href");
-      if (!href) href = n.attribute("href");
-      Last(into)->BuildState().Link = href.value();
+      Last(into)->BuildState().Link = HrefText(n);
       return;
     }
     if (name == "g" || name == "a" || name == "switch") {
@@ -1582,6 +1752,15 @@ class Reader {
     inner.Parent = &st;
     inner.Depth = ctx.Depth + 1;
     inner.InClone = true;
+    // Inside, context-fill and context-stroke are the use's paints.
+    const auto context = [&](const Paint& p) {
+      if (p.Kind == PaintKind::CurrentColor) return Paint{PaintKind::Color, st.Color, {}};
+      if (p.Kind == PaintKind::ContextFill) return ctx.ContextFill;
+      if (p.Kind == PaintKind::ContextStroke) return ctx.ContextStroke;
+      return p;
+    };
+    inner.ContextFill = context(st.Fill);
+    inner.ContextStroke = context(st.Stroke);
     StandinShapeState holderState;
     holderState.Type = HostShapeKind::Group;
     const StandinShapePtr holder = NewShape(std::move(holderState), ctx);
@@ -1621,10 +1800,12 @@ class Reader {
   // ---- Clipping ---------------------------------------------------------------------------
 
   // The area of a clipPath for an element whose user space toPage maps;
-  // its shapes (built) give the box for objectBoundingBox units.
-  Polygons ClipRegion(pugi::xml_node clip, const Affine& toPage, const std::vector<StandinShapePtr>& shapes,
-                      const Ctx& ctx, int depth) {
-    if (depth > 8 || !expanding_.insert(clip.internal_object()).second) return {};
+  // its shapes (built) give the box for objectBoundingBox units. No value
+  // for a clip path that refers to itself (it is left out, as renderers
+  // do).
+  std::optional<Polygons> ClipRegion(pugi::xml_node clip, const Affine& toPage,
+                                     const std::vector<StandinShapePtr>& shapes, const Ctx& ctx, int depth) {
+    if (depth > 8 || !expanding_.insert(clip.internal_object()).second) return std::nullopt;
     Affine base = toPage;
     if (std::string_view(clip.attribute("clipPathUnits").value()) == "objectBoundingBox") {
       Box b;
@@ -1644,12 +1825,12 @@ class Reader {
       }
       if (b.Empty() || !(b.Right > b.Left) || !(b.Top > b.Bottom)) {
         expanding_.erase(clip.internal_object());
-        return {};
+        return Polygons{};  // a box without area clips everything away
       }
       base = Affine{b.Right - b.Left, 0, 0, b.Top - b.Bottom, b.Left, b.Bottom}.Then(toPage);
     }
     const Affine clipMap = TransformOf(clip, base);
-    const Style cs = Computed(clip, Style{}, ctx.VP);
+    const Style& cs = TreeStyle(clip);
     std::vector<Polygons> areas;
     for (pugi::xml_node c : clip.children()) {
       if (c.type() != pugi::node_element) continue;
@@ -1682,12 +1863,14 @@ class Reader {
       Polygons area = UnionOf(parts);
       if (st.ClipPath) {
         std::vector<StandinShapePtr> none;
-        area = IntersectionOf(area, ClipRegion(st.ClipPath, TransformOf(c, clipMap), none, ctx, depth + 1));
+        if (const auto own = ClipRegion(st.ClipPath, TransformOf(c, clipMap), none, ctx, depth + 1))
+          area = IntersectionOf(area, *own);
       }
       areas.push_back(std::move(area));
     }
     Polygons region = UnionOf(areas);
-    if (cs.ClipPath) region = IntersectionOf(region, ClipRegion(cs.ClipPath, toPage, shapes, ctx, depth + 1));
+    if (cs.ClipPath)
+      if (const auto own = ClipRegion(cs.ClipPath, toPage, shapes, ctx, depth + 1)) region = IntersectionOf(region, *own);
     expanding_.erase(clip.internal_object());
     return region;
   }
@@ -1716,7 +1899,8 @@ class Reader {
     const double margin = s.Outline.Visible ? s.Outline.WidthMM / 2 * (square ? std::sqrt(2.0) : 1) : 0;
     const bool filled = s.Fill.Uniform || !s.Outline.Visible || picture;
     CurveData cut;
-    const ClipResult r = Clip(geometry, filled, s.FillNonZero || s.Type == HostShapeKind::Text, margin, region, cut);
+    const bool nonZero = s.FillRule == StandinShapeState::kNonZeroFillRule || s.Type == HostShapeKind::Text;
+    const ClipResult r = Clip(geometry, filled, nonZero, margin, region, cut);
     if (r == ClipResult::Inside) return true;
     if (r == ClipResult::Outside) return false;
     if (picture) {
@@ -1733,12 +1917,17 @@ class Reader {
     s.FontSizePt = 0;
     s.Alignment = HostTextAlign::None;
     s.Paragraph = false;
-    s.FillNonZero = false;
+    s.FillRule = StandinShapeState::kHostFillRule;
     return true;
   }
 
+  static constexpr const char* kSvgUri = "http://www.w3.org/2000/svg";
+
   std::string baseFolder_;
-  std::string svgPrefix_;
+  std::string rootNamespace_;
+  std::unordered_map<const void*, std::string> names_;
+  std::unordered_map<const void*, Style> treeStyles_;
+  const Style* rootStyle_ = nullptr;
   std::string z_;
   std::unordered_map<std::string, pugi::xml_node> ids_;
   StyleSheet sheet_;

@@ -199,7 +199,6 @@ TEST(StandinSvg, AnUnreadableFileGivesAClearErrorAndChangesNothing) {
       {"missing.svg", "", "the file does not exist"},
       {"broken.svg", "<svg xmlns='http://www.w3.org/2000/svg'>\n<rect", "line 2"},
       {"html.svg", "<html/>", "not an SVG drawing"},
-      {"number.svg", "<svg xmlns='http://www.w3.org/2000/svg'><rect width='wide'/></svg>", "\"wide\""},
       {"nodes.svg",
        "<svg xmlns='http://www.w3.org/2000/svg' xmlns:z='urn:zelk:standin:1'>"
        "<path d='M 0 0 L 1 1 L 2 0' z:nodes='01'/></svg>",
