@@ -44,31 +44,43 @@ using svg::Num;
 
 // ---- Writing numbers ------------------------------------------------------
 
-// The value v near approx with the shortest text for which readsBack(v)
-// holds: a value that the reader turns back into the document's by
-// arithmetic (the Y axis mirrored about the page's height, a centre less a
-// radius) is written so that the arithmetic gives the document's value
-// exactly, and a value read from a file comes back as it was written there
-// ("0.1", not "0.10000000000002274"). Where no text does (a value far below
-// the resolution of the page's coordinates), approx itself.
-template <class ReadsBack>
-double ReadingBack(double approx, ReadsBack readsBack) {
-  if (!std::isfinite(approx)) return approx;
-  char buf[40];
-  for (int digits = 1; digits <= 17; ++digits) {
-    const auto r = std::to_chars(buf, buf + sizeof buf, approx, std::chars_format::general, digits);
-    double back = 0;
-    std::from_chars(buf, r.ptr, back);
-    if (readsBack(back)) return back;
+// The value with the shortest text that the reader turns into target by
+// its arithmetic read(v) (the Y axis mirrored about the page's height, a
+// centre less a radius), searched among the roundings of forward(target):
+// so a value read from a file comes back as it was written there ("0.1",
+// not "0.10000000000002274"). Where no text reads back as target (a value
+// far below the resolution of the page's coordinates), the text that reads
+// back as what the nearest one reads back as: the document then holds that
+// value once read, and saving it again gives the same text.
+template <class Forward, class Read>
+double ReadingBack(double target, Forward forward, Read read) {
+  const auto shortest = [&](double want) -> std::optional<double> {
+    const double approx = forward(want);
+    if (!std::isfinite(approx)) return std::nullopt;
+    char buf[40];
+    for (int digits = 1; digits <= 17; ++digits) {
+      const auto r = std::to_chars(buf, buf + sizeof buf, approx, std::chars_format::general, digits);
+      double back = 0;
+      std::from_chars(buf, r.ptr, back);
+      if (read(back) == want) return back;
+    }
+    return std::nullopt;
+  };
+  double want = target;
+  for (int round = 0; round < 8; ++round) {
+    if (const auto v = shortest(want)) return *v;
+    const double approx = forward(want);
+    if (!std::isfinite(approx)) return approx;
+    want = read(approx);
   }
-  return approx;
+  return forward(want);
 }
 
 // A Y coordinate of the page of height h on the SVG canvas, which runs
 // downwards.
 std::string FlippedY(double h, double y) {
   if (!std::isfinite(y)) return Num(y);
-  return Num(ReadingBack(h - y, [h, y](double v) { return h - v == y; }));
+  return Num(ReadingBack(y, [h](double t) { return h - t; }, [h](double v) { return h - v; }));
 }
 
 std::string Hex(int r, int g, int b) {
@@ -96,16 +108,26 @@ std::string TransformText(const Affine& m, const Affine& pre, const Affine& preI
   Affine t = preInverse.Then(m).Then(Flip(h));
   const Affine toPage = ToPage(h);
   const auto back = [&](const Affine& candidate) { return pre.Then(Affine{}.Then(candidate).Then(toPage)); };
-  t.E = ReadingBack(t.E, [&](double v) {
-    Affine c = t;
-    c.E = v;
-    return back(c).E == m.E;
-  });
-  t.F = ReadingBack(t.F, [&](double v) {
-    Affine c = t;
-    c.F = v;
-    return back(c).F == m.F;
-  });
+  const auto forward = [&](double e, double f) {
+    Affine target = m;
+    target.E = e;
+    target.F = f;
+    return preInverse.Then(target).Then(Flip(h));
+  };
+  t.E = ReadingBack(
+      m.E, [&](double e) { return forward(e, m.F).E; },
+      [&](double v) {
+        Affine c = t;
+        c.E = v;
+        return back(c).E;
+      });
+  t.F = ReadingBack(
+      m.F, [&](double f) { return forward(m.E, f).F; },
+      [&](double v) {
+        Affine c = t;
+        c.F = v;
+        return back(c).F;
+      });
   return "matrix(" + Num(t.A) + " " + Num(t.B) + " " + Num(t.C) + " " + Num(t.D) + " " + Num(t.E) + " " +
          Num(t.F) + ")";
 }
@@ -167,8 +189,10 @@ class Writer {
     if (!c.Name.empty()) Z(n, (std::string(prefix) + "-name").c_str(), c.Name);
   }
 
-  // strokeScale: how much the element's transform widens its strokes.
-  void Paint(pugi::xml_node n, const StandinShapeState& s, double strokeScale) {
+  // strokeScale: how much the element's transform widens its strokes;
+  // exact: whether to keep the widths exactly beside (where the reader
+  // cannot find them by that scale).
+  void Paint(pugi::xml_node n, const StandinShapeState& s, double strokeScale, bool exact) {
     if (s.Fill.Uniform) {
       Color(n, "fill", "fill", s.Fill.Color);
       if (s.FillOpacity != 1) n.append_attribute("fill-opacity") = Num(s.FillOpacity).c_str();
@@ -179,7 +203,7 @@ class Writer {
     if (o.Visible) {
       Color(n, "stroke", "stroke", o.Color);
       n.append_attribute("stroke-width") = Num(o.WidthMM / strokeScale).c_str();
-      if (strokeScale != 1) Z(n, "stroke-width", Num(o.WidthMM));
+      if (exact) Z(n, "stroke-width", Num(o.WidthMM));
       if (s.OutlineOpacity != 1) n.append_attribute("stroke-opacity") = Num(s.OutlineOpacity).c_str();
       static const char* const kCaps[] = {"butt", "round", "square"};
       static const char* const kJoins[] = {"miter", "round", "bevel"};
@@ -187,16 +211,16 @@ class Writer {
       if (o.LineJoin > 0 && o.LineJoin < 3) n.append_attribute("stroke-linejoin") = kJoins[o.LineJoin];
       if (o.MiterLimit != 4) n.append_attribute("stroke-miterlimit") = Num(o.MiterLimit).c_str();
       if (!o.DashesMM.empty()) {
-        std::string dashes, exact;
+        std::string dashes, exactDashes;
         for (double d : o.DashesMM) {
           dashes += (dashes.empty() ? "" : " ") + Num(d / strokeScale);
-          exact += (exact.empty() ? "" : " ") + Num(d);
+          exactDashes += (exactDashes.empty() ? "" : " ") + Num(d);
         }
         n.append_attribute("stroke-dasharray") = dashes.c_str();
-        if (strokeScale != 1) Z(n, "stroke-dasharray", exact);
+        if (exact) Z(n, "stroke-dasharray", exactDashes);
         if (o.DashOffsetMM != 0) {
           n.append_attribute("stroke-dashoffset") = Num(o.DashOffsetMM / strokeScale).c_str();
-          if (strokeScale != 1) Z(n, "stroke-dashoffset", Num(o.DashOffsetMM));
+          if (exact) Z(n, "stroke-dashoffset", Num(o.DashOffsetMM));
         }
       }
     } else {
@@ -283,7 +307,10 @@ class Writer {
       Z(parent, "link", "1");
     }
     const Affine& m = s.Matrix;
-    const double strokeScale = m.IsTranslation() ? 1 : std::sqrt(std::abs(m.Det()));
+    // A frame collapsed to a line or a point widens nothing: its outline
+    // is written as it is (and exactly beside it).
+    const double frameScale = m.IsTranslation() ? 1 : std::sqrt(std::abs(m.Det()));
+    const double strokeScale = frameScale > 0 && std::isfinite(frameScale) ? frameScale : 1;
     pugi::xml_node n;
     switch (s.Type) {
       case HostShapeKind::Curve:
@@ -302,7 +329,8 @@ class Writer {
         n = parent.append_child(s.Type == HostShapeKind::Rectangle ? "rect" : "image");
         if (m.IsTranslation()) {
           n.append_attribute("x") = Num(m.E).c_str();
-          const double y = ReadingBack(h - m.F - s.Height, [&](double v) { return h - (v + s.Height) == m.F; });
+          const double y = ReadingBack(
+              m.F, [&](double f) { return h - f - s.Height; }, [&](double v) { return h - (v + s.Height); });
           n.append_attribute("y") = Num(y).c_str();
         } else {
           n.append_attribute("x") = "0";
@@ -320,8 +348,9 @@ class Writer {
         n = parent.append_child("ellipse");
         const double rx = s.Width / 2, ry = s.Height / 2;
         if (m.IsTranslation()) {
-          const double cx = ReadingBack(m.E + rx, [&](double v) { return v - rx == m.E; });
-          const double cy = ReadingBack(h - m.F - ry, [&](double v) { return h - (v + ry) == m.F; });
+          const double cx = ReadingBack(m.E, [&](double e) { return e + rx; }, [&](double v) { return v - rx; });
+          const double cy =
+              ReadingBack(m.F, [&](double f) { return h - f - ry; }, [&](double v) { return h - (v + ry); });
           n.append_attribute("cx") = Num(cx).c_str();
           n.append_attribute("cy") = Num(cy).c_str();
         } else {
@@ -365,7 +394,7 @@ class Writer {
       default: return;
     }
     Extras(n, s);
-    Paint(n, s, strokeScale);
+    Paint(n, s, strokeScale, frameScale != 1);
   }
 
   // What only this host keeps: names, effects, rotation.

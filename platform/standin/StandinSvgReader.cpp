@@ -1575,6 +1575,8 @@ class Reader {
     const Style st = Computed(n, *ctx.Parent, ctx.VP);
     if (!st.Display) return;
     const Affine toPage = TransformOf(n, ctx.ToPage, &st);
+    // A transform that collapses the element draws nothing of it.
+    if (z_.empty() && !(std::abs(toPage.Det()) > 0)) return;
     if (!st.ClipPath) {
       Build(n, name, st, toPage, ctx, ctx.Into);
       return;
