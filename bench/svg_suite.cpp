@@ -91,7 +91,12 @@ double Difference(const fs::path& a, const fs::path& b) {
 
 struct Tally {
   int Files = 0, Refused = 0, Approximated = 0, RsvgFaithful = 0, Faithful = 0, FaithfulWhereRsvg = 0;
+  // Drawings read without approximations that rsvg-convert draws
+  // faithfully, and how many of them stay faithful.
+  int ExactWhereRsvg = 0, FaithfulExactWhereRsvg = 0;
   void Add(const Tally& t) {
+    ExactWhereRsvg += t.ExactWhereRsvg;
+    FaithfulExactWhereRsvg += t.FaithfulExactWhereRsvg;
     Files += t.Files;
     Refused += t.Refused;
     Approximated += t.Approximated;
@@ -174,9 +179,11 @@ int main(int argc, char** argv) {
       std::ofstream(mine, std::ios::binary) << saved;
       const bool drawn = Finished(StartRsvg(mine, ours, w, h));
       const double d = drawn ? Difference(ours, png) : 1;
+      if (rsvgFaithful && !t.Approximated) ++t.ExactWhereRsvg;
       if (d <= kPixelShare) {
         ++t.Faithful;
         if (rsvgFaithful) ++t.FaithfulWhereRsvg;
+        if (rsvgFaithful && !t.Approximated) ++t.FaithfulExactWhereRsvg;
       } else if (rsvgFaithful) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%.2f", 100 * d);
@@ -189,12 +196,14 @@ int main(int argc, char** argv) {
 
   Tally all;
   std::ostringstream table;
-  table << "| group | drawings | refused % | approximated % | faithful % | rsvg-convert alone % | faithful where rsvg-convert is % |\n"
-        << "|---|---|---|---|---|---|---|\n";
+  table << "| group | drawings | refused % | approximated % | faithful % | rsvg-convert alone % | faithful where "
+           "rsvg-convert is % | of those read exactly % |\n"
+        << "|---|---|---|---|---|---|---|---|\n";
   const auto row = [&](const std::string& name, const Tally& t) {
     table << "| " << name << " | " << t.Files << " | " << Pct(t.Refused, t.Files) << " | "
           << Pct(t.Approximated, t.Files) << " | " << Pct(t.Faithful, t.Files) << " | "
-          << Pct(t.RsvgFaithful, t.Files) << " | " << Pct(t.FaithfulWhereRsvg, t.RsvgFaithful) << " |\n";
+          << Pct(t.RsvgFaithful, t.Files) << " | " << Pct(t.FaithfulWhereRsvg, t.RsvgFaithful) << " | "
+          << Pct(t.FaithfulExactWhereRsvg, t.ExactWhereRsvg) << " (" << t.ExactWhereRsvg << ") |\n";
   };
   std::map<std::string, Tally> top;
   for (const auto& [group, t] : byGroup) {

@@ -276,6 +276,8 @@ struct Ctx {
   bool InClone = false;  // names from ids are left out (they would repeat)
   // What context-fill and context-stroke stand for (a use's paints).
   Paint ContextFill, ContextStroke;
+  // Shapes built for a bounding box only: hidden ones count too.
+  bool ForBounds = false;
 };
 
 // One run of a text that starts at its own position.
@@ -1287,7 +1289,7 @@ class Reader {
         while (!c.Text.empty() && c.Text.back() == ' ') c.Text.pop_back();
       if (c.Text.find_first_not_of(' ') == std::string::npos) continue;
       if (!standin::IsValidUtf8(c.Text)) Bad("a text is not valid UTF-8");
-      if (c.Hidden || !c.St.Visible || !(c.St.FontSize > 0)) continue;
+      if (c.Hidden || (!c.St.Visible && !ctx.ForBounds) || !(c.St.FontSize > 0)) continue;
       if (c.St.Bold || c.St.Italic) ++notes_.PlainTexts;
       StandinShapeState s;
       s.Type = HostShapeKind::Text;
@@ -1588,7 +1590,21 @@ class Reader {
     Build(n, name, st, toPage, ctx, {ctx.Into.Layer, holder});
     auto& members = holder->BuildState().Members;
     if (members.empty()) return;
-    if (const auto region = ClipRegion(st.ClipPath, toPage, members, ctx, 0)) ClipMembers(members, *region);
+    // A box for the clip's units holds the hidden parts as well.
+    std::vector<StandinShapePtr> bounded = members;
+    StandinShapePtr allHolder;  // holds them while the box is measured
+    if (std::string_view(st.ClipPath.attribute("clipPathUnits").value()) == "objectBoundingBox") {
+      StandinShapeState all;
+      all.Type = HostShapeKind::Group;
+      allHolder = NewShape(std::move(all), ctx);
+      Ctx bounds = ctx;
+      bounds.ForBounds = true;
+      const Notes saved = notes_;
+      Build(n, name, st, toPage, bounds, {ctx.Into.Layer, allHolder});
+      notes_ = saved;
+      bounded = allHolder->State().Members;
+    }
+    if (const auto region = ClipRegion(st.ClipPath, toPage, bounded, ctx, 0)) ClipMembers(members, *region);
     for (const StandinShapePtr& m : std::vector<StandinShapePtr>(members)) Attach(m, ctx.Into);
   }
 
@@ -1638,7 +1654,7 @@ class Reader {
       Use(n, st, toPage, ctx, into);
       return;
     }
-    if (!st.Visible && name != "text") return;
+    if (!st.Visible && name != "text" && !ctx.ForBounds) return;
     std::vector<StandinShapeState> leaves = Leaves(n, name, st, toPage, inner);
     if (name == "text" && leaves.size() > 1) {
       // A text of runs at positions of their own: a group of one text per
