@@ -13,6 +13,7 @@
 // are read, for example a checkout of an icon set. --keep writes the made
 // icons to DIR.
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -136,14 +137,16 @@ std::string ReadFile(const fs::path& p) {
 
 // Runs rsvg-convert with the arguments; false when it fails.
 bool Rsvg(const std::vector<std::string>& args) {
+  std::fflush(nullptr);  // the child must not write what this process holds back
   const pid_t pid = ::fork();
   if (pid == 0) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>("rsvg-convert"));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    std::freopen("/dev/null", "w", stdout);
-    std::freopen("/dev/null", "w", stderr);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
     ::execvp("rsvg-convert", argv.data());
     ::_exit(127);
   }
@@ -180,6 +183,10 @@ int main(int argc, char** argv) {
       files.push_back(into / name);
     }
   } else {
+    if (!fs::is_directory(folder)) {
+      std::cerr << "bench_svg_read: " << folder.string() << " is no folder\n";
+      return 2;
+    }
     for (const auto& e : fs::recursive_directory_iterator(folder))
       if (e.path().extension() == ".svg") files.push_back(e.path());
     std::sort(files.begin(), files.end());

@@ -10,6 +10,7 @@
 //
 // Writes NAME.zelk.svg beside each drawing (the suite folder is a copy).
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,10 +47,12 @@ std::string ReadFile(const fs::path& p) {
 
 // Starts rsvg-convert drawing svg into png at w x h; returns its process.
 pid_t StartRsvg(const fs::path& svg, const fs::path& png, int w, int h) {
+  std::fflush(nullptr);  // the child must not write what this process holds back
   const pid_t pid = ::fork();
   if (pid == 0) {
     const std::string ws = std::to_string(w), hs = std::to_string(h);
-    std::freopen("/dev/null", "w", stderr);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 2);
     ::execlp("rsvg-convert", "rsvg-convert", "-w", ws.c_str(), "-h", hs.c_str(), "-o", png.c_str(), svg.c_str(),
              static_cast<char*>(nullptr));
     ::_exit(127);
