@@ -75,10 +75,10 @@ std::string Icon(int index) {
     << ";stroke-width:1.5;stroke-linecap:round;stroke-linejoin:round;fill:none}</style>\n"
     << "<defs><linearGradient id=\"s" << index << "\"><stop offset=\"0\" stop-color=\"" << Colour(r)
     << "\"/><stop offset=\"1\" stop-color=\"" << Colour(r) << "\"/></linearGradient>"
-    << "<linearGradient id=\"g" << index << "\" xlink:href=\"#s" << index
-    << "\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\"/>"
+    << "<linearGradient id=\"g" << index << "\" xlink:href=\"#s" << index << "\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\"/>"
     << "<symbol id=\"dot\" viewBox=\"0 0 2 2\"><circle cx=\"1\" cy=\"1\" r=\"1\"/></symbol>"
-    << "<clipPath id=\"c" << index << "\"><rect x=\"2\" y=\"2\" width=\"20\" height=\"20\" rx=\"3\"/></clipPath></defs>\n";
+    << "<clipPath id=\"c" << index
+    << "\"><rect x=\"2\" y=\"2\" width=\"20\" height=\"20\" rx=\"3\"/></clipPath></defs>\n";
   const int shapes = r.Int(3, 8);
   for (int k = 0; k < shapes; ++k) {
     switch (r.Int(0, 5)) {
@@ -212,9 +212,10 @@ int main(int argc, char** argv) {
     }
   }
   const double ours = Seconds(Clock::now() - start);
-  std::printf("%zu files, %.1f kB; the stand-in read %zu (%zu with approximations, %zu refused, %zu top-level "
-              "shapes)\n",
-              files.size(), bytes / 1000.0, files.size() - refused, approximated, refused, shapes);
+  std::printf(
+      "%zu files, %.1f kB; the stand-in read %zu (%zu with approximations, %zu refused, %zu top-level "
+      "shapes)\n",
+      files.size(), bytes / 1000.0, files.size() - refused, approximated, refused, shapes);
   std::printf("  stand-in, one run:            %8.3f s  (%7.1f us a file)\n", ours, 1e6 * ours / files.size());
 
   // rsvg-convert: a process per file, then one run into a PDF.

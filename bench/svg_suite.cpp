@@ -204,8 +204,8 @@ int main(int argc, char** argv) {
         << "|---|---|---|---|---|---|---|---|\n";
   const auto row = [&](const std::string& name, const Tally& t) {
     table << "| " << name << " | " << t.Files << " | " << Pct(t.Refused, t.Files) << " | "
-          << Pct(t.Approximated, t.Files) << " | " << Pct(t.Faithful, t.Files) << " | "
-          << Pct(t.RsvgFaithful, t.Files) << " | " << Pct(t.FaithfulWhereRsvg, t.RsvgFaithful) << " | "
+          << Pct(t.Approximated, t.Files) << " | " << Pct(t.Faithful, t.Files) << " | " << Pct(t.RsvgFaithful, t.Files)
+          << " | " << Pct(t.FaithfulWhereRsvg, t.RsvgFaithful) << " | "
           << Pct(t.FaithfulExactWhereRsvg, t.ExactWhereRsvg) << " (" << t.ExactWhereRsvg << ") |\n";
   };
   std::map<std::string, Tally> top;
@@ -223,10 +223,11 @@ int main(int argc, char** argv) {
     for (const auto& [group, t] : byGroup)
       report << group << ": " << t.Files << " drawings, " << t.Refused << " refused, " << t.Faithful << " faithful, "
              << t.RsvgFaithful << " faithful with rsvg-convert alone, " << t.FaithfulWhereRsvg << " of those\n";
-    report << "\nRefused:\n" << refusals.str()
-           << "\nRead without approximations but not faithful where rsvg-convert alone is:\n" << unfaithful.str()
-           << "\nRead with approximations and not faithful where rsvg-convert alone is:\n"
-           << unfaithfulApproximated.str() << "\nApproximations:\n" << notes.str();
+    report << "\nRefused:\n"
+           << refusals.str() << "\nRead without approximations but not faithful where rsvg-convert alone is:\n"
+           << unfaithful.str() << "\nRead with approximations and not faithful where rsvg-convert alone is:\n"
+           << unfaithfulApproximated.str() << "\nApproximations:\n"
+           << notes.str();
     std::cout << "details in " << reportPath.string() << "\n";
   }
   return 0;

@@ -80,7 +80,8 @@ double ReadingBack(double target, Forward forward, Read read) {
 // downwards.
 std::string FlippedY(double h, double y) {
   if (!std::isfinite(y)) return Num(y);
-  return Num(ReadingBack(y, [h](double t) { return h - t; }, [h](double v) { return h - v; }));
+  return Num(ReadingBack(
+      y, [h](double t) { return h - t; }, [h](double v) { return h - v; }));
 }
 
 std::string Hex(int r, int g, int b) {
@@ -318,8 +319,7 @@ class Writer {
         n.append_attribute("d") = PathData(s.Curve, h).c_str();
         // This host fills a curve's sub-paths even-odd (holes stay empty);
         // a curve read from another program may say otherwise.
-        if (s.FillRule == StandinShapeState::kNonZeroFillRule)
-          n.append_attribute("fill-rule") = "nonzero";
+        if (s.FillRule == StandinShapeState::kNonZeroFillRule) n.append_attribute("fill-rule") = "nonzero";
         else if (s.FillRule == StandinShapeState::kEvenOddFillRule || s.Curve.SubPaths.size() > 1)
           n.append_attribute("fill-rule") = "evenodd";
         Z(n, "nodes", NodeTypes(s.Curve));
@@ -348,9 +348,10 @@ class Writer {
         n = parent.append_child("ellipse");
         const double rx = s.Width / 2, ry = s.Height / 2;
         if (m.IsTranslation()) {
-          const double cx = ReadingBack(m.E, [&](double e) { return e + rx; }, [&](double v) { return v - rx; });
-          const double cy =
-              ReadingBack(m.F, [&](double f) { return h - f - ry; }, [&](double v) { return h - (v + ry); });
+          const double cx = ReadingBack(
+              m.E, [&](double e) { return e + rx; }, [&](double v) { return v - rx; });
+          const double cy = ReadingBack(
+              m.F, [&](double f) { return h - f - ry; }, [&](double v) { return h - (v + ry); });
           n.append_attribute("cx") = Num(cx).c_str();
           n.append_attribute("cy") = Num(cy).c_str();
         } else {
@@ -469,8 +470,8 @@ std::shared_ptr<StandinDocument> ParseSvgDocument(std::string_view text, const s
       converted = std::move(*expanded);
       text = converted;
     }
-    const pugi::xml_parse_result result = xml.load_buffer(
-        text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single, encoding);
+    const pugi::xml_parse_result result =
+        xml.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single, encoding);
     if (!result) {
       const size_t offset = std::min(static_cast<size_t>(std::max<ptrdiff_t>(result.offset, 0)), text.size());
       const long line = 1 + std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(offset), '\n');

@@ -154,7 +154,7 @@ std::optional<Length> ParseLength(std::string_view s) {
   }
   if (!v) return std::nullopt;
   Length len{*v, Lower(r.Rest())};
-  static const char* const kUnits[] = {"",   "px", "pt", "pc",  "mm", "cm",   "in",  "q",
+  static const char* const kUnits[] = {"",   "px", "pt", "pc",  "mm", "cm", "in",   "q",
                                        "em", "ex", "%",  "rem", "vw", "vh", "vmin", "vmax"};
   if (std::find(std::begin(kUnits), std::end(kUnits), len.Unit) == std::end(kUnits)) return std::nullopt;
   return len;
@@ -483,7 +483,8 @@ std::optional<std::string> ExpandEntities(std::string_view text) {
       if (k < text.size() && (text[k] == '"' || text[k] == '\'')) {
         const size_t end = text.find(text[k], k + 1);
         if (end == std::string_view::npos) return std::nullopt;
-        if (!parameter) entities.emplace_back(text.substr(nameStart, nameEnd - nameStart), text.substr(k + 1, end - k - 1));
+        if (!parameter)
+          entities.emplace_back(text.substr(nameStart, nameEnd - nameStart), text.substr(k + 1, end - k - 1));
         k = end + 1;
       }
       const size_t gt = text.find('>', k);

@@ -76,8 +76,8 @@ standin::Affine ParseTransform(std::string_view text);
 standin::Affine Inverse(const standin::Affine& m);
 
 // Appends the elliptical arc from p0 to p as cubic segments.
-void AppendArc(standin::SubPathData& sp, standin::Pt p0, double rx, double ry, double angleDeg, bool large,
-               bool sweep, standin::Pt p);
+void AppendArc(standin::SubPathData& sp, standin::Pt p0, double rx, double ry, double angleDeg, bool large, bool sweep,
+               standin::Pt p);
 
 // Path data read up to its first error (as SVG renderers draw it): Broken
 // tells whether there was one.

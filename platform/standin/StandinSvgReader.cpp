@@ -44,8 +44,7 @@ constexpr int kMaxDepth = 200;
 struct Notes {
   int GradientFills = 0, GradientOutlines = 0, PatternFills = 0, PatternOutlines = 0, Masks = 0, Filters = 0,
       Markers = 0, BlendModes = 0, Unknown = 0, FlowTexts = 0, TextPaths = 0, PlainTexts = 0, MixedTexts = 0,
-      ClippedTexts = 0,
-      UnclippedPictures = 0, StretchedPictures = 0, EvenOutlines = 0, BrokenData = 0, BadValues = 0;
+      ClippedTexts = 0, UnclippedPictures = 0, StretchedPictures = 0, EvenOutlines = 0, BrokenData = 0, BadValues = 0;
 
   std::string Text() const {
     std::vector<std::string> parts;
@@ -128,13 +127,39 @@ struct Style {
 };
 
 bool IsProperty(std::string_view name) {
-  static const std::unordered_set<std::string_view> kProperties = {
-      "fill",         "fill-opacity",  "fill-rule",       "stroke",           "stroke-width", "stroke-opacity",
-      "stroke-linecap", "stroke-linejoin", "stroke-miterlimit", "stroke-dasharray", "stroke-dashoffset",
-      "opacity",      "font-family",   "font-size",       "text-anchor",      "visibility",   "display",
-      "color",        "clip-path",     "clip-rule",       "mask",             "filter",       "marker-start",
-      "marker-mid",   "marker-end",    "stop-color",      "stop-opacity",     "overflow",     "font",
-      "mix-blend-mode", "marker", "font-weight", "font-style"};
+  static const std::unordered_set<std::string_view> kProperties = {"fill",
+                                                                   "fill-opacity",
+                                                                   "fill-rule",
+                                                                   "stroke",
+                                                                   "stroke-width",
+                                                                   "stroke-opacity",
+                                                                   "stroke-linecap",
+                                                                   "stroke-linejoin",
+                                                                   "stroke-miterlimit",
+                                                                   "stroke-dasharray",
+                                                                   "stroke-dashoffset",
+                                                                   "opacity",
+                                                                   "font-family",
+                                                                   "font-size",
+                                                                   "text-anchor",
+                                                                   "visibility",
+                                                                   "display",
+                                                                   "color",
+                                                                   "clip-path",
+                                                                   "clip-rule",
+                                                                   "mask",
+                                                                   "filter",
+                                                                   "marker-start",
+                                                                   "marker-mid",
+                                                                   "marker-end",
+                                                                   "stop-color",
+                                                                   "stop-opacity",
+                                                                   "overflow",
+                                                                   "font",
+                                                                   "mix-blend-mode",
+                                                                   "marker",
+                                                                   "font-weight",
+                                                                   "font-style"};
   return kProperties.count(name) > 0;
 }
 
@@ -335,8 +360,8 @@ class Reader {
       NumberReader r(vb.value());
       try {
         for (double& c : v) c = r.Number();
-        viewBox = r.AtEnd() && v[2] > 0 && v[3] > 0 && std::isfinite(v[2] * kMMPerPixel) &&
-                  std::isfinite(v[3] * kMMPerPixel);
+        viewBox =
+            r.AtEnd() && v[2] > 0 && v[3] > 0 && std::isfinite(v[2] * kMMPerPixel) && std::isfinite(v[3] * kMMPerPixel);
       } catch (const BadFile&) {
       }
       if (!viewBox) ++notes_.BadValues;
@@ -419,7 +444,8 @@ class Reader {
     const char* colon = std::strchr(name, ':');
     const std::string prefix = colon ? std::string(name, static_cast<size_t>(colon - name)) : "";
     const std::string ns = NamespaceOf(n, prefix);
-    if (ns == rootNamespace_ || ns == kSvgUri || ns.empty()) names_.emplace(n.internal_object(), colon ? colon + 1 : name);
+    if (ns == rootNamespace_ || ns == kSvgUri || ns.empty())
+      names_.emplace(n.internal_object(), colon ? colon + 1 : name);
     if (pugi::xml_attribute id = n.attribute("id")) ids_.emplace(id.value(), n);
     if (Local(n) == "style") {
       const std::string type = Trim(n.attribute("type").value());
@@ -492,7 +518,9 @@ class Reader {
     for (pugi::xml_attribute a : n.attributes())
       if (IsProperty(a.name())) all.push_back({a.name(), a.value(), false});
     std::vector<Declaration> sheet, inlined;
-    if (!sheet_.Empty()) sheet_.Match(n, [this](pugi::xml_node x) { return Local(x); }, sheet);
+    if (!sheet_.Empty())
+      sheet_.Match(
+          n, [this](pugi::xml_node x) { return Local(x); }, sheet);
     if (pugi::xml_attribute a = n.attribute("style")) inlined = ParseDeclarations(a.value());
     for (int important = 0; important < 2; ++important)
       for (const auto* list : {&sheet, &inlined})
@@ -617,7 +645,9 @@ class Reader {
     } else if (name == "text-anchor") {
       ok = lower == "start" || lower == "middle" || lower == "end";
       if (ok)
-        s.Anchor = lower == "middle" ? HostTextAlign::Center : lower == "end" ? HostTextAlign::Right : HostTextAlign::None;
+        s.Anchor = lower == "middle" ? HostTextAlign::Center
+                   : lower == "end"  ? HostTextAlign::Right
+                                     : HostTextAlign::None;
     } else if (name == "visibility") {
       ok = lower == "visible" || lower == "hidden" || lower == "collapse";
       if (ok) s.Visible = lower == "visible";
@@ -1099,7 +1129,7 @@ class Reader {
         if (rule == "nonzero") s.FillRule = StandinShapeState::kNonZeroFillRule;
         else if (rule == "evenodd" && s.Curve.SubPaths.size() == 1) s.FillRule = StandinShapeState::kEvenOddFillRule;
       } else if (st.Fill.Kind != PaintKind::None && FillsDiffer(s.Curve)) {
-        s.FillRule = st.FillNonZero                   ? StandinShapeState::kNonZeroFillRule
+        s.FillRule = st.FillNonZero                 ? StandinShapeState::kNonZeroFillRule
                      : s.Curve.SubPaths.size() == 1 ? StandinShapeState::kEvenOddFillRule
                                                     : StandinShapeState::kHostFillRule;
       }
@@ -1174,7 +1204,8 @@ class Reader {
     if (href.rfind("data:", 0) == 0) {
       const size_t comma = href.find(',');
       const std::string head = href.substr(0, comma);
-      const std::string mime = head.substr(5, head.find(';') == std::string::npos ? std::string::npos : head.find(';') - 5);
+      const std::string mime =
+          head.substr(5, head.find(';') == std::string::npos ? std::string::npos : head.find(';') - 5);
       sizable = known(mime);
       if (comma != std::string::npos && head.find(";base64") != std::string::npos)
         size = PictureSize(DecodeBase64(std::string_view(href).substr(comma + 1, 8192)));
@@ -1259,8 +1290,7 @@ class Reader {
     return s;
   }
 
-  std::optional<double> FirstValue(pugi::xml_node n, const char* name, int axis, const Viewport& vp,
-                                   const Style& st) {
+  std::optional<double> FirstValue(pugi::xml_node n, const char* name, int axis, const Viewport& vp, const Style& st) {
     pugi::xml_attribute a = n.attribute(name);
     if (!a) return std::nullopt;
     std::string first = Trim(a.value());
@@ -1313,8 +1343,8 @@ class Reader {
 
   // Appends the characters under n to the runs; a tspan with a position
   // starts a new run.
-  void CollectText(pugi::xml_node n, const Style& st, const Ctx& ctx, std::vector<TextChunk>& chunks,
-                   bool& lastSpace, int depth) {
+  void CollectText(pugi::xml_node n, const Style& st, const Ctx& ctx, std::vector<TextChunk>& chunks, bool& lastSpace,
+                   int depth) {
     if (depth > kMaxDepth) Bad("groups are nested too deeply");
     for (pugi::xml_node c : n.children()) {
       if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
@@ -1454,8 +1484,8 @@ class Reader {
     return doc_->Pages().front();
   }
 
-  void PageContent(pugi::xml_node n, const std::shared_ptr<StandinPage>& page, const Affine& toPage,
-                   const Style& style, const Viewport& vp) {
+  void PageContent(pugi::xml_node n, const std::shared_ptr<StandinPage>& page, const Affine& toPage, const Style& style,
+                   const Viewport& vp) {
     if (n.type() != pugi::node_element) return;
     Ctx ctx;
     ctx.ToPage = toPage;
@@ -1525,21 +1555,33 @@ class Reader {
   static bool Silent(const std::string& name) {
     // Elements that draw nothing by themselves: definitions, descriptions,
     // animations, fonts.
-    static const std::unordered_set<std::string> kSilent = {
-        "defs",           "title",        "desc",         "metadata",      "style",       "symbol",
-        "clipPath",       "mask",         "linearGradient", "radialGradient", "pattern",   "marker",
-        "filter",         "script",       "view",         "cursor",        "font",        "font-face",
-        "color-profile",  "animate",      "animateMotion", "animateTransform", "animateColor", "set",
-        "mpath",          "meshgradient", "solidcolor",   "hatch",         "stop",        "glyph",
-        "missing-glyph",  "hkern",        "vkern",        "font-face-src", "font-face-uri", "font-face-format",
-        "font-face-name", "altGlyphDef",  "discard"};
+    static const std::unordered_set<std::string> kSilent = {"defs",           "title",
+                                                            "desc",           "metadata",
+                                                            "style",          "symbol",
+                                                            "clipPath",       "mask",
+                                                            "linearGradient", "radialGradient",
+                                                            "pattern",        "marker",
+                                                            "filter",         "script",
+                                                            "view",           "cursor",
+                                                            "font",           "font-face",
+                                                            "color-profile",  "animate",
+                                                            "animateMotion",  "animateTransform",
+                                                            "animateColor",   "set",
+                                                            "mpath",          "meshgradient",
+                                                            "solidcolor",     "hatch",
+                                                            "stop",           "glyph",
+                                                            "missing-glyph",  "hkern",
+                                                            "vkern",          "font-face-src",
+                                                            "font-face-uri",  "font-face-format",
+                                                            "font-face-name", "altGlyphDef",
+                                                            "discard"};
     return kSilent.count(name) > 0;
   }
 
   static bool Drawable(const std::string& name) {
-    static const std::unordered_set<std::string> kDrawable = {
-        "g",       "a",        "switch", "svg",     "use",  "rect", "circle", "ellipse",
-        "line",    "polyline", "polygon", "path",   "text", "image"};
+    static const std::unordered_set<std::string> kDrawable = {"g",       "a",      "switch",  "svg",  "use",
+                                                              "rect",    "circle", "ellipse", "line", "polyline",
+                                                              "polygon", "path",   "text",    "image"};
     return kDrawable.count(name) > 0;
   }
 
@@ -1673,9 +1715,7 @@ class Reader {
     }
   }
 
-  static size_t Count(const Target& t) {
-    return t.Group ? t.Group->State().Members.size() : t.Layer->ShapeCount();
-  }
+  static size_t Count(const Target& t) { return t.Group ? t.Group->State().Members.size() : t.Layer->ShapeCount(); }
   static StandinShapePtr Last(const Target& t) {
     return t.Group ? t.Group->State().Members.back() : t.Layer->Shapes().back();
   }
@@ -1888,7 +1928,8 @@ class Reader {
     }
     Polygons region = UnionOf(areas);
     if (cs.ClipPath)
-      if (const auto own = ClipRegion(cs.ClipPath, toPage, shapes, ctx, depth + 1)) region = IntersectionOf(region, *own);
+      if (const auto own = ClipRegion(cs.ClipPath, toPage, shapes, ctx, depth + 1))
+        region = IntersectionOf(region, *own);
     expanding_.erase(clip.internal_object());
     return region;
   }
@@ -1912,8 +1953,8 @@ class Reader {
     StandinShapeState& s = shape->BuildState();
     const bool picture = s.Type == HostShapeKind::Bitmap;
     const CurveData geometry = picture ? standin::RectangleCurve(s.Width, s.Height, s.Matrix) : shape->OutlineCurveMM();
-    const bool square = s.Outline.LineCap == StandinOutlineValue::SquareCap ||
-                        s.Outline.LineJoin == StandinOutlineValue::MiterJoin;
+    const bool square =
+        s.Outline.LineCap == StandinOutlineValue::SquareCap || s.Outline.LineJoin == StandinOutlineValue::MiterJoin;
     const double margin = s.Outline.Visible ? s.Outline.WidthMM / 2 * (square ? std::sqrt(2.0) : 1) : 0;
     const bool filled = s.Fill.Uniform || !s.Outline.Visible || picture;
     CurveData cut;

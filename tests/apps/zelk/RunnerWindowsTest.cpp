@@ -97,8 +97,7 @@ TEST_F(RunnerWindowsTest, WhatTheDrawingCouldOnlyApproximateIsSaidInABox) {
     auto* box = static_cast<QMessageBox*>(w);
     texts << box->text();
     box->button(QMessageBox::Ok)->click();
-    if (texts.size() == 1)
-      When([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }, answer);
+    if (texts.size() == 1) When([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }, answer);
   };
   When([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }, answer);
   ASSERT_EQ(Run({(root / "masked.svg").string(), "2"}), 0) << err.str();

@@ -133,6 +133,7 @@ class Faithful : public ::testing::Test {
 };
 
 TEST_F(Faithful, Colours) {
+  // clang-format off
   static const char* const kNames[] = {
       "aliceblue", "antiquewhite", "aqua", "aquamarine", "azure", "beige", "bisque", "black", "blanchedalmond",
       "blue", "blueviolet", "brown", "burlywood", "cadetblue", "chartreuse", "chocolate", "coral",
@@ -153,6 +154,7 @@ TEST_F(Faithful, Colours) {
       "seagreen", "seashell", "sienna", "silver", "skyblue", "slateblue", "slategray", "slategrey", "snow",
       "springgreen", "steelblue", "tan", "teal", "thistle", "tomato", "turquoise", "violet", "wheat", "white",
       "whitesmoke", "yellow", "yellowgreen"};
+  // clang-format on
   static_assert(std::size(kNames) == 147);
   std::string names;
   int i = 0;
@@ -161,8 +163,8 @@ TEST_F(Faithful, Colours) {
     // Upper case for every other one: names are matched in any case.
     std::string written = name;
     if (i++ % 2) written[0] = static_cast<char>(written[0] - 'a' + 'A');
-    names += "<rect x='" + std::to_string(x) + "' y='" + std::to_string(y) + "' width='7' height='8' fill='" +
-             written + "'/>";
+    names += "<rect x='" + std::to_string(x) + "' y='" + std::to_string(y) + "' width='7' height='8' fill='" + written +
+             "'/>";
   }
   Check({
       {"the CSS colour names", Drawing(names), ""},
@@ -234,8 +236,9 @@ TEST_F(Faithful, Structure) {
        ""},
   });
   // The fitted drawing: centred vertically, at the right, unstretched.
-  auto fitted = Read("<svg xmlns='http://www.w3.org/2000/svg' width='100' height='50' viewBox='0 0 10 10'>"
-                     "<rect id='r' width='10' height='10'/></svg>");
+  auto fitted = Read(
+      "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='50' viewBox='0 0 10 10'>"
+      "<rect id='r' width='10' height='10'/></svg>");
   const standin::Box b = NamedShape(*fitted, "r")->BoundsMM();
   EXPECT_NEAR(b.Left, 25 * kPx, 1e-9);
   EXPECT_NEAR(b.Right - b.Left, 50 * kPx, 1e-9);
@@ -305,9 +308,9 @@ TEST_F(Faithful, Painting) {
        ""},
   });
   // The outline keeps its width in the model, read after read.
-  const std::string svg =
-      Drawing("<rect id='r' x='10' y='10' width='30' height='20' stroke='red' stroke-width='4'/>"
-              "<ellipse id='e' cx='50' cy='50' rx='9' ry='5' transform='scale(2 1)' stroke='red' stroke-width='4'/>");
+  const std::string svg = Drawing(
+      "<rect id='r' x='10' y='10' width='30' height='20' stroke='red' stroke-width='4'/>"
+      "<ellipse id='e' cx='50' cy='50' rx='9' ry='5' transform='scale(2 1)' stroke='red' stroke-width='4'/>");
   auto doc = Read(svg);
   for (int round = 0; round < 3; ++round) {
     EXPECT_DOUBLE_EQ(NamedShape(*doc, "r")->State().Outline.WidthMM, 4 * kPx) << round;
@@ -330,8 +333,9 @@ TEST_F(Faithful, DegenerateContent) {
   // A sub-path of one node ("Z m 0 0" of optimisers) is dropped, so that
   // nothing reports a lost shape for it; an odd number of coordinates loses
   // the last one (rsvg-convert draws no such polygon at all).
-  auto doc = Read(Drawing("<path id='p' d='M 50 10 L 90 10 L 90 40 Z m 0 0 M 5 5'/>"
-                          "<polygon id='odd' points='10,60 40,60 40,90 20'/>"));
+  auto doc =
+      Read(Drawing("<path id='p' d='M 50 10 L 90 10 L 90 40 Z m 0 0 M 5 5'/>"
+                   "<polygon id='odd' points='10,60 40,60 40,90 20'/>"));
   EXPECT_EQ(NamedShape(*doc, "p")->State().Curve.SubPaths.size(), 1u);
   const standin::SubPathData& odd = NamedShape(*doc, "odd")->State().Curve.SubPaths.at(0);
   EXPECT_EQ(odd.Nodes.size(), 3u);
@@ -350,9 +354,10 @@ TEST_F(Faithful, Texts) {
   });
   // The first value of a list; a text on a path starts where the path
   // starts, turned along it.
-  auto doc = Read(Drawing("<path id='arc' d='M 10 80 L 90 20'/>"
-                          "<text id='list' x='10 20 30' y='40 50'>abc</text>"
-                          "<text id='on'><textPath href='#arc'>along</textPath></text>"));
+  auto doc =
+      Read(Drawing("<path id='arc' d='M 10 80 L 90 20'/>"
+                   "<text id='list' x='10 20 30' y='40 50'>abc</text>"
+                   "<text id='on'><textPath href='#arc'>along</textPath></text>"));
   EXPECT_EQ(doc->ReadApproximations(), "the drawing was read with approximations: 1 text on a path set straight");
   const StandinShapeState& list = NamedShape(*doc, "list")->State();
   EXPECT_EQ(list.Text, "abc");
@@ -414,9 +419,10 @@ TEST(StandinSvgImport, FilesOfOtherWritersAreUnderstood) {
   ExpectRgb(r.Fill.Color, 255, 0, 0);
   EXPECT_TRUE(r.Outline.Visible);
 
-  auto cyrillic = Read(std::string("<?xml version='1.0' encoding='windows-1251'?>"
-                                   "<svg xmlns='http://www.w3.org/2000/svg'><text id='t' y='10'>\xCC\xE8\xF0</text>"
-                                   "</svg>"));
+  auto cyrillic =
+      Read(std::string("<?xml version='1.0' encoding='windows-1251'?>"
+                       "<svg xmlns='http://www.w3.org/2000/svg'><text id='t' y='10'>\xCC\xE8\xF0</text>"
+                       "</svg>"));
   EXPECT_EQ(NamedShape(*cyrillic, "t")->State().Text, "\xD0\x9C\xD0\xB8\xD1\x80");
 
   auto spaces = Read(
@@ -435,10 +441,10 @@ TEST(StandinSvgImport, FilesOfOtherWritersAreUnderstood) {
 }
 
 TEST(StandinSvgImport, FillRulesAndOpacitiesSurviveSaving) {
-  auto doc = Read(Drawing(
-      "<g opacity='0.4' id='g'><path id='nonzero' d='M 0 0 H 30 V 30 H 0 Z M 10 10 H 40 V 40 H 10 Z'/>"
-      "<path id='plain' d='M 0 0 H 30 V 30 H 0 Z M 50 50 H 60 V 60 H 50 Z'/></g>"
-      "<path id='star' d='M 25 52 L 40 98 L 2 70 L 48 70 L 10 98 Z' fill-rule='evenodd' fill-opacity='0.5'/>"));
+  auto doc = Read(
+      Drawing("<g opacity='0.4' id='g'><path id='nonzero' d='M 0 0 H 30 V 30 H 0 Z M 10 10 H 40 V 40 H 10 Z'/>"
+              "<path id='plain' d='M 0 0 H 30 V 30 H 0 Z M 50 50 H 60 V 60 H 50 Z'/></g>"
+              "<path id='star' d='M 25 52 L 40 98 L 2 70 L 48 70 L 10 98 Z' fill-rule='evenodd' fill-opacity='0.5'/>"));
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     EXPECT_EQ(NamedShape(*doc, "g")->State().TransparencyPct, 60);

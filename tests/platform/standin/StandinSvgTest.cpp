@@ -218,8 +218,7 @@ TEST(StandinSvg, AnUnreadableFileGivesAClearErrorAndChangesNothing) {
        "<svg xmlns='http://www.w3.org/2000/svg' xmlns:z='urn:zelk:standin:1'>"
        "<path d='M 0 0 L 1 1 L 2 0' z:nodes='01'/></svg>",
        "node types"},
-      {"unit.svg", "<svg xmlns='http://www.w3.org/2000/svg' xmlns:z='urn:zelk:standin:1' z:unit='42'/>",
-       "unit 42"},
+      {"unit.svg", "<svg xmlns='http://www.w3.org/2000/svg' xmlns:z='urn:zelk:standin:1' z:unit='42'/>", "unit 42"},
       {"huge-unit.svg", "<svg xmlns='http://www.w3.org/2000/svg' xmlns:z='urn:zelk:standin:1' z:unit='1e300'/>",
        "is not a whole number from 0 to 1000"},
       {"huge-cmyk.svg",
