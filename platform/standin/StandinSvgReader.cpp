@@ -171,35 +171,6 @@ std::optional<double> Fraction(const std::string& v) {
   return std::clamp(len->Value, 0.0, 1.0);
 }
 
-// The outermost viewport (for vw, vh, vmin and vmax) of the file being
-// read; the reader runs on one thread.
-thread_local Viewport g_rootViewport;
-
-// A length in user units; em and ex by the font size, rem by the default
-// font size, percentages of the viewport's width (axis 0), height (1) or
-// diagonal (2), vw and vh of the outermost viewport.
-std::optional<double> UserLength(const Length& l, int axis, const Viewport& vp, double fontSize) {
-  if (auto k = PixelsPer(l.Unit)) return l.Value * *k;
-  if (l.Unit == "em") return l.Value * fontSize;
-  if (l.Unit == "ex") return l.Value * fontSize / 2;
-  if (l.Unit == "rem") return l.Value * 16;
-  const Viewport& root = g_rootViewport;
-  if (l.Unit == "vw") return l.Value / 100 * root.W;
-  if (l.Unit == "vh") return l.Value / 100 * root.H;
-  if (l.Unit == "vmin") return l.Value / 100 * std::min(root.W, root.H);
-  if (l.Unit == "vmax") return l.Value / 100 * std::max(root.W, root.H);
-  if (l.Unit == "%") {
-    const double base = axis == 0 ? vp.W : axis == 1 ? vp.H : std::sqrt((vp.W * vp.W + vp.H * vp.H) / 2);
-    return l.Value / 100 * base;
-  }
-  return std::nullopt;
-}
-
-std::optional<double> UserLength(std::string_view text, int axis, const Viewport& vp, double fontSize) {
-  const auto l = ParseLength(text);
-  return l ? UserLength(*l, axis, vp, fontSize) : std::nullopt;
-}
-
 // The map of a viewBox onto a viewport as preserveAspectRatio says.
 Affine ViewBoxMap(double vx, double vy, double vw, double vh, double x, double y, double w, double h,
                   std::string_view aspect) {
@@ -376,7 +347,7 @@ class Reader {
       vp = {vw, vh};
     }
     if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h)) Bad("the page size cannot be read");
-    g_rootViewport = vp;
+    rootViewport_ = vp;
 
     doc_ = StandinDocument::CreateEmpty();
     if (!z_.empty()) DocumentSettings(root);
@@ -393,7 +364,9 @@ class Reader {
         if (auto a = Z(child, "width")) pw = ParseNumber(a, "page width");
         if (auto a = Z(child, "height")) ph = ParseNumber(a, "page height");
         if (!(pw > 0) || !(ph > 0)) Bad("a page size must be above 0");
-        auto page = doc_->AddPage(pw, ph, Z(child, "name") ? Z(child, "name") : "");
+        const std::string pageName = Z(child, "name") ? Z(child, "name") : "";
+        if (!standin::IsValidUtf8(pageName)) Bad("a page's name is not valid UTF-8");
+        auto page = doc_->AddPage(pw, ph, pageName);
         const Style pageStyle = Computed(child, base, vp);
         for (pugi::xml_node n : child.children()) PageContent(n, page, canvas.Then(Flip(ph)), pageStyle, vp);
       } else {
@@ -494,11 +467,36 @@ class Reader {
     static const Style kInitial;
     if (!n || n.type() != pugi::node_element) return kInitial;
     if (const auto it = treeStyles_.find(n.internal_object()); it != treeStyles_.end()) return it->second;
-    Style s = Computed(n, TreeStyle(n.parent()), g_rootViewport);
+    Style s = Computed(n, TreeStyle(n.parent()), rootViewport_);
     return treeStyles_.emplace(n.internal_object(), std::move(s)).first->second;
   }
 
   // ---- Computed styles ------------------------------------------------------------
+
+  // A length in user units; em and ex by the font size, rem by the default
+  // font size, percentages of the viewport's width (axis 0), height (1) or
+  // diagonal (2), vw and vh of the outermost viewport.
+  std::optional<double> UserLength(const Length& l, int axis, const Viewport& vp, double fontSize) const {
+    if (auto k = PixelsPer(l.Unit)) return l.Value * *k;
+    if (l.Unit == "em") return l.Value * fontSize;
+    if (l.Unit == "ex") return l.Value * fontSize / 2;
+    if (l.Unit == "rem") return l.Value * 16;
+    if (l.Unit == "vw") return l.Value / 100 * rootViewport_.W;
+    if (l.Unit == "vh") return l.Value / 100 * rootViewport_.H;
+    if (l.Unit == "vmin") return l.Value / 100 * std::min(rootViewport_.W, rootViewport_.H);
+    if (l.Unit == "vmax") return l.Value / 100 * std::max(rootViewport_.W, rootViewport_.H);
+    if (l.Unit == "%") {
+      const double base = axis == 0 ? vp.W : axis == 1 ? vp.H : std::sqrt((vp.W * vp.W + vp.H * vp.H) / 2);
+      return l.Value / 100 * base;
+    }
+    return std::nullopt;
+  }
+
+  std::optional<double> UserLength(std::string_view text, int axis, const Viewport& vp, double fontSize) const {
+    const auto l = ParseLength(text);
+    return l ? UserLength(*l, axis, vp, fontSize) : std::nullopt;
+  }
+
 
   Style Computed(pugi::xml_node n, const Style& parent, const Viewport& vp) {
     Style s = parent;
@@ -1987,6 +1985,7 @@ class Reader {
   std::unordered_map<const void*, std::string> names_;
   std::unordered_map<const void*, Style> treeStyles_;
   const Style* rootStyle_ = nullptr;
+  Viewport rootViewport_;  // for vw, vh, vmin and vmax
   std::string z_;
   std::unordered_map<std::string, pugi::xml_node> ids_;
   StyleSheet sheet_;
