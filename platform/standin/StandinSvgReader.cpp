@@ -497,7 +497,6 @@ class Reader {
     return l ? UserLength(*l, axis, vp, fontSize) : std::nullopt;
   }
 
-
   Style Computed(pugi::xml_node n, const Style& parent, const Viewport& vp) {
     Style s = parent;
     s.Opacity = 1;
@@ -1669,20 +1668,35 @@ class Reader {
       Last(into)->BuildState().Link = HrefText(n);
       return;
     }
-    if (name == "g" || name == "a" || name == "switch") {
+    if (name == "switch") {
+      // Its first child that may be shown stands in its place (in a group
+      // of its own only when the switch has a name or an opacity).
+      const bool own = st.Opacity != 1 || n.attribute("id");
+      const StandinShapePtr g = own ? Group(n, st, ctx) : nullptr;
+      if (!own) {
+        if (st.Mask) ++notes_.Masks;
+        if (st.Filter) ++notes_.Filters;
+        if (st.Blend) ++notes_.BlendModes;
+      }
+      inner.Into = own ? Target{ctx.Into.Layer, g} : into;
+      inner.ToPage = toPage;
+      inner.Parent = &st;
+      inner.Depth = ctx.Depth + 1;
+      for (pugi::xml_node c : n.children())
+        if (c.type() == pugi::node_element && Drawable(Local(c)) && Conditions(c)) {
+          Visit(c, inner);
+          break;
+        }
+      if (own) Place(g, into, false);
+      return;
+    }
+    if (name == "g" || name == "a") {
       const StandinShapePtr g = Group(n, st, ctx);
       inner.Into = {ctx.Into.Layer, g};
       inner.ToPage = toPage;
       inner.Parent = &st;
       inner.Depth = ctx.Depth + 1;
-      for (pugi::xml_node c : n.children()) {
-        if (name == "switch") {
-          if (c.type() != pugi::node_element || !Drawable(Local(c)) || !Conditions(c)) continue;
-          Visit(c, inner);
-          break;
-        }
-        Visit(c, inner);
-      }
+      for (pugi::xml_node c : n.children()) Visit(c, inner);
       Place(g, into, !z_.empty());
       return;
     }
@@ -1726,6 +1740,7 @@ class Reader {
     s.TransparencyPct = static_cast<int>(std::lround((1 - st.Opacity) * 100));
     if (st.Mask) ++notes_.Masks;
     if (st.Filter) ++notes_.Filters;
+    if (st.Blend) ++notes_.BlendModes;
     Rotation(s, n);
     return NewShape(std::move(s), ctx);
   }
