@@ -1,6 +1,7 @@
 #include "apps/zelk/Runner.h"
 
 #include "apps/zelk/CmxDocument.h"
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "plugin/core/ToolSummary.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkMainForm.h"
+#include "plugin/core/ZelkMessages.h"
 #include "plugin/library/Exports.h"
 
 namespace zelk {
@@ -179,6 +181,17 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   if (!o.ui.headless) windows = std::make_unique<QtPresenter>(qtArgc, qtArgv);
   if (windows) SetPresenter(windows.get());
   else SetPresenter(&ui);
+  // What the drawing's file held that the host could only approximate is
+  // said once, before the tool runs (and outside the script's answers).
+  if (const std::string& note = doc->ReadApproximations(); !note.empty()) {
+    if (windows) {
+      std::string text = note;
+      text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+      windows->MessageBox(text + ".", kZelkCaption, MB_OK | MB_ICONWARNING);
+    } else {
+      err << kZelkCaption << ": " << note << "\n";
+    }
+  }
   InstallStandinHost(app);
   // The user's clicks and areas in the document come from the presenter:
   // the script's point, drag and esc, or Esc while real windows have no

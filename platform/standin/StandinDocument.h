@@ -223,6 +223,11 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   const std::string& FileName() const { return fileName_; }
   void SetFileName(std::string name) { fileName_ = std::move(name); }
 
+  // What reading the drawing's file could only approximate, as one
+  // sentence for the user; empty when it was read as it stands.
+  const std::string& ReadApproximations() const { return readApproximations_; }
+  void SetReadApproximations(std::string text) { readApproximations_ = std::move(text); }
+
  private:
   StandinDocument() = default;
 
@@ -257,6 +262,7 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   StandinTextSelection textSelection_;
   std::function<StandinPick(bool)> pickSource_;
   std::string fileName_;
+  std::string readApproximations_;
 
   std::vector<Step> steps_;
   std::optional<Step> open_;
