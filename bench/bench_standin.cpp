@@ -10,6 +10,8 @@
 //   BM_GroupSelection/N     N selected shapes grouped and the group undone
 //                           (what the cut/plot tool does first)
 //   BM_RangeAdd/N           N shapes put into a range
+//   BM_EditEachShape/N      every shape of the document's collection of N
+//                           shapes renamed in turn, walked by index
 //   BM_GridCut/N            a grid of lines, one through every row and
 //                           column of a sheet of N squares, cut by the
 //                           sheet (what a grid of weeding lines does)
@@ -28,6 +30,7 @@
 #include "platform/host/HostLayer.h"
 #include "platform/host/HostShape.h"
 #include "platform/host/HostShapeRange.h"
+#include "platform/host/HostShapes.h"
 #include "platform/host/HostSubPath.h"
 #include "platform/standin/StandinHost.h"
 
@@ -123,6 +126,23 @@ void BM_RangeAdd(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+void BM_EditEachShape(benchmark::State& state) {
+  std::unique_ptr<Drawing> held;
+  for (auto _ : state) {
+    state.PauseTiming();
+    held.reset();  // the last drawing goes while the clock stands
+    held = std::make_unique<Drawing>(static_cast<int>(state.range(0)));
+    Drawing& d = *held;
+    state.ResumeTiming();
+    HostBeginCommandGroup(d.doc, "names");
+    const HostShapesRef shapes = HostDocumentShapes(d.doc);
+    const int n = HostShapesCount(shapes);
+    for (int i = 1; i <= n; ++i) HostSetShapeName(HostShapesItem(shapes, i), "label");
+    HostEndCommandGroup(d.doc);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void BM_GridCut(benchmark::State& state) {
   const int side = static_cast<int>(std::lround(std::sqrt(static_cast<double>(state.range(0)))));
   int64_t pieces = 0;
@@ -170,6 +190,7 @@ BENCHMARK_CAPTURE(BM_DuplicateAndUndo, InGroup, false)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_DuplicateAndUndo, OwnSteps, true)->Apply(Sizes);
 BENCHMARK(BM_GroupSelection)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_RangeAdd)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_EditEachShape)->Apply(Sizes);
 BENCHMARK(BM_GridCut)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
