@@ -155,7 +155,7 @@ class EdgeBands {
   // lies in its band).
   size_t Band(double y) const {
     const double k = std::floor((y - bottom_) / height_);
-    return k <= 0 ? 0 : std::min(static_cast<size_t>(k), bands_.size() - 1);
+    return k <= 0 ? 0 : static_cast<size_t>(std::min(k, static_cast<double>(bands_.size() - 1)));
   }
   size_t Entries(size_t count) {
     height_ = top_ > bottom_ ? (top_ - bottom_) / static_cast<double>(count) : 1;
