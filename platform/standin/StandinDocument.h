@@ -204,11 +204,15 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
     StandinDocument& document_;
     bool implicit_;
   };
-  // Grows with every change of content, selection or history: a reader
-  // may keep what it derived while the stamp stays.
+  // Grows with every change of which shapes there are and where they lie
+  // (layers' lists, groups' members, shapes made, deleted or brought back),
+  // of the selection, the pages and the history: a collection may keep the
+  // shapes it listed while the stamp stays. A change of a shape's own
+  // values (its geometry, style, name, text) leaves it, so that a tool that
+  // changes every shape of a collection in turn does not make it list them
+  // all again each time.
   long ChangeStamp() const { return changeStamp_; }
-  // Grows with every change of any document: ranges may hold shapes of
-  // several.
+  // The same over every document: ranges may hold shapes of several.
   static long GlobalStamp();
   void Touch();
   int UndoSteps() const { return static_cast<int>(steps_.size()); }

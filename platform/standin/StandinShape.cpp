@@ -169,6 +169,7 @@ void StandinShape::InsertInto(const std::shared_ptr<StandinLayer>& layer,
   state_.Group = group;
   state_.Layer = layer;
   d->SetActiveShape(shared_from_this());
+  d->Touch();
 }
 
 void StandinShape::CollectLeaves(std::vector<StandinShapePtr>& out) {
@@ -226,6 +227,7 @@ StandinShapePtr StandinShape::GroupShapes(const std::vector<StandinShapePtr>& me
   }
   for (const auto& g : oldGroups) DropIfEmpty(g);
   d->SetActiveShape(group);
+  d->Touch();
   return group;
 }
 
@@ -241,6 +243,7 @@ void StandinShape::DropIfEmpty(StandinShapePtr group) {
 void StandinShape::RemoveFromContainer() {
   if (auto g = state_.Group.lock()) {
     std::erase_if(g->Change().Members, [this](const StandinShapePtr& p) { return p.get() == this; });
+    if (auto d = document_.lock()) d->Touch();
   } else if (auto layer = state_.Layer.lock()) {
     layer->Remove(*this);
   }
@@ -351,6 +354,7 @@ void StandinShape::Delete() {
   StandinDocument::Edit edit(*d);
   RemoveFromContainer();
   Change().Alive = false;
+  d->Touch();
 }
 
 void StandinShape::AddToSelection() { LiveDocument()->Select(shared_from_this()); }
