@@ -277,10 +277,9 @@ Result NestWithEngine(const Instance& inst, const Method& m, double distance, do
 
   Result res;
   res.total = static_cast<int>(copies.size());
-  ResetNestUnit();
-  LumraParameters = TLumraParameters{};
+  TNestState S;
   TZelkShapes shapes;
-  if (!LoadNestShapesFromSelection(shapes) || NestRecords.Count != res.total) {
+  if (!LoadNestShapesFromSelection(S, shapes) || S.NestRecords.Count != res.total) {
     std::cerr << inst.name << ": the shapes could not be loaded\n";
     InstallStandinHost(nullptr);
     FinalizeHostConnection();
@@ -289,7 +288,7 @@ Result NestWithEngine(const Instance& inst, const Method& m, double distance, do
   std::vector<int> copyOf(static_cast<size_t>(res.total));
   for (int i = 0; i < res.total; ++i) {
     copyOf[i] = std::stoi(shapes.GetShape(i).Name().substr(1));
-    NestRecords.Shape[i].UserAttr = 0x011 | FixAngle(inst.items[copies[copyOf[i]].item].orientations);
+    S.NestRecords.Shape[i].UserAttr = 0x011 | FixAngle(inst.items[copies[copyOf[i]].item].orientations);
   }
   TNestDialogValues v;
   v.Media_Width = kSheetWidth;
@@ -298,16 +297,16 @@ Result NestWithEngine(const Instance& inst, const Method& m, double distance, do
   v.Approximation_CB = 1;
   v.Genetics_Check = m.check;
   v.Genetics_Time = m.seconds;
-  ReadNestParameters(v, shapes);
-  NestThreadCount = m.threads;
+  ReadNestParameters(S, v, shapes);
+  S.NestThreadCount = m.threads;
   FixRandomSeed(seed);
 
   const auto t0 = std::chrono::steady_clock::now();
-  ResetNestRun();
-  PickNestApproximation();
-  InitNestShapes();
+  ResetNestRun(S);
+  PickNestApproximation(S);
+  InitNestShapes(S);
   const auto t1 = std::chrono::steady_clock::now();
-  NestRun();
+  NestRun(S);
   const auto t2 = std::chrono::steady_clock::now();
   res.prepMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
   res.placeMs = std::chrono::duration<double, std::milli>(t2 - t1).count();
@@ -315,7 +314,7 @@ Result NestWithEngine(const Instance& inst, const Method& m, double distance, do
   std::vector<Poly> sheetParts;
   double top = 0;
   for (int i = 0; i < res.total; ++i) {
-    const TNestOneRec& r = NestRecords.Shape[i];
+    const TNestOneRec& r = S.NestRecords.Shape[i];
     if (!r.Place.placed) continue;
     if (r.Place.sheetNo != 0) {
       std::cerr << inst.name << ": a part went to sheet " << r.Place.sheetNo + 1 << "\n";

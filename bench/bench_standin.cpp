@@ -10,6 +10,11 @@
 //   BM_GroupSelection/N     N selected shapes grouped and the group undone
 //                           (what the cut/plot tool does first)
 //   BM_RangeAdd/N           N shapes put into a range
+//   BM_EditEachShape/N      every shape of the document's collection of N
+//                           shapes renamed in turn, walked by index
+//   BM_GridCut/N            a grid of lines, one through every row and
+//                           column of a sheet of N squares, cut by the
+//                           sheet (what a grid of weeding lines does)
 // Compare the time per item (items_per_second) across N: it stays flat.
 
 #include <benchmark/benchmark.h>
@@ -17,11 +22,16 @@
 #include <memory>
 #include <vector>
 
+#include <cmath>
+
 #include "platform/host/HostApplication.h"
+#include "platform/host/HostCurve.h"
 #include "platform/host/HostDocument.h"
 #include "platform/host/HostLayer.h"
 #include "platform/host/HostShape.h"
 #include "platform/host/HostShapeRange.h"
+#include "platform/host/HostShapes.h"
+#include "platform/host/HostSubPath.h"
 #include "platform/standin/StandinHost.h"
 
 namespace zelk {
@@ -116,12 +126,72 @@ void BM_RangeAdd(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+void BM_EditEachShape(benchmark::State& state) {
+  std::unique_ptr<Drawing> held;
+  for (auto _ : state) {
+    state.PauseTiming();
+    held.reset();  // the last drawing goes while the clock stands
+    held = std::make_unique<Drawing>(static_cast<int>(state.range(0)));
+    Drawing& d = *held;
+    state.ResumeTiming();
+    HostBeginCommandGroup(d.doc, "names");
+    const HostShapesRef shapes = HostDocumentShapes(d.doc);
+    const int n = HostShapesCount(shapes);
+    for (int i = 1; i <= n; ++i) HostSetShapeName(HostShapesItem(shapes, i), "label");
+    HostEndCommandGroup(d.doc);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_GridCut(benchmark::State& state) {
+  const int side = static_cast<int>(std::lround(std::sqrt(static_cast<double>(state.range(0)))));
+  int64_t pieces = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto app = StandinApplication::Create();
+    const auto doc = app->NewDocument(1000, 1000);
+    const HostLayerRef layer = doc->ActiveLayer();
+    HostBeginCommandGroup(doc, "grid");
+    // The sheet: a curve of 2 mm squares 3 mm apart per row, the rows grouped.
+    const HostShapeRangeRef rows = HostCreateShapeRange(app);
+    for (int r = 0; r < side; ++r) {
+      const HostCurveRef c = HostCreateCurve(app, doc);
+      for (int k = 0; k < side; ++k) {
+        const double l = k * 3, b = r * 3;
+        const HostSubPathRef sp = HostCreateSubPath(c, l, b);
+        HostAppendLineSegment(sp, l + 2, b);
+        HostAppendLineSegment(sp, l + 2, b + 2);
+        HostAppendLineSegment(sp, l, b + 2);
+        HostSetSubPathClosed(sp, -1);
+      }
+      HostRangeAdd(rows, HostCreateCurveShape(layer, c));
+    }
+    const HostShapeRef sheet = HostRangeGroup(rows);
+    const HostShapeRangeRef lines = HostCreateShapeRange(app);
+    for (int i = 0; i < side; ++i) {
+      HostRangeAdd(lines, HostCreateLineSegment(layer, -1, i * 3 + 1, side * 3 + 1, i * 3 + 1));
+      HostRangeAdd(lines, HostCreateLineSegment(layer, i * 3 + 1, -1, i * 3 + 1, side * 3 + 1));
+    }
+    const HostShapeRef grid = HostCombineRange(lines);
+    state.ResumeTiming();
+    const HostShapeRef cut = HostShapeBoolean76(sheet, grid, -1, 0);
+    state.PauseTiming();
+    pieces = HostSubPathsCount(HostCurveSubPaths(HostShapeCurve(cut)));
+    HostEndCommandGroup(doc);
+    state.ResumeTiming();
+  }
+  state.counters["pieces"] = static_cast<double>(pieces);
+  state.SetItemsProcessed(state.iterations() * pieces);
+}
+
 BENCHMARK_CAPTURE(BM_CreateRectangle, InGroup, false)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_CreateRectangle, OwnSteps, true)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_DuplicateAndUndo, InGroup, false)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_DuplicateAndUndo, OwnSteps, true)->Apply(Sizes);
 BENCHMARK(BM_GroupSelection)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_RangeAdd)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_EditEachShape)->Apply(Sizes);
+BENCHMARK(BM_GridCut)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace zelk

@@ -68,7 +68,7 @@ case "$target" in
     rm -r "$seeds/cmx"
     ;;
   svg)
-    find examples tests -name '*.svg' -exec cp --backup=numbered -t "$seeds" {} +
+    find examples tests fuzz/seeds/svg -name '*.svg' -exec cp --backup=numbered -t "$seeds" {} +
     ;;
   ini)
     find tests -name '*.ini' -exec cp --backup=numbered -t "$seeds" {} +

@@ -9,9 +9,10 @@ packages=(
   libpugixml-dev libpolyclipping-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
   nlohmann-json3-dev
   libcairo2-dev libfontconfig-dev libcups2-dev cups-daemon cups-client libcurl4-openssl-dev
-  libqrencode-dev libzint-dev
-  librsvg2-bin
+  libqrencode-dev libzint-dev libzbar-dev zbar-tools
+  librsvg2-bin librsvg2-dev
   libcdr-tools
+  python3-ezdxf hp2xx
   qt6-base-dev
   clang
 )
@@ -27,9 +28,19 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
+# A failure ends with one line saying what is missing and what to do.
+fail() {
+  echo "setup.sh: $*" >&2
+  exit 1
+}
+command -v apt-get >/dev/null ||
+  fail "no apt-get here (Debian or Ubuntu needed); install these packages or their equivalents: ${missing[*]}"
 echo "Installing: ${missing[*]}"
 SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || fail "installing packages needs root: run 'bash scripts/setup.sh' as root (missing: ${missing[*]})"
+  SUDO="sudo"
+fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+{ $SUDO apt-get update -qq && $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null; } ||
+  fail "apt-get could not install ${missing[*]}; check the network and the package sources, then run scripts/setup.sh again"

@@ -1,6 +1,7 @@
 #include "apps/zelk/Runner.h"
 
 #include "apps/zelk/CmxDocument.h"
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "plugin/core/ToolSummary.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkMainForm.h"
+#include "plugin/core/ZelkMessages.h"
 #include "plugin/library/Exports.h"
 
 namespace zelk {
@@ -98,6 +100,7 @@ void FindByName(const std::vector<StandinShapePtr>& shapes, const std::string& n
 
 void Select(StandinDocument& doc, const std::string& spec) {
   doc.ClearSelection();
+  doc.SetTextSelection(nullptr, 0, 0);
   if (SameText(spec, "none")) return;
   if (SameText(spec, "all")) {
     for (const StandinShapePtr& s : doc.TopLevelShapes()) doc.Select(s);
@@ -116,6 +119,22 @@ void Select(StandinDocument& doc, const std::string& spec) {
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
+}
+
+// Selects the text shape and characters start up to end of its text, as a
+// user editing the text does.
+void SelectText(StandinDocument& doc, const std::string& name, int start, int end) {
+  std::vector<StandinShapePtr> shapes;
+  FindByName(doc.TopLevelShapes(), name, shapes);
+  if (shapes.size() != 1 || shapes[0]->Type() != HostShapeKind::Text)
+    throw UsageError("no single text shape named '" + name + "' in the document");
+  const int length = static_cast<int>(Utf8ToUtf32(shapes[0]->State().Text).size());
+  if (start < 0 || start > end || end > length)
+    throw UsageError("characters " + std::to_string(start) + " to " + std::to_string(end) + " are not in '" + name +
+                     "' (" + std::to_string(length) + " characters)");
+  doc.ClearSelection();
+  doc.Select(shapes[0]);
+  doc.SetTextSelection(shapes[0], start, end);
 }
 
 }  // namespace
@@ -174,6 +193,17 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   }
   if (windows) SetPresenter(windows.get());
   else SetPresenter(&ui);
+  // What the drawing's file held that the host could only approximate is
+  // said once, before the tool runs (and outside the script's answers).
+  if (const std::string& note = doc->ReadApproximations(); !note.empty()) {
+    if (windows) {
+      std::string text = note;
+      text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+      windows->MessageBox(text + ".", kZelkCaption, MB_OK | MB_ICONWARNING);
+    } else {
+      err << kZelkCaption << ": " << note << "\n";
+    }
+  }
   InstallStandinHost(app);
   // The user's clicks and areas in the document come from the presenter:
   // the script's point, drag and esc, or the document window.
@@ -188,6 +218,9 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return pick;
   });
   ui.OnSelect = [&app](const std::string& names) { Select(*app->ActiveStandinDocument(), names); };
+  ui.OnSelectText = [&app](const std::string& name, int start, int end) {
+    SelectText(*app->ActiveStandinDocument(), name, start, end);
+  };
   // The script's print actions write to standard output.
   ui.Out = &out;
   ui.OnPrintSelection = [&app] {
@@ -196,6 +229,11 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return names;
   };
   InitializeTranslate();
+  // What each job did is printed as soon as it is done: a dialog that
+  // stays open may send several.
+  SetToolSummaryListener([&out](const std::string& summary) {
+    if (!summary.empty()) out << summary << "\n";
+  });
   int status = 0;
   try {
     if (docWindow) docWindow->Show();
@@ -208,7 +246,6 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     } else {
       ui.RunScript();
     }
-    if (const std::string summary = TakeToolSummary(); !summary.empty()) out << summary << "\n";
     // The tool stopped on a failure it has reported (an export or a file
     // that could not be written).
     if (!TakeToolFailure().empty()) status = 1;
@@ -222,10 +259,12 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     status = 2;
   }
   FinalizeMainForm();
+  SetToolSummaryListener(nullptr);
   FinalizeTranslate();
   FinalizeHostConnection();
   app->SetPickSource(nullptr);
   ui.OnSelect = nullptr;
+  ui.OnSelectText = nullptr;
   InstallStandinHost(nullptr);
   ui.OnPrintSelection = nullptr;
   if (windows) windows->OnPickInDocument = nullptr;

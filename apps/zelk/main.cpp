@@ -1,8 +1,13 @@
 #include <iostream>
 
 #include "apps/zelk/Runner.h"
+#include "platform/canvas/TextFont.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  return zelk::RunZelk(args, std::cout, std::cerr);
+  const int status = zelk::RunZelk(args, std::cout, std::cerr);
+  // The font caches of dialogs that drew text go with the program, so
+  // that a leak checker finds nothing left.
+  zelk::ReleaseFontCaches();
+  return status;
 }

@@ -85,6 +85,22 @@ std::string ExtractFilePath(std::string_view fileName) {
   return std::string(fileName.substr(0, p + 1));
 }
 
+std::string ExpandUserPath(std::string_view typed) {
+  if (typed.empty()) return {};
+  if (IsZelkPath(typed)) return MapPath(typed).string();
+  std::string path(typed);
+  if (path[0] == '~' && (path.size() == 1 || IsSep(path[1]))) {
+    const char* home = std::getenv("HOME");
+    if (home && *home) path = std::string(home) + path.substr(1);
+  }
+  if (fs::path(path).is_relative()) {
+    std::error_code ec;
+    const fs::path here = fs::current_path(ec);
+    if (!ec) path = (here / path).string();
+  }
+  return fs::path(path).lexically_normal().string();
+}
+
 std::string ExtractFileDir(std::string_view fileName) {
   size_t p = fileName.find_last_of("\\/:");
   if (p == std::string_view::npos) return {};

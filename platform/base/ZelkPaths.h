@@ -23,6 +23,12 @@ bool IsZelkPath(std::string_view path);
 // given (user-chosen file names are native already).
 std::filesystem::path MapPath(std::string_view path);
 
+// A file name as a user types it, as a native path: "~" and "~/..." start
+// at the home folder, a relative name is taken from the working folder, and
+// a plug-in path (C:\Zelk\...) is mapped as MapPath does. An empty name
+// stays empty.
+std::string ExpandUserPath(std::string_view typed);
+
 // File-name helpers that accept both separators, as user paths may hold either.
 std::string ExtractFilePath(std::string_view fileName);  // folder with trailing separator
 std::string ExtractFileDir(std::string_view fileName);   // folder without trailing separator

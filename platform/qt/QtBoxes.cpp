@@ -16,6 +16,7 @@
 #include "platform/base/ZelkPaths.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Presenter.h"
 
 namespace zelk {
 
@@ -50,6 +51,7 @@ int QtPresenter::MessageBox(std::string_view text, std::string_view caption, uns
       }
   if (flags & MB_TOPMOST) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   box.setWindowModality(Qt::ApplicationModal);
+  impl_->ScaleBox(&box);
   box.exec();
   for (const auto& [b, id] : answers)
     if (box.clickedButton() == b) return id;
@@ -67,7 +69,7 @@ bool QtPresenter::InputQuery(std::string_view caption, std::string_view prompt, 
   auto* label = new QLabel(ToQLines(prompt), &dlg);
   label->setTextFormat(Qt::PlainText);
   auto* edit = new QLineEdit(ToQ(value), &dlg);
-  edit->setMinimumWidth(260);
+  edit->setMinimumWidth(static_cast<int>(260 * std::max(1, DialogScale()) / 100));
   edit->selectAll();
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
@@ -76,6 +78,7 @@ bool QtPresenter::InputQuery(std::string_view caption, std::string_view prompt, 
   layout->addWidget(edit);
   layout->addWidget(buttons);
   dlg.setWindowModality(Qt::ApplicationModal);
+  impl_->ScaleBox(&dlg);
   if (dlg.exec() != QDialog::Accepted) return false;
   value = FromQ(edit->text());
   return true;
@@ -87,7 +90,9 @@ bool QtPresenter::ExecuteFileDialog(TOpenDialog& dialog, bool save) {
   dlg.setWindowTitle(dialog.Title.empty() ? (save ? QStringLiteral("Save As") : QStringLiteral("Open"))
                                           : ToQ(dialog.Title));
   dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dlg.setFileMode(save                                      ? QFileDialog::AnyFile
+                  : (dialog.Options & ofAllowMultiSelect) ? QFileDialog::ExistingFiles
+                                                          : QFileDialog::ExistingFile);
   const QStringList filters = NameFilters(dialog.Filter);
   if (!filters.isEmpty()) {
     dlg.setNameFilters(filters);

@@ -61,6 +61,19 @@ const char* UnitName(int unit) {
   }
 }
 
+// What the window shows of a drawing changes with the document's stamp
+// (which shapes there are and where, the selection, the pages) and with any
+// shape's own values (its geometry, colours, text), which leave the stamp.
+struct DrawingStamp {
+  long Document = -1;
+  unsigned long long Shapes = 0;
+  bool operator==(const DrawingStamp&) const = default;
+};
+
+DrawingStamp StampOf(const StandinDocument* doc) {
+  return doc ? DrawingStamp{doc->ChangeStamp(), StandinShape::LastRevision()} : DrawingStamp{};
+}
+
 QString Number(double v) {
   QString s = QString::number(v, 'f', 3);
   while (s.contains('.') && (s.endsWith('0') || s.endsWith('.'))) s.chop(1);
@@ -191,18 +204,18 @@ class QtDocumentWindow::Impl : public StandinViewWindow {
   QImage sceneImage;
   // What the scene shows.
   const StandinDocument* sceneDoc = nullptr;
-  long sceneStamp = -1;
+  DrawingStamp sceneStamp;
   double sceneScale = 0, sceneOriginX = 0, sceneOriginY = 0, sceneDpr = 0;
   // The selection's box, for the stamp it was found at.
   standin::Box selectionBox;
-  long selectionStamp = -1;
+  DrawingStamp selectionStamp;
 
   double scale = 1, originX = 0, originY = 0;
   bool fitted = false;  // zoomed to the page once the area has its size
   bool syncingBars = false;
   bool syncingTabs = false;
   const StandinDocument* seenDoc = nullptr;
-  long seenStamp = -1;
+  DrawingStamp seenStamp;
 
   Drag drag = Drag::None;
   Qt::MouseButton dragButton = Qt::NoButton;
@@ -300,11 +313,11 @@ void QtDocumentWindow::Impl::Poll() {
   if (doc.get() != seenDoc) {
     // Another drawing: the next paint shows its whole page.
     seenDoc = doc.get();
-    seenStamp = -1;
+    seenStamp = {};
     fitted = false;
   }
   // Saving changes no stamp, only whether the drawing counts as changed.
-  const long stamp = doc ? doc->ChangeStamp() : -1;
+  const DrawingStamp stamp = StampOf(doc.get());
   if (stamp == seenStamp && (doc && doc->Modified()) == window->isWindowModified()) return;
   seenStamp = stamp;
   UpdateChrome();
@@ -459,7 +472,7 @@ void QtDocumentWindow::Impl::RenderScene(double dpr) {
                       QImage::Format_ARGB32_Premultiplied);
   sceneImage.setDevicePixelRatio(dpr);
   sceneDoc = doc.get();
-  sceneStamp = doc ? doc->ChangeStamp() : -1;
+  sceneStamp = StampOf(doc.get());
   sceneScale = scale;
   sceneOriginX = originX;
   sceneOriginY = originY;
@@ -475,7 +488,7 @@ void QtDocumentWindow::Impl::Paint(QPainter& painter) {
   const double dpr = device ? device->devicePixelRatioF() : 1.0;
   const int w = static_cast<int>(std::ceil(canvas->viewport()->width() * dpr));
   const int h = static_cast<int>(std::ceil(canvas->viewport()->height() * dpr));
-  if (sceneDoc != doc.get() || sceneStamp != (doc ? doc->ChangeStamp() : -1) || sceneScale != scale ||
+  if (sceneDoc != doc.get() || sceneStamp != StampOf(doc.get()) || sceneScale != scale ||
       sceneOriginX != originX || sceneOriginY != originY || sceneDpr != dpr || scene.Width() != w ||
       scene.Height() != h)
     RenderScene(dpr);
@@ -483,9 +496,9 @@ void QtDocumentWindow::Impl::Paint(QPainter& painter) {
   if (!doc) return;
 
   // The selection's box with its eight handles.
-  if (selectionStamp != doc->ChangeStamp()) {
+  if (selectionStamp != StampOf(doc.get())) {
     selectionBox = drawing.BoundsOf(Selected());
-    selectionStamp = doc->ChangeStamp();
+    selectionStamp = StampOf(doc.get());
   }
   if (!selectionBox.Empty()) {
     const StandinViewport v = View();
@@ -530,9 +543,9 @@ void QtDocumentWindow::Impl::ChangeSelection(const std::vector<StandinShapePtr>&
   auto doc = Doc();
   if (!doc) return;
   // The drawing stays as it is: only the box changes.
-  const bool sceneCurrent = sceneDoc == doc.get() && sceneStamp == doc->ChangeStamp();
+  const bool sceneCurrent = sceneDoc == doc.get() && sceneStamp == StampOf(doc.get());
   doc->SetSelection(shapes);
-  if (sceneCurrent) sceneStamp = doc->ChangeStamp();
+  if (sceneCurrent) sceneStamp = StampOf(doc.get());
   Poll();
 }
 

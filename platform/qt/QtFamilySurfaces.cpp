@@ -60,6 +60,8 @@ class Surfaces final : public ControlFamily {
     s->OnPaint = [&d, c, s](QPainter& p) {
       if (d.Find(c)) PaintSurface(d, c, p, s);
     };
+    // A panel paints its background, also over the controls it lies on.
+    if (As<TCustomPanel>(c)) s->setAutoFillBackground(true);
     if (auto* p = As<TPanel>(c); p && (p->BevelOuter != 0 || p->BevelInner != 0)) {
       s->setFrameShape(QFrame::StyledPanel);
       s->setFrameShadow(QFrame::Raised);

@@ -1,15 +1,21 @@
 // Tool bars with their tool buttons (a picture from the bar's image list,
 // or a stand-in picture while there is none; a drop-down button's arrow
-// shows the menu the model fills), and the menus: popup menus, the menus of
-// tool buttons and split buttons. A chosen menu item runs once its menu has
-// closed.
+// shows the menu the model fills; the tooltip shows the picture with the
+// tool's name), and the menus: popup menus, the menus of tool buttons and
+// split buttons, in columns where an item starts a new one. A chosen menu
+// item runs once its menu has closed.
 
 #include <QAction>
+#include <QBuffer>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QSignalBlocker>
+#include <QStyleOptionMenuItem>
 #include <QToolButton>
+#include <QWidgetAction>
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +68,19 @@ const TMenuItem* ItemWithImage(TMenuItem& parent, int index) {
   return nullptr;
 }
 
+// A tooltip with the button's picture, twice the button's picture size,
+// beside its text.
+QString PictureTip(const QIcon& icon, const QString& text, int side) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  icon.pixmap(QSize(side, side)).save(&buffer, "PNG");
+  return QStringLiteral(
+             "<table cellspacing=\"0\" cellpadding=\"2\"><tr><td><img src=\"data:image/png;base64,%1\" "
+             "width=\"%2\" height=\"%2\"></td><td valign=\"middle\">&nbsp;%3</td></tr></table>")
+      .arg(QString::fromLatin1(png.toBase64()), QString::number(side), text.toHtmlEscaped());
+}
+
 void SyncToolButton(TToolButton* b, QToolButton* w) {
   TImageList* images = nullptr;
   if (auto* bar = As<TToolBar>(b->Parent())) images = bar->Images;
@@ -69,13 +88,17 @@ void SyncToolButton(TToolButton* b, QToolButton* w) {
   w->setIconSize(QSize(side, side));
   QIcon icon = IconOf(images, b->ImageIndex());
   QString tip = ToQ(b->Hint());
+  // The button is called as its drop-down item with the same picture.
+  const TMenuItem* item = b->DropdownMenu && images && b->ImageIndex() >= 0
+                              ? ItemWithImage(b->DropdownMenu->Items(), b->ImageIndex())
+                              : nullptr;
+  if (item && tip.isEmpty()) tip = LabelText(item->Caption());
   if (icon.isNull() && images && b->ImageIndex() >= 0) {
-    // No picture yet: the button says what its drop-down item with the same
-    // picture is called.
-    const TMenuItem* item = b->DropdownMenu ? ItemWithImage(b->DropdownMenu->Items(), b->ImageIndex()) : nullptr;
-    if (item && tip.isEmpty()) tip = LabelText(item->Caption());
+    // No picture yet: a stand-in with the item's initials.
     const QString text = item ? Initials(LabelText(item->Caption())) : QString();
     icon = PlaceholderIcon(text.isEmpty() ? QString::number(b->ImageIndex()) : text, side);
+  } else if (!icon.isNull() && !tip.isEmpty()) {
+    tip = PictureTip(icon, tip, 2 * side);
   }
   w->setToolTip(tip);
   w->setIcon(icon);
@@ -153,7 +176,214 @@ const ControlFamily& ToolBarFamily() {
 // ---------------------------------------------------------------------------
 // Menus
 
+namespace {
+
+// The items of a menu that stands in columns, drawn as the style draws menu
+// items: the mouse and the arrow keys move the highlight, a click, Enter or
+// Space chooses an item. It fills the menu as the menu's only entry. Its
+// actions carry the place of their item (property "zelkItemRect"), for
+// tests that click them.
+class ColumnMenuPanel final : public QWidget {
+ public:
+  ColumnMenuPanel(QMenu* menu, std::vector<std::vector<QAction*>> columns)
+      : QWidget(menu), menu_(menu), columns_(std::move(columns)) {
+    setObjectName(QStringLiteral("ColumnMenuPanel"));
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    for (auto& column : columns_)
+      for (QAction* a : column) {
+        a->setParent(this);
+        addAction(a);
+      }
+    Arrange();
+  }
+
+  QSize sizeHint() const override { return size_; }
+  QSize minimumSizeHint() const override { return size_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    for (size_t c = 0; c < columns_.size(); ++c)
+      for (size_t r = 0; r < columns_[c].size(); ++r) {
+        QStyleOptionMenuItem opt = Option(columns_[c][r], c == current_.first && r == current_.second);
+        opt.rect = Rect(c, r);
+        style()->drawControl(QStyle::CE_MenuItem, &opt, &p, this);
+      }
+  }
+  void showEvent(QShowEvent* e) override {
+    QWidget::showEvent(e);
+    setFocus(Qt::PopupFocusReason);
+  }
+  void mouseMoveEvent(QMouseEvent* e) override { SetCurrent(At(e->position().toPoint())); }
+  void leaveEvent(QEvent*) override { SetCurrent({kNone, kNone}); }
+  void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() != Qt::LeftButton) return;
+    Choose(At(e->position().toPoint()));
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    const auto [c, r] = current_;
+    const bool none = c == kNone;
+    const int row = none ? 0 : static_cast<int>(r);
+    auto within = [&](size_t column) { return std::min(row, static_cast<int>(columns_[column].size()) - 1); };
+    switch (e->key()) {
+      case Qt::Key_Down: Move(none ? 0 : c, none ? 0 : row + 1, +1); return;
+      case Qt::Key_Up: Move(none ? 0 : c, row - 1, -1); return;
+      case Qt::Key_Right:
+        if (!none && c + 1 < columns_.size()) Move(c + 1, within(c + 1), +1);
+        return;
+      case Qt::Key_Left:
+        if (!none && c > 0) Move(c - 1, within(c - 1), +1);
+        return;
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+      case Qt::Key_Space: Choose(current_); return;
+      default: e->ignore();  // Esc and the rest: the menu's own
+    }
+  }
+
+ private:
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+  using Cell = std::pair<size_t, size_t>;
+
+  QStyleOptionMenuItem Option(QAction* a, bool selected) const {
+    QStyleOptionMenuItem opt;
+    opt.initFrom(this);
+    opt.state = QStyle::State_None;
+    if (a->isEnabled()) opt.state |= QStyle::State_Enabled;
+    if (selected && a->isEnabled() && !a->isSeparator()) opt.state |= QStyle::State_Selected;
+    opt.menuItemType = a->isSeparator() ? QStyleOptionMenuItem::Separator : QStyleOptionMenuItem::Normal;
+    opt.checkType = a->isCheckable() ? QStyleOptionMenuItem::NonExclusive : QStyleOptionMenuItem::NotCheckable;
+    opt.checked = a->isChecked();
+    opt.text = a->text();
+    opt.icon = a->icon();
+    opt.maxIconWidth = iconWidth_;
+    opt.reservedShortcutWidth = 0;
+    opt.font = font();
+    opt.fontMetrics = fontMetrics();
+    opt.menuRect = rect();
+    return opt;
+  }
+
+  void Arrange() {
+    const int icon = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    iconWidth_ = icon + 4;
+    const QFontMetrics fm = fontMetrics();
+    int x = 0, height = 0;
+    for (auto& column : columns_) {
+      std::vector<QSize> sizes;
+      int width = 0, y = 0;
+      for (QAction* a : column) {
+        QSize content(2, 2);
+        if (!a->isSeparator()) {
+          const QRect br = fm.boundingRect(QRect(0, 0, 500, 500), Qt::TextSingleLine | Qt::TextShowMnemonic, a->text());
+          content = QSize(br.width(), std::max({br.height(), fm.height(), a->icon().isNull() ? 0 : icon}));
+        }
+        QStyleOptionMenuItem opt = Option(a, false);
+        const QSize sz = style()->sizeFromContents(QStyle::CT_MenuItem, &opt, content, this);
+        sizes.push_back(sz);
+        width = std::max(width, sz.width());
+      }
+      std::vector<QRect> rects;
+      for (size_t r = 0; r < column.size(); ++r) {
+        const QRect rect(x, y, width, sizes[r].height());
+        column[r]->setProperty("zelkItemRect", rect);
+        rects.push_back(rect);
+        y += sizes[r].height();
+      }
+      rects_.push_back(std::move(rects));
+      height = std::max(height, y);
+      x += width;
+    }
+    size_ = QSize(x, height);
+    setFixedSize(size_);
+  }
+
+  QRect Rect(size_t c, size_t r) const { return rects_[c][r]; }
+
+  Cell At(const QPoint& p) const {
+    for (size_t c = 0; c < rects_.size(); ++c)
+      for (size_t r = 0; r < rects_[c].size(); ++r)
+        if (rects_[c][r].contains(p)) return {c, r};
+    return {kNone, kNone};
+  }
+
+  void SetCurrent(Cell cell) {
+    if (cell == current_) return;
+    current_ = cell;
+    update();
+  }
+
+  // The next choosable item from row r of column c in the direction step
+  // (+1 down, -1 up), wrapping round.
+  void Move(size_t c, int r, int step) {
+    const auto& column = columns_[c];
+    const int n = static_cast<int>(column.size());
+    int i = ((r % n) + n) % n;
+    for (int tries = 0; tries < n; ++tries, i = (i + step + n) % n)
+      if (!column[static_cast<size_t>(i)]->isSeparator() && column[static_cast<size_t>(i)]->isEnabled()) {
+        SetCurrent({c, static_cast<size_t>(i)});
+        return;
+      }
+  }
+
+  void Choose(Cell cell) {
+    if (cell.first == kNone) return;
+    QAction* a = columns_[cell.first][cell.second];
+    if (a->isSeparator() || !a->isEnabled()) return;
+    menu_->close();
+    a->trigger();
+  }
+
+  QMenu* menu_;
+  std::vector<std::vector<QAction*>> columns_;
+  std::vector<std::vector<QRect>> rects_;
+  QSize size_;
+  int iconWidth_ = 0;
+  Cell current_{kNone, kNone};
+};
+
+// Whether a menu level stands in columns: an item after the first starts a
+// new one, and no item opens a menu of its own.
+bool InColumns(TMenuItem& parent) {
+  bool breaks = false;
+  for (int i = 0; i < parent.Count(); ++i) {
+    TMenuItem* item = parent.Items(i);
+    if (!item->Visible) continue;
+    if (item->Count() > 0) return false;
+    breaks |= item->Break && i > 0;
+  }
+  return breaks;
+}
+
+}  // namespace
+
 void QtPresenter::Impl::FillMenu(QMenu* qm, TMenu& menu, TMenuItem& parent) {
+  if (InColumns(parent)) {
+    std::vector<std::vector<QAction*>> columns(1);
+    for (int i = 0; i < parent.Count(); ++i) {
+      TMenuItem* item = parent.Items(i);
+      if (!item->Visible) continue;
+      if (item->Break && !columns.back().empty()) columns.emplace_back();
+      auto* a = new QAction;
+      if (item->IsLine()) {
+        a->setSeparator(true);
+      } else {
+        a->setIcon(IconOf(menu.Images, item->ImageIndex));
+        a->setText(ToQ(item->Caption()));
+        a->setEnabled(item->Enabled);
+        a->setCheckable(item->Checked);
+        a->setChecked(item->Checked);
+        QObject::connect(a, &QAction::triggered, this, [this, m = &menu, item] { PostClick(m, item); });
+      }
+      columns.back().push_back(a);
+    }
+    auto* holder = new QWidgetAction(qm);
+    holder->setDefaultWidget(new ColumnMenuPanel(qm, std::move(columns)));
+    qm->addAction(holder);
+    return;
+  }
   for (int i = 0; i < parent.Count(); ++i) {
     TMenuItem* item = parent.Items(i);
     if (!item->Visible) continue;

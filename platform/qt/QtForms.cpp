@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QLayout>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QWindow>
 
 #include <algorithm>
@@ -40,35 +43,104 @@ void QtPresenter::Impl::SetWindowFlags(TForm& f, QWidget* win, bool modal) {
 
 void QtPresenter::Impl::ApplyFormGeometry(TForm& f, View& v) {
   QWidget* win = v.widget;
-  QSize client(std::max(f.ClientWidth(), 1), std::max(f.ClientHeight(), 1) + MenuBarHeight(f));
-  if (v.autoLayout && win->layout()) {
-    win->layout()->activate();
-    client = client.expandedTo(win->layout()->sizeHint());
+  QSize client(std::max(f.ClientWidth(), 1), std::max(f.ClientHeight(), 1));
+  if (!v.scroller) client.rheight() += MenuBarHeight(f);
+  if (QLayout* grid = v.scroller ? v.inner->layout() : win->layout(); v.autoLayout && grid) {
+    grid->activate();
+    client = client.expandedTo(grid->sizeHint());
   }
   const TBorderStyle bs = f.BorderStyle;
   const bool sizeable = bs == TBorderStyle::bsSizeable || bs == TBorderStyle::bsSizeToolWin;
+  // A window larger than the screen shows its client area with scroll
+  // bars, so that it stays on the screen with every control in reach.
+  // The frame is known once the window is up; before, the form's own
+  // reckoning of it stands in.
+  const QRect area = AvailableArea();
+  const QSize frame = (win->frameGeometry().size() - win->size()).expandedTo(QSize(f.FrameWidth(), f.FrameHeight()));
+  const QSize room(std::max(1, area.width() - frame.width()), std::max(1, area.height() - frame.height()));
+  if (!v.scroller && (client.width() > room.width() || client.height() > room.height())) MakeScroller(f, v);
+  QSize shown = client;
+  if (v.scroller) {
+    if (v.autoLayout) v.inner->setMinimumSize(client);
+    else v.inner->setFixedSize(client);
+    const int bar = win->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, v.scroller);
+    const QSize fits = client.boundedTo(room);
+    // A scroll bar one way takes room the other way.
+    shown = QSize(fits.height() < client.height() ? std::min(room.width(), client.width() + bar) : fits.width(),
+                  fits.width() < client.width() ? std::min(room.height(), client.height() + bar) : fits.height());
+    shown.rheight() += MenuBarHeight(f);
+    shown = shown.boundedTo(room);
+  }
   if (!sizeable) {
-    win->setFixedSize(client);
+    win->setFixedSize(shown);
   } else {
-    win->setMinimumSize(v.autoLayout && win->layout() ? win->layout()->minimumSize() : QSize(0, 0));
+    win->setMinimumSize(v.autoLayout && win->layout() && !v.scroller ? win->layout()->minimumSize() : QSize(0, 0));
     win->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    win->resize(client);
+    win->resize(shown);
   }
   if (v.menuBar) win->layout()->activate();
-  if (win->isVisible() || f.Position == TPosition::poDesigned) win->move(f.Left(), f.Top());
+  if (win->isVisible() || f.Position == TPosition::poDesigned) {
+    win->move(f.Left(), f.Top());
+    KeepInScreen(win);
+  }
+}
+
+void QtPresenter::Impl::MakeScroller(TForm& f, View& v) {
+  QWidget* win = v.widget;
+  auto* area = new QScrollArea(win);
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidgetResizable(v.autoLayout);
+  QWidget* client = v.inner;
+  if (client == win) {
+    // The controls move from the window onto a client area of their own.
+    client = new QWidget;
+    const bool grid = v.autoLayout;
+    delete win->layout();
+    for (QObject* o : win->children()) {
+      auto* w = qobject_cast<QWidget*>(o);
+      if (!w || w == area || w->isWindow()) continue;
+      const QRect g = w->geometry();
+      const bool shown = !w->isHidden();
+      w->setParent(client);
+      w->setGeometry(g);
+      w->setVisible(shown);
+    }
+    auto* column = new QVBoxLayout(win);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(area);
+    v.inner = client;
+    if (grid) RelayoutAuto(v);
+  } else if (auto* column = qobject_cast<QVBoxLayout*>(win->layout())) {
+    // Below the menu bar.
+    column->replaceWidget(client, area);
+  }
+  client->setProperty("zelkInner", true);
+  area->setWidget(client);
+  area->show();
+  v.scroller = area;
+  ApplyStyle(win, &f);
+}
+
+void QtPresenter::Impl::KeepInScreen(QWidget* win) {
+  const QRect area = AvailableArea();
+  const QRect frame = win->frameGeometry();
+  const int x = std::max(area.left(), std::min(frame.x(), area.right() + 1 - frame.width()));
+  const int y = std::max(area.top(), std::min(frame.y(), area.bottom() + 1 - frame.height()));
+  if (x != frame.x() || y != frame.y()) win->move(x, y);
 }
 
 void QtPresenter::Impl::PlaceForm(TForm& f, View& v) {
   QWidget* win = v.widget;
   ApplyFormGeometry(f, v);
   if (f.Position != TPosition::poDesigned) {
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                          : QRect(0, 0, 1920, 1080);
-    const QSize s = win->size();
+    const QRect screen = AvailableArea();
+    const QSize s = win->frameGeometry().size();
     win->move(screen.x() + (screen.width() - s.width()) / 2, screen.y() + (screen.height() - s.height()) / 2);
   } else {
     win->move(f.Left(), f.Top());
   }
+  KeepInScreen(win);
 }
 
 void QtPresenter::Impl::CloseRequest(TForm* f) {
@@ -153,6 +225,7 @@ int QtPresenter::RunModal(TForm& form) {
   }
   d.PlaceForm(form, *v);
   win->show();
+  d.KeepInScreen(win);  // with the frame the window system gave it
   win->raise();
   win->activateWindow();
   d.Guard([&] {
@@ -227,6 +300,7 @@ void QtPresenter::ShowForm(TForm& form) {
     --d.formVisibilityByUs;
     d.PlaceForm(form, *d.Find(&form));
     win->show();
+    d.KeepInScreen(win);
   }
   win->raise();
   win->activateWindow();

@@ -65,7 +65,12 @@ bool QtPresenter::Impl::Mouse(QWidget* w, QEvent* e) {
   QWidget* bw = nullptr;
   TControl* c = BoundControl(w, &bw);
   if (!c || !c->Enabled()) return false;
-  const QPoint pos = w->mapTo(bw, pe->position().toPoint());
+  // A form whose client area scrolls takes the mouse in that area's terms.
+  QWidget* origin = bw;
+  if (const View* fv = As<TForm>(c) ? Find(c) : nullptr;
+      fv && fv->scroller && fv->inner && (fv->inner == w || fv->inner->isAncestorOf(w)))
+    origin = fv->inner;
+  const QPoint pos = w->mapTo(origin, pe->position().toPoint());
   const int x = pos.x(), y = pos.y();
   const TShiftState shift = ShiftOf(pe->modifiers(), pe->buttons());
   auto alive = [&] { return ControlOf(bw) == c; };
@@ -86,7 +91,7 @@ bool QtPresenter::Impl::Mouse(QWidget* w, QEvent* e) {
       // clicks through its signals; others are clicked here.
       const View* v = Find(c);
       const bool clicksNatively = v && v->family && v->family->ClicksNatively(*bw);
-      if (b == TMouseButton::mbLeft && !clicksNatively && bw->rect().contains(pos)) {
+      if (b == TMouseButton::mbLeft && !clicksNatively && origin->rect().contains(pos)) {
         Guard([&] { c->Click(); });
         if (!alive()) return true;
       }
@@ -108,8 +113,9 @@ bool QtPresenter::Impl::Mouse(QWidget* w, QEvent* e) {
       // passes an unhandled wheel up to the form.
       if (!handled && alive())
         if (TForm* f = c->ParentForm(); f && f != c)
-          if (QWidget* fw = WidgetOf(f)) {
-            const QPoint fp = bw->mapTo(fw, pos);
+          if (const View* fv = Find(f); fv && fv->widget) {
+            QWidget* to = fv->scroller && fv->inner ? fv->inner.data() : fv->widget.data();
+            const QPoint fp = origin->mapTo(to, pos);
             Guard([&] { handled = f->MouseWheel(shift, delta, fp.x(), fp.y()); });
           }
       return handled || !alive();

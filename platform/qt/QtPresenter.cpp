@@ -1,12 +1,18 @@
 #include "platform/qt/QtPresenter.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QPixmap>
 #include <QScreen>
 #include <QStyleFactory>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/QtPresenterImpl.h"
@@ -18,6 +24,54 @@ namespace {
 // own class.
 bool Same(const TForm* f, const TComponent* c) { return static_cast<const TComponent*>(f) == c; }
 
+// Qt ends the program when it cannot reach the window system (a display that
+// does not answer, a platform that does not load), after a report of several
+// lines that suggests reinstalling. While the application starts, its
+// messages are held back: a fatal one ends the program with one line saying
+// what to do (status 2, as for no display at all); the others are passed on
+// once it has started.
+struct HeldMessage {
+  QtMsgType type;
+  QByteArray file, function, category;
+  int line;
+  QString text;
+};
+std::string gStartingProgram;
+std::vector<HeldMessage> gHeldMessages;
+
+void HoldStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type != QtFatalMsg) {
+    gHeldMessages.push_back({type, context.file, context.function, context.category, context.line, text});
+    return;
+  }
+  // The platform plug-in's own words name the cause (e.g. "could not connect
+  // to display :1"); Qt's closing report does not.
+  QString reason = QStringLiteral("no window system could be reached");
+  for (const HeldMessage& m : gHeldMessages)
+    if (m.category.startsWith("qt.qpa")) {
+      reason = m.text.simplified();
+      break;
+    }
+  std::fprintf(stderr, "%s: %s; use --headless, or QT_QPA_PLATFORM=offscreen\n", gStartingProgram.c_str(),
+               reason.toLocal8Bit().constData());
+  std::fflush(stderr);
+  std::_Exit(2);
+}
+
+std::unique_ptr<QApplication> StartApplication(int& argc, char** argv) {
+  gStartingProgram = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "zelk";
+  const QtMessageHandler previous = qInstallMessageHandler(HoldStartupMessage);
+  auto app = std::make_unique<QApplication>(argc, argv);
+  qInstallMessageHandler(previous);
+  for (const HeldMessage& m : gHeldMessages) {
+    const QMessageLogContext context(m.file.constData(), m.line, m.function.constData(), m.category.constData());
+    if (previous) previous(m.type, context, m.text);
+    else std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(m.type, context, m.text)));
+  }
+  gHeldMessages.clear();
+  return app;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -27,17 +81,29 @@ const ControlFamily& FamilyOf(TControl& c) {
   static const ControlFamily* const kFamilies[] = {
       &PageFamily(),     &ListFamily(),    &ContainerFamily(), &EditFamily(),  &ButtonFamily(),
       &ListViewFamily(), &ToolBarFamily(), &LabelFamily(),     &RangeFamily(),   &ValueListFamily(),
+      &GridFamily(),     &StatusBarFamily(),
   };
   for (const ControlFamily* f : kFamilies)
     if (f->Shows(c)) return *f;
   return SurfaceFamily();
 }
 
-QIcon IconOf(const TImageList* list, int index) {
+QIcon IconOf(const TImageList* list, int index, int side) {
   if (!list || index < 0 || index >= list->Count() || !list->Images[static_cast<size_t>(index)]) return {};
   const Bitmap& b = *list->Images[static_cast<size_t>(index)];
   if (b.Empty()) return {};
-  return QIcon(QPixmap::fromImage(ImageOf(b).copy()));
+  const QPixmap normal = QPixmap::fromImage(ImageOf(b).copy());
+  QIcon icon(normal);
+  // The picture drawn at twice the size: the icon picks it for large
+  // buttons and high-density screens.
+  const size_t i = static_cast<size_t>(index);
+  const bool large = i < list->LargeImages.size() && list->LargeImages[i] && !list->LargeImages[i]->Empty();
+  if (large) icon.addPixmap(QPixmap::fromImage(ImageOf(*list->LargeImages[i]).copy()));
+  if (side > normal.width() && !(large && list->LargeImages[i]->Width() >= side))
+    icon.addPixmap(normal.scaled(normal.width() * side / std::max(1, normal.width()),
+                                 normal.height() * side / std::max(1, normal.width()), Qt::IgnoreAspectRatio,
+                                 Qt::FastTransformation));
+  return icon;
 }
 
 // ---------------------------------------------------------------------------
@@ -45,11 +111,17 @@ QIcon IconOf(const TImageList* list, int index) {
 
 QtPresenter::Impl::Impl(QtPresenter& s, int& argc, char** argv) : self(s) {
   if (!QApplication::instance()) {
-    ownApp = std::make_unique<QApplication>(argc, argv);
+    ownApp = StartApplication(argc, argv);
   }
   QApplication::setQuitOnLastWindowClosed(false);
-  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
-  baseStyle = QApplication::style()->name();
+  // Fusion through the scaling style, whose metrics the scaled forms'
+  // styles share.
+  if (QStyleFactory::keys().contains(QStringLiteral("Fusion"), Qt::CaseInsensitive)) {
+    baseStyle = QStringLiteral("Fusion");
+    QApplication::setStyle(new ScaledStyle(baseStyle, 1.0));
+  } else {
+    baseStyle = QApplication::style()->name();
+  }
   InstallFontSubstitutes();
   qApp->installEventFilter(this);
 }
@@ -100,7 +172,7 @@ void QtPresenter::PropertyChanged(TComponent& c, Prop p) {
   }
   Impl::View* v = d.Find(ctl);
   if (!v || !v->widget) return;
-  if (p == Prop::Bounds && d.writingBack == &c) return;
+  if ((p == Prop::Bounds || p == Prop::Position) && d.writingBack == &c) return;
   d.Sync(ctl, *v, p);
 }
 
@@ -142,6 +214,10 @@ DocumentPick QtPresenter::PickInDocument(bool area) {
   return OnPickInDocument ? OnPickInDocument(area) : Presenter::PickInDocument(area);
 }
 
+void QtPresenter::SetClipboardText(std::string_view text) { QGuiApplication::clipboard()->setText(ToQ(text)); }
+
+std::string QtPresenter::ClipboardText() const { return FromQ(QGuiApplication::clipboard()->text()); }
+
 void QtPresenter::FocusChanged(TForm&, TWinControl* control) {
   Impl& d = *impl_;
   if (!control || control == d.focusFromWindow) return;
@@ -180,15 +256,20 @@ void QtPresenter::ProcessMessages() {
   impl_->FreeReleased();
 }
 
-int QtPresenter::ScreenWidth() const {
+QRect QtPresenter::Impl::AvailableArea() const {
+  if (screenArea) return *screenArea;
   QScreen* s = QGuiApplication::primaryScreen();
-  return s ? s->availableGeometry().width() : 1920;
+  return s ? s->availableGeometry() : QRect(0, 0, 1920, 1080);
 }
 
-int QtPresenter::ScreenHeight() const {
-  QScreen* s = QGuiApplication::primaryScreen();
-  return s ? s->availableGeometry().height() : 1080;
+void QtPresenter::SetScreenArea(int left, int top, int width, int height) {
+  if (width <= 0 || height <= 0) impl_->screenArea.reset();
+  else impl_->screenArea = QRect(left, top, width, height);
 }
+
+int QtPresenter::ScreenWidth() const { return impl_->AvailableArea().width(); }
+
+int QtPresenter::ScreenHeight() const { return impl_->AvailableArea().height(); }
 
 void QtPresenter::CursorPos(int& x, int& y) const {
   const QPoint p = QCursor::pos();

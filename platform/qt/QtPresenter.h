@@ -36,6 +36,10 @@ class QtPresenter : public Presenter {
   // The widget that shows a form or control (a form's window), or null
   // while none is built. For the runner and tests.
   QWidget* WidgetOf(const TComponent* c) const;
+  // The part of the screen the windows are kept in, in place of the primary
+  // screen's available area (a width of 0 restores that); for tests that
+  // show windows on screens of other sizes.
+  void SetScreenArea(int left, int top, int width, int height);
   // Runs the message loop until no form is shown any more.
   void RunUntilAllClosed();
   // Called once a form's window has been shown and the form activated (a
@@ -59,6 +63,8 @@ class QtPresenter : public Presenter {
   DocumentPick PickInDocument(bool area) override;
   void ProcessMessages() override;
   void Beep() override;
+  void SetClipboardText(std::string_view text) override;
+  std::string ClipboardText() const override;
   int ScreenWidth() const override;
   int ScreenHeight() const override;
   void CursorPos(int& x, int& y) const override;

@@ -22,11 +22,12 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QIcon>
+#include <QMenuBar>
 #include <QObject>
 #include <QPalette>
 #include <QPointF>
-#include <QMenuBar>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTimer>
 #include <QWidget>
 
@@ -58,8 +59,11 @@ constexpr double kStandardFontPx = 11.0;
 
 inline int FontPx(const TFont& f) { return std::max(1, f.Height < 0 ? -f.Height : f.Height * 4 / 5); }
 
-// A picture of an image list as an icon (none for a missing picture).
-QIcon IconOf(const TImageList* list, int index);
+// A picture of an image list as an icon (none for a missing picture). With
+// side, the icon is shown that large: a picture without a drawing of that
+// size is enlarged pixel by pixel, as the scaled dialogs' flat pictures
+// (colour swatches) are meant to be.
+QIcon IconOf(const TImageList* list, int index, int side = 0);
 
 class QtPresenter::Impl : public QObject {
  public:
@@ -74,6 +78,9 @@ class QtPresenter::Impl : public QObject {
     bool isTabSheet = false;
     std::unique_ptr<Bitmap> paintBuffer;  // for controls that paint themselves
     QPointer<QMenuBar> menuBar;           // a form's menu bar, above the client area
+    // A form larger than the screen: its client area scrolls inside the
+    // window, which keeps to the screen.
+    QPointer<QScrollArea> scroller;
   };
 
   struct ModalRun {
@@ -141,6 +148,11 @@ class QtPresenter::Impl : public QObject {
   TControl* BoundControl(QWidget* w, QWidget** bound);
   void Bind(TControl* c, QWidget* w, QWidget* inner);
   QStyle* StyleFor(const TForm& f);
+  // The style of a scale (1 = as designed: null).
+  QStyle* StyleForScale(double scale);
+  // Scales a box the presenter makes itself (a message or input box) by the
+  // dialogs' scale.
+  void ScaleBox(QWidget* box);
   void ApplyStyle(QWidget* root, TForm* form);
 
   QWidget* BuildForm(TForm& f);
@@ -169,6 +181,15 @@ class QtPresenter::Impl : public QObject {
     return open.empty() ? nullptr : open.front();
   }
   void SetWindowFlags(TForm& f, QWidget* win, bool modal);
+  // The part of the screen windows are kept in: the set area, else the
+  // primary screen's available area.
+  QRect AvailableArea() const;
+  std::optional<QRect> screenArea;
+  // Lets a form's client area scroll inside its window (once made, it
+  // stays).
+  void MakeScroller(TForm& f, View& v);
+  // Moves a window wholly into the available area, as far as it fits.
+  void KeepInScreen(QWidget* win);
   void ApplyFormGeometry(TForm& f, View& v);
   void PlaceForm(TForm& f, View& v);
   void CloseRequest(TForm* f);
@@ -271,5 +292,7 @@ const ControlFamily& ToolBarFamily();    // tool bars and tool buttons (menus al
 const ControlFamily& LabelFamily();      // labels and bevels
 const ControlFamily& RangeFamily();      // track bars and progress bars
 const ControlFamily& SurfaceFamily();    // panels, pictures, paint boxes and custom controls
+const ControlFamily& GridFamily();       // string grids
+const ControlFamily& StatusBarFamily();  // status bars
 
 }  // namespace zelk

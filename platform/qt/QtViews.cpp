@@ -1,8 +1,10 @@
 #include "platform/qt/QtPresenterImpl.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLayout>
+#include <QMessageBox>
 #include <QScrollArea>
 
 #include <algorithm>
@@ -45,12 +47,35 @@ void QtPresenter::Impl::Bind(TControl* c, QWidget* w, QWidget* inner) {
   if (inner && inner != w) inner->setProperty("zelkInner", true);
 }
 
-QStyle* QtPresenter::Impl::StyleFor(const TForm& f) {
-  const int quarters = static_cast<int>(std::lround(FontPx(f.Font()) / kStandardFontPx * 4));
+QStyle* QtPresenter::Impl::StyleFor(const TForm& f) { return StyleForScale(FontPx(f.Font()) / kStandardFontPx); }
+
+QStyle* QtPresenter::Impl::StyleForScale(double scale) {
+  const int quarters = static_cast<int>(std::lround(scale * 4));
   if (quarters <= 4) return nullptr;
   auto& s = styles[quarters];
   if (!s) s = std::make_unique<ScaledStyle>(baseStyle, quarters / 4.0);
   return s.get();
+}
+
+void QtPresenter::Impl::ScaleBox(QWidget* box) {
+  const double scale = DialogScale() / 100.0;
+  QStyle* style = StyleForScale(scale);
+  if (!style) return;
+  QFont f = QApplication::font();
+  if (f.pixelSize() > 0) f.setPixelSize(static_cast<int>(std::lround(f.pixelSize() * scale)));
+  else f.setPointSizeF(f.pointSizeF() * scale);
+  box->setFont(f);
+  box->setStyle(style);
+  for (QWidget* ch : box->findChildren<QWidget*>()) ch->setStyle(style);
+  // The icon at the style's size (the standard pictures come in one size
+  // only).
+  if (auto* message = qobject_cast<QMessageBox*>(box); message && message->icon() != QMessageBox::NoIcon) {
+    message->setIcon(message->icon());
+    const int side = style->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, message);
+    const QPixmap icon = message->iconPixmap();
+    if (!icon.isNull() && icon.width() < side)
+      message->setIconPixmap(icon.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  }
 }
 
 void QtPresenter::Impl::ApplyStyle(QWidget* root, TForm* form) {
@@ -214,6 +239,13 @@ void QtPresenter::Impl::WriteBack(TControl* c, const QRect& r) {
 }
 
 void QtPresenter::Impl::WriteBackForm(TForm& f, QWidget* win) {
+  // A window that scrolls its client area is smaller than the form: the
+  // form keeps the client area's size.
+  const View* v = Find(&f);
+  if (v && v->scroller && v->inner) {
+    WriteBack(&f, QRect(win->x(), win->y(), v->inner->width() + f.FrameWidth(), v->inner->height() + f.FrameHeight()));
+    return;
+  }
   WriteBack(&f, QRect(win->x(), win->y(), win->width() + f.FrameWidth(),
                       win->height() - MenuBarHeight(f) + f.FrameHeight()));
 }

@@ -60,9 +60,12 @@ int ScaledStyle::pixelMetric(PixelMetric m, const QStyleOption* o, const QWidget
     case PM_ComboBoxFrameWidth:
     case PM_ButtonMargin:
     case PM_DefaultFrameWidth:
-    case PM_TabBarTabHSpace:
     case PM_TabBarTabVSpace:
-      return static_cast<int>(std::lround(v * factor_));
+    case PM_MessageBoxIconSize: return static_cast<int>(std::lround(v * factor_));
+    // Tabs as narrow as those the dialogs were designed with, so that a
+    // page control's tabs fit its width.
+    case PM_TabBarTabHSpace:
+      return static_cast<int>(std::lround(v * factor_ / 2));
     default:
       return v;
   }

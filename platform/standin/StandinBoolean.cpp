@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -117,17 +118,63 @@ std::vector<Edge> EdgesOf(const ClipperLib::Paths& region) {
   return edges;
 }
 
-// Even-odd test against the region's edges (a union has no overlaps, so
-// this is the region's own rule).
-bool Inside(const std::vector<Edge>& edges, Pt p) {
-  bool in = false;
-  for (const Edge& e : edges) {
-    if ((e.A.Y > p.Y) == (e.B.Y > p.Y)) continue;
-    const double x = e.A.X + (p.Y - e.A.Y) * (e.B.X - e.A.X) / (e.B.Y - e.A.Y);
-    if (x > p.X) in = !in;
+// The region's edges sorted into horizontal bands, so that the test of a
+// point looks only at the edges whose height range meets its band (a line
+// across a dense sheet has a piece for every shape it passes).
+class EdgeBands {
+ public:
+  explicit EdgeBands(const std::vector<Edge>& edges) : edges_(edges) {
+    if (edges.empty()) return;
+    for (const Edge& e : edges) {
+      bottom_ = std::min(bottom_, e.Bottom);
+      top_ = std::max(top_, e.Top);
+    }
+    // As many bands as edges (up to a limit), fewer while tall edges would
+    // fill more than a few bands each on average.
+    size_t count = std::min<size_t>(edges.size(), 1 << 16);
+    while (count > 1 && Entries(count) > 8 * edges.size()) count /= 2;
+    Build(count);
   }
-  return in;
-}
+
+  // Even-odd test against the region's edges (a union has no overlaps, so
+  // this is the region's own rule); the same answer as testing every edge.
+  bool Inside(Pt p) const {
+    if (edges_.empty() || !(p.Y >= bottom_ && p.Y <= top_)) return false;
+    bool in = false;
+    for (uint32_t i : bands_[Band(p.Y)]) {
+      const Edge& e = edges_[i];
+      if ((e.A.Y > p.Y) == (e.B.Y > p.Y)) continue;
+      const double x = e.A.X + (p.Y - e.A.Y) * (e.B.X - e.A.X) / (e.B.Y - e.A.Y);
+      if (x > p.X) in = !in;
+    }
+    return in;
+  }
+
+ private:
+  // The band of a height (monotone in it, so an edge meeting the height
+  // lies in its band).
+  size_t Band(double y) const {
+    const double k = std::floor((y - bottom_) / height_);
+    return k <= 0 ? 0 : static_cast<size_t>(std::min(k, static_cast<double>(bands_.size() - 1)));
+  }
+  size_t Entries(size_t count) {
+    height_ = top_ > bottom_ ? (top_ - bottom_) / static_cast<double>(count) : 1;
+    bands_.resize(count);
+    size_t n = 0;
+    for (const Edge& e : edges_) n += Band(e.Top) - Band(e.Bottom) + 1;
+    return n;
+  }
+  void Build(size_t count) {
+    Entries(count);
+    for (uint32_t i = 0; i < edges_.size(); ++i)
+      for (size_t b = Band(edges_[i].Bottom), last = Band(edges_[i].Top); b <= last; ++b) bands_[b].push_back(i);
+  }
+
+  const std::vector<Edge>& edges_;
+  double bottom_ = std::numeric_limits<double>::infinity(), top_ = -std::numeric_limits<double>::infinity();
+  double height_ = 1;
+  std::vector<std::vector<uint32_t>> bands_;
+};
 
 // The points where the segment p-q meets the edges, as parameters along it.
 void Crossings(const std::vector<Edge>& edges, Pt p, Pt q, std::vector<double>& ts) {
@@ -163,7 +210,7 @@ Pt At(Pt p, Pt q, double t) {
 
 // The pieces of an open polyline inside (keepInside) or outside the region,
 // in order along it.
-void CutLine(const std::vector<Pt>& line, const std::vector<Edge>& edges, bool keepInside,
+void CutLine(const std::vector<Pt>& line, const std::vector<Edge>& edges, const EdgeBands& bands, bool keepInside,
              std::vector<SubPathData>& pieces) {
   bool open = false;  // the last piece goes on
   for (size_t k = 0; k + 1 < line.size(); ++k) {
@@ -177,7 +224,7 @@ void CutLine(const std::vector<Pt>& line, const std::vector<Edge>& edges, bool k
       const double ta = ts[i], tb = ts[i + 1];
       const Pt a = At(p, q, ta), b = At(p, q, tb);
       if (a.X == b.X && a.Y == b.Y) continue;
-      const bool inside = Inside(edges, At(p, q, (ta + tb) / 2));
+      const bool inside = bands.Inside(At(p, q, (ta + tb) / 2));
       if (inside != keepInside) {
         open = false;
         continue;
@@ -226,6 +273,7 @@ HostShapeRef StandinShape::Boolean(BooleanKind kind, const HostShapeRef& target,
   try {
     const ClipperLib::Paths region = RegionOf(*this);
     const std::vector<Edge> edges = EdgesOf(region);
+    const EdgeBands bands(edges);
     ClipperLib::Paths areas;
     std::vector<SubPathData> pieces;
     for (const auto& leaf : targetLeaves) {
@@ -234,7 +282,7 @@ HostShapeRef StandinShape::Boolean(BooleanKind kind, const HostShapeRef& target,
           const std::vector<Pt> points = Flatten(sp, kFlatness);
           if (points.size() >= 3) areas.push_back(ToPath(points));
         } else {
-          CutLine(Flatten(sp, kFlatness), edges, inside, pieces);
+          CutLine(Flatten(sp, kFlatness), edges, bands, inside, pieces);
         }
       }
     }

@@ -280,7 +280,6 @@ void StandinDocument::Touch() {
 
 bool StandinDocument::FirstTouch(const void* key) {
   if (!open_) throw HostError("A change outside an edit.");
-  Touch();
   return open_->Keys.insert(key).second;
 }
 

@@ -213,11 +213,15 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
     StandinDocument& document_;
     bool implicit_;
   };
-  // Grows with every change of content, selection or history: a reader
-  // may keep what it derived while the stamp stays.
+  // Grows with every change of which shapes there are and where they lie
+  // (layers' lists, groups' members, shapes made, deleted or brought back),
+  // of the selection, the pages and the history: a collection may keep the
+  // shapes it listed while the stamp stays. A change of a shape's own
+  // values (its geometry, style, name, text) leaves it, so that a tool that
+  // changes every shape of a collection in turn does not make it list them
+  // all again each time.
   long ChangeStamp() const { return changeStamp_; }
-  // Grows with every change of any document: ranges may hold shapes of
-  // several.
+  // The same over every document: ranges may hold shapes of several.
   static long GlobalStamp();
   void Touch();
   int UndoSteps() const { return static_cast<int>(steps_.size()); }
@@ -236,6 +240,11 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
 
   const std::string& FileName() const { return fileName_; }
   void SetFileName(std::string name) { fileName_ = std::move(name); }
+
+  // What reading the drawing's file could only approximate, as one
+  // sentence for the user; empty when it was read as it stands.
+  const std::string& ReadApproximations() const { return readApproximations_; }
+  void SetReadApproximations(std::string text) { readApproximations_ = std::move(text); }
 
  private:
   StandinDocument() = default;
@@ -277,6 +286,7 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   StandinTextSelection textSelection_;
   std::function<StandinPick(bool)> pickSource_;
   std::string fileName_;
+  std::string readApproximations_;
 
   std::vector<Step> steps_;
   std::vector<Step> redoSteps_;  // the next to redo last

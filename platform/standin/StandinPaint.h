@@ -46,6 +46,15 @@ struct StandinOutlineValue {
   bool Visible = true;
   double WidthMM = kDefaultOutlineWidthMM;
   StandinColorValue Color;
+  // Ends and corners as SVG names them (caps: butt, round, square; joins:
+  // miter, round, bevel), the miter limit, and the dashes and the offset
+  // they start at (millimetres; none: solid).
+  enum Cap { ButtCap, RoundCap, SquareCap };
+  enum Join { MiterJoin, RoundJoin, BevelJoin };
+  int LineCap = ButtCap, LineJoin = MiterJoin;
+  double MiterLimit = 4;
+  std::vector<double> DashesMM;
+  double DashOffsetMM = 0;
   bool operator==(const StandinOutlineValue&) const = default;
 };
 

@@ -46,6 +46,8 @@ StandinShape::StandinShape(std::weak_ptr<StandinDocument> document, StandinShape
 
 void StandinShape::Revise() { revision_ = ++g_lastRevision; }
 
+unsigned long long StandinShape::LastRevision() { return g_lastRevision; }
+
 bool StandinShape::IsLive() const {
   if (!state_.Alive || document_.expired()) return false;
   if (auto g = state_.Group.lock()) return g->IsLive();
@@ -179,6 +181,7 @@ void StandinShape::InsertInto(const std::shared_ptr<StandinLayer>& layer,
   state_.Group = group;
   state_.Layer = layer;
   d->SetActiveShape(shared_from_this());
+  d->Touch();
 }
 
 void StandinShape::CollectLeaves(std::vector<StandinShapePtr>& out) {
@@ -236,6 +239,7 @@ StandinShapePtr StandinShape::GroupShapes(const std::vector<StandinShapePtr>& me
   }
   for (const auto& g : oldGroups) DropIfEmpty(g);
   d->SetActiveShape(group);
+  d->Touch();
   return group;
 }
 
@@ -251,6 +255,7 @@ void StandinShape::DropIfEmpty(StandinShapePtr group) {
 void StandinShape::RemoveFromContainer() {
   if (auto g = state_.Group.lock()) {
     std::erase_if(g->Change().Members, [this](const StandinShapePtr& p) { return p.get() == this; });
+    if (auto d = document_.lock()) d->Touch();
   } else if (auto layer = state_.Layer.lock()) {
     layer->Remove(*this);
   }
@@ -361,6 +366,7 @@ void StandinShape::Delete() {
   StandinDocument::Edit edit(*d);
   RemoveFromContainer();
   Change().Alive = false;
+  d->Touch();
 }
 
 void StandinShape::AddToSelection() { LiveDocument()->Select(shared_from_this()); }

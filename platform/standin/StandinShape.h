@@ -54,6 +54,15 @@ struct StandinShapeState {
   std::vector<StandinShapePtr> Members;
   std::weak_ptr<StandinShape> Group;  // the group holding this shape
   int TransparencyPct = 0;  // uniform transparency of the whole shape
+  // What SVG files say of the shape beyond what this host draws, kept so
+  // that a drawing of another program saves as it was read: the fill rule
+  // a file gave a curve where it fills differently from this host's
+  // even-odd filling of sub-paths (non-zero, or even-odd said outright for
+  // a lone sub-path that crosses itself), and the opacity (0..1) of the
+  // fill and of the outline on their own.
+  enum FillRules { kHostFillRule, kNonZeroFillRule, kEvenOddFillRule };
+  int FillRule = kHostFillRule;
+  double FillOpacity = 1, OutlineOpacity = 1;
   std::weak_ptr<StandinLayer> Layer;
 };
 
@@ -120,6 +129,9 @@ class StandinShape : public IHostShape, public std::enable_shared_from_this<Stan
   // a state back); numbers are never reused by another shape, so a reader
   // may keep what it derived from a shape while its revision stays.
   unsigned long long Revision() const { return revision_; }
+  // The highest revision given to any shape so far: it stays while no
+  // shape anywhere changes.
+  static unsigned long long LastRevision();
   // Box in millimetres (empty for an empty group or curve).
   standin::Box BoundsMM() const;
   // Outline geometry in millimetres on the page: the curve a conversion

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/standin/StandinShape.h"
@@ -224,6 +225,9 @@ void StandinShapeRange::Select() {
 HostShapeRangeRef StandinShapeRange::Duplicate(double dx, double dy) {
   const auto live = LiveShapes();
   auto out = std::make_shared<StandinShapeRange>();
+  if (live.empty()) return out;
+  // One step for the whole range, also outside a command group.
+  StandinDocument::Edit step(*live.front()->LiveDocument());
   for (const auto& s : live) {
     auto d = s->LiveDocument();
     StandinDocument::Edit edit(*d);
@@ -280,11 +284,14 @@ HostShapeRef StandinShapeRange::Combine() {
   if (live.empty()) throw HostError("The range holds no shapes.");
   auto d = live.front()->LiveDocument();
   CurveData combined;
+  // A shape the range holds both itself and through its group counts once.
+  std::unordered_set<const StandinShape*> taken;
   for (const auto& s : live) {
     if (s->LiveDocument() != d) throw HostError("Shapes of different documents cannot be combined.");
     std::vector<StandinShapePtr> leaves;
     s->CollectLeaves(leaves);
     for (const auto& leaf : leaves) {
+      if (!taken.insert(leaf.get()).second) continue;
       if (leaf->State().Type == HostShapeKind::Bitmap) throw HostError("A bitmap cannot be combined.");
       CurveData c = leaf->OutlineCurveMM();
       for (auto& sp : c.SubPaths) combined.SubPaths.push_back(std::move(sp));
@@ -301,10 +308,16 @@ HostShapeRef StandinShapeRange::Combine() {
   st.Fill = style.Fill;
   st.Outline = style.Outline;
   st.TransparencyPct = style.TransparencyPct;
+  // The curve takes the first shape's place, or that of the group around
+  // it which the range holds as well (which goes too).
+  StandinShapePtr place = first;
+  for (auto g = first->State().Group.lock(); g; g = g->State().Group.lock())
+    if (std::find(live.begin(), live.end(), g) != live.end()) place = g;
   StandinDocument::Edit edit(*d);
   auto shape = std::make_shared<StandinShape>(d, std::move(st));
-  shape->InsertInto(first->State().Layer.lock(), first->State().Group.lock(), first.get());
+  shape->InsertInto(place->State().Layer.lock(), place->State().Group.lock(), place.get());
   for (const auto& s : live) {
+    if (!s->IsLive()) continue;  // gone with its group
     auto group = s->State().Group.lock();
     s->Delete();
     StandinShape::DropIfEmpty(group);

@@ -10,17 +10,32 @@
 // and paragraph frames, exact outline widths of scaled shapes, the document
 // unit, reference point and scale, the active layer. Texts are written line
 // by line, placed and anchored as this host shows them; links are SVG
-// links. The selection, ranges, a text's selected characters and the
+// links. Fill rules where they matter, the opacities of fills, outlines
+// and groups, outline ends, corners and dashes are written as SVG says
+// them. The selection, ranges, a text's selected characters and the
 // active shape are not stored. Every number is written in the shortest form
 // that reads back as the same value (a value that cannot be stored, such as
 // an infinite coordinate, is refused), so that writing what was read gives
 // the same file.
 //
-// Reading also takes SVG files of other programs: rect, circle, ellipse,
-// line, polyline, polygon, path (every command, arcs become Beziers), text,
-// image and groups, with transforms, fill and stroke from attributes or
-// the style attribute, inherited through groups. Elements that draw
-// something this host cannot hold are refused rather than dropped.
+// Reading also takes SVG files of other programs, as SVG renderers show
+// them: every shape element (arcs become Beziers), texts and pictures;
+// groups, links, uses of elements and symbols (expanded into copies),
+// switches (their first child that asks for no extension nor for a
+// language other than English), nested viewports (a group with the
+// viewBox's map, clipped to the viewport); transforms, also from CSS;
+// presentation attributes, the style attribute and <style> sheets in
+// cascade order; every CSS colour form and length unit; display and
+// visibility; preserveAspectRatio; clip paths (shapes cut with Clipper);
+// entities of the document type and 8-bit encodings it names. What this
+// host cannot hold is approximated and counted in the document's
+// ReadApproximations (gradients and patterns as flat colours; masks,
+// filters, markers and blend modes left out; unknown elements and flowed
+// texts skipped; texts on paths set straight at the path's start; bold
+// and italic in the regular face; damaged path data read up to the damage;
+// unreadable values as not given). Only what is not SVG or cannot be held
+// at all (numbers beyond range, names that are not UTF-8, files nested or
+// expanding beyond reason) is refused.
 
 #include <memory>
 #include <stdexcept>

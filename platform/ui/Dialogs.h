@@ -13,6 +13,9 @@ class TCommonDialog : public TComponent {
   void VisitTexts(TextVisitor& v) override;
 };
 
+// Options of file dialogs.
+enum : unsigned { ofAllowMultiSelect = 0x200 };  // several files may be chosen (Files)
+
 class TOpenDialog : public TCommonDialog {
   ZELK_COMPONENT(TOpenDialog, TCommonDialog)
  public:

@@ -50,6 +50,9 @@ class TForm : public TWinControl {
   TPosition Position = TPosition::poDesigned;
   bool KeyPreview = false;
   bool Scaled = true;
+  // The factor (per cent) the form was scaled by when it was made, 0 while
+  // it was not scaled; sizes set later follow it.
+  int ScaledPercent = 0;
   // The tool-window extended style: no task-bar button, a small caption.
   bool ToolWindowStyle = false;
   // The menu bar above the client area: a main menu the form owns, or none.

@@ -7,6 +7,7 @@
 #include "platform/base/NumberFormat.h"
 #include "platform/base/TextUtil.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Grids.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/ValueListEditor.h"
@@ -62,6 +63,9 @@ const KeyName kKeys[] = {{"enter", VK_RETURN, 13},  {"esc", VK_ESCAPE, 27},    {
                          {"pageup", VK_PRIOR, 0},   {"pagedown", VK_NEXT, 0},  {"space", VK_SPACE, ' '}};
 
 bool IsSelectionPrint(const ScriptAction& a) { return a.kind == Kind::Print && SameText(a.target, "selection"); }
+bool IsClipboardPrint(const ScriptAction& a) { return a.kind == Kind::Print && SameText(a.target, "clipboard"); }
+// Prints that need no window.
+bool IsFreePrint(const ScriptAction& a) { return IsSelectionPrint(a) || IsClipboardPrint(a); }
 
 std::string JoinCells(const std::vector<std::string>& cells) {
   std::string out;
@@ -145,6 +149,9 @@ void HeadlessPresenter::LoadScript(std::string_view text) {
     } else if (verb == "click") {
       a.kind = Kind::Click;
       targetAndValue(false);
+    } else if (verb == "dblclick") {
+      a.kind = Kind::DblClick;
+      targetAndValue(false);
     } else if (verb == "arrow") {
       a.kind = Kind::Arrow;
       targetAndValue(false);
@@ -215,10 +222,29 @@ void HeadlessPresenter::LoadScript(std::string_view text) {
       a.kind = Kind::Select;
       a.value = rest;
       if (a.value.empty()) fail("expected: select all|none|NAME,...");
+    } else if (verb == "select-text") {
+      a.kind = Kind::SelectText;
+      std::vector<std::string> p = Words(rest, 100);
+      if (p.size() != 3) fail("expected: select-text NAME START END");
+      a.target = p[0];
+      numbers(1, p, 2);
+    } else if (verb == "cell") {
+      a.kind = Kind::Cell;
+      std::vector<std::string> p = Words(rest, 100);
+      if (p.size() != 3 && p.size() != 5) fail("expected: cell NAME COL ROW [COL2 ROW2]");
+      a.target = p[0];
+      numbers(1, p, p.size() - 1);
+    } else if (verb == "edit") {
+      a.kind = Kind::EditCell;
+      std::vector<std::string> p = Words(rest, 4);
+      if (p.size() < 3) fail("expected: edit NAME COL ROW TEXT");
+      a.target = p[0];
+      numbers(1, p, 2);
+      if (p.size() > 3) a.value = Unquote(p[3]);
     } else if (verb == "print") {
       a.kind = Kind::Print;
       a.target = rest;
-      if (a.target.empty()) fail("expected: print NAME, or print selection");
+      if (a.target.empty()) fail("expected: print NAME, print selection or print clipboard");
     } else {
       fail("unknown action '" + w[0] + "'");
     }
@@ -315,6 +341,15 @@ void HeadlessPresenter::Perform(const ScriptAction& a, TForm* scope) {
     }
     return;
   }
+  if (a.kind == Kind::SelectText) {
+    if (!OnSelectText) fail("there is no document to select in");
+    try {
+      OnSelectText(a.target, static_cast<int>(a.numbers[0]), static_cast<int>(a.numbers[1]));
+    } catch (const std::exception& e) {
+      fail(e.what());
+    }
+    return;
+  }
   if (a.kind == Kind::Print) {
     Print(a, scope);
     return;
@@ -344,6 +379,11 @@ void HeadlessPresenter::Perform(const ScriptAction& a, TForm* scope) {
       } else {
         fail("'" + a.target + "' cannot be clicked");
       }
+      break;
+    case Kind::DblClick:
+      if (!ctl) fail("'" + a.target + "' cannot be clicked");
+      if (!ctl->Enabled()) fail("'" + a.target + "' is disabled");
+      ctl->DblClick();
       break;
     case Kind::Arrow:
       if (auto* tb = As<TToolButton>(c)) tb->ClickArrow();
@@ -392,6 +432,24 @@ void HeadlessPresenter::Perform(const ScriptAction& a, TForm* scope) {
       } else {
         ctl->MouseUp(b, s, x, y);
       }
+      break;
+    }
+    case Kind::Cell:
+    case Kind::EditCell: {
+      auto* grid = As<TStringGrid>(c);
+      if (!grid) fail("'" + a.target + "' is not a grid");
+      if (!grid->Enabled()) fail("'" + a.target + "' is disabled");
+      if (grid->CanFocus()) grid->SetFocus();
+      const int col = static_cast<int>(a.numbers[0]), row = static_cast<int>(a.numbers[1]);
+      bool done = false;
+      if (a.kind == Kind::EditCell) {
+        done = grid->UserEditCell(col, row, a.value);
+      } else {
+        const bool range = a.numbers.size() == 4;
+        done = grid->UserSelect(col, row, range ? static_cast<int>(a.numbers[2]) : col,
+                                range ? static_cast<int>(a.numbers[3]) : row);
+      }
+      if (!done) fail("cannot " + std::string(a.kind == Kind::EditCell ? "edit" : "select") + " that cell");
       break;
     }
     case Kind::Wheel:
@@ -477,8 +535,8 @@ int HeadlessPresenter::RunModal(TForm& form) {
     if (RunDueTimers()) continue;
     if (!actions_.empty() && IsUiAction(actions_.front()) &&
         (actions_.front().kind == Kind::Wait || actions_.front().kind == Kind::Close ||
-         actions_.front().kind == Kind::Select || IsSelectionPrint(actions_.front()) ||
-         Resolve(actions_.front().target, &form))) {
+         actions_.front().kind == Kind::Select || actions_.front().kind == Kind::SelectText ||
+         IsFreePrint(actions_.front()) || Resolve(actions_.front().target, &form))) {
       ScriptAction a = actions_.front();
       actions_.pop_front();
       Execute(a, &form);
@@ -632,7 +690,7 @@ void HeadlessPresenter::RunScript() {
   RunDueTimers();
   // Actions for windows run while windows are open; the rest stay unused.
   while (!actions_.empty() && IsUiAction(actions_.front()) &&
-         (!open_.empty() || actions_.front().kind == Kind::Wait || IsSelectionPrint(actions_.front()))) {
+         (!open_.empty() || actions_.front().kind == Kind::Wait || IsFreePrint(actions_.front()))) {
     ScriptAction a = actions_.front();
     actions_.pop_front();
     Execute(a, nullptr);
@@ -650,6 +708,8 @@ void HeadlessPresenter::Print(const ScriptAction& a, TForm* scope) {
     std::string names;
     for (const std::string& n : OnPrintSelection()) names += (names.empty() ? "" : ", ") + n;
     lines.push_back(names);
+  } else if (IsClipboardPrint(a)) {
+    lines.push_back(Clipboard);
   } else {
     TComponent* c = Resolve(a.target, scope);
     if (!c) fail("no control named '" + a.target + "' on the open windows");
@@ -704,5 +764,12 @@ Presenter& CurrentPresenter() {
 }
 
 void SetPresenter(Presenter* presenter) { g_presenter = presenter; }
+
+namespace {
+int g_dialogScale = 100;
+}
+
+int DialogScale() { return g_dialogScale; }
+void SetDialogScale(int percent) { g_dialogScale = percent > 0 ? percent : 100; }
 
 }  // namespace zelk

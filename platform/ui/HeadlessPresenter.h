@@ -28,11 +28,18 @@
 //   esc                   the next request for a document click is cancelled
 //   select all|none|NAME,...   changes the document's selection (through
 //                         OnSelect, which the host's player provides)
+//   select-text NAME START END  selects the text shape NAME and its
+//                         characters START up to END, as a user editing the
+//                         text does (through OnSelectText)
+//   cell NAME COL ROW [COL2 ROW2]  selects a cell of a grid, or the range
+//                         from the first cell to the second (the current one)
+//   edit NAME COL ROW TEXT  types TEXT over a grid cell in its in-place editor
 //   print NAME            writes what the control shows to Out, a line
 //                         "NAME: TEXT" for each of its rows (a list's rows
 //                         as drawn, cells apart by " | ")
 //   print selection       writes "selection: " and the names of the
 //                         selected shapes (through OnPrintSelection)
+//   print clipboard       writes "clipboard: " and the clipboard's text
 // A modal form with no action of its own left is closed with its default
 // button, or cancelled when it has none.
 
@@ -55,7 +62,7 @@ class ScriptError : public std::runtime_error {
 struct ScriptAction {
   enum class Kind {
     Set, Click, Arrow, Type, Key, Mouse, Wheel, Close, Wait, Answer, Input, File, Color, Point, Drag, Esc, Select,
-    Print
+    SelectText, Cell, EditCell, Print, DblClick
   };
   Kind kind;
   std::string target;         // control name, or empty
@@ -90,6 +97,9 @@ class HeadlessPresenter : public Presenter {
   // Changes the document's selection for the script's select action; it
   // throws for a name that no shape has.
   std::function<void(const std::string&)> OnSelect;
+  // Selects characters start up to end of the text shape of that name for
+  // the script's select-text action; it throws for a name no text shape has.
+  std::function<void(const std::string& name, int start, int end)> OnSelectText;
 
   struct BoxRecord {
     std::string caption, text;
@@ -109,6 +119,7 @@ class HeadlessPresenter : public Presenter {
   std::vector<std::string> DialogLog;
   std::vector<std::string> PopupLog;  // names of the menus popped up
   int Beeps = 0;                      // default sounds played
+  std::string Clipboard;              // the text last put on the clipboard
 
   // Timers advance this clock when it is set (tests); otherwise a due timer
   // fires as soon as the loop is idle.
@@ -127,6 +138,8 @@ class HeadlessPresenter : public Presenter {
   void PopupMenu(TPopupMenu& menu, int x, int y) override;
   void ProcessMessages() override;
   void Beep() override;
+  void SetClipboardText(std::string_view text) override { Clipboard = std::string(text); }
+  std::string ClipboardText() const override { return Clipboard; }
   // A click gets a drag's first corner, an area a point as both corners.
   DocumentPick PickInDocument(bool area) override;
   int ScreenWidth() const override { return Width; }

@@ -5,24 +5,31 @@
 
 namespace zelk {
 
-int TListItem::Index() const { return owner_ ? owner_->IndexOf(this) : -1; }
+int TListItem::Index() const {
+  if (dataIndex_ >= 0) return dataIndex_;
+  return owner_ ? owner_->IndexOf(this) : -1;
+}
+
+void TListItem::Notify(TItemChange change) {
+  if (owner_ && dataIndex_ < 0) owner_->ItemChanged(this, change);
+}
 
 void TListItem::SetCaption(std::string_view s) {
   if (caption_ == s) return;
   caption_ = std::string(s);
-  if (owner_) owner_->ItemChanged(this, TItemChange::ctText);
+  Notify(TItemChange::ctText);
 }
 
 void TListItem::SetImageIndex(int i) {
   if (imageIndex_ == i) return;
   imageIndex_ = i;
-  if (owner_) owner_->ItemChanged(this, TItemChange::ctImage);
+  Notify(TItemChange::ctImage);
 }
 
 void TListItem::SetChecked(bool c) {
   if (checked_ == c) return;
   checked_ = c;
-  if (owner_) owner_->ItemChanged(this, TItemChange::ctState);
+  Notify(TItemChange::ctState);
 }
 
 TListView::TListView(TComponent* owner) : TWinControl(owner) {
@@ -34,13 +41,42 @@ TListView::TListView(TComponent* owner) : TWinControl(owner) {
 TListView::~TListView() {
   // Items detach first, so that no change event reaches a half-destroyed view.
   OnChange = nullptr;
+  OnSelectItem = nullptr;
+  OnData = nullptr;
   BeginDestroy();
 }
+
+TListItem* TListView::Items(int i) const {
+  if (!OwnerData) return items_[static_cast<size_t>(i)].get();
+  if (i < 0 || i >= dataCount_) return nullptr;
+  auto* self = const_cast<TListView*>(this);
+  dataItem_ = std::make_unique<TListItem>(self, i);
+  if (OnData && !Destroying()) OnData(self, dataItem_.get());
+  return dataItem_.get();
+}
+
+void TListView::SetItemsCount(int count) {
+  dataCount_ = count < 0 ? 0 : count;
+  if (itemIndex_ >= dataCount_ && OwnerData) {
+    itemIndex_ = -1;
+    Changed(Prop::ItemIndex);
+  }
+  Changed(Prop::Items);
+}
+
+void TListView::UpdateItems(int, int) { Changed(Prop::Items); }
 
 TListColumn& TListView::AddColumn(std::string caption, int width) {
   columns_.push_back(TListColumn{std::move(caption), width});
   Changed(Prop::Items);
   return columns_.back();
+}
+
+void TListView::ChangeScale(int m, int d) {
+  TWinControl::ChangeScale(m, d);
+  if (m == d) return;
+  for (TListColumn& c : columns_) c.Width = MulDiv(c.Width, m, d);
+  Changed(Prop::Items);
 }
 
 TListItem* TListView::AddItem() {
@@ -51,6 +87,7 @@ TListItem* TListView::AddItem() {
 
 void TListView::ClearItems() {
   items_.clear();
+  dataCount_ = 0;
   itemIndex_ = -1;
   Changed(Prop::Items);
 }
@@ -63,8 +100,17 @@ int TListView::IndexOf(const TListItem* item) const {
 
 void TListView::SetItemIndex(int i) {
   if (i < -1 || i >= ItemCount()) i = -1;
+  const int old = itemIndex_;
   itemIndex_ = i;
   Changed(Prop::ItemIndex);
+  if (old == i) return;
+  if (old >= 0 && old < ItemCount()) SelectChanged(old, false);
+  if (i >= 0) SelectChanged(i, true);
+}
+
+void TListView::SelectChanged(int index, bool selected) {
+  if (!OnSelectItem || Destroying()) return;
+  OnSelectItem(this, Items(index), selected);
 }
 
 void TListView::ItemChanged(TListItem* item, TItemChange change) {

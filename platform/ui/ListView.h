@@ -2,6 +2,9 @@
 // The list view: rows of items with an optional check box and a small image
 // each, shown in report style under column headers (the first column holds
 // the item's caption, the others its sub-items).
+//
+// An owner-data (virtual) list view holds no items: it has a row count,
+// and OnData fills an item whenever a row is shown or read.
 
 #include <functional>
 #include <memory>
@@ -21,6 +24,9 @@ enum class TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
 class TListItem {
  public:
   explicit TListItem(TListView* owner) : owner_(owner) {}
+  // An item that an owner-data list view fills for row index: its changes
+  // notify nobody.
+  TListItem(TListView* owner, int dataIndex) : owner_(owner), dataIndex_(dataIndex) {}
   TListItem(const TListItem&) = delete;
   TListItem& operator=(const TListItem&) = delete;
 
@@ -41,7 +47,9 @@ class TListItem {
   intptr_t Data = 0;
 
  private:
+  void Notify(TItemChange change);
   TListView* owner_;
+  int dataIndex_ = -1;
   std::string caption_;
   std::vector<std::string> subItems_;
   int imageIndex_ = -1;
@@ -63,15 +71,26 @@ class TListView : public TWinControl {
   const std::vector<TListColumn>& Columns() const { return columns_; }
   TListColumn& AddColumn(std::string caption, int width = 50);
 
-  int ItemCount() const { return static_cast<int>(items_.size()); }
-  TListItem* Items(int i) const { return items_[static_cast<size_t>(i)].get(); }
+  int ItemCount() const { return OwnerData ? dataCount_ : static_cast<int>(items_.size()); }
+  // The item of row i. Of an owner-data list: an item OnData has just
+  // filled, valid until the next call.
+  TListItem* Items(int i) const;
   TListItem* AddItem();
   void ClearItems();
   int IndexOf(const TListItem* item) const;
 
-  // The selected item, -1 when none.
+  // The selected item, -1 when none. A change fires OnSelectItem for the
+  // item left (when there was one) and for the item selected.
   int ItemIndex() const { return itemIndex_; }
   void SetItemIndex(int i);
+
+  // Owner data: the rows come from OnData, their number from SetItemsCount
+  // (a selection beyond the new count is dropped).
+  bool OwnerData = false;
+  void SetItemsCount(int count);
+  std::function<void(TObject* sender, TListItem* item)> OnData;
+  // Rows first..last show new data.
+  void UpdateItems(int first, int last);
 
   bool Checkboxes = false;
   bool RowSelect = false;
@@ -80,6 +99,7 @@ class TListView : public TWinControl {
 
   // An item changed; fired for each change of its state or texts.
   std::function<void(TObject* sender, TListItem* item, TItemChange change)> OnChange;
+  std::function<void(TObject* sender, TListItem* item, bool selected)> OnSelectItem;
 
   // A user acts on an item: "ITEM" selects it, "ITEM 1" or "ITEM 0" sets
   // its check box as a click on the box does. ITEM is "#index" (from 0) or
@@ -88,13 +108,18 @@ class TListView : public TWinControl {
   // The item captions are texts of the dialog (column captions are not:
   // the dialogs set them themselves).
   void VisitTexts(TextVisitor& v) override;
+  // The columns grow and shrink with the control.
+  void ChangeScale(int m, int d) override;
 
  private:
   friend class TListItem;
   void ItemChanged(TListItem* item, TItemChange change);
   std::vector<TListColumn> columns_;
+  void SelectChanged(int index, bool selected);
   std::vector<std::unique_ptr<TListItem>> items_;
   int itemIndex_ = -1;
+  int dataCount_ = 0;
+  mutable std::unique_ptr<TListItem> dataItem_;
 };
 
 }  // namespace zelk

@@ -47,6 +47,10 @@ class Presenter {
   virtual void ProcessMessages() = 0;
   // The system's default sound (a refused key, a read-only field).
   virtual void Beep() {}
+  // The clipboard's text; without a clipboard of its own a presenter keeps
+  // nothing.
+  virtual void SetClipboardText(std::string_view /*text*/) {}
+  virtual std::string ClipboardText() const { return {}; }
   // Asks the user for a click (area false) or an area in the document.
   // Without a document window to click in, the answer is Esc.
   virtual DocumentPick PickInDocument(bool /*area*/) { return {true, false, 0, 0, 0, 0}; }
@@ -75,6 +79,12 @@ class Presenter {
 Presenter& CurrentPresenter();
 // Sets the presenter (not owned); null restores the default one.
 void SetPresenter(Presenter* presenter);
+
+// The scale of the dialogs in per cent (the plug-in's form scale, 100 unless
+// set): the boxes a presenter makes itself, messages and input boxes,
+// follow it.
+int DialogScale();
+void SetDialogScale(int percent);
 
 // Every live timer, in order of creation; presenters run the due ones.
 const std::vector<TTimer*>& LiveTimers();

@@ -32,7 +32,7 @@ void StartUiProgram(const UiProgramOptions& o, HeadlessPresenter& ui) {
     SetZelkRoot(std::filesystem::absolute(o.root));
   }
   if (!o.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-    throw UsageError("no display for real windows; use --headless");
+    throw UsageError("no display for real windows (DISPLAY is not set); use --headless, or QT_QPA_PLATFORM=offscreen");
   if (!o.script.empty()) ui.LoadScriptFile(o.script);
 }
 

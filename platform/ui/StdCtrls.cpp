@@ -576,4 +576,18 @@ void TToolButton::ClickArrow() {
   }
 }
 
+void TScrollBox::SetHorzPosition(int x) {
+  x = std::max(0, x);
+  if (x == horzPosition_) return;
+  horzPosition_ = x;
+  Changed(Prop::Position);
+}
+
+void TScrollBox::SetVertPosition(int y) {
+  y = std::max(0, y);
+  if (y == vertPosition_) return;
+  vertPosition_ = y;
+  Changed(Prop::Position);
+}
+
 }  // namespace zelk

@@ -301,7 +301,16 @@ class TScrollBox : public TWinControl {
   ZELK_COMPONENT(TScrollBox, TWinControl)
  public:
   explicit TScrollBox(TComponent* owner) : TWinControl(owner) {}
-  int HorzPosition = 0, VertPosition = 0;
+  // How far the contents are scrolled, pixels from their top left. The
+  // window shows as much as its contents allow, and a user's scrolling
+  // comes back here.
+  int HorzPosition() const { return horzPosition_; }
+  int VertPosition() const { return vertPosition_; }
+  void SetHorzPosition(int x);
+  void SetVertPosition(int y);
+
+ private:
+  int horzPosition_ = 0, vertPosition_ = 0;
 };
 
 class TBevel : public TGraphicControl {
@@ -421,6 +430,10 @@ class TImageList : public TComponent {
   explicit TImageList(TComponent* owner) : TComponent(owner) {}
   int Width = 16, Height = 16;
   std::vector<std::shared_ptr<Bitmap>> Images;
+  // The same pictures drawn at twice the size, where a picture has such a
+  // drawing (index for index, null where not): enlarged windows and
+  // high-density screens show these rather than enlarging Images.
+  std::vector<std::shared_ptr<Bitmap>> LargeImages;
   int Count() const { return static_cast<int>(Images.size()); }
 };
 

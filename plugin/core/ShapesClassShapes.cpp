@@ -143,6 +143,21 @@ void TZelkShapes::SetShape(int32_t Item, const TZelkOneShape& Value) {
   RecalculateBoundBox();
 }
 
+void TZelkShapes::Reorder(const std::vector<int32_t>& Order) {
+  const size_t n = FShapesList.size();
+  if (Order.size() != n) throw std::invalid_argument("the new order does not hold every shape");
+  std::vector<bool> seen(n, false);
+  for (int32_t i : Order) {
+    if (i < 0 || static_cast<size_t>(i) >= n || seen[static_cast<size_t>(i)])
+      throw std::invalid_argument("the new order does not hold every shape once");
+    seen[static_cast<size_t>(i)] = true;
+  }
+  std::vector<std::unique_ptr<TZelkOneShape>> sorted;
+  sorted.reserve(n);
+  for (int32_t i : Order) sorted.push_back(std::move(FShapesList[static_cast<size_t>(i)]));
+  FShapesList = std::move(sorted);
+}
+
 void TZelkShapes::RecalculateBoundBox() {
   FShapesBoundBox = EmptyRectDbl();
   for (const auto& s : FShapesList) FoldRectIntoRect(FShapesBoundBox, s->Curve().BoundBox());

@@ -95,6 +95,10 @@ class TZelkShapes {
   // Stores a copy at Item, releasing the shape that was there, and
   // recalculates BoundBox; std::out_of_range outside 0 .. ShapeCount - 1.
   void SetShape(int32_t Item, const TZelkOneShape& Value);
+  // Puts the shapes in a new order: position i gets the shape that stood at
+  // Order[i]. Order must hold every index once (std::invalid_argument
+  // otherwise); the shapes themselves are not copied.
+  void Reorder(const std::vector<int32_t>& Order);
   const TRectDbl& BoundBox() const { return FShapesBoundBox; }
   void SetBoundBox(const TRectDbl& v) { FShapesBoundBox = v; }
   // Readers fill only boxes, closed flags and host lengths, no segments.

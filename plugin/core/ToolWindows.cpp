@@ -1,5 +1,6 @@
 #include "plugin/core/ToolWindows.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "plugin/core/ZelkMainForm.h"
@@ -10,6 +11,12 @@ namespace {
 std::vector<std::unique_ptr<TForm>>& Kept() {
   static std::vector<std::unique_ptr<TForm>> windows;
   return windows;
+}
+
+// Windows in the middle of a run that processes messages.
+std::vector<const TForm*>& Busy() {
+  static std::vector<const TForm*> busy;
+  return busy;
 }
 
 // The kept windows are freed when the plug-in unloads.
@@ -24,7 +31,8 @@ TForm& KeepToolWindowForm(std::unique_ptr<TForm> window) {
   auto& kept = Kept();
   // Closed windows of the same class have nothing more to show.
   std::erase_if(kept, [&](const std::unique_ptr<TForm>& w) {
-    return w->ClassName() == window->ClassName() && !w->Visible();
+    return w->ClassName() == window->ClassName() && !w->Visible() &&
+           std::find(Busy().begin(), Busy().end(), w.get()) == Busy().end();
   });
   kept.push_back(std::move(window));
   if (!FreedAtUnload()) {
@@ -46,6 +54,13 @@ void FinalizeToolWindows() {
   Kept().clear();
   gone.clear();
   FreedAtUnload() = false;
+}
+
+ToolWindowBusyScope::ToolWindowBusyScope(const TForm& window) : window_(&window) { Busy().push_back(window_); }
+
+ToolWindowBusyScope::~ToolWindowBusyScope() {
+  auto& busy = Busy();
+  if (auto it = std::find(busy.begin(), busy.end(), window_); it != busy.end()) busy.erase(it);
 }
 
 }  // namespace zelk

@@ -6,6 +6,7 @@
 // hides it), when it is freed.
 
 #include <memory>
+#include <vector>
 
 #include "platform/ui/Forms.h"
 
@@ -23,5 +24,19 @@ std::vector<TForm*> KeptToolWindows();
 
 // Frees every kept window; the plug-in's unload (FinalizeMainForm) does.
 void FinalizeToolWindows();
+
+// Marks a kept window as working (a long run that processes window
+// messages) while it lives: a later run of the same window class does not
+// free it then, even when the user has closed it meanwhile.
+class ToolWindowBusyScope {
+ public:
+  explicit ToolWindowBusyScope(const TForm& window);
+  ~ToolWindowBusyScope();
+  ToolWindowBusyScope(const ToolWindowBusyScope&) = delete;
+  ToolWindowBusyScope& operator=(const ToolWindowBusyScope&) = delete;
+
+ private:
+  const TForm* window_;
+};
 
 }  // namespace zelk

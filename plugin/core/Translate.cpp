@@ -1,5 +1,6 @@
 #include "plugin/core/Translate.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/base/IniFile.h"
@@ -7,6 +8,7 @@
 #include "platform/base/TextUtil.h"
 #include "platform/base/ZelkPaths.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Presenter.h"
 #include "plugin/core/Options.h"
 
 namespace zelk {
@@ -56,10 +58,15 @@ void InitializeTranslate() {
   if (!st.language.Loaded()) st.language.SetBom(true);
   int32_t f = IniReadInteger(MainFormSettings(), "Position", "FormScaleFactor", 100);
   st.factor = f < 100 ? 100 : f > 200 ? 200 : f;
+  // Message and input boxes are scaled as the dialogs are.
+  SetDialogScale(st.factor);
   State() = std::move(st);
 }
 
-void FinalizeTranslate() { State().reset(); }
+void FinalizeTranslate() {
+  State().reset();
+  SetDialogScale(100);
+}
 
 std::string TranslateText(std::string_view text) {
   TranslateState& st = S();
@@ -113,13 +120,15 @@ int32_t GetFormScaleFactor() { return S().factor; }
 
 void SetFormScaleFactor(int32_t percent) {
   S().factor = percent;
+  SetDialogScale(percent);
   IniWriteInteger(MainFormSettings(), "Position", "FormScaleFactor", percent);
 }
 
-void ScaleListItemHeights(TComponent* component) {
+namespace {
+
+void ScaleListItemHeightsBy(TComponent* component, int32_t f) {
   if (!component) return;
-  for (TComponent* c : std::vector<TComponent*>(component->ComponentList())) ScaleListItemHeights(c);
-  const int32_t f = GetFormScaleFactor();
+  for (TComponent* c : std::vector<TComponent*>(component->ComponentList())) ScaleListItemHeightsBy(c, f);
   if (component->ClassName() == "TComboBox") {
     auto* cb = static_cast<TComboBox*>(component);
     if (cb->OwnerDrawn()) {
@@ -132,18 +141,39 @@ void ScaleListItemHeights(TComponent* component) {
   }
 }
 
+// The factor a form is scaled by, made at 100 %: the common one, or less
+// where the form would not fit the screen at it (never below 100 %).
+int32_t FittingScaleFactor(const TForm& form) {
+  const int32_t f = GetFormScaleFactor();
+  if (f <= 100 || form.Width() <= 0 || form.Height() <= 0) return f;
+  const int64_t wide = int64_t{TScreen::Width()} * 100 / form.Width();
+  const int64_t high = int64_t{TScreen::Height()} * 100 / form.Height();
+  return static_cast<int32_t>(std::max<int64_t>(100, std::min({int64_t{f}, wide, high})));
+}
+
+// The factor later sizes of a form follow: the one it was scaled by.
+int32_t FactorOf(const TForm& form) { return form.ScaledPercent > 0 ? form.ScaledPercent : GetFormScaleFactor(); }
+
+}  // namespace
+
+void ScaleListItemHeights(TComponent* component) { ScaleListItemHeightsBy(component, GetFormScaleFactor()); }
+
 void ScaleFormToFactor(TForm* form) {
   if (!form) return;
-  ScaleListItemHeights(form);
-  if (form->IsPlainFormDescendant()) form->ChangeScale(GetFormScaleFactor(), 100);
+  const int32_t f = FittingScaleFactor(*form);
+  ScaleListItemHeightsBy(form, f);
+  if (form->IsPlainFormDescendant()) {
+    form->ChangeScale(f, 100);
+    form->ScaledPercent = f;
+  }
 }
 
 void SetScaledHeight(TForm* form, int height) {
-  if (form && form->IsPlainFormDescendant()) form->SetClientHeight(ScaleRound(height, GetFormScaleFactor()));
+  if (form && form->IsPlainFormDescendant()) form->SetClientHeight(ScaleRound(height, FactorOf(*form)));
 }
 
 void SetScaledWidth(TForm* form, int width) {
-  if (form && form->IsPlainFormDescendant()) form->SetClientWidth(ScaleRound(width, GetFormScaleFactor()));
+  if (form && form->IsPlainFormDescendant()) form->SetClientWidth(ScaleRound(width, FactorOf(*form)));
 }
 
 }  // namespace zelk

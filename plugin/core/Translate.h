@@ -30,8 +30,13 @@ std::string LanguageFileName();  // C:\Zelk\Zelk6\ini\Language.ini
 
 int32_t GetFormScaleFactor();
 void SetFormScaleFactor(int32_t percent);
+// Scales a dialog, made at 100 %, by the common factor; on a screen too
+// small for the dialog at that factor, by the largest factor at which it
+// fits (never below 100 %). The factor used is kept as the form's
+// ScaledPercent.
 void ScaleFormToFactor(TForm* form);
 void ScaleListItemHeights(TComponent* component);
+// A client size at the factor the form was scaled by.
 void SetScaledHeight(TForm* form, int height);
 void SetScaledWidth(TForm* form, int width);
 

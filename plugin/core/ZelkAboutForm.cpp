@@ -13,6 +13,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Forms.h"
 #include "plugin/core/Options.h"
+#include "plugin/core/ToolPictures.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkDialog.h"
 #include "plugin/core/ZelkMessages.h"
@@ -22,9 +23,40 @@
 #ifndef ZELK_LIBRARY_FILE
 #define ZELK_LIBRARY_FILE "Zelk18r6.dll"
 #endif
+// The project's version, given by the build.
+#ifndef ZELK_VERSION_MAJOR
+#define ZELK_VERSION_MAJOR 0
+#define ZELK_VERSION_MINOR 0
+#define ZELK_VERSION_PATCH 0
+#define ZELK_VERSION_TWEAK 0
+#endif
 
 namespace zelk {
 namespace {
+
+// The version this build carries, as the window system lays out the
+// version resource of a program file: its bytes are in the library (and in
+// every program the plug-in is linked into), so the file's version reads as
+// any such file's does.
+struct VersionRecord {
+  uint16_t length = 0x2F4, valueLength = 52, type = 0;
+  char16_t key[16] = u"VS_VERSION_INFO";
+  uint16_t padding = 0;
+  uint32_t signature = 0xFEEF04BD, structVersion = 0x10000;
+  uint32_t fileVersionMS = (ZELK_VERSION_MAJOR << 16) | ZELK_VERSION_MINOR;
+  uint32_t fileVersionLS = (ZELK_VERSION_PATCH << 16) | ZELK_VERSION_TWEAK;
+  uint32_t productVersionMS = fileVersionMS, productVersionLS = fileVersionLS;
+  uint32_t flagsMask = 0, flags = 0, os = 4, fileType = 2, fileSubtype = 0, dateMS = 0, dateLS = 0;
+};
+static_assert(sizeof(VersionRecord) == 92);
+#if defined(__GNUC__)
+[[gnu::used]]
+#endif
+const VersionRecord kVersionRecord;
+
+std::optional<FileVersionNumbers> BuiltVersion() {
+  return FindFileVersion(std::string_view(reinterpret_cast<const char*>(&kVersionRecord), sizeof kVersionRecord));
+}
 
 constexpr std::array<int32_t, 4> kFormScales = {100, 125, 150, 200};
 
@@ -228,6 +260,13 @@ std::unique_ptr<TZelkAboutFm> CreateAboutForm() {
       break;
     }
   for (const LanguageEntry& l : kLanguages) form->LanguageNamesCB->Items().Add(l.name);
+  // The artwork, drawn at the size the picture has at the form's scale.
+  try {
+    form->Image1->Picture = PictureBitmap("about-box", form->Image1->Width(), form->Image1->Height());
+    form->Image1->PictureChanged();
+  } catch (const std::exception&) {
+    // The box works without its picture.
+  }
   return form;
 }
 
@@ -249,12 +288,17 @@ void RunAbout() {
 // --- the update check ---
 
 std::string PluginVersionString() {
-  std::string path;
+  // The library installed in the plug-in's folder tells its own version (a
+  // file without one gives -1 for each number); without it there (the
+  // runner, a library loaded from elsewhere), the version this build
+  // carries.
+  std::optional<FileVersionNumbers> v;
   try {
-    path = MapPath(std::string("C:\\Zelk\\Zelk6\\DLL\\") + ZELK_LIBRARY_FILE).string();
+    const std::string file = std::string("C:\\Zelk\\Zelk6\\DLL\\") + ZELK_LIBRARY_FILE;
+    v = FileExists(file) ? ReadFileVersion(MapPath(file).string()) : BuiltVersion();
   } catch (const std::exception&) {
+    v = BuiltVersion();
   }
-  const auto v = path.empty() ? std::nullopt : ReadFileVersion(path);
   std::string out;
   for (size_t i = 0; i < 4; ++i) {
     if (i) out += '.';
@@ -316,7 +360,12 @@ void CheckForUpdates(bool force, const std::function<bool()>& goOn) {
       return !stopped;
     };
     const UpdateServer server = ReadUpdateServer();
-    const bool connected = !server.host.empty() && TcpProbe(server.host, server.port, server.probeTimeoutMs, wait);
+    if (server.host.empty()) {
+      // Nothing to ask: the user who asked learns why.
+      if (force) Inform(TranslateText("No update server is set."), MB_ICONINFORMATION);
+      return;
+    }
+    const bool connected = TcpProbe(server.host, server.port, server.probeTimeoutMs, wait);
     if (stopped) return;
     if (!connected) {
       if (force) Inform(TranslateText("Bad internet connection. Can not connect to server."), MB_ICONERROR);

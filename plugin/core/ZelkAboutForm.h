@@ -7,6 +7,7 @@
 // C:\Zelk\Zelk6\ini\TZelkAboutFm\config.ini, section "Updates":
 //   Server=          host name or IP address of the update server; empty or
 //                    missing: no check is ever made and nothing is contacted
+//                    (the user who asks is told that no server is set)
 //   Port=80          its HTTP port
 //   ProbeTimeout=500 milliseconds the probe (and the request) may take to
 //                    connect, name resolution included
@@ -73,8 +74,9 @@ void CheckForUpdates(bool force, const std::function<bool()>& goOn = {});
 // answer, or an empty text when there is none or the request failed.
 std::string RequestUpdateInfo(std::string_view software, std::string_view version);
 
-// The plug-in library's file version, "major.minor.release.build"; each
-// number is -1 when the file carries no version.
+// The plug-in library's file version, "major.minor.release.build": of the
+// library in C:\Zelk\Zelk6\DLL\ (each number -1 when that file carries no
+// version), or, when it is not there, the version this build carries.
 std::string PluginVersionString();
 
 // A server's reply as it is shown to the user: plain text of at most

@@ -7,6 +7,7 @@
 #include "platform/ui/FormBuilders.h"
 #include "plugin/core/HostRoutines.h"
 #include "plugin/core/Options.h"
+#include "plugin/core/ToolPictures.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkAboutForm.h"
 #include "plugin/core/ZelkMessages.h"
@@ -105,7 +106,7 @@ TZelkMainFm::TZelkMainFm(const ToolTable& tools) : tools_(tools) {
 
   ImageList1 = Make<TImageList>();
   ImageList1->SetName("ImageList1");
-  ImageList1->Images.resize(57);
+  FillToolPictures(*ImageList1);
 
   ToolBar1 = Make<TToolBar>();
   ToolBar1->SetName("ToolBar1");
@@ -194,6 +195,8 @@ TZelkMainFm::TZelkMainFm(const ToolTable& tools) : tools_(tools) {
     b->SetTag(initial[i]);
     b->SetImageIndex(initial[i]);
     b->DropdownMenu = PopupMenus[i];
+    // The eighth button's menu holds no item of its own picture to name it.
+    if (i == 7) b->SetHint("About");
     b->OnClick = [this](TObject* s) { ToolButton8Click(s); };
     ToolButtons[i] = b;
   }

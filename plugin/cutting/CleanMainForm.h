@@ -87,6 +87,7 @@ class TCleanMainFm : public TForm {
  public:
   explicit TCleanMainFm(TComponent* owner = nullptr);
 
+  TImageList* ImageList1;  // the buttons' pictures, Button1 to Button11 in order
   TGroupBox* GroupBox1;
   TButton* Button1;
   TBevel* Bevel1;

@@ -317,6 +317,37 @@ void TDorvexFm4::FitClientWidth() {
   int w = PageControl1->Width() + 2 * PageControl1->Left();
   if (GBPreview->Visible()) w += GBPreview->Width() + PageControl1->Left();
   SetClientWidth(w);
+  ArrangeBottomRow();
+}
+
+void TDorvexFm4::ArrangeBottomRow() {
+  if (!bottomRow_)
+    bottomRow_ = BottomRowPlaces{
+        CloseAfterPrint->Left(), CloseAfterPrint->Top(), CloseAfterPrint->Width(), CloseAfterPrint->Height(),
+        ProgressBar1->Left(),    ProgressBar1->Top(),    ProgressBar1->Width(),    ProgressBar1->Height(),
+        ErrorLabel->Left(),      ErrorLabel->Top(),      ErrorLabel->Width(),      ErrorLabel->Height(),
+        ClientHeight()};
+  const BottomRowPlaces& b = *bottomRow_;
+  if (GBPreview->Visible()) {
+    CloseAfterPrint->SetBounds(b.checkLeft, b.checkTop, b.checkWidth, b.checkHeight);
+    ProgressBar1->SetBounds(b.progressLeft, b.progressTop, b.progressWidth, b.progressHeight);
+    ErrorLabel->SetBounds(b.errorLeft, b.errorTop, b.errorWidth, b.errorHeight);
+    SetClientHeight(b.clientHeight);
+    return;
+  }
+  // Below the buttons: the check box with the progress bar beside it, then
+  // the error line, each as wide as the pages allow.
+  const int margin = PageControl1->Left();
+  const int right = PageControl1->Left() + PageControl1->Width();
+  const int top = ButtonPLOT->Top() + ButtonPLOT->Height() + margin / 2;
+  const int rowHeight = std::max(b.checkHeight, b.progressHeight);
+  CloseAfterPrint->SetBounds(margin, top + (rowHeight - b.checkHeight) / 2, b.checkWidth, b.checkHeight);
+  const int barLeft = margin + b.checkWidth + margin;
+  ProgressBar1->SetBounds(barLeft, top + (rowHeight - b.progressHeight) / 2, std::max(1, right - barLeft),
+                          b.progressHeight);
+  const int errorTop = top + rowHeight + margin / 2;
+  ErrorLabel->SetBounds(margin, errorTop, right - margin, b.errorHeight);
+  SetClientHeight(std::max(b.clientHeight, errorTop + b.errorHeight + margin / 2));
 }
 
 // --- printers and presets ---
@@ -836,7 +867,10 @@ void TDorvexFm4::Button1Click(TObject*) {
   TPlotPreviewFm* window = Make<TPlotPreviewFm>();
   PrepareDialog(*window, {}, {.translate = false, .restore = false});
   const TPlotPreviewParams params = PreviewParams();
-  const int w = std::max(1, window->ScrollBox1->Width() - 20);
+  // Room for the scroll bar, 20 pixels at the window's scale, so that only
+  // the media's length scrolls.
+  const int bar = 20 * std::max(100, window->ScaledPercent) / 100;
+  const int w = std::max(1, window->ScrollBox1->Width() - bar);
   const double media = std::max(1, params.MediaWidth);
   const int64_t h = std::max<int64_t>(RoundHalfEven(w / media * Run.PreviewMediaLength), window->ScrollBox1->Height() - 5);
   window->Image1->SetBounds(0, 0, w, static_cast<int>(std::clamp<int64_t>(h, 1, Bitmap::MaxSide)));

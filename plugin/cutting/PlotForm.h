@@ -23,6 +23,7 @@
 // C:\Zelk\logs\<year>_<month>_[<printer>].csv.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -177,6 +178,18 @@ class TDorvexFm4 : public TForm {
   TCMXRect FDrawRect;  // box of the enabled colours, job units
   TFormStyle ThisFormStyle = TFormStyle::fsStayOnTop;
 
+ private:
+  // The places of the controls beside the buttons, and the client height,
+  // as built at the form's scale.
+  struct BottomRowPlaces {
+    int checkLeft, checkTop, checkWidth, checkHeight;
+    int progressLeft, progressTop, progressWidth, progressHeight;
+    int errorLeft, errorTop, errorWidth, errorHeight;
+    int clientHeight;
+  };
+  std::optional<BottomRowPlaces> bottomRow_;
+
+ public:
   // Events of the dialog.
   void FormCreate(TObject* sender);
   void FormShow(TObject* sender);
@@ -221,8 +234,14 @@ class TDorvexFm4 : public TForm {
   // The picture of the sheet preview (made at the image's size).
   Bitmap& PreviewBitmap(TImage* image);
 
-  // The client width with or without the preview panel.
+  // The client width with or without the preview panel; the controls
+  // beside the buttons are arranged to fit it (ArrangeBottomRow).
   void FitClientWidth();
+  // With the preview shown, "Close after cutting", the progress bar and the
+  // error line sit beside the buttons as built; without it the dialog is
+  // only as wide as its pages, and they go to rows of their own below the
+  // buttons, the dialog growing to hold them.
+  void ArrangeBottomRow();
   // Writes the unit, job-log and duplicates choices to confR4.ini.
   void StoreConfig();
   // Connects the change events of the layout fields (handlers disconnect

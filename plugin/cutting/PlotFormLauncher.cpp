@@ -294,7 +294,6 @@ void RunCutPlot() {
     form->ShowModal();
     if (run.JobPlotted) MarkPlottedShapes(run);
   }
-  if (!run.Summary.empty()) SetToolSummary(run.Summary);
 }
 
 }  // namespace zelk

@@ -223,6 +223,8 @@ bool BuildPlotJob(TDorvexFm4& form, bool* sent) {
                 colors, colors == 1 ? "" : "s", cutLength, static_cast<double>(RectWidth(cut)) / 10000 * s.PlotScaleX / 100,
                 static_cast<double>(RectHeight(cut)) / 10000 * s.PlotScaleY / 100);
   form.Run.Summary = "Cut/plot: job sent to " + s.JobTarget + ": " + summary;
+  // Told after every job that went out: the dialog may stay open for more.
+  SetToolSummary(form.Run.Summary);
 
   // A job that did not go out is not logged.
   if (s.PlotParameters.WriteLOGS) {
@@ -287,7 +289,10 @@ void TDorvexFm4::ButtonPLOTClick(TObject* sender) {
     SendMediaCheck(Run.PlotState, printer, extent(PositionDX->Value(), int64_t{l.Right} - l.Left, SizeWScale->Value()),
                    extent(PositionDY->Value(), int64_t{l.Top} - l.Bottom, SizeHScale->Value()), SaveToFile->Checked(),
                    p.DrawDots);
-    if (ZelkMessageBox(TranslateText("Continue?"), MB_YESNO | MB_ICONERROR) == IDNO) return;
+    if (ZelkMessageBox(TranslateText("Continue?"), MB_YESNO | MB_ICONERROR) == IDNO) {
+      ButtonPLOT->ModalResult = mrNone;  // nothing was cut: the dialog stays
+      return;
+    }
   }
 
   RestorePointsScope restore(Run.CmxJob);
@@ -296,8 +301,10 @@ void TDorvexFm4::ButtonPLOTClick(TObject* sender) {
     FlattenCmxRecords(Run.CmxJob, 4, false, -1, 0.0);
     UpdateCmxPointRects(Run.CmxJob);
     if (!FindCropMarks(Run.CmxJob) &&
-        ZelkMessageBox(TranslateText("Can not find cropmarks! Continue?"), MB_YESNO | MB_ICONERROR) == IDNO)
+        ZelkMessageBox(TranslateText("Can not find cropmarks! Continue?"), MB_YESNO | MB_ICONERROR) == IDNO) {
+      ButtonPLOT->ModalResult = mrNone;
       return;
+    }
   }
 
   bool sent = false;
@@ -310,8 +317,11 @@ void TDorvexFm4::ButtonPLOTClick(TObject* sender) {
     SetToolFailure(e.what());
   }
   // Only a job that went out counts: the shapes are marked as plotted after
-  // the dialog only then.
+  // the dialog only then. A job that did not go out (the name box
+  // cancelled, a folder that does not exist, a job larger than the layout)
+  // leaves the dialog open, "Close after cutting" or not: nothing was cut.
   if (sent) Run.JobPlotted = true;
+  else ButtonPLOT->ModalResult = mrNone;
   // The dialog closes after this click when it has taken OK and Cut/Plot
   // still carries OK ("Close after cutting"): no run follows.
   if (ModalResult() == mrOk && ButtonPLOT->ModalResult == mrOk) restore.Dismiss();

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <numbers>
 
@@ -66,28 +67,38 @@ void WriteJobFile(std::string_view data) {
   if (!out) throw PlotFileError("Can not write the job file " + path);
 }
 
-// Copies the job file to a file the user names. An existing file of that
-// name is replaced only once the copy is complete.
+// Copies the job file to a file the user names. The name box offers the
+// job file as this machine names it; a name may start with "~" or be
+// relative to the working folder. An existing file is replaced only when
+// the user agrees, and only once the copy is complete.
 bool CopyJobToFile(std::string_view jobFileName, std::string& target) {
-  const std::string def = kPlotJobFile;
+  const std::string def = MapPath(kPlotJobFile).string();
   const std::string answer = InputBox(kZelkCaption, TranslateText("File name"), def);
-  if (answer == def) return false;
+  if (answer == def || Trim(answer).empty()) return false;
   try {
-    const std::string folder = ExtractFileDir(answer);
+    const std::string path = ExpandUserPath(answer);
+    // The job file itself, under another of its names: nothing to copy.
+    std::error_code same;
+    if (std::filesystem::equivalent(path, MapPath(jobFileName), same)) return false;
+    const std::string folder = ExtractFileDir(path);
     if (folder.empty() || !DirectoryExists(folder)) {
       ShowError(TranslateText("No Such Directory!"));
       return false;
     }
-    if (ExtractFileName(answer).empty()) {
+    if (ExtractFileName(path).empty() || DirectoryExists(path)) {
       ShowError(TranslateText("Wrong FileName!"));
       return false;
     }
+    // No unless the user says otherwise: an answer not given keeps the file.
+    if (FileExists(path) && ZelkMessageBox(TranslateText("The file already exists. Replace it?") + "\n" + path,
+                                           MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+      return false;
     const auto data = ReadBinaryFile(MapPath(jobFileName).string());
-    if (!data || !WriteFileAtomic(MapPath(answer).string(), *data)) {
+    if (!data || !WriteFileAtomic(path, *data)) {
       ShowError(TranslateText("Error copying file"));
       return false;
     }
-    target = answer;
+    target = path;
     return true;
   } catch (const std::exception&) {
     ShowError(TranslateText("Wrong FileName!"));

@@ -36,7 +36,7 @@ void TPlotPreviewFm::FormActivate(TObject*) {
   // The job starts at the bottom of the media: show that end first.
   if (activated_) return;
   activated_ = true;
-  ScrollBox1->VertPosition = std::max(0, Image1->Height() - ScrollBox1->ClientHeight());
+  ScrollBox1->SetVertPosition(std::max(0, Image1->Height() - ScrollBox1->ClientHeight()));
 }
 
 void TPlotPreviewFm::FormKeyPress(TObject*, char32_t& key) {

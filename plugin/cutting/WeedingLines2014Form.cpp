@@ -254,7 +254,8 @@ void TWeedingLinesFm::ShowShapesInPreview(TZelkShapes& shapes, bool fit) {
 void WriteWeedingResult(TZelkShapes& shapes) {
   THostState state;
   GetHostState(state);
-  if (!state.HasDocument) return;
+  // Nothing to write (every line was dropped): no empty undo step either.
+  if (!state.HasDocument || !HasGeometry(shapes)) return;
   const HostDocumentRef document = HostActiveDocument(HostApp);
   {
     // A failure takes back whatever was written already.
@@ -264,10 +265,7 @@ void WriteWeedingResult(TZelkShapes& shapes) {
     ReferencePointScope corner(document, HostRefPoint::BottomLeft);
 
     const HostShapeRef written = shapes.CreateShapeInDocument();
-    if (!written) {
-      if (!HasGeometry(shapes)) return;
-      throw HostError("The result could not be written into the document.");
-    }
+    if (!written) throw HostError("The result could not be written into the document.");
     // The result was computed from the page's centre.
     double cx = 0, cy = 0;
     HostPageCenter(HostActivePage(document), cx, cy);

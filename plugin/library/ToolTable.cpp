@@ -13,31 +13,44 @@
 #include "plugin/cutting/CleanMainForm.h"
 #include "plugin/cutting/ContourCutting2014Form.h"
 #include "plugin/cutting/CropMarks2014Form.h"
+#include "plugin/cutting/DXFForm.h"
 #include "plugin/cutting/PlotForm.h"
+#include "plugin/measure/AlignForm.h"
 #include "plugin/measure/Area2014Form.h"
+#include "plugin/measure/Cost2014Form.h"
+#include "plugin/measure/CurveDuplicates2018Form.h"
 #include "plugin/measure/CurveIntersections2014Form.h"
 #include "plugin/measure/Perimeter2014Form.h"
+#include "plugin/measure/ReferenceScaleForm.h"
 #include "plugin/measure/RemoveDuplicatedEdges2Form.h"
+#include "plugin/measure/ReplaceForm.h"
+#include "plugin/measure/Search2015Form.h"
 #include "plugin/measure/SeparateCurve2014Form.h"
+#include "plugin/measure/SetSize2014Form.h"
 #include "plugin/measure/Time2014Form.h"
 #include "plugin/measure/VolumeCalculator2018Form.h"
 #include "plugin/nesting/BinForm.h"
 #include "plugin/nesting/MultForm.h"
+#include "plugin/nesting/Nesting2014Form.h"
+#include "plugin/nesting/Variable2014Form.h"
 
 namespace zelk {
 namespace {
 
 constexpr ToolTable kTools = {{
-    /* 0 */ {.caption = "Nesting", .takesArg = true, .warnsOnScale = true},  // RunNesting
+    /* 0 */ {.caption = "Nesting", .takesArg = true, .warnsOnScale = true,
+             .launch = [](int32_t arg) { RunNesting(arg); }},
     /* 1 */ {.caption = "Cut/plot", .warnsOnScale = true, .launch = [](int32_t) { RunCutPlot(); }},
     /* 2 */ {.caption = "Perimeter", .warnsOnScale = true, .launch = [](int32_t) { RunPerimeter(); }},
     /* 3 */ {.caption = "Area", .warnsOnScale = true, .launch = [](int32_t) { RunArea(); }},
-    /* 4 */ {.caption = "Cost calculator", .warnsOnScale = true},  // RunCostCalculator(false, nullptr)
+    /* 4 */ {.caption = "Cost calculator", .warnsOnScale = true,
+             .launch = [](int32_t) { RunCostCalculator(false, nullptr); }},
     /* 5 */ {.caption = "Time calculator", .warnsOnScale = true, .launch = [](int32_t) { RunTimeCalculator(); }},
     /* 6 */ {.caption = "Weeding lines", .warnsOnScale = true, .launch = [](int32_t) { RunWeedingLines(); }},
     /* 7 */ {.caption = "Multiply", .warnsOnScale = true, .launch = [](int32_t) { RunMultiply(); }},
     /* 8 */ {.caption = "About", .launch = [](int32_t) { RunAbout(); }},
-    /* 9 */ {.caption = "Cost calculator", .warnsOnScale = true},  // RunCostCalculator(false, nullptr)
+    /* 9 */ {.caption = "Cost calculator", .warnsOnScale = true,
+             .launch = [](int32_t) { RunCostCalculator(false, nullptr); }},
     /* 10 */ {.caption = "Rectangle nesting", .takesArg = true, .warnsOnScale = true,
               .launch = [](int32_t n) { RunRectNesting(n); }},
     /* 11 */ {.caption = "LED", .warnsOnScale = true},               // RunLED
@@ -50,9 +63,9 @@ constexpr ToolTable kTools = {{
     /* 18 */ {.caption = "Fillet curve", .warnsOnScale = true},  // RunFilletCurve
     /* 19 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
     /* 20 */ {.caption = "Show intersection", .launch = [](int32_t) { RunShowIntersection(); }},
-    /* 21 */ {.caption = "Find duplicates"},                                    // RunFindDuplicates
-    /* 22 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true},     // RunSearch
-    /* 23 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true},     // RunSearch
+    /* 21 */ {.caption = "Find duplicates", .launch = [](int32_t) { RunFindDuplicates(); }},
+    /* 22 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true, .launch = RunSearch},
+    /* 23 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true, .launch = RunSearch},
     /* 24 */ {.caption = "Create cassette", .warnsOnScale = true},              // RunCreateCassette
     /* 25 */ {.caption = "Create lines", .warnsOnScale = true},                 // RunCreateLines
     /* 26 */ {.caption = "Create grid", .warnsOnScale = true},                  // RunCreateGrid
@@ -60,7 +73,7 @@ constexpr ToolTable kTools = {{
               .launch = [](int32_t) { RunCreateSimpleCropmarks(); }},
     /* 28 */ {.caption = "Reduce nodes"},                                       // RunReduceNodes
     /* 29 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
-    /* 30 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true},     // RunSearch
+    /* 30 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true, .launch = RunSearch},
     /* 31 */ {.caption = "Effects", .takesArg = true, .warnsOnScale = true},    // RunEffects
     /* 32 */ {.caption = "Edge roll", .warnsOnScale = true},                    // RunEdgeRoll
     /* 33 */ {.caption = "Create contour cutting", .warnsOnScale = true,
@@ -70,18 +83,18 @@ constexpr ToolTable kTools = {{
     /* 36 */ {.caption = "Slice shape", .warnsOnScale = true},                  // RunSliceShape
     /* 37 */ {.caption = "Eyelets", .warnsOnScale = true},                      // RunEyelets
     /* 38 */ {.caption = "Create carrier", .warnsOnScale = true},               // RunCreateCarrier
-    /* 39 */ {.caption = "Align", .warnsOnScale = true},                        // RunAlign
-    /* 40 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true},     // RunSearch
-    /* 41 */ {.caption = "Set size", .warnsOnScale = true},                     // RunSetSize
+    /* 39 */ {.caption = "Align", .warnsOnScale = true, .launch = [](int32_t) { RunAlign(); }},
+    /* 40 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true, .launch = RunSearch},
+    /* 41 */ {.caption = "Set size", .warnsOnScale = true, .launch = [](int32_t) { RunSetSize(); }},
     /* 42 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
     /* 43 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
     /* 44 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
     /* 45 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
-    /* 46 */ {.caption = "DXF export", .warnsOnScale = true},                   // RunDXFExport
-    /* 47 */ {.caption = "Replace", .warnsOnScale = true},                      // RunReplace
-    /* 48 */ {.caption = "Reference scale", .warnsOnScale = true},              // RunReferenceScale
+    /* 46 */ {.caption = "DXF export", .warnsOnScale = true, .launch = [](int32_t) { RunDXFExport(); }},
+    /* 47 */ {.caption = "Replace", .warnsOnScale = true, .launch = [](int32_t) { RunReplace(); }},
+    /* 48 */ {.caption = "Reference scale", .warnsOnScale = true, .launch = [](int32_t) { RunReferenceScale(); }},
     /* 49 */ {.caption = "Create links", .warnsOnScale = true},                 // RunCreateLinks
-    /* 50 */ {.caption = "Variables", .warnsOnScale = true},                    // RunVariables
+    /* 50 */ {.caption = "Variables", .warnsOnScale = true, .launch = [](int32_t) { RunVariables(); }},
     /* 51 */ {.caption = "Hotwire cutting"},                                    // RunFoamCutting
     /* 52 */ {.caption = "Route optimizer"},                                    // RunRouteOptimizer
     /* 53 */ {.caption = "Finger joint box"},                                   // RunFingerJointBox

@@ -127,6 +127,9 @@ void TTime2014Fm::FormCreate(TObject*) {
 void TTime2014Fm::EstimateSelectionCuttingTime() {
   ProgressBar1->SetPosition(0);
   if (!Shapes) return;
+  // The estimate processes messages: a new run of the tool meanwhile must not
+  // free this window under it.
+  ToolWindowBusyScope busy(*this);
   const TCutTimeFactors factors{etUSK->Value(), etDSK->Value(), etOFF->Value(), etUD->Value()};
   const TCutTimeEstimate e =
       EstimateCuttingTime(*Shapes, factors, [this](int percent) { ProgressBar1->SetPosition(percent); });
@@ -288,7 +291,9 @@ void TTime2014Fm::FormKeyPress(TObject*, char32_t& key) {
 void TTime2014Fm::FormMouseWheel(TObject*, TShiftState shift, int delta, int x, int y, bool& handled) {
   PreviewImage->SendWheel(delta < 0);
   PreviewImageMouseMove(PreviewImage, shift, x, y);
-  handled = true;
+  // Only the preview takes the wheel; elsewhere it still steps the input
+  // under the mouse.
+  handled = PreviewImage->prMouseIn;
 }
 
 void TTime2014Fm::CloseButtonClick(TObject*) { Close(); }

@@ -9,7 +9,6 @@
 #include "platform/base/NumberFormat.h"
 #include "platform/host/HostApplication.h"
 #include "platform/host/HostDocument.h"
-#include "platform/host/HostPage.h"
 #include "platform/host/HostShape.h"
 #include "plugin/core/GeometryRoutines.h"
 #include "plugin/core/HostConnection.h"
@@ -18,33 +17,13 @@
 
 namespace zelk {
 
-// --- The host's answers that the loading needs ---
-
-// The active page's width and height in the document's unit (millimetres
-// while loading): those of the document's first page, which is the page
-// the stand-in host shows.
-static void ReadNestPageSize(const HostDocumentRef& document, double& width, double& height) {
-  const HostPageRef page = HostPagesItem(HostDocumentPages(document), 1);
-  width = HostPageSizeWidth(page);
-  height = HostPageSizeHeight(page);
-}
-
-// Makes (x, y) the centre about which the host turns the shape, so that the
-// result can later turn it about its own centre. The stand-in host turns
-// shapes about their box centre already and keeps no centre of its own.
-static void SetNestRotationCenter(const HostShapeRef& /*shape*/, double /*x*/, double /*y*/) {}
-
-// The host's rotation angle of the shape in degrees. The stand-in host keeps
-// shapes as drawn geometry without a rotation of their own: 0.
-static double GetNestRotationAngle(const HostShapeRef& /*shape*/) { return 0; }
-
 // --- Loading ---
 
 namespace {
 
-int32_t NestColorOf(const TShapeColor& color) {
+int32_t NestColorOf(const TNestState& S, const TShapeColor& color) {
   const int32_t outline = color.Outline >= 0 ? color.Outline : 0;
-  switch (NestTakeColorFrom) {
+  switch (S.NestTakeColorFrom) {
     case 1:
       return color.Fill >= 0 ? color.Fill : 0;
     case 2:
@@ -144,11 +123,11 @@ void BuildMergedBoxes(TNestOneRec& r, TZelkOneCurve& curve, const TNestNode& cen
   r.SbpRecCount = static_cast<int32_t>(r.SbpRec.size());
 }
 
-void LoadOneNestShape(int32_t W, TZelkOneShape& shape, const HostDocumentRef& document) {
-  TNestOneRec& r = NestRecords.Shape[W];
-  r.UserAttr = (W == 0 && LumraParameters.Use_Last_As_Container) ? 0x1111 : 0x111;
+void LoadOneNestShape(TNestState& S, int32_t W, TZelkOneShape& shape, const HostDocumentRef& document) {
+  TNestOneRec& r = S.NestRecords.Shape[W];
+  r.UserAttr = (W == 0 && S.LumraParameters.Use_Last_As_Container) ? 0x1111 : 0x111;
   r.Original.OriginalShape = shape.OriginalPointer();
-  r.Original.Color = NestColorOf(shape.Color());
+  r.Original.Color = NestColorOf(S, shape.Color());
   r.Original.Layer = shape.Color().Layer;
 
   const TRectDbl& box = shape.BoundBox();
@@ -156,8 +135,10 @@ void LoadOneNestShape(int32_t W, TZelkOneShape& shape, const HostDocumentRef& do
     HostSetReferencePoint(document, HostRefPoint::Center);
     const double x = HostGetPositionX(host);
     const double y = HostGetPositionY(host);
-    SetNestRotationCenter(host, x, y);
-    r.Original.StartAngle = GetNestRotationAngle(host);
+    // The host turns the shape about its own centre from now on.
+    HostSetRotationCenterX(host, x);
+    HostSetRotationCenterY(host, y);
+    r.Original.StartAngle = HostGetRotationAngle(host);
     r.Original.CenterX = x;
     r.Original.CenterY = y;
     r.Original.Width = HostGetSizeWidth(host);
@@ -193,13 +174,13 @@ void LoadOneNestShape(int32_t W, TZelkOneShape& shape, const HostDocumentRef& do
   r.SbpCom.push_back(std::move(one));
   r.SbpComCount = 1;
 
-  r.AnalyzeVal = ClassifyNestShape(W);
+  r.AnalyzeVal = ClassifyNestShape(S, W);
 }
 
 }  // namespace
 
-void LoadNestShapes(TZelkShapes& shapes) {
-  ResetNestUnit();
+void LoadNestShapes(TNestState& S, TZelkShapes& shapes) {
+  ResetNestUnit(S);
   shapes.ApproximateShapes(4, true);
   const int32_t count = shapes.ShapeCount();
   bool groupWasOpen = false;
@@ -208,52 +189,55 @@ void LoadNestShapes(TZelkShapes& shapes) {
     document = HostActiveDocument(HostApp);
     EditProtocol edit("Nesting", HostRefPoint::BottomLeft, false);
     groupWasOpen = true;
-    NestGroupOpen = true;
-    ReadNestPageSize(document, NestPageWidth, NestPageHeight);
-    AllocNestShapes(count);
+    S.NestGroupOpen = true;
+    // The active page's size, in millimetres here.
+    const HostGridRef grid = HostDocumentGrid(document);
+    S.NestPageWidth = HostDocumentGridValue15(grid);
+    S.NestPageHeight = HostDocumentGridValue17(grid);
+    AllocNestShapes(S, count);
     const TRectDbl& box = shapes.BoundBox();
-    NestSheetOriginX = box.Left;
-    NestSheetOriginY = box.Bottom;
-    NestSelectionWidth = box.Right - box.Left;
+    S.NestSheetOriginX = box.Left;
+    S.NestSheetOriginY = box.Bottom;
+    S.NestSelectionWidth = box.Right - box.Left;
     HostSetReferencePoint(document, HostRefPoint::Center);
     for (int32_t W = 0; W < count; ++W) {
-      if (NestProgressBar) NestProgressBar(static_cast<int32_t>(Trunc(static_cast<double>(W) / count * 100)));
+      if (S.NestProgressBar) S.NestProgressBar(static_cast<int32_t>(Trunc(static_cast<double>(W) / count * 100)));
       try {
-        LoadOneNestShape(W, shapes.GetShape(W), document);
+        LoadOneNestShape(S, W, shapes.GetShape(W), document);
       } catch (...) {
-        TNestOneRec& r = NestRecords.Shape[W];
+        TNestOneRec& r = S.NestRecords.Shape[W];
         r.SbpBezAdded = r.SbpRecAdded = r.SbpComAdded = false;
         r.SbpComCount = 0;
         r.SbpCom.clear();
-        NestErrorFlag = true;
+        S.NestErrorFlag = true;
       }
     }
     edit.Close();
   } catch (...) {
-    NestErrorFlag = true;
+    S.NestErrorFlag = true;
   }
-  NestGroupOpen = false;
+  S.NestGroupOpen = false;
   try {
     HostSetOptimization(HostApp, 0);
-    if (NestErrorFlag && groupWasOpen) {
+    if (S.NestErrorFlag && groupWasOpen) {
       // The rotation centres go again; the step that remains is empty.
       HostUndo(document, 1);
       HostBeginCommandGroup(document, "Nesting");
       HostEndCommandGroup(document);
     }
   } catch (...) {
-    NestErrorFlag = true;
+    S.NestErrorFlag = true;
   }
-  ResetNestProgress();
+  ResetNestProgress(S);
 }
 
-bool LoadNestShapesFromSelection(TZelkShapes& shapes) {
-  NestErrorFlag = false;
+bool LoadNestShapesFromSelection(TNestState& S, TZelkShapes& shapes) {
+  S.NestErrorFlag = false;
   shapes.CollectDataFromSelection(true);
   if (shapes.ShapeCount() == 0) return false;
   OrientNestPaths(shapes);
-  LoadNestShapes(shapes);
-  return !NestErrorFlag;
+  LoadNestShapes(S, shapes);
+  return !S.NestErrorFlag;
 }
 
 void OrientNestPaths(TZelkShapes& shapes) {
@@ -294,8 +278,8 @@ int32_t MostSimilar(const std::vector<double>& sorted) {
 
 }  // namespace
 
-int32_t ClassifyNestShape(int32_t i) {
-  const TNestOneRec& r = NestRecords.Shape.at(static_cast<size_t>(i));
+int32_t ClassifyNestShape(const TNestState& S, int32_t i) {
+  const TNestOneRec& r = S.NestRecords.Shape.at(static_cast<size_t>(i));
   std::vector<double> widths, heights;
   for (int32_t k = 0; k < r.SbpRecCount; ++k) {
     if (k >= r.SbpBezCount || (r.SbpBez[k].Attr & nestSbpOuter) == 0) continue;
@@ -309,8 +293,8 @@ int32_t ClassifyNestShape(int32_t i) {
   return static_cast<double>(most) / static_cast<double>(widths.size()) > 0.7 ? 2 : 1;
 }
 
-void CopyNestSubPaths(int32_t i, int32_t count, const std::vector<TNestSbpOneRec>& source) {
-  TNestOneRec& r = NestRecords.Shape.at(static_cast<size_t>(i));
+void CopyNestSubPaths(TNestState& S, int32_t i, int32_t count, const std::vector<TNestSbpOneRec>& source) {
+  TNestOneRec& r = S.NestRecords.Shape.at(static_cast<size_t>(i));
   r.SbpCount = std::clamp(count, 0, static_cast<int32_t>(source.size()));
   r.Sbp.assign(static_cast<size_t>(r.SbpCount), TNestSbpOneRec{});
   for (int32_t k = 0; k < r.SbpCount; ++k) {
@@ -326,11 +310,11 @@ void CopyNestSubPaths(int32_t i, int32_t count, const std::vector<TNestSbpOneRec
   }
 }
 
-void PickNestApproximation() {
-  for (int32_t i = 0; i < NestRecords.Count; ++i) {
-    TNestOneRec& r = NestRecords.Shape[i];
+void PickNestApproximation(TNestState& S) {
+  for (int32_t i = 0; i < S.NestRecords.Count; ++i) {
+    TNestOneRec& r = S.NestRecords.Shape[i];
     const int32_t group = r.UserAttr & nestApproxMask;
-    int32_t choice = group < nestApproxHigh ? LumraParameters.Approximation
+    int32_t choice = group < nestApproxHigh ? S.LumraParameters.Approximation
                                             : static_cast<int32_t>(RoundHalfEven(group / 16.0 - 1));
     if ((r.UserAttr & nestContainerMask) == nestContainer) choice = 1;
     if (choice == 0) choice = r.AnalyzeVal;
@@ -340,11 +324,11 @@ void PickNestApproximation() {
     if (choice == 1 && !r.SbpBezAdded) choice = 2;
     if (choice == 2 && !r.SbpRecAdded) choice = 3;
     if (choice == 1) {
-      CopyNestSubPaths(i, r.SbpBezCount, r.SbpBez);
+      CopyNestSubPaths(S, i, r.SbpBezCount, r.SbpBez);
     } else if (choice == 2) {
-      CopyNestSubPaths(i, r.SbpRecCount, r.SbpRec);
+      CopyNestSubPaths(S, i, r.SbpRecCount, r.SbpRec);
     } else {
-      CopyNestSubPaths(i, r.SbpComCount, r.SbpCom);
+      CopyNestSubPaths(S, i, r.SbpComCount, r.SbpCom);
     }
   }
 }

@@ -38,11 +38,11 @@ uint64_t* TBooleanMatrix::MutableWords() {
   return bits_.data();
 }
 
-TNestRun::TNestRun() : P(LumraParameters) {
-  Place.reserve(NestRecords.Shape.size());
-  for (const TNestOneRec& r : NestRecords.Shape) Place.push_back(r.Place);
+TNestRun::TNestRun(const TNestState& state) : S(state), P(state.LumraParameters) {
+  Place.reserve(S.NestRecords.Shape.size());
+  for (const TNestOneRec& r : S.NestRecords.Shape) Place.push_back(r.Place);
   PlaceTemp = Place;
-  HighRes.resize(NestRecords.Shape.size());
+  HighRes.resize(S.NestRecords.Shape.size());
 }
 
 void TNestRun::AddNestSheet() {
@@ -54,8 +54,8 @@ void TNestRun::AddNestSheet() {
   Sheets.Count = static_cast<int32_t>(Sheets.Item.size());
   const int32_t n = Sheets.Count;
   TBezierNode& pos = Sheets.Item.back().Position;
-  pos.X = NestSheetOriginX + (P.Orientation_CB == 2 ? NestSelectionWidth : -static_cast<double>(P.Media_W));
-  pos.Y = NestSheetOriginY;
+  pos.X = S.NestSheetOriginX + (P.Orientation_CB == 2 ? S.NestSelectionWidth : -static_cast<double>(P.Media_W));
+  pos.Y = S.NestSheetOriginY;
   const double stepX = (static_cast<double>(P.Media_W) + P.Orientation_Dis) * (n - 1);
   const double stepY = (static_cast<double>(P.Media_H) + P.Orientation_Dis) * (n - 1);
   switch (P.Orientation_CB) {
@@ -200,25 +200,25 @@ bool TestCells(const TBooleanMatrix& m, const uint32_t* from, const uint32_t* to
   return true;
 }
 
-const TNestCandidate& Cand(int32_t i, int32_t j) {
-  return NestCandidates[static_cast<size_t>(i)][static_cast<size_t>(j)];
+const TNestCandidate& Cand(const TNestState& S, int32_t i, int32_t j) {
+  return S.NestCandidates[static_cast<size_t>(i)][static_cast<size_t>(j)];
 }
 
 }  // namespace
 
 bool TNestRun::TestNestCheckPoints(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32_t& cx,
                                    int32_t& cy) const {
-  const TNestCandidate& c = Cand(i, j);
+  const TNestCandidate& c = Cand(S, i, j);
   return TestCells(Sheets.Item[s].m, c.Cells.data(), c.Cells.data() + c.CheckEnd, X, Y, cx, cy);
 }
 
 bool TNestRun::TestNestNodes(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32_t& cx, int32_t& cy) const {
-  const TNestCandidate& c = Cand(i, j);
+  const TNestCandidate& c = Cand(S, i, j);
   return TestCells(Sheets.Item[s].m, c.Cells.data() + c.CheckEnd, c.Cells.data() + c.NodeEnd, X, Y, cx, cy);
 }
 
 bool TNestRun::TestNestEdges(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32_t& cx, int32_t& cy) const {
-  const TNestCandidate& c = Cand(i, j);
+  const TNestCandidate& c = Cand(S, i, j);
   return TestCells(Sheets.Item[s].m, c.Cells.data() + c.NodeEnd, c.Cells.data() + c.Cells.size(), X, Y, cx, cy);
 }
 
@@ -227,7 +227,7 @@ bool TNestRun::TestNestInside(int32_t s, int32_t i, int32_t j, int32_t X, int32_
   if (!m.Allocated() && m.Padding() == 0) return true;
   const uint64_t* words = m.Words();
   const size_t wpc = static_cast<size_t>(m.WordsPerColumn());
-  for (const TNestColumnRun& run : Cand(i, j).Inside) {
+  for (const TNestColumnRun& run : Cand(S, i, j).Inside) {
     const int32_t x = X + run.dx, y0 = Y + run.dy0, y1 = Y + run.dy1;
     if (!words || x < 0 || x >= m.Cols() || y0 < 0 || y1 >= m.Rows()) {
       for (int32_t y = y0; y <= y1; ++y) {
@@ -267,13 +267,13 @@ bool TNestRun::Free(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32
 void TNestRun::FindLookAlikeStart(int32_t i, int32_t& sheet, int32_t& row) const {
   sheet = 0;
   row = 1;
-  const int32_t like = NestRecords.Shape[i].LooksLike;
+  const int32_t like = S.NestRecords.Shape[i].LooksLike;
   if (like < 1) return;
   for (size_t o = 0; o < Place.size(); ++o) {
     if (static_cast<int32_t>(o) == i || !Place[o].placed) continue;
-    if (NestRecords.Shape[o].LooksLike != like || Place[o].sheetNo < sheet) continue;
+    if (S.NestRecords.Shape[o].LooksLike != like || Place[o].sheetNo < sheet) continue;
     if (Place[o].sheetNo == sheet) {
-      row = std::max<int32_t>(row, Place[o].VeryMinY - Round32(NestRecords.Shape[o].MaxSize));
+      row = std::max<int32_t>(row, Place[o].VeryMinY - Round32(S.NestRecords.Shape[o].MaxSize));
     } else {
       sheet = Place[o].sheetNo;
       row = Place[o].VeryMinY;
@@ -284,8 +284,8 @@ void TNestRun::FindLookAlikeStart(int32_t i, int32_t& sheet, int32_t& row) const
 bool TNestRun::NestPlaceShape(int32_t i, int32_t& objective) {
   TNestPlacedShape& pl = Place[static_cast<size_t>(i)];
   pl.placed = false;
-  const TNestOneRec& r = NestRecords.Shape[static_cast<size_t>(i)];
-  const std::vector<TNestCandidate>& cands = NestCandidates[static_cast<size_t>(i)];
+  const TNestOneRec& r = S.NestRecords.Shape[static_cast<size_t>(i)];
+  const std::vector<TNestCandidate>& cands = S.NestCandidates[static_cast<size_t>(i)];
   const int32_t pass = P.Pass_OXY;
   const int32_t minX = 1, maxX = P.Media_W - 1, minY = 1;
   int32_t bestTop = P.Media_H - 1;
@@ -367,7 +367,7 @@ bool TNestRun::NestPlaceShape(int32_t i, int32_t& objective) {
 
 void TNestRun::PolishNestPlacement(int32_t i) {
   TNestPlacedShape& pl = Place[static_cast<size_t>(i)];
-  const TNestRectInt& R = NestRecords.Shape[static_cast<size_t>(i)].AnglesSRR.Item[pl.AngC].Rect;
+  const TNestRectInt& R = S.NestRecords.Shape[static_cast<size_t>(i)].AnglesSRR.Item[pl.AngC].Rect;
   const TBooleanMatrix& m = Sheets.Item[pl.sheetNo].m;
   const int32_t pass = P.Pass_OXY;
   // Tests positions from `from` to `to` along x (alongX) or y; moves the
@@ -489,7 +489,7 @@ bool ExtentsOverlap(const TNodeSimple& a1, const TNodeSimple& a2, const TNodeSim
 }  // namespace
 
 void TNestRun::PlaceHighResNodes(int32_t i, int32_t mode, double angle) {
-  const TNestOneRec& r = NestRecords.Shape[static_cast<size_t>(i)];
+  const TNestOneRec& r = S.NestRecords.Shape[static_cast<size_t>(i)];
   const TNestPlacedShape& pl = Place[static_cast<size_t>(i)];
   std::shared_ptr<std::vector<TNestPlacedSbp>>& slot = HighRes[static_cast<size_t>(i)];
   if (!slot) {

@@ -96,7 +96,8 @@ bool Curved(const TBezierNode& P0, const TBezierNode& P1, const TBezierNode& P2,
 
 int32_t Ten4(double mm) { return Round32(mm * 10000); }
 
-TNestOneRec& Rec(int32_t i) { return NestRecords.Shape.at(static_cast<size_t>(i)); }
+TNestOneRec& Rec(TNestState& S, int32_t i) { return S.NestRecords.Shape.at(static_cast<size_t>(i)); }
+const TNestOneRec& Rec(const TNestState& S, int32_t i) { return S.NestRecords.Shape.at(static_cast<size_t>(i)); }
 
 // A box sub-path: nodes and straight segments round its corners.
 void BuildBoxNodes(TNestSbpOneRec& s) {
@@ -200,20 +201,20 @@ bool HasNodes(const TNestOneRec& r) {
 }
 
 // Everything one shape needs before a run; false after Stop or a failure.
-bool PrepareNestShape(int32_t i) {
-  if (NestAbortFlatten) return false;
-  if (!BuildNestNodes(i, 5, LumraParameters.Distance / 2.0)) return false;
+bool PrepareNestShape(TNestState& S, int32_t i) {
+  if (S.NestAbortFlatten) return false;
+  if (!BuildNestNodes(S, i, 5, S.LumraParameters.Distance / 2.0)) return false;
   try {
-    BuildHighResSegments(i);
-    NestShapeArea(i);
-    TNestOneRec& r = Rec(i);
+    BuildHighResSegments(S, i);
+    NestShapeArea(S, i);
+    TNestOneRec& r = Rec(S, i);
     for (int32_t s = 0; s < r.SbpCount; ++s) {
-      if (r.Sbp[s].Attr & nestSbpCurve) SimplifyNestNodes(i, s, 0.5);
+      if (r.Sbp[s].Attr & nestSbpCurve) SimplifyNestNodes(S, i, s, 0.5);
     }
     MakeNestNodesPolar(r);
-    FindNestCheckPoints(i);
-    FindNestAngles(i);
-    BuildNestCandidates(i);
+    FindNestCheckPoints(S, i);
+    FindNestAngles(S, i);
+    BuildNestCandidates(S, i);
   } catch (...) {
     return false;
   }
@@ -233,14 +234,14 @@ TBezierNodeArr FlattenCubicSegment(const TBezierNode& P0, const TBezierNode& P1,
   return std::move(buf.Points);
 }
 
-bool BuildNestNodes(int32_t i, int32_t maxDepth, double tolerance) {
+bool BuildNestNodes(TNestState& S, int32_t i, int32_t maxDepth, double tolerance) {
   try {
-    TNestOneRec& r = Rec(i);
+    TNestOneRec& r = Rec(S, i);
     TFlatBuffer buf;
     buf.Tolerance = tolerance;
     buf.MaxDepth = maxDepth;
     for (TNestSbpOneRec& s : r.Sbp) {
-      if (NestAbortFlatten) return false;
+      if (S.NestAbortFlatten) return false;
       if (s.Attr & nestSbpCurve) {
         buf.Clear();
         if (!s.Bezier.empty()) buf.AddFlatPoint(s.Bezier[0].X, s.Bezier[0].Y);
@@ -269,8 +270,8 @@ bool BuildNestNodes(int32_t i, int32_t maxDepth, double tolerance) {
   }
 }
 
-void SimplifyNestNodes(int32_t i, int32_t s, double tolerance) {
-  TNestSbpOneRec& sbp = Rec(i).Sbp.at(static_cast<size_t>(s));
+void SimplifyNestNodes(TNestState& S, int32_t i, int32_t s, double tolerance) {
+  TNestSbpOneRec& sbp = Rec(S, i).Sbp.at(static_cast<size_t>(s));
   const int32_t N = static_cast<int32_t>(sbp.Node.size());
   if (N < 3) return;
   const double limit = tolerance * tolerance / 4;
@@ -305,8 +306,8 @@ void SimplifyNestNodes(int32_t i, int32_t s, double tolerance) {
   sbp.NodeCount = static_cast<int32_t>(sbp.Node.size());
 }
 
-void NestShapeArea(int32_t i) {
-  TNestOneRec& r = Rec(i);
+void NestShapeArea(TNestState& S, int32_t i) {
+  TNestOneRec& r = Rec(S, i);
   // The net area of this run; a new run does not add to the last one's.
   r.Original.Scale = 0;
   for (const TNestSbpOneRec& s : r.Sbp) {
@@ -321,18 +322,18 @@ void NestShapeArea(int32_t i) {
   }
 }
 
-void BuildHighResSegments(int32_t i) {
-  TNestOneRec& r = Rec(i);
+void BuildHighResSegments(TNestState& S, int32_t i) {
+  TNestOneRec& r = Rec(S, i);
   for (TNestSbpOneRec& s : r.Sbp) s.HighResSeg.clear();
-  if (!NestZeroDistance()) return;
-  const double D = LumraParameters.DistanceD;
+  if (!NestZeroDistance(S)) return;
+  const double D = S.LumraParameters.DistanceD;
   for (TNestSbpOneRec& s : r.Sbp) {
     const size_t n = std::min<size_t>(static_cast<size_t>(std::max(s.BezierCount, 0)), s.Bezier.size()) / 3;
     s.HighResSeg.assign(n, THighResSeg{});
     for (size_t k = 0; k < n; ++k) {
       const TBezierNode* b = &s.Bezier[k * 3];
       THighResSeg& seg = s.HighResSeg[k];
-      seg.Node = FlattenCubicSegment(b[0], b[1], b[2], b[3], LumraParameters.DistanceTol, 10);
+      seg.Node = FlattenCubicSegment(b[0], b[1], b[2], b[3], S.LumraParameters.DistanceTol, 10);
       seg.NodeCount = static_cast<int32_t>(seg.Node.size());
     }
     if (D > 0) {
@@ -355,8 +356,8 @@ void BuildHighResSegments(int32_t i) {
   }
 }
 
-void FindNestCheckPoints(int32_t i) {
-  TNestOneRec& r = Rec(i);
+void FindNestCheckPoints(TNestState& S, int32_t i) {
+  TNestOneRec& r = Rec(S, i);
   int32_t minX = 2147483647, maxX = -2147483647, minY = 2147483647, maxY = -2147483647;
   for (const TNestSbpOneRec& s : r.Sbp) {
     for (const TNestNode& nd : s.Node) {
@@ -394,8 +395,8 @@ void FindNestCheckPoints(int32_t i) {
   }
 }
 
-void TurnNestNodes(int32_t i, double angle) {
-  TNestOneRec& r = Rec(i);
+void TurnNestNodes(TNestState& S, int32_t i, double angle) {
+  TNestOneRec& r = Rec(S, i);
   for (TNestSbpOneRec& s : r.Sbp) {
     for (TNestNode& nd : s.Node) {
       nd.x = Round32(std::cos(angle + nd.a) * nd.q);
@@ -408,9 +409,9 @@ void TurnNestNodes(int32_t i, double angle) {
   }
 }
 
-TNestRectInt NestNodeBounds(int32_t i) {
+TNestRectInt NestNodeBounds(const TNestState& S, int32_t i) {
   TNestRectInt b{2147483647, -2147483647, 2147483647, -2147483647};
-  for (const TNestSbpOneRec& s : Rec(i).Sbp) {
+  for (const TNestSbpOneRec& s : Rec(S, i).Sbp) {
     for (const TNestNode& nd : s.Node) {
       b.Left = std::min(b.Left, nd.x);
       b.Right = std::max(b.Right, nd.x);
@@ -421,9 +422,9 @@ TNestRectInt NestNodeBounds(int32_t i) {
   return b;
 }
 
-void FindNestAngles(int32_t i) {
-  TNestOneRec& r = Rec(i);
-  const TLumraParameters& P = LumraParameters;
+void FindNestAngles(TNestState& S, int32_t i) {
+  TNestOneRec& r = Rec(S, i);
+  const TLumraParameters& P = S.LumraParameters;
   const int32_t c = r.UserAttr & nestAngleMask;
   r.OptimalAngle = 0;
   r.AnglesSRR = TNestAngleRect{};
@@ -432,14 +433,14 @@ void FindNestAngles(int32_t i) {
   const bool fixed = c == nestAngle90 || c == nestAngle180 || c == nestAngle360;
   if (P.Rotate == 0 && !(P.Media_Container && i == 0) && !fixed) {
     // The flattest orientation: the smallest extent, ending vertical.
-    TurnNestNodes(i, 0);
-    TNestRectInt b = NestNodeBounds(i);
+    TurnNestNodes(S, i, 0);
+    TNestRectInt b = NestNodeBounds(S, i);
     int64_t s = std::min<int64_t>(static_cast<int64_t>(b.Right) - b.Left, static_cast<int64_t>(b.Top) - b.Bottom);
     bool w = static_cast<int64_t>(b.Right) - b.Left < static_cast<int64_t>(b.Top) - b.Bottom;
     double best = 0;
     for (double g = 0; g < kPi; g += kOneDegree) {
-      TurnNestNodes(i, g);
-      b = NestNodeBounds(i);
+      TurnNestNodes(S, i, g);
+      b = NestNodeBounds(S, i);
       const int64_t width = static_cast<int64_t>(b.Right) - b.Left, height = static_cast<int64_t>(b.Top) - b.Bottom;
       if (std::min(width, height) < s) {
         s = std::min(width, height);
@@ -470,8 +471,8 @@ void FindNestAngles(int32_t i) {
   } else {
     if (c == nestAngleNo || (P.G_Enable && P.G_Time > 0)) n = 36;
     if (c != nestAngleNo) {
-      TurnNestNodes(i, 0);
-      const TNestRectInt b = NestNodeBounds(i);
+      TurnNestNodes(S, i, 0);
+      const TNestRectInt b = NestNodeBounds(S, i);
       const double width = static_cast<double>(b.Right) - b.Left, height = static_cast<double>(b.Top) - b.Bottom;
       const double larger = std::max(width, height), smaller = std::min(width, height);
       if (std::fabs(larger) / std::fabs(smaller + 1) > 2.5) n = 4;
@@ -483,43 +484,43 @@ void FindNestAngles(int32_t i) {
   for (int32_t k = 0; k < n; ++k) {
     TNestAngleOneRect& item = r.AnglesSRR.Item[k];
     item.Value = k * step;
-    TurnNestNodes(i, item.Value);
-    item.Rect = NestNodeBounds(i);
+    TurnNestNodes(S, i, item.Value);
+    item.Rect = NestNodeBounds(S, i);
   }
 }
 
-void GroupNestShapes() {
-  const int32_t mode = LumraParameters.Media_ByColor;
-  NestColorOrder.Item.clear();
+void GroupNestShapes(TNestState& S) {
+  const int32_t mode = S.LumraParameters.Media_ByColor;
+  S.NestColorOrder.Item.clear();
   if (mode == 0) {
     TColorSingleOrder all;
-    for (int32_t i = 0; i < NestRecords.Count; ++i) all.Shape.push_back(i);
+    for (int32_t i = 0; i < S.NestRecords.Count; ++i) all.Shape.push_back(i);
     all.ShapeCount = static_cast<int32_t>(all.Shape.size());
-    NestColorOrder.Item.push_back(std::move(all));
+    S.NestColorOrder.Item.push_back(std::move(all));
   } else {
     const bool byLayer = mode == 4;
-    for (int32_t i = 0; i < NestRecords.Count; ++i) {
-      const TNestOriginalData& o = NestRecords.Shape[i].Original;
+    for (int32_t i = 0; i < S.NestRecords.Count; ++i) {
+      const TNestOriginalData& o = S.NestRecords.Shape[i].Original;
       const int32_t key = byLayer ? o.Layer : o.Color;
-      auto it = std::find_if(NestColorOrder.Item.begin(), NestColorOrder.Item.end(),
+      auto it = std::find_if(S.NestColorOrder.Item.begin(), S.NestColorOrder.Item.end(),
                              [&](const TColorSingleOrder& g) { return g.Color == key; });
-      if (it == NestColorOrder.Item.end()) {
-        NestColorOrder.Item.push_back(TColorSingleOrder{key, 0, {}});
-        it = NestColorOrder.Item.end() - 1;
+      if (it == S.NestColorOrder.Item.end()) {
+        S.NestColorOrder.Item.push_back(TColorSingleOrder{key, 0, {}});
+        it = S.NestColorOrder.Item.end() - 1;
       }
       it->Shape.push_back(i);
       it->ShapeCount = static_cast<int32_t>(it->Shape.size());
     }
-    if (!byLayer && NestColorOrder.LastColorToNest >= 0 && NestColorOrder.Item.size() > 1) {
-      for (size_t g = 0; g + 1 < NestColorOrder.Item.size(); ++g) {
-        if (NestColorOrder.Item[g].Color == NestColorOrder.LastColorToNest) {
-          std::swap(NestColorOrder.Item[g], NestColorOrder.Item.back());
+    if (!byLayer && S.NestColorOrder.LastColorToNest >= 0 && S.NestColorOrder.Item.size() > 1) {
+      for (size_t g = 0; g + 1 < S.NestColorOrder.Item.size(); ++g) {
+        if (S.NestColorOrder.Item[g].Color == S.NestColorOrder.LastColorToNest) {
+          std::swap(S.NestColorOrder.Item[g], S.NestColorOrder.Item.back());
           break;
         }
       }
     }
   }
-  NestColorOrder.Count = static_cast<int32_t>(NestColorOrder.Item.size());
+  S.NestColorOrder.Count = static_cast<int32_t>(S.NestColorOrder.Item.size());
 }
 
 double NestVectorAngle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -536,45 +537,45 @@ TNodeSimple TurnNestPoint(double angle, double x, double y) {
   return {radius * std::cos(direction + angle), radius * std::sin(direction + angle)};
 }
 
-void BuildNestDiscBrush() {
-  const int32_t D = LumraParameters.Distance;
-  NestDiscBrush.clear();
+void BuildNestDiscBrush(TNestState& S) {
+  const int32_t D = S.LumraParameters.Distance;
+  S.NestDiscBrush.clear();
   for (int32_t dx = -D; dx <= D; ++dx) {
     for (int32_t dy = -D; dy <= D; ++dy) {
-      if (dx * dx + dy * dy <= D * D) NestDiscBrush.push_back({dx, dy});
+      if (dx * dx + dy * dy <= D * D) S.NestDiscBrush.push_back({dx, dy});
     }
   }
 }
 
-void BuildNestLineBrush(double theta) {
-  const int32_t D = LumraParameters.Distance;
-  NestLineBrush.clear();
+void BuildNestLineBrush(TNestState& S, double theta) {
+  const int32_t D = S.LumraParameters.Distance;
+  S.NestLineBrush.clear();
   const double c = std::cos(theta), s = std::sin(theta);
   for (int32_t d = -D; d <= D; ++d) {
     const int32_t x = Round32(d * c), y = Round32(d * s);
-    NestLineBrush.push_back({x, y});
-    NestLineBrush.push_back({x + 1, y});
+    S.NestLineBrush.push_back({x, y});
+    S.NestLineBrush.push_back({x + 1, y});
   }
 }
 
-bool InitNestShapes() {
-  BuildNestDiscBrush();
-  const int32_t n = NestRecords.Count;
-  NestCandidates.assign(static_cast<size_t>(n), {});
+bool InitNestShapes(TNestState& S) {
+  BuildNestDiscBrush(S);
+  const int32_t n = S.NestRecords.Count;
+  S.NestCandidates.assign(static_cast<size_t>(n), {});
   std::vector<char> ok(static_cast<size_t>(n), 0);
   try {
     RunNestWorkers(
-        n, NestWorkerThreads(), [&](int32_t i) { ok[i] = PrepareNestShape(i) ? 1 : 0; },
-        [&](int32_t done) { ShowNestProgress((done + 1.0) / (n + 1.0)); });
+        n, NestWorkerThreads(S), [&](int32_t i) { ok[i] = PrepareNestShape(S, i) ? 1 : 0; },
+        [&](int32_t done) { ShowNestProgress(S, (done + 1.0) / (n + 1.0)); });
   } catch (...) {
-    NestErrorFlag = true;
+    S.NestErrorFlag = true;
   }
-  const bool stopped = NestAbortFlatten;
+  const bool stopped = S.NestAbortFlatten;
   const bool all = std::all_of(ok.begin(), ok.end(), [](char v) { return v != 0; });
-  if (!all && !stopped) NestErrorFlag = true;
-  GroupNestShapes();
-  ResetNestProgress();
-  return all && !stopped && !NestErrorFlag;
+  if (!all && !stopped) S.NestErrorFlag = true;
+  GroupNestShapes(S);
+  ResetNestProgress(S);
+  return all && !stopped && !S.NestErrorFlag;
 }
 
 }  // namespace zelk

@@ -102,8 +102,9 @@ void NestRasterLocal(const std::vector<std::vector<TNestNodeSimple>>& nodes, con
 
   if (o.Outline) {
     for (const std::vector<TNestNodeSimple>& sub : nodes) {
+      if (!o.DiscBrush) break;
       for (const TNestNodeSimple& n : sub) {
-        for (const TNestNodeSimple& d : NestDiscBrush) set(n.x + g.OffX + d.x, n.y + g.OffY + d.y, 1);
+        for (const TNestNodeSimple& d : *o.DiscBrush) set(n.x + g.OffX + d.x, n.y + g.OffY + d.y, 1);
       }
     }
     std::vector<TNestNodeSimple> line;
@@ -271,11 +272,11 @@ void BuildStencil(const TNestOneRec& r, TNestCandidate& c) {
   }
 }
 
-void BuildInside(const TNestOneRec& r, const TNestRectInt& R, TNestCandidate& c) {
+void BuildInside(const TNestState& S, const TNestOneRec& r, const TNestRectInt& R, TNestCandidate& c) {
   std::vector<uint16_t> attrs;
   for (const TNestSbpOneRec& s : r.Sbp) attrs.push_back(s.Attr);
   TNestRasterOptions o;
-  o.Distance = LumraParameters.Distance;
+  o.Distance = S.LumraParameters.Distance;
   o.Margin = 0;
   o.Fill = true;
   TNestLocalGrid g;
@@ -296,13 +297,13 @@ void BuildInside(const TNestOneRec& r, const TNestRectInt& R, TNestCandidate& c)
 
 }  // namespace
 
-void BuildNestCandidates(int32_t i) {
-  TNestOneRec& r = NestRecords.Shape.at(static_cast<size_t>(i));
-  std::vector<TNestCandidate>& cands = NestCandidates.at(static_cast<size_t>(i));
+void BuildNestCandidates(TNestState& S, int32_t i) {
+  TNestOneRec& r = S.NestRecords.Shape.at(static_cast<size_t>(i));
+  std::vector<TNestCandidate>& cands = S.NestCandidates.at(static_cast<size_t>(i));
   cands.assign(r.AnglesSRR.Item.size(), TNestCandidate{});
   for (size_t j = 0; j < cands.size(); ++j) {
     TNestCandidate& c = cands[j];
-    TurnNestNodes(i, r.AnglesSRR.Item[j].Value);
+    TurnNestNodes(S, i, r.AnglesSRR.Item[j].Value);
     c.Nodes.resize(r.Sbp.size());
     for (size_t s = 0; s < r.Sbp.size(); ++s) {
       for (const TNestNode& n : r.Sbp[s].Node) c.Nodes[s].push_back({n.x, n.y});
@@ -310,7 +311,7 @@ void BuildNestCandidates(int32_t i) {
     BuildStencil(r, c);
     c.Marks = std::make_shared<TNestMarkCache>();
     if (!c.Usable) continue;
-    BuildInside(r, r.AnglesSRR.Item[j].Rect, c);
+    BuildInside(S, r, r.AnglesSRR.Item[j].Rect, c);
   }
 }
 
@@ -340,8 +341,8 @@ void CollectRuns(const TNestLocalGrid& g, std::vector<TNestColumnRun>& runs) {
 void TNestRun::RasterNestShape(int32_t i, bool outline, bool fill, bool clearBridges) {
   const TNestPlacedShape& pl = Place.at(static_cast<size_t>(i));
   if (!pl.placed) return;
-  const TNestOneRec& r = NestRecords.Shape.at(static_cast<size_t>(i));
-  const TNestCandidate& cand = NestCandidates.at(static_cast<size_t>(i)).at(static_cast<size_t>(pl.AngC));
+  const TNestOneRec& r = S.NestRecords.Shape.at(static_cast<size_t>(i));
+  const TNestCandidate& cand = S.NestCandidates.at(static_cast<size_t>(i)).at(static_cast<size_t>(pl.AngC));
   const TNestRectInt& R = r.AnglesSRR.Item.at(static_cast<size_t>(pl.AngC)).Rect;
   const int32_t D = P.Distance;
 
@@ -356,6 +357,7 @@ void TNestRun::RasterNestShape(int32_t i, bool outline, bool fill, bool clearBri
     o.HoleFill = fill && !P.PlaceInside_Enable && r.SbpCount > 1 && (r.UserAttr & nestContainerMask) == 0;
     o.Bridges = (fill && outline) || clearBridges;
     o.BridgeValue = !clearBridges;
+    o.DiscBrush = &S.NestDiscBrush;
     TNestLocalGrid g;
     NestRasterLocal(cand.Nodes, attrs, R, o, g);
     CollectRuns(g, runs);

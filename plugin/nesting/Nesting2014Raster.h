@@ -26,6 +26,7 @@ struct TNestRasterOptions {
   bool HoleFill = false;  // enclosed empty regions filled
   bool Bridges = false;   // lines between the sub-paths' first nodes
   bool BridgeValue = true;
+  const TNestNodeSimpleArr* DiscBrush = nullptr;  // stamped at every node of the outline
 };
 
 // The shape's turned nodes (per sub-path, with the sub-paths' Attr) in a

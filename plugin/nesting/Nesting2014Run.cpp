@@ -37,9 +37,9 @@ namespace {
 
 constexpr int32_t kMaxInt32 = std::numeric_limits<int32_t>::max();
 
-bool TakesPart(int32_t shape, const TLumraParameters& P) {
-  if (P.Media_Container && shape == 0) return false;
-  return (NestRecords.Shape[static_cast<size_t>(shape)].UserAttr & nestProcessMask) == nestProcessShape;
+bool TakesPart(const TNestRun& run, int32_t shape) {
+  if (run.P.Media_Container && shape == 0) return false;
+  return (run.S.NestRecords.Shape[static_cast<size_t>(shape)].UserAttr & nestProcessMask) == nestProcessShape;
 }
 
 // Places the chunk's shapes in order (after the container, for the chunk
@@ -57,8 +57,8 @@ int32_t PlaceChunk(TNestRun& run, const std::vector<TGenOneShape>& order, bool c
   int32_t objective = 0;
   for (size_t k = 0; k < order.size(); ++k) {
     const int32_t shape = order[k].ShN;
-    if (!TakesPart(shape, run.P)) continue;
-    if (NestStopRequested()) break;
+    if (!TakesPart(run, shape)) continue;
+    if (NestStopRequested(run.S)) break;
     if (progress) progress(k);
     if (run.NestPlaceShape(shape, objective)) run.RasterNestShape(shape, true, true, false);
     if (bound && bound() < objective) {
@@ -91,37 +91,39 @@ struct IterationResult {
 
 class ProgressOfRun {
  public:
-  ProgressOfRun(int32_t group, int32_t groups, int32_t chunk, int32_t chunks)
-      : base_(static_cast<double>(group) / groups + static_cast<double>(chunk) / chunks / groups),
+  ProgressOfRun(TNestState& state, int32_t group, int32_t groups, int32_t chunk, int32_t chunks)
+      : S(state),
+        base_(static_cast<double>(group) / groups + static_cast<double>(chunk) / chunks / groups),
         share_(1.0 / chunks / groups) {}
   // During the iterations.
   void Iteration(int32_t E, int32_t mutations, size_t k, size_t size, uint64_t elapsed) const {
-    if (LumraParameters.G_Time > 0) {
-      ShowNestProgress(static_cast<double>(elapsed) / LumraParameters.G_Time);
+    if (S.LumraParameters.G_Time > 0) {
+      ShowNestProgress(S, static_cast<double>(elapsed) / S.LumraParameters.G_Time);
       return;
     }
     const double m = std::max(mutations, 1);
-    ShowNestProgress(base_ + E / m * share_ / 2 + (size ? static_cast<double>(k) / size / m * share_ / 2 : 0));
+    ShowNestProgress(S, base_ + E / m * share_ / 2 + (size ? static_cast<double>(k) / size / m * share_ / 2 : 0));
   }
   // While the best placements are marked again.
   void Marking(size_t k, size_t size, uint64_t elapsed) const {
-    if (LumraParameters.G_Time > 0) {
-      ShowNestProgress(static_cast<double>(elapsed) / LumraParameters.G_Time);
+    if (S.LumraParameters.G_Time > 0) {
+      ShowNestProgress(S, static_cast<double>(elapsed) / S.LumraParameters.G_Time);
       return;
     }
-    ShowNestProgress(base_ + share_ / 2 + (size ? static_cast<double>(k) / size * share_ / 2 : 0));
+    ShowNestProgress(S, base_ + share_ / 2 + (size ? static_cast<double>(k) / size * share_ / 2 : 0));
   }
 
  private:
+  TNestState& S;
   double base_, share_;
 };
 
 // The chunk's iterations with the search, on worker threads.
-void SearchChunk(TNestRun& run, int32_t c, const ProgressOfRun& progress) {
-  std::vector<TGenOneShape>& chunkOrder = NestGenOrder.Item[static_cast<size_t>(c)].Shape;
+void SearchChunk(TNestState& S, TNestRun& run, int32_t c, const ProgressOfRun& progress) {
+  std::vector<TGenOneShape>& chunkOrder = S.NestGenOrder.Item[static_cast<size_t>(c)].Shape;
   const bool containerChunk = run.P.Media_Container && c == 0;
-  const int32_t limit = std::max(LumraParameters.G_Mut, 1);
-  const int32_t threads = std::clamp(NestWorkerThreads(), 1, limit);
+  const int32_t limit = std::max(S.LumraParameters.G_Mut, 1);
+  const int32_t threads = std::clamp(NestWorkerThreads(S), 1, limit);
   const int32_t window = 2 * threads;
   const uint64_t t0 = GetTickCount64();
 
@@ -241,7 +243,7 @@ void SearchChunk(TNestRun& run, int32_t c, const ProgressOfRun& progress) {
       orders[static_cast<size_t>(taken)].shrink_to_fit();
     }
     if (result.failed) {
-      NestErrorFlag = true;
+      S.NestErrorFlag = true;
       break;
     }
     const int32_t E = taken++;
@@ -254,8 +256,9 @@ void SearchChunk(TNestRun& run, int32_t c, const ProgressOfRun& progress) {
     takenCount = taken;
     const uint64_t elapsed = GetTickCount64() - t0;
     progress.Iteration(taken, limit, 0, 0, elapsed);
-    const int32_t time = LumraParameters.G_Time;
-    if (taken >= limit || LumraParameters.G_Mut < E || (time != 0 && (time < 0 || elapsed > static_cast<uint64_t>(time)))) {
+    const int32_t time = S.LumraParameters.G_Time;
+    if (taken >= limit || S.LumraParameters.G_Mut < E ||
+        (time != 0 && (time < 0 || elapsed > static_cast<uint64_t>(time)))) {
       break;
     }
     {
@@ -286,7 +289,7 @@ void SearchChunk(TNestRun& run, int32_t c, const ProgressOfRun& progress) {
   run.NestSnapshot(3);
   if (containerChunk) run.MarkNestContainer();
   for (size_t k = 0; k < chunkOrder.size(); ++k) {
-    if (NestStopRequested()) break;
+    if (NestStopRequested(S)) break;
     const int32_t shape = chunkOrder[k].ShN;
     const TNestPlacedShape& p = run.Place[static_cast<size_t>(shape)];
     if (!p.placed || (run.P.Media_Container && shape == 0)) continue;
@@ -320,9 +323,9 @@ void AfterGroup(TNestRun& run) {
 
 }  // namespace
 
-void SortNestOrderBySize(TOrder& order) {
-  auto key = [](int32_t shape) -> int64_t {
-    const TNestAngleRect& a = NestRecords.Shape[static_cast<size_t>(shape)].AnglesSRR;
+void SortNestOrderBySize(const TNestState& S, TOrder& order) {
+  auto key = [&S](int32_t shape) -> int64_t {
+    const TNestAngleRect& a = S.NestRecords.Shape[static_cast<size_t>(shape)].AnglesSRR;
     if (a.Item.empty()) return 0;
     const TNestRectInt& r = a.Item[a.Item.size() > 1 && a.Count > 1 ? 1 : 0].Rect;
     return static_cast<int64_t>(r.Right) - r.Left + static_cast<int64_t>(r.Top) - r.Bottom;
@@ -330,13 +333,13 @@ void SortNestOrderBySize(TOrder& order) {
   std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return key(a) > key(b); });
 }
 
-void FindLookAlikes(const TOrder& order) {
+void FindLookAlikes(TNestState& S, const TOrder& order) {
   auto close = [](double a, double b) { return std::fabs(1 - (a + 1) / (b + 1)) < 0.1; };
   for (size_t k = 1; k < order.size(); ++k) {
-    TNestOneRec& s = NestRecords.Shape[static_cast<size_t>(order[k])];
+    TNestOneRec& s = S.NestRecords.Shape[static_cast<size_t>(order[k])];
     for (size_t e = 0; e < k; ++e) {
       if (order[e] == order[k]) continue;
-      const TNestOneRec& t = NestRecords.Shape[static_cast<size_t>(order[e])];
+      const TNestOneRec& t = S.NestRecords.Shape[static_cast<size_t>(order[e])];
       if (close(s.Original.Width, t.Original.Width) && close(s.Original.Height, t.Original.Height) &&
           close(s.Original.Scale, t.Original.Scale)) {
         s.LooksLike = order[e];
@@ -358,19 +361,21 @@ void ShuffleNestOrder(std::vector<TGenOneShape>& shapes) {
   }
 }
 
-void NestShuffleChunk(int32_t c) { ShuffleNestOrder(NestGenOrder.Item.at(static_cast<size_t>(c)).Shape); }
+void NestShuffleChunk(TNestState& S, int32_t c) {
+  ShuffleNestOrder(S.NestGenOrder.Item.at(static_cast<size_t>(c)).Shape);
+}
 
-void NestRun() {
-  ResetNestSheets();
-  TLumraParameters& P = LumraParameters;
-  const int32_t count = NestRecords.Count;
+void NestRun(TNestState& S) {
+  ResetNestSheets(S);
+  TLumraParameters& P = S.LumraParameters;
+  const int32_t count = S.NestRecords.Count;
   std::unique_ptr<TNestRun> run;
   try {
-    if (P.Media_Container && count > 0 && !NestRecords.Shape[0].AnglesSRR.Item.empty()) {
-      const TNestRectInt& R = NestRecords.Shape[0].AnglesSRR.Item[0].Rect;
+    if (P.Media_Container && count > 0 && !S.NestRecords.Shape[0].AnglesSRR.Item.empty()) {
+      const TNestRectInt& R = S.NestRecords.Shape[0].AnglesSRR.Item[0].Rect;
       P.Media_W = static_cast<uint16_t>(std::clamp<int64_t>(static_cast<int64_t>(R.Right) - R.Left + 20, 10, 65535));
       P.Media_H = static_cast<uint16_t>(std::clamp<int64_t>(static_cast<int64_t>(R.Top) - R.Bottom + 20, 10, 65535));
-      NestRecords.Shape[0].Place.EnableToPlace = false;
+      S.NestRecords.Shape[0].Place.EnableToPlace = false;
     }
     if (!P.G_Enable) {
       P.G_Group = static_cast<uint16_t>(std::clamp(count, 1, 65535));
@@ -379,48 +384,48 @@ void NestRun() {
       P.G_Group = static_cast<uint16_t>(std::clamp(count, 1, 65535));
       P.G_Mut = 99000;
     }
-    run = std::make_unique<TNestRun>();
+    run = std::make_unique<TNestRun>(S);
     run->AddNestSheet();
 
-    const int32_t groups = NestColorOrder.Count;
+    const int32_t groups = S.NestColorOrder.Count;
     for (int32_t g = 0; g < groups; ++g) {
-      TOrder order = NestColorOrder.Item[static_cast<size_t>(g)].Shape;
-      if (P.G_Enable || !P.PreserveOrd) SortNestOrderBySize(order);
-      FindLookAlikes(order);
+      TOrder order = S.NestColorOrder.Item[static_cast<size_t>(g)].Shape;
+      if (P.G_Enable || !P.PreserveOrd) SortNestOrderBySize(S, order);
+      FindLookAlikes(S, order);
       const int32_t n = static_cast<int32_t>(order.size());
       const int32_t size = std::max<int32_t>(P.G_Group, 1);
-      NestGenOrder = TGenOrder{};
+      S.NestGenOrder = TGenOrder{};
       for (int32_t start = 0; start < n; start += size) {
         TGenSingleOrder chunk;
         for (int32_t k = start; k < std::min(start + size, n); ++k) chunk.Shape.push_back({order[k]});
         chunk.ShapeCount = static_cast<int32_t>(chunk.Shape.size());
-        NestGenOrder.Item.push_back(std::move(chunk));
+        S.NestGenOrder.Item.push_back(std::move(chunk));
       }
-      NestGenOrder.Count = static_cast<int32_t>(NestGenOrder.Item.size());
+      S.NestGenOrder.Count = static_cast<int32_t>(S.NestGenOrder.Item.size());
 
-      for (int32_t c = 0; c < NestGenOrder.Count; ++c) {
-        const ProgressOfRun progress(g, groups, c, NestGenOrder.Count);
-        if (P.Media_Container && c == 0) NestRecords.Shape[0].AnglesSRR.Count = 1;
+      for (int32_t c = 0; c < S.NestGenOrder.Count; ++c) {
+        const ProgressOfRun progress(S, g, groups, c, S.NestGenOrder.Count);
+        if (P.Media_Container && c == 0) S.NestRecords.Shape[0].AnglesSRR.Count = 1;
         if (P.G_Enable) {
-          SearchChunk(*run, c, progress);
+          SearchChunk(S, *run, c, progress);
         } else {
-          const std::vector<TGenOneShape>& chunk = NestGenOrder.Item[static_cast<size_t>(c)].Shape;
+          const std::vector<TGenOneShape>& chunk = S.NestGenOrder.Item[static_cast<size_t>(c)].Shape;
           bool pruned = false;
           PlaceChunk(*run, chunk, P.Media_Container && c == 0, nullptr, pruned,
                      [&](size_t k) { progress.Iteration(0, 1, k, chunk.size(), 0); });
         }
-        if (NestErrorFlag) break;
+        if (S.NestErrorFlag) break;
       }
-      if (NestStopRequested()) break;
+      if (NestStopRequested(S)) break;
       AfterGroup(*run);
     }
   } catch (...) {
-    NestErrorFlag = true;
+    S.NestErrorFlag = true;
   }
   if (run) {
-    NestSheets = std::move(run->Sheets);
-    for (size_t i = 0; i < NestRecords.Shape.size() && i < run->Place.size(); ++i) {
-      TNestOneRec& r = NestRecords.Shape[i];
+    S.NestSheets = std::move(run->Sheets);
+    for (size_t i = 0; i < S.NestRecords.Shape.size() && i < run->Place.size(); ++i) {
+      TNestOneRec& r = S.NestRecords.Shape[i];
       r.Place = run->Place[i];
       r.PlaceTemp = run->Place[i];
       // The zero-distance outline where the shape lies.
@@ -443,7 +448,7 @@ void NestRun() {
       }
     }
   }
-  ResetNestProgress();
+  ResetNestProgress(S);
 }
 
 }  // namespace zelk

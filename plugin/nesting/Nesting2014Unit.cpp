@@ -1,4 +1,4 @@
-// Unit-level state of the nesting engine, its resets, the parameter record
+// The nesting engine's state: its resets, the parameter record
 // read from the dialog, and the progress display.
 
 #include "plugin/nesting/Nesting2014Unit.h"
@@ -16,49 +16,25 @@
 
 namespace zelk {
 
-TLumraParameters LumraParameters;
-TNestRecords NestRecords;
-TColorOrder NestColorOrder;
-TGenOrder NestGenOrder;
-std::atomic<bool> NestErrorFlag{false};
-std::atomic<bool> NestStopFlag{false};
-std::atomic<bool> NestAbortFlatten{false};
-bool NestGroupOpen = false;
-double NestSheetOriginX = 0, NestSheetOriginY = 0;
-double NestSelectionWidth = 0;
-double NestPageWidth = 0, NestPageHeight = 0;
-bool NestZeroDistanceNotice = false;
-TNestNodeSimpleArr NestDiscBrush;
-TNestNodeSimpleArr NestLineBrush;
-int32_t NestTakeColorFrom = 0;
-std::function<void(int32_t)> NestProgressBar;
-int32_t NestThreadCount = 0;
-TBlock NestSheets;
-std::vector<std::vector<TNestCandidate>> NestCandidates;
-
-namespace {
-int32_t g_progressPosition = 0;
+void ResetNestUnit(TNestState& S) {
+  S.NestErrorFlag = false;
+  S.NestRecords = TNestRecords{};
+  S.NestColorOrder = TColorOrder{};
+  S.NestGenOrder = TGenOrder{};
+  S.NestDiscBrush.clear();
+  S.NestLineBrush.clear();
+  S.NestCandidates.clear();
+  ResetNestSheets(S);
 }
 
-void ResetNestUnit() {
-  NestErrorFlag = false;
-  NestRecords = TNestRecords{};
-  NestColorOrder = TColorOrder{};
-  NestGenOrder = TGenOrder{};
-  NestDiscBrush.clear();
-  NestLineBrush.clear();
-  NestCandidates.clear();
-  ResetNestSheets();
+void AllocNestShapes(TNestState& S, int32_t n) {
+  S.NestRecords.Count = std::max(n, 0);
+  S.NestRecords.Shape.assign(static_cast<size_t>(S.NestRecords.Count), TNestOneRec{});
+  for (TNestOneRec& r : S.NestRecords.Shape) r.PlaceTemp = r.Place;
 }
 
-void AllocNestShapes(int32_t n) {
-  NestRecords.Count = std::max(n, 0);
-  NestRecords.Shape.assign(static_cast<size_t>(NestRecords.Count), TNestOneRec{});
-  for (TNestOneRec& r : NestRecords.Shape) r.PlaceTemp = r.Place;
-}
-
-void ClearNestPlacement(int32_t i) {
-  TNestPlacedShape& p = NestRecords.Shape.at(static_cast<size_t>(i)).Place;
+void ClearNestPlacement(TNestState& S, int32_t i) {
+  TNestPlacedShape& p = S.NestRecords.Shape.at(static_cast<size_t>(i)).Place;
   const bool enable = p.EnableToPlace;
   const double realX = p.RealX, realY = p.RealY;
   p = TNestPlacedShape{};
@@ -67,31 +43,31 @@ void ClearNestPlacement(int32_t i) {
   p.RealY = realY;
 }
 
-void ResetNestRun() {
-  NestErrorFlag = false;
-  for (TNestOneRec& r : NestRecords.Shape) {
+void ResetNestRun(TNestState& S) {
+  S.NestErrorFlag = false;
+  for (TNestOneRec& r : S.NestRecords.Shape) {
     r.Place.EnableToPlace = false;
     r.Place.placed = false;
     r.Place.sheetNo = 0;
     r.Place.VeryMinY = 0;
     r.PlaceTemp = r.Place;
   }
-  NestGenOrder = TGenOrder{};
-  NestDiscBrush.clear();
-  NestLineBrush.clear();
-  ResetNestSheets();
+  S.NestGenOrder = TGenOrder{};
+  S.NestDiscBrush.clear();
+  S.NestLineBrush.clear();
+  ResetNestSheets(S);
 }
 
-void ResetNestSheets() { NestSheets = TBlock{}; }
+void ResetNestSheets(TNestState& S) { S.NestSheets = TBlock{}; }
 
-void NestCommandGroup(const std::string& text, int32_t mode) {
+void NestCommandGroup(TNestState& S, const std::string& text, int32_t mode) {
   const HostDocumentRef document = HostActiveDocument(HostApp);
   if (mode == 1) {
     HostBeginCommandGroup(document, text);
-    NestGroupOpen = true;
+    S.NestGroupOpen = true;
   } else if (mode == 2) {
     HostEndCommandGroup(document);
-    NestGroupOpen = false;
+    S.NestGroupOpen = false;
   }
 }
 
@@ -108,10 +84,10 @@ uint16_t Cells16(double v) { return static_cast<uint16_t>(std::clamp<int64_t>(Tr
 
 }  // namespace
 
-void ReadNestParameters(TNestDialogValues& values, TZelkShapes& shapes) {
-  TLumraParameters& P = LumraParameters;
-  const double width = values.Use_Paper_Size ? NestPageWidth : values.Media_Width;
-  const double height = values.Use_Paper_Size ? NestPageHeight : values.Media_Height;
+void ReadNestParameters(TNestState& S, TNestDialogValues& values, TZelkShapes& shapes) {
+  TLumraParameters& P = S.LumraParameters;
+  const double width = values.Use_Paper_Size ? S.NestPageWidth : values.Media_Width;
+  const double height = values.Use_Paper_Size ? S.NestPageHeight : values.Media_Height;
   P.Media_W = SheetSide(width - values.Margin);
   P.Media_H = SheetSide(height - values.Margin);
 
@@ -133,11 +109,11 @@ void ReadNestParameters(TNestDialogValues& values, TZelkShapes& shapes) {
   // Without the zero-distance option the control shows whole millimetres.
   if (!zeroDistance) values.Distance = static_cast<double>(RoundHalfEven(values.Distance + 0.49));
   P.Distance = static_cast<uint16_t>(std::min<int64_t>(Trunc(std::max(values.Distance, 1.0)) + (zeroDistance ? 1 : 0), 65535));
-  NestZeroDistanceNotice = zeroDistance;
+  S.NestZeroDistanceNotice = zeroDistance;
 
   P.PlaceInside_Enable = values.Inside_Check;
   P.G_Enable = values.Genetics_Check > 0;
-  P.G_Group = static_cast<uint16_t>(std::clamp(NestRecords.Count / 5, 10, 30));
+  P.G_Group = static_cast<uint16_t>(std::clamp(S.NestRecords.Count / 5, 10, 30));
   P.G_Mut = 10;
   P.G_Mirror = false;
   P.G_Time = values.Genetics_Check == 2 ? values.Genetics_Time * 1000 : 0;
@@ -156,14 +132,14 @@ void ReadNestParameters(TNestDialogValues& values, TZelkShapes& shapes) {
   // The container: the last shape marked as one; it always becomes shape 0.
   P.Media_Container = false;
   int32_t container = -1;
-  for (int32_t i = 0; i < NestRecords.Count; ++i) {
-    if ((NestRecords.Shape[i].UserAttr & nestContainerMask) == nestContainer) container = i;
+  for (int32_t i = 0; i < S.NestRecords.Count; ++i) {
+    if ((S.NestRecords.Shape[i].UserAttr & nestContainerMask) == nestContainer) container = i;
   }
   if (container >= 0) {
     P.Media_Container = true;
     P.Padding = 0;
     if (container > 0) {
-      std::swap(NestRecords.Shape[0], NestRecords.Shape[container]);
+      std::swap(S.NestRecords.Shape[0], S.NestRecords.Shape[container]);
       if (container < shapes.ShapeCount()) {
         const std::unique_ptr<TZelkOneShape> first = shapes.GetShape(0).GetCopy();
         shapes.SetShape(0, shapes.GetShape(container));
@@ -177,26 +153,26 @@ void ReadNestParameters(TNestDialogValues& values, TZelkShapes& shapes) {
 
 std::vector<std::string> ReadIniSections(const std::string& path) { return IniFile::Load(path).Sections(); }
 
-bool ShowNestProgress(double fraction) {
+bool ShowNestProgress(TNestState& S, double fraction) {
   int64_t position = Trunc(fraction * 100);
   if (position > 99) position = 100;
   if (position < 0) position = 0;
-  if (position != g_progressPosition) {
-    g_progressPosition = static_cast<int32_t>(position);
-    if (NestProgressBar) NestProgressBar(g_progressPosition);
+  if (position != S.NestProgressPosition) {
+    S.NestProgressPosition = static_cast<int32_t>(position);
+    if (S.NestProgressBar) S.NestProgressBar(S.NestProgressPosition);
     CurrentPresenter().ProcessMessages();
   }
   return true;
 }
 
-void ResetNestProgress() {
-  g_progressPosition = 0;
-  if (NestProgressBar) NestProgressBar(0);
+void ResetNestProgress(TNestState& S) {
+  S.NestProgressPosition = 0;
+  if (S.NestProgressBar) S.NestProgressBar(0);
 }
 
-bool NestStopRequested() { return NestStopFlag || NestErrorFlag; }
+bool NestStopRequested(const TNestState& S) { return S.NestStopFlag || S.NestErrorFlag; }
 
-bool NestZeroDistance() { return NestZeroDistanceOf(LumraParameters); }
+bool NestZeroDistance(const TNestState& S) { return NestZeroDistanceOf(S.LumraParameters); }
 
 bool NestZeroDistanceOf(const TLumraParameters& p) { return p.DistanceD <= p.DistanceTolToProcess; }
 

@@ -14,11 +14,13 @@
 // is to take the nearest whole number with halves to even; to truncate is to
 // drop the fraction toward zero.
 //
-// All engine state lives here at unit level (one nesting dialog at a time).
-// The dialog, the loading and the runs are driven from the host's user
-// interface thread; the per-shape preparation runs on worker threads that
-// touch only their own shape's record and never call the host or the user
-// interface. The stop and error flags are atomic for that reason.
+// The engine's state is one object, TNestState, owned by the nesting
+// dialog (or by whoever drives the engine without it) and handed to every
+// routine; a fresh object is a fresh engine. The dialog, the loading and
+// the runs are driven from the host's user interface thread; the per-shape
+// preparation runs on worker threads that touch only their own shape's
+// record and never call the host or the user interface. The stop and error
+// flags are atomic for that reason.
 
 #include <atomic>
 #include <cstdint>
@@ -36,8 +38,8 @@ class TZelkShapes;
 
 // --- Records ---
 
-// The parameter record: one instance at unit level, copied whole into every
-// stored result. Sizes and distances in cells (millimetres) unless noted.
+// The parameter record: one instance in the engine's state, copied whole into
+// every stored result. Sizes and distances in cells (millimetres) unless noted.
 struct TLumraParameters {
   uint16_t Media_W = 0;  // sheet width in cells
   uint16_t Media_H = 0;  // sheet height in cells
@@ -384,83 +386,88 @@ struct TNestPlacedSbp {
   TNestRect HighResNodeContourRect;
 };
 
-// --- Unit-level state ---
+// --- The engine's state ---
 
-extern TLumraParameters LumraParameters;
-extern TNestRecords NestRecords;
-extern TColorOrder NestColorOrder;
-extern TGenOrder NestGenOrder;
-// An exception occurred; the run and the dialog stop.
-extern std::atomic<bool> NestErrorFlag;
-// Set by the Stop button.
-extern std::atomic<bool> NestStopFlag;
-extern std::atomic<bool> NestAbortFlatten;
-extern bool NestGroupOpen;
-extern double NestSheetOriginX, NestSheetOriginY;  // left and bottom of the collection's box
-extern double NestSelectionWidth;
-extern double NestPageWidth, NestPageHeight;  // the active page
-extern bool NestZeroDistanceNotice;           // show the zero-distance warning once
-extern TNestNodeSimpleArr NestDiscBrush;
-extern TNestNodeSimpleArr NestLineBrush;
-// Where loading takes the colour of a shape from: 0 "Auto", 1 "Fill",
-// 2 "Outline" (the dialog's setting).
-extern int32_t NestTakeColorFrom;
-// Shows a progress position 0..100 (the dialog's progress bar); empty: none.
-extern std::function<void(int32_t)> NestProgressBar;
-// Worker threads for preparation and search; 0: one per processor core.
-extern int32_t NestThreadCount;
-// The sheets of the last run.
-extern TBlock NestSheets;
-// Per shape and candidate angle, built by the preparation.
-extern std::vector<std::vector<TNestCandidate>> NestCandidates;
+struct TNestState {
+  TLumraParameters LumraParameters;
+  TNestRecords NestRecords;
+  TColorOrder NestColorOrder;
+  TGenOrder NestGenOrder;
+  // An exception occurred; the run and the dialog stop.
+  std::atomic<bool> NestErrorFlag{false};
+  // Set by the Stop button.
+  std::atomic<bool> NestStopFlag{false};
+  std::atomic<bool> NestAbortFlatten{false};
+  bool NestGroupOpen = false;
+  double NestSheetOriginX = 0, NestSheetOriginY = 0;  // left and bottom of the collection's box
+  double NestSelectionWidth = 0;
+  double NestPageWidth = 0, NestPageHeight = 0;  // the active page
+  bool NestZeroDistanceNotice = false;           // show the zero-distance warning once
+  TNestNodeSimpleArr NestDiscBrush;
+  TNestNodeSimpleArr NestLineBrush;
+  // Where loading takes the colour of a shape from: 0 "Auto", 1 "Fill",
+  // 2 "Outline" (the dialog's setting).
+  int32_t NestTakeColorFrom = 0;
+  // Shows a progress position 0..100 (the dialog's progress bar); empty: none.
+  std::function<void(int32_t)> NestProgressBar;
+  // Worker threads for preparation and search; 0: one per processor core.
+  int32_t NestThreadCount = 0;
+  // The sheets of the last run.
+  TBlock NestSheets;
+  // Per shape and candidate angle, built by the preparation.
+  std::vector<std::vector<TNestCandidate>> NestCandidates;
+  // The progress position last shown.
+  int32_t NestProgressPosition = 0;
+};
 
 // --- Interfaces ---
 
-// Clears all unit-level state except the parameter record.
-void ResetNestUnit();
+// Clears the state except the parameter record and the settings (colour
+// source, progress display, threads).
+void ResetNestUnit(TNestState& S);
 // n fresh shape records.
-void AllocNestShapes(int32_t n);
+void AllocNestShapes(TNestState& S, int32_t n);
 // Zeroes shape i's placement except EnableToPlace.
-void ClearNestPlacement(int32_t i);
+void ClearNestPlacement(TNestState& S, int32_t i);
 // Before each run: every shape's placement flags cleared and PlaceTemp :=
 // Place; chunk order, sheets and brushes emptied.
-void ResetNestRun();
+void ResetNestRun(TNestState& S);
 // mode 1 opens the host command group `text` on the active document, mode 2
 // closes it.
-void NestCommandGroup(const std::string& text, int32_t mode);
+void NestCommandGroup(TNestState& S, const std::string& text, int32_t mode);
 
-// Fills LumraParameters from the dialog's values (and writes back the value
+// Fills S.LumraParameters from the dialog's values (and writes back the value
 // the distance control shows). A shape marked as container is swapped to
 // index 0, in the records and in shapes.
-void ReadNestParameters(TNestDialogValues& values, TZelkShapes& shapes);
+void ReadNestParameters(TNestState& S, TNestDialogValues& values, TZelkShapes& shapes);
 
 // Builds the shape set from the collection and the host shapes, inside the
 // host command group "Nesting" (the rotation centres it sets stay). A shape
 // that fails is marked as not built and sets NestErrorFlag; the host changes
 // are then undone.
-void LoadNestShapes(TZelkShapes& shapes);
+void LoadNestShapes(TNestState& S, TZelkShapes& shapes);
 // Without the dialog: fills shapes from the active document's selection
 // (left converted to curves), orients their paths and loads them. True when
 // shapes were loaded without error.
-bool LoadNestShapesFromSelection(TZelkShapes& shapes);
+bool LoadNestShapesFromSelection(TNestState& S, TZelkShapes& shapes);
 // Outer paths end with non-negative signed area, holes with non-positive.
 void OrientNestPaths(TZelkShapes& shapes);
 // Selects each shape's representation for the run.
-void PickNestApproximation();
-void CopyNestSubPaths(int32_t i, int32_t count, const std::vector<TNestSbpOneRec>& source);
+void PickNestApproximation(TNestState& S);
+void CopyNestSubPaths(TNestState& S, int32_t i, int32_t count, const std::vector<TNestSbpOneRec>& source);
 // 2 ("Middle (text)") for a shape of many similar boxes, else 1 ("High").
-int32_t ClassifyNestShape(int32_t i);
+int32_t ClassifyNestShape(const TNestState& S, int32_t i);
 // The section names of an ini file (a plug-in path).
 std::vector<std::string> ReadIniSections(const std::string& path);
 
 // Sets the progress position truncate(fraction x 100) (above 99 shown as 100)
 // and, when it changed, processes pending window messages. Always true.
-bool ShowNestProgress(double fraction);
+bool ShowNestProgress(TNestState& S, double fraction);
 // The progress position back to 0.
-void ResetNestProgress();
-bool NestStopRequested();
-// The zero-distance option is on (for the unit's parameters, or for p).
-bool NestZeroDistance();
+void ResetNestProgress(TNestState& S);
+bool NestStopRequested(const TNestState& S);
+// The zero-distance option is on (for the state's parameters, or for p).
+bool NestZeroDistance(const TNestState& S);
 bool NestZeroDistanceOf(const TLumraParameters& p);
 
 // --- Preparation before each run ---
@@ -469,38 +476,38 @@ bool NestZeroDistanceOf(const TLumraParameters& p);
 // the nodes, the zero-distance outline, the net area, thinning, polar form,
 // check points and candidate angles; then the colour groups. False after
 // Stop or when a shape failed (that also sets NestErrorFlag).
-bool InitNestShapes();
+bool InitNestShapes(TNestState& S);
 // Flattens every sub-path of shape i into absolute nodes; false after Stop
 // or on an exception.
-bool BuildNestNodes(int32_t i, int32_t maxDepth, double tolerance);
+bool BuildNestNodes(TNestState& S, int32_t i, int32_t maxDepth, double tolerance);
 // The start point, the subdivision points when the cubic is curved, the end.
 TBezierNodeArr FlattenCubicSegment(const TBezierNode& P0, const TBezierNode& P1, const TBezierNode& P2,
                                    const TBezierNode& P3, double tolerance, int32_t maxDepth);
 // Thins sub-path s of shape i: nodes within tolerance / 2 of a chord go.
-void SimplifyNestNodes(int32_t i, int32_t s, double tolerance);
+void SimplifyNestNodes(TNestState& S, int32_t i, int32_t s, double tolerance);
 // Adds the shape's net area to Original.Scale.
-void NestShapeArea(int32_t i);
+void NestShapeArea(TNestState& S, int32_t i);
 // The zero-distance outline and its contour (empty when the option is off).
-void BuildHighResSegments(int32_t i);
-void FindNestCheckPoints(int32_t i);
+void BuildHighResSegments(TNestState& S, int32_t i);
+void FindNestCheckPoints(TNestState& S, int32_t i);
 // Pre-rotation and candidate angles.
-void FindNestAngles(int32_t i);
+void FindNestAngles(TNestState& S, int32_t i);
 // Colour or layer groups.
-void GroupNestShapes();
+void GroupNestShapes(TNestState& S);
 // Every node and check point of shape i to integer cell offsets at angle.
-void TurnNestNodes(int32_t i, double angle);
+void TurnNestNodes(TNestState& S, int32_t i, double angle);
 // Bounds of the nodes at the current angle.
-TNestRectInt NestNodeBounds(int32_t i);
+TNestRectInt NestNodeBounds(const TNestState& S, int32_t i);
 // Direction of the integer vector in (-pi, pi]; a zero vector gives -pi/2.
 double NestVectorAngle(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 // The point turned by angle about the origin.
 TNodeSimple TurnNestPoint(double angle, double x, double y);
 // The disc of radius Distance (offsets in cells).
-void BuildNestDiscBrush();
+void BuildNestDiscBrush(TNestState& S);
 // The line across direction theta, Distance cells to each side.
-void BuildNestLineBrush(double theta);
+void BuildNestLineBrush(TNestState& S, double theta);
 // The candidates' nodes and test cells of shape i (after FindNestAngles).
-void BuildNestCandidates(int32_t i);
+void BuildNestCandidates(TNestState& S, int32_t i);
 
 // --- Placement and search ---
 
@@ -508,12 +515,13 @@ void BuildNestCandidates(int32_t i);
 // placed zero-distance outline. The run works on one of these (the search's
 // worker threads each on their own copy) and leaves its result in
 // NestSheets and the shapes' Place. Shape geometry and candidates are read
-// from the unit-level records, which a run does not change.
+// from the state's records, which a run does not change.
 class TNestRun {
  public:
-  // The parameter record, the records' placements, no sheets.
-  TNestRun();
+  // The state's parameter record and placements, no sheets.
+  explicit TNestRun(const TNestState& state);
 
+  const TNestState& S;
   TLumraParameters P;
   TBlock Sheets;
   std::vector<TNestPlacedShape> Place;
@@ -575,15 +583,15 @@ class TNestRun {
 // One complete run over all colour groups; the result is left in every
 // shape's Place and in NestSheets. With the search, every chunk's orders
 // come from the plug-in's random generator (Randomize once per Apply).
-void NestRun();
+void NestRun(TNestState& S);
 // Largest first by the box at the second candidate angle (the only one for
 // shapes with one); equal keys keep their order.
-void SortNestOrderBySize(TOrder& order);
-void FindLookAlikes(const TOrder& order);
+void SortNestOrderBySize(const TNestState& S, TOrder& order);
+void FindLookAlikes(TNestState& S, const TOrder& order);
 // Random swaps within chunk c of NestGenOrder.
-void NestShuffleChunk(int32_t c);
+void NestShuffleChunk(TNestState& S, int32_t c);
 void ShuffleNestOrder(std::vector<TGenOneShape>& shapes);
 // The sheets gone.
-void ResetNestSheets();
+void ResetNestSheets(TNestState& S);
 
 }  // namespace zelk

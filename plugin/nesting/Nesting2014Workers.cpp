@@ -13,8 +13,8 @@
 
 namespace zelk {
 
-int32_t NestWorkerThreads() {
-  if (NestThreadCount > 0) return NestThreadCount;
+int32_t NestWorkerThreads(const TNestState& S) {
+  if (S.NestThreadCount > 0) return S.NestThreadCount;
   const unsigned cores = std::thread::hardware_concurrency();
   return cores > 0 ? static_cast<int32_t>(cores) : 1;
 }

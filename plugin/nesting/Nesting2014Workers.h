@@ -10,8 +10,10 @@
 
 namespace zelk {
 
-// NestThreadCount, or one thread per processor core when it is 0.
-int32_t NestWorkerThreads();
+struct TNestState;
+
+// S.NestThreadCount, or one thread per processor core when it is 0.
+int32_t NestWorkerThreads(const TNestState& S);
 
 // Runs task(index) for every index in [0, count) on up to `threads` worker
 // threads (at least one); indices are handed out in increasing order. The

@@ -141,10 +141,12 @@ TEST_F(CmxRunnerTest, ARealFileIsCutAndItsChangesSavedAsSvg) {
   EXPECT_NE(test::TempRoot::ReadFile(job).find("PD3432 4;"), std::string::npos);  // 85.71 mm in 0.025 mm steps
   EXPECT_FALSE(fs::exists(root / "Rectangle+Fill.svg"));  // nothing changed, nothing saved
 
+  // The job file is there from the first run: it is replaced when the user agrees.
   test::TempRoot::WriteFile(root / "mark.txt",
-                            "set PrinterName FILE\nset MarkPlot 1\nclick ButtonPLOT\ninput " + job + "\n");
+                            "set PrinterName FILE\nset MarkPlot 1\nclick ButtonPLOT\ninput " + job + "\nanswer yes\n");
   ASSERT_EQ(Run({"--script", (root / "mark.txt").string(), "--select", "all", cmx, "1"}), 0) << err.str();
-  EXPECT_EQ(err.str(), "zelk: the changed drawing is saved as " + (root / "Rectangle+Fill.svg").string() + "\n");
+  EXPECT_EQ(err.str(), "Zelk 6: The file already exists. Replace it? " + job +
+                           "\nzelk: the changed drawing is saved as " + (root / "Rectangle+Fill.svg").string() + "\n");
   EXPECT_EQ(test::TempRoot::ReadFile(cmx), before);
   // The saved drawing: the rectangle on its A4 page, and the mark over it.
   auto saved = ReadSvgDocument((root / "Rectangle+Fill.svg").string());

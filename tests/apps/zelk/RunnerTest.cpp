@@ -49,6 +49,19 @@ TEST_F(RunnerTest, ToolRunsWithSelectionScriptAndOutput) {
   EXPECT_TRUE(std::filesystem::exists(outFile));
 }
 
+TEST_F(RunnerTest, WhatTheDrawingCouldOnlyApproximateIsSaidOnceBeforeTheTool) {
+  test::TempRoot::WriteFile(root / "shaded.svg",
+                            "<svg xmlns='http://www.w3.org/2000/svg' width='100mm' height='50mm' viewBox='0 0 100 50'>"
+                            "<linearGradient id='g'><stop stop-color='red'/><stop offset='1' stop-color='blue'/>"
+                            "</linearGradient><rect id='Plate' width='40' height='20' fill='url(#g)'/></svg>");
+  // The script's answer goes to the tool's box, not to the note.
+  test::TempRoot::WriteFile(root / "s.txt", "answer ok\n");
+  ASSERT_EQ(Run({"--script", (root / "s.txt").string(), (root / "shaded.svg").string(), "300", "2"}), 0);
+  EXPECT_EQ(err.str(),
+            "Zelk 6: the drawing was read with approximations: 1 gradient fill as a flat colour\n"
+            "Zelk 6: CAD tools: not available in this build.\n");
+}
+
 TEST_F(RunnerTest, BadInputGivesAClearMessageAndStatus) {
   struct Case { std::vector<std::string> args; int status; std::string message; };
   test::TempRoot::WriteFile(root / "bad.svg", "<svg><path d='M 0 0 L'");
@@ -129,6 +142,10 @@ TEST_F(RunnerTest, ToolBarRunsCutPlotTwiceInOneSession) {
   EXPECT_EQ(err.str().find("Select shapes."), std::string::npos) << err.str();
   ASSERT_TRUE(std::filesystem::exists(second));
   EXPECT_EQ(test::TempRoot::ReadFile(first), test::TempRoot::ReadFile(second));
+  // Each job is told as it goes out, before the tool bar's menus.
+  const std::string told = "2 sub-paths in 2 colours, 200.0 mm cut, 70.0 x 20.0 mm\n";
+  EXPECT_EQ(out.str().substr(0, out.str().find("Zelk 6\n")),
+            "Cut/plot: job sent to " + first + ": " + told + "Cut/plot: job sent to " + second + ": " + told);
 
   std::filesystem::remove(second);
   ASSERT_EQ(Run({"--script", script("select Tag\n"), "--select", "all", drawing, "-1"}), 0) << err.str();

@@ -97,5 +97,24 @@ TEST_F(RunnerWindowsTest, ToolsAnswerInRealBoxes) {
   EXPECT_EQ(Run({"--script", (root / "s.txt").string(), drawing, "1"}), 2);
 }
 
+TEST_F(RunnerWindowsTest, WhatTheDrawingCouldOnlyApproximateIsSaidInABox) {
+  test::TempRoot::WriteFile(root / "masked.svg",
+                            "<svg xmlns='http://www.w3.org/2000/svg' width='100mm' height='50mm' viewBox='0 0 100 50'>"
+                            "<mask id='m'/><rect id='Plate' width='40' height='20' mask='url(#m)'/></svg>");
+  QStringList texts;
+  const std::function<void(QWidget*)> answer = [&](QWidget* w) {
+    auto* box = static_cast<QMessageBox*>(w);
+    texts << box->text();
+    box->button(QMessageBox::Ok)->click();
+    if (texts.size() == 1) When([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }, answer);
+    else When([] { return Window("masked.svg[*] - zelk"); }, [](QWidget* drawingWindow) { drawingWindow->close(); });
+  };
+  When([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }, answer);
+  ASSERT_EQ(Run({(root / "masked.svg").string(), "56"}), 0) << err.str();
+  EXPECT_EQ(texts, QStringList({"The drawing was read with approximations: 1 mask ignored.",
+                                "Door panels: not available in this build."}));
+  EXPECT_EQ(err.str(), "");
+}
+
 }  // namespace
 }  // namespace zelk

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "platform/base/ZelkPaths.h"
 #include "support/TempRoot.h"
 
@@ -54,6 +57,31 @@ TEST(ZelkPaths, FileNameParts) {
   }
   EXPECT_EQ(ChangeFileExt("D:\\jobs\\a.plt", ".cmx"), "D:\\jobs\\a.cmx");
   EXPECT_EQ(ChangeFileExt("dir.d/noext", ".cmx"), "dir.d/noext.cmx");
+}
+
+// Names as a user types them: from the home folder, from the working
+// folder, or the plug-in's own folder.
+TEST(ZelkPaths, TypedNamesBecomeNativePaths) {
+  test::TempRoot root;
+  const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  const std::string here = std::filesystem::current_path().string();
+  struct Case {
+    std::string typed, native;
+  };
+  const Case cases[] = {
+      {"/tmp/a.plt", "/tmp/a.plt"},
+      {"jobs/a.plt", here + "/jobs/a.plt"},
+      {"a.plt", here + "/a.plt"},
+      {"./jobs/../a.plt", here + "/a.plt"},
+      {"c:\\Zelk\\temp\\a.plt", (root / "temp" / "a.plt").string()},
+      {"~notme/a.plt", here + "/~notme/a.plt"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ExpandUserPath(c.typed), c.native) << c.typed;
+  if (!home.empty()) {
+    EXPECT_EQ(ExpandUserPath("~/jobs/a.plt"), home + "/jobs/a.plt");
+    EXPECT_EQ(ExpandUserPath("~"), home);
+  }
 }
 
 }  // namespace

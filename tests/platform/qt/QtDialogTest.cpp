@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest/QTest>
 
@@ -211,6 +212,51 @@ TEST_F(QtDialog, ListViewsWithCheckBoxesAndSplitButtons) {
     form.SetModalResult(mrOk);
   });
   EXPECT_EQ(log, (std::vector<std::string>{"check:1=1", "check:0=0", "run"}));
+}
+
+TEST_F(QtDialog, OwnerDataListViewShowsWhatOnDataGivesAndSelectsInTheModel) {
+  TForm form;
+  form.SetCaption("Zelk 6");
+  form.SetClientWidth(300);
+  form.SetClientHeight(160);
+  auto* list = form.Make<TListView>();
+  list->SetParent(&form);
+  list->SetBounds(8, 8, 284, 140);
+  list->OwnerData = true;
+  list->AddColumn("Name", 150);
+  list->AddColumn("Cost", 80);
+  std::vector<std::string> names{"default", "Vinyl"};
+  list->OnData = [&](TObject*, TListItem* item) {
+    item->SetCaption(names[static_cast<size_t>(item->Index())]);
+    item->SubItems() = {std::to_string(item->Index() + 1)};
+  };
+  std::vector<int> selected;
+  list->OnSelectItem = [&](TObject*, TListItem* item, bool on) {
+    if (on) selected.push_back(item->Index());
+  };
+  list->SetItemsCount(2);
+  RunDialog(form, [&](QWidget*) {
+    auto* view = View<QTreeView>(list);
+    ASSERT_NE(view, nullptr);
+    QAbstractItemModel* model = view->model();
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), "Cost");
+    EXPECT_EQ(model->index(1, 0).data().toString(), "Vinyl");
+    // New data and a new count reach the view.
+    names.push_back("Film");
+    names[1] = "Oracal";
+    list->SetItemsCount(3);
+    ASSERT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(model->index(1, 0).data().toString(), "Oracal");
+    EXPECT_EQ(model->index(2, 1).data().toString(), "3");
+    // A click on a row selects it in the model; the model's choice shows.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(model->index(2, 0)).center());
+    EXPECT_EQ(list->ItemIndex(), 2);
+    list->SetItemIndex(0);
+    EXPECT_EQ(view->currentIndex().row(), 0);
+    form.SetModalResult(mrOk);
+  });
+  EXPECT_EQ(selected, (std::vector<int>{2, 0}));
 }
 
 TEST_F(QtDialog, DesignedDialogKeepsItsPositionsWhenScaled) {

@@ -199,6 +199,41 @@ TEST_F(QtDocumentWindowTest, ClicksShiftClicksRubberBandsAndKeysSelect) {
   EXPECT_EQ(Status(0), "X: 150   Y: 30");
 }
 
+// A change of a shape's own values (here the frame moved, as a tool does to
+// shapes it keeps) shows as well as shapes made or deleted.
+TEST_F(QtDocumentWindowTest, AShapeChangedInPlaceShowsItsNewState) {
+  StandinShapePtr frame;
+  for (const StandinShapePtr& s : doc->TopLevelShapes())
+    if (s->Name() == "Frame") frame = s;
+  ASSERT_NE(frame, nullptr);
+  // Whether the frame's red line (one pixel, perhaps shared by two) passes
+  // at a point of the page, below the letters.
+  const auto lineAt = [&](double x) {
+    const QImage shown = Area()->grab().toImage();
+    for (int dx = -1; dx <= 1; ++dx) {
+      const QColor c = shown.pixelColor(At(x, 20) + QPoint(dx, 0));
+      if (c.red() > 200 && c.green() < 160) return true;
+    }
+    return false;
+  };
+  Settle();
+  EXPECT_TRUE(lineAt(10));
+  EXPECT_FALSE(lineAt(30));
+  {
+    StandinDocument::Edit edit(*doc);
+    frame->Move(20, 0);
+  }
+  Settle();
+  EXPECT_FALSE(lineAt(10));
+  EXPECT_TRUE(lineAt(30));
+  // The change is a step of its own that undo takes back.
+  Activate();
+  QTest::keyClick(Area(), Qt::Key_Z, Qt::ControlModifier);
+  Settle();
+  EXPECT_TRUE(lineAt(10));
+  EXPECT_FALSE(lineAt(30));
+}
+
 TEST_F(QtDocumentWindowTest, AToolsClicksAreAnsweredInTheDrawingAndUndoTakesItsStepBack) {
   doc->SetSelection({doc->TopLevelShapes()[0], doc->TopLevelShapes()[1], doc->TopLevelShapes()[2]});
   TForm* bar = nullptr;

@@ -2,14 +2,17 @@
 // host holds the sample sign with every shape selected, the plug-in's tool
 // entry opens the tool, and every window it shows is pictured while it is up
 // (each tab of its page controls in turn) and then closed, at 100 % and
-// 200 % form scale. The pictures go to the screenshot folder as
-// NAME-SCALE.png, or NAME-SCALE-TAB.png for a window with tabs.
+// 200 % form scale, and at 200 % on a small screen (1366 x 768), where every
+// window must stay on the screen with every control inside it. The pictures
+// go to the screenshot folder as NAME-SCALE.png, or NAME-SCALE-TAB.png for
+// a window with tabs (SCALE "200-1366x768" for the small screen).
 //
 // A new tool adds its windows with one line in kShots.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractScrollArea>
+#include <QFileDialog>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
@@ -20,11 +23,13 @@
 #include <cstdlib>
 #include <deque>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include "QtTestSupport.h"
 #include "platform/base/TextUtil.h"
+#include "platform/base/ZelkPaths.h"
 #include "platform/qt/QtDocumentWindow.h"
 #include "platform/standin/StandinDocument.h"
 #include "platform/standin/StandinHost.h"
@@ -36,6 +41,7 @@
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkMainForm.h"
 #include "plugin/library/Exports.h"
+#include "plugin/measure/Search2018WaitForm.h"
 #include "support/FontCacheRelease.h"
 #include "support/TempRoot.h"
 #include "support/VersionResource.h"
@@ -51,11 +57,16 @@ struct Shot {
   // What the user does in the tool's window before the window on top is
   // pictured, ';' between actions: "click NAME" clicks the control NAME
   // (a click that opens another window leads to that one), "set NAME VALUE"
-  // sets its value as a user does.
+  // sets its value as a user does, "file NAME" answers the next file dialog
+  // with NAME in the Zelk folder's temp, "enter NAME" presses Enter in it.
   const char* script;
   const char* name;
   // The shapes selected, by name, ',' between them; none given: all.
   const char* select = nullptr;
+  const char* sample = "sign.svg";  // the drawing in examples/
+  // "CLASS KEY VALUE": an integer of section [Form] in the form class's
+  // settings file, written before the tool runs.
+  const char* setting = nullptr;
 };
 
 const Shot kShots[] = {
@@ -63,6 +74,7 @@ const Shot kShots[] = {
     {1, {}, "", "cutplot"},
     {1, {}, "click ButtonPrinterParameters", "cutplot-printer"},
     {1, {}, "click SpeedButton1", "cutplot-preview"},
+    {1, {}, "click ButtonPrintPreview", "cutplot-nopreview"},
     {6, {}, "", "weeding"},
     {6, {}, "click Button1", "weeding-auto"},
     {7, {}, "", "multiply"},
@@ -72,13 +84,46 @@ const Shot kShots[] = {
     {33, {}, "", "contourcutting"},
     {34, {}, "", "separatecurve"},
     {35, {}, "", "removeduplicateedges"},
+    {39, {}, "", "align"},
+    {41, {}, "", "setsize"},
+    {47, {}, "", "replace"},
+    {48, {}, "", "referencescale"},
     {2, {}, "", "perimeter", "O,D,A"},
     {2, {}, "click Label5", "perimeter-more", "O,D,A"},
     {3, {}, "", "area"},
+    {4, {}, "", "cost"},
+    {4, {}, "click SpeedButton1", "cost-options"},
+    {4, {}, "set ListBox1 #2; enter ListBox1", "cost-price"},
+    {4, {}, "", "costclassic", nullptr, "sign.svg", "TCost2014Fm StartNewFunction 0"},
+    {4, {}, "click SpeedButton1", "costclassic-parameters", nullptr, "sign.svg", "TCost2014Fm StartNewFunction 0"},
+    {4,
+     {},
+     "set ListBox1 #2; enter ListBox1",
+     "costclassic-price",
+     nullptr,
+     "sign.svg",
+     "TCost2014Fm StartNewFunction 0"},
+    {4,
+     {},
+     "click SpeedButton1; set PageControl1 Prices; click Button1",
+     "costclassic-editor",
+     nullptr,
+     "sign.svg",
+     "TCost2014Fm StartNewFunction 0"},
     {5, {}, "", "time"},
     {5, {}, "set FormView Extended", "time-extended"},
     {55, {}, "", "volume"},
     {55, {}, "click Button6; click ToolButton1; click ToolButton1", "volume-editor"},
+    {50, {}, "", "variables"},
+    {50, {}, "click LayoutButton", "variables-options"},
+    {50, {}, "click EditDatabase", "variables-database"},
+    {46, {}, "", "dxf"},
+    {46, {}, "set Simulation 1; file shot.dxf; click Button2", "dxf-simulation"},
+    {0, {}, "", "nesting", nullptr, "parts.svg"},
+    {0, {}, "click ButtonApply", "nesting-result", nullptr, "parts.svg"},
+    {21, {}, "", "findduplicates", "O,D,A"},
+    {30, -1, "", "search"},
+    {30, -1, "click ButtonImageAssign", "search-master", "A"},
 };
 
 std::string SamplePath(const char* file) {
@@ -98,17 +143,48 @@ std::string FileNamePart(const QString& caption) {
   return out;
 }
 
+// The form scale and the screen of a run of the pictures.
+struct ShotScreen {
+  int scale;
+  int width, height;
+  const char* name;  // in the pictures' names
+  bool small;        // the windows must fit it
+};
+
+// Every shown control lies inside the client area of the control holding it
+// (one put left of or above it, out of sight on purpose, aside).
+void ExpectInside(TWinControl& parent, const std::string& where) {
+  for (TControl* c : parent.ControlList()) {
+    QWidget* w = Ui().WidgetOf(c);
+    if (!w || !w->isVisible()) continue;
+    const bool hidden = w->geometry().right() < 0 || w->geometry().bottom() < 0;
+    if (!As<TTabSheet>(c) && !hidden) {
+      const QRect holder = w->parentWidget()->rect();
+      EXPECT_TRUE(holder.contains(w->geometry()))
+          << where << ": " << c->Name() << " (" << w->geometry().x() << "," << w->geometry().y() << " " << w->width()
+          << "x" << w->height() << ") is cut off by " << parent.Name() << " (" << holder.width() << "x"
+          << holder.height() << ")";
+    }
+    if (auto* wc = As<TWinControl>(c)) ExpectInside(*wc, where);
+  }
+}
+
 // One run of a tool: follows the script through the windows the tool shows,
 // pictures the one it leads to and closes every window on the way back.
 class ShotRun {
  public:
-  ShotRun(const Shot& shot, int scale) : prefix_(std::string(shot.name) + "-" + std::to_string(scale)) {
+  ShotRun(const Shot& shot, const ShotScreen& screen)
+      : prefix_(std::string(shot.name) + "-" + screen.name), screen_(screen) {
     std::istringstream in(shot.script);
     for (std::string action; std::getline(in, action, ';');)
       if (!Trim(action).empty()) actions_.push_back(Trim(action));
     Ui().OnFormShown = [this](TForm& form) {
       // The "Wait..." window of the shape collection closes by itself.
       if (form.ClassName() == std::string_view("TShapeClassFm")) return;
+      if (form.ClassName() == std::string_view("TCost2014WaitFm")) return;
+      // A window that shows itself again while it is being visited (a
+      // dialog that hides during a file dialog) is visited once.
+      if (visiting_.count(&form)) return;
       QPointer<QWidget> win = Ui().WidgetOf(&form);
       // A window the tool takes away again before it is up (a progress
       // window) is left alone.
@@ -138,12 +214,15 @@ class ShotRun {
 
  private:
   void Visit(TForm& form, QWidget* win) {
+    visiting_.insert(&form);
     while (!actions_.empty()) {
       const std::string action = actions_.front();
       actions_.pop_front();
       Do(form, action);  // may show another window, visited in turn
     }
-    if (pictures_ == 0) Picture(win);
+    visiting_.erase(&form);
+    // A window that an action closed is not pictured: the one it led to is.
+    if (pictures_ == 0 && win->isVisible() && form.ModalResult() == mrNone) Picture(form, win);
     win->close();
   }
 
@@ -156,8 +235,21 @@ class ShotRun {
       auto* control = As<TControl>(form.FindComponentDeep(target.substr(0, blank)));
       if (control && blank != std::string::npos && control->UserSetValue(Trim(target.substr(blank + 1)))) return;
     }
+    if (verb == "file") {
+      const QString path = QString::fromStdString((ZelkRoot() / "temp" / target).string());
+      test::WhenModal<QFileDialog>([path](QFileDialog* d) {
+        d->selectFile(path);
+        static_cast<QDialog*>(d)->accept();
+      });
+      return;
+    }
     auto* control = As<TControl>(form.FindComponentDeep(target));
     QWidget* w = control ? Ui().WidgetOf(control) : nullptr;
+    if (verb == "enter" && w && w->isVisible()) {
+      w->setFocus();
+      QTest::keyClick(w, Qt::Key_Return);
+      return;
+    }
     if (verb != "click" || !w || !w->isVisible()) {
       ADD_FAILURE() << prefix_ << ": cannot do '" << action << "' in " << form.Name();
       return;
@@ -166,37 +258,47 @@ class ShotRun {
   }
 
   // The window as shown, or each of its tabs as the user clicks them.
-  void Picture(QWidget* win) {
+  void Picture(TForm& form, QWidget* win) {
     QList<QTabWidget*> pages;
     for (QTabWidget* tabs : win->findChildren<QTabWidget*>())
       if (tabs->isVisible()) pages.push_back(tabs);
-    if (pages.isEmpty()) Save(win, prefix_);
+    if (pages.isEmpty()) Save(form, win, prefix_);
     for (QTabWidget* tabs : pages)
       for (int i = 0; i < tabs->count(); ++i) {
         if (!tabs->isTabVisible(i)) continue;
         QTabBar* bar = tabs->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
         EXPECT_EQ(tabs->currentIndex(), i) << prefix_;
-        Save(win, prefix_ + "-" + FileNamePart(tabs->tabText(i)));
+        Save(form, win, prefix_ + "-" + FileNamePart(tabs->tabText(i)));
       }
   }
 
-  void Save(QWidget* win, const std::string& name) {
+  void Save(TForm& form, QWidget* win, const std::string& name) {
     test::Screenshot(win, name);
     ++pictures_;
+    if (!screen_.small) return;
+    const QRect screen(0, 0, screen_.width, screen_.height);
+    EXPECT_TRUE(screen.contains(win->frameGeometry())) << name << ": the window leaves the screen";
+    ExpectInside(form, name);
   }
 
   std::string prefix_;
+  ShotScreen screen_;
   std::deque<std::string> actions_;
+  std::set<TForm*> visiting_;
   int pictures_ = 0;
   QTimer guard_;
   int ticks_ = 0;
 };
 
-class QtScreenshots : public test::QtFixture, public ::testing::WithParamInterface<int> {};
+class QtScreenshots : public test::QtFixture, public ::testing::WithParamInterface<ShotScreen> {
+ protected:
+  ~QtScreenshots() override { Ui().SetScreenArea(0, 0, test::kDesktopWidth, test::kDesktopHeight); }
+};
 
 TEST_P(QtScreenshots, RealWindowsOfTheTools) {
-  const int scale = GetParam();
+  const int scale = GetParam().scale;
+  Ui().SetScreenArea(0, 0, GetParam().width, GetParam().height);
   for (const Shot& shot : kShots) {
     SCOPED_TRACE(shot.name);
     // A fresh Zelk folder with the plug-in installed, at the chosen scale.
@@ -204,16 +306,23 @@ TEST_P(QtScreenshots, RealWindowsOfTheTools) {
     test::TempRoot::WriteFile(root / (std::string("Zelk6/DLL/") + ZELK_LIBRARY_FILE),
                               std::string(4096, 'x') + test::VersionResource(6, 1, 0, 9));
     IniWriteInteger(FormSettingsFile("TZelkMainFm"), "Position", "FormScaleFactor", scale);
+    if (shot.setting) {
+      std::istringstream words(shot.setting);
+      std::string form, key;
+      int value = 0;
+      words >> form >> key >> value;
+      IniWriteInteger(FormSettingsFile(form), "Form", key, value);
+    }
     InitializeTranslate();
     auto app = StandinApplication::Create();
-    std::shared_ptr<StandinDocument> doc = app->OpenDocument(SamplePath("sign.svg"));
+    std::shared_ptr<StandinDocument> doc = app->OpenDocument(SamplePath(shot.sample));
     const std::string select = shot.select ? shot.select : "";
     for (const StandinShapePtr& s : doc->TopLevelShapes())
       if (!shot.select || ("," + select + ",").find("," + s->Name() + ",") != std::string::npos) doc->Select(s);
     InstallStandinHost(app);
     int pictures = 0;
     {
-      ShotRun run(shot, scale);
+      ShotRun run(shot, GetParam());
       if (shot.arg) ZelkR6Pro(shot.tool, *shot.arg);
       else ZelkR6(shot.tool);
       Ui().RunUntilAllClosed();
@@ -231,7 +340,7 @@ TEST_P(QtScreenshots, RealWindowsOfTheTools) {
 // the runner shows it; at 200 % pictured at twice the pixels (a screen
 // scaled to 200 %).
 TEST_P(QtScreenshots, TheDocumentWindow) {
-  const int scale = GetParam();
+  const int scale = GetParam().scale;
   auto app = StandinApplication::Create();
   std::shared_ptr<StandinDocument> doc = app->OpenDocument(SamplePath("sign.svg"));
   doc->SetSelection({doc->TopLevelShapes()[0], doc->TopLevelShapes()[1]});
@@ -241,7 +350,7 @@ TEST_P(QtScreenshots, TheDocumentWindow) {
   window.Show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.Window()));
   QTest::mouseMove(window.Canvas()->viewport(), QPoint(300, 200));
-  const std::string name = "docwindow-" + std::to_string(scale);
+  const std::string name = std::string("docwindow-") + GetParam().name;
   if (scale == 100) {
     test::Screenshot(window.Window(), name);
     return;
@@ -254,8 +363,14 @@ TEST_P(QtScreenshots, TheDocumentWindow) {
   EXPECT_TRUE(picture.save(QString::fromUtf8(dir ? dir : "/tmp") + "/" + QString::fromStdString(name) + ".png"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, QtScreenshots, ::testing::Values(100, 200),
-                         [](const ::testing::TestParamInfo<int>& p) { return "At" + std::to_string(p.param); });
+// The pictures at 200 % show whole windows on a screen large enough.
+INSTANTIATE_TEST_SUITE_P(Scales, QtScreenshots,
+                         ::testing::Values(ShotScreen{100, 1920, 1200, "100", false},
+                                           ShotScreen{200, 2560, 1600, "200", false},
+                                           ShotScreen{200, 1366, 768, "200-1366x768", true}),
+                         [](const ::testing::TestParamInfo<ShotScreen>& p) {
+                           return "At" + std::to_string(p.param.scale) + (p.param.small ? "OnASmallScreen" : "");
+                         });
 
 // Wait windows that do their work while they are activated and close
 // themselves at once are pictured shown without work; they are not scaled.
@@ -274,6 +389,28 @@ TEST_F(QtWaitWindows, CenterLineWaitWindow) {
     form.Close();
   }
   FinalizeTranslate();
+}
+
+// The search's progress window is scaled like the dialogs.
+TEST_F(QtWaitWindows, SearchWaitWindow) {
+  for (int scale : {100, 200}) {
+    test::TempRoot root;
+    IniWriteInteger(FormSettingsFile("TZelkMainFm"), "Position", "FormScaleFactor", scale);
+    InitializeTranslate();
+    {
+      TSearchState search;
+      TSearch2018WaitFm form(search);
+      ScaleFormToFactor(&form);
+      form.Show();
+      QWidget* win = Ui().WidgetOf(&form);
+      ASSERT_NE(win, nullptr);
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(win));
+      test::Screenshot(win, "search-wait-" + std::to_string(scale));
+      form.CanCloseForm = true;
+      form.Close();
+    }
+    FinalizeTranslate();
+  }
 }
 
 }  // namespace

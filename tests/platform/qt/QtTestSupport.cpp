@@ -30,7 +30,11 @@ const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new QtEnvi
 }  // namespace
 
 QtPresenter& Ui() {
-  if (!g_ui) g_ui = std::make_unique<QtPresenter>(g_argc, g_argv);
+  if (!g_ui) {
+    g_ui = std::make_unique<QtPresenter>(g_argc, g_argv);
+    // A desktop's screen in place of the offscreen platform's small one.
+    g_ui->SetScreenArea(0, 0, kDesktopWidth, kDesktopHeight);
+  }
   SetPresenter(g_ui.get());
   return *g_ui;
 }

@@ -17,7 +17,10 @@
 namespace zelk::test {
 
 // The presenter of the test program (made on first use, set as current).
+// Its windows are kept in a desktop-sized screen area (kDesktopWidth x
+// kDesktopHeight) unless a test sets another.
 QtPresenter& Ui();
+constexpr int kDesktopWidth = 1920, kDesktopHeight = 1200;
 
 // Tests that show windows: the presenter is current from the start.
 class QtFixture : public ::testing::Test {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "platform/host/HostApplication.h"
 #include "platform/host/HostCurve.h"
 #include "platform/host/HostDocument.h"
@@ -257,6 +261,65 @@ TEST_F(StandinDocumentTest, SelectionFindAllAndCollections) {
   HostRangeAdd(range, a);  // already there
   EXPECT_EQ(HostRangeCount(range), 2);
   EXPECT_EQ(HostRangeItem(range, 1), a);
+}
+
+// Collections keep what they listed while only shapes' own values change;
+// every change of which shapes there are, and where, shows in a collection
+// taken before it just as in one taken afresh.
+TEST_F(StandinDocumentTest, CollectionsFollowEveryChangeOfWhichShapesThereAre) {
+  const HostShapeRef a = Rect(0, 10, 10, 0), b = Rect(20, 10, 30, 0), c = Rect(40, 10, 50, 0);
+  const HostShapeRangeRef pair = HostCreateShapeRange(App());
+  HostRangeAdd(pair, a);
+  HostRangeAdd(pair, b);
+  const HostShapeRef group = HostRangeGroup(pair);
+  HostSelectShape(c);
+  const HostShapeRangeRef held = HostCreateShapeRange(App());
+  HostRangeAdd(held, a);
+  HostRangeAdd(held, c);
+  // Each collection as a taken one and as a fresh one gives it.
+  struct Kind {
+    const char* what;
+    std::function<HostShapesRef()> make;
+  };
+  const std::vector<Kind> kinds{
+      {"document", [&] { return HostDocumentShapes(Doc()); }},
+      {"layer", [&] { return HostLayerShapes64(HostActiveLayer(App())); }},
+      {"group", [&] { return HostShapeShapes(group); }},
+      {"selection", [&] { return HostShapeShapes(HostSelectionShape(App())); }},
+      {"range", [&] { return HostRangeShapes(held); }},
+  };
+  std::vector<HostShapesRef> taken;
+  for (const Kind& k : kinds) taken.push_back(k.make());
+  const auto items = [](const HostShapesRef& shapes) {
+    std::vector<HostShapeRef> out;
+    for (int i = 1; i <= HostShapesCount(shapes); ++i) out.push_back(HostShapesItem(shapes, i));
+    return out;
+  };
+  HostShapeRef made;
+  const std::vector<std::pair<const char*, std::function<void()>>> changes{
+      {"a value", [&] { HostSetShapeName(a, "a"); }},
+      {"a shape made", [&] { made = Rect(60, 10, 70, 0); }},
+      {"a member copied", [&] { HostDuplicateShape(b, 1, 1); }},
+      {"a member deleted", [&] { HostDeleteShape(b); }},
+      {"a member moved to the layer", [&] { HostMoveToLayer(a, HostActiveLayer(App())); }},
+      {"the selection", [&] { HostSelectShape(made); }},
+      {"a shape deleted", [&] { HostDeleteShape(c); }},
+      {"undone", [&] { HostUndo(Doc(), 3); }},
+      {"grouped",
+       [&] {
+         const HostShapeRangeRef r = HostCreateShapeRange(App());
+         HostRangeAdd(r, a);
+         HostRangeAdd(r, made);
+         HostRangeGroup(r);
+       }},
+      {"combined", [&] { HostCombineRange(HostShapeRange131(group)); }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    for (const HostShapesRef& t : taken) items(t);  // what they list now is kept
+    change();
+    for (size_t k = 0; k < kinds.size(); ++k) EXPECT_EQ(items(taken[k]), items(kinds[k].make())) << kinds[k].what;
+  }
 }
 
 TEST_F(StandinDocumentTest, DuplicatesAndColours) {

@@ -142,6 +142,10 @@ TEST_F(StandinRangeOpsTest, DuplicatesOfARangeLieAboveTheirOriginalsAndUndoInOne
   EXPECT_EQ(order, (V{"a", "a", "between", "b", "b"}));
   HostUndo(Doc(), 1);
   EXPECT_EQ(HostShapesCount(HostDocumentShapes(Doc())), 3);
+  // Outside a command group the copies are one step all the same.
+  HostRangeDuplicate(r, 5, 1);
+  HostUndo(Doc(), 1);
+  EXPECT_EQ(HostShapesCount(HostDocumentShapes(Doc())), 3);
 }
 
 TEST_F(StandinRangeOpsTest, CombiningMakesOneCurveInRangeOrderWithTheFirstShapesStyleAndPlace) {
@@ -170,6 +174,22 @@ TEST_F(StandinRangeOpsTest, CombiningMakesOneCurveInRangeOrderWithTheFirstShapes
   EXPECT_EQ(order, (V{"under", "a", "middle"}));
   EXPECT_THROW(HostGetShapeName(a), HostError);
   EXPECT_EQ(HostActiveShape(App()), combined);
+
+  // A range holding a group and one of its members: the member's outline
+  // comes once, and the curve takes the group's place.
+  const HostShapeRef m = Rect("m", 0, 0, 1, 1), n = Rect("n", 5, 0, 6, 1);
+  const HostShapeRangeRef members = HostCreateShapeRange(App());
+  HostRangeAdd(members, m);
+  HostRangeAdd(members, n);
+  const HostShapeRef group = HostRangeGroup(members);
+  const HostShapeRangeRef both = HostCreateShapeRange(App());
+  HostRangeAdd(both, m);
+  HostRangeAdd(both, group);
+  const HostShapeRef once = HostCombineRange(both);
+  EXPECT_EQ(HostSubPathsCount(HostCurveSubPaths(HostShapeCurve(once))), 2);
+  EXPECT_EQ(HostGetShapeName(once), "m");
+  EXPECT_THROW(HostShapeType(group), HostError);
+  EXPECT_EQ(doc_->TopLevelShapes().back(), StandinShapeOf(once));
 }
 
 // A tool that groups the selection inside its command group and takes the

@@ -195,28 +195,41 @@ TEST(StandinSvg, AnUnreadableFileGivesAClearErrorAndChangesNothing) {
   for (int i = 0; i < 300; ++i) deep += "<g>";
   for (int i = 0; i < 300; ++i) deep += "</g>";
   deep += "</svg>";
+  // Copies of copies: each level uses the one below ten times.
+  std::string copies = "<svg xmlns='http://www.w3.org/2000/svg'><defs><rect id='l0' width='1' height='1'/>";
+  for (int level = 1; level <= 7; ++level) {
+    copies += "<g id='l" + std::to_string(level) + "'>";
+    for (int k = 0; k < 10; ++k) copies += "<use href='#l" + std::to_string(level - 1) + "'/>";
+    copies += "</g>";
+  }
+  copies += "</defs><use href='#l7'/></svg>";
+  std::string entities = "<!DOCTYPE svg [<!ENTITY e0 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx'>";
+  for (int level = 1; level <= 8; ++level) {
+    entities += "<!ENTITY e" + std::to_string(level) + " '";
+    for (int k = 0; k < 10; ++k) entities += "&e" + std::to_string(level - 1) + ";";
+    entities += "'>";
+  }
+  entities += "]><svg xmlns='http://www.w3.org/2000/svg'><text>&e8;</text></svg>";
   const Case cases[] = {
       {"missing.svg", "", "the file does not exist"},
       {"broken.svg", "<svg xmlns='http://www.w3.org/2000/svg'>\n<rect", "line 2"},
       {"html.svg", "<html/>", "not an SVG drawing"},
-      {"use.svg", "<svg xmlns='http://www.w3.org/2000/svg'><use href='#a'/></svg>", "<use>"},
-      {"number.svg", "<svg xmlns='http://www.w3.org/2000/svg'><rect width='wide'/></svg>", "\"wide\""},
-      {"path.svg", "<svg xmlns='http://www.w3.org/2000/svg'><path d='M 0 0 X 5'/></svg>", "\"X\""},
       {"nodes.svg",
        "<svg xmlns='http://www.w3.org/2000/svg' xmlns:z='urn:zelk:standin:1'>"
        "<path d='M 0 0 L 1 1 L 2 0' z:nodes='01'/></svg>",
        "node types"},
-      {"unit.svg", "<svg xmlns='http://www.w3.org/2000/svg' xmlns:z='urn:zelk:standin:1' z:unit='42'/>",
-       "unit 42"},
+      {"unit.svg", "<svg xmlns='http://www.w3.org/2000/svg' xmlns:z='urn:zelk:standin:1' z:unit='42'/>", "unit 42"},
       {"huge-unit.svg", "<svg xmlns='http://www.w3.org/2000/svg' xmlns:z='urn:zelk:standin:1' z:unit='1e300'/>",
        "is not a whole number from 0 to 1000"},
       {"huge-cmyk.svg",
        "<svg xmlns='http://www.w3.org/2000/svg' xmlns:z='urn:zelk:standin:1'>"
        "<rect width='1' height='1' fill='#000000' z:fill-cmyk='0 0 0 1e10'/></svg>",
        "is not a whole number from 0 to 100"},
-      {"gradient.svg", "<svg xmlns='http://www.w3.org/2000/svg'><rect fill='url(#g)'/></svg>",
-       "url(#g)"},
       {"deep.svg", deep, "nested too deeply"},
+      {"copies.svg", copies, "copy too many shapes"},
+      {"entities.svg", entities, "entities expand too far"},
+      {"encoding.svg", "<?xml version='1.0' encoding='x-unheard-of'?><svg xmlns='http://www.w3.org/2000/svg'/>",
+       "encoding \"x-unheard-of\" is unknown"},
       {"utf8.svg", "<svg xmlns='http://www.w3.org/2000/svg'><text>\xff\xfe</text></svg>", "UTF-8"},
   };
   auto app = StandinApplication::Create();

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "platform/canvas/Bitmap.h"
+
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Grids.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/StatusBar.h"
 #include "platform/ui/ValueListEditor.h"
 
 namespace zelk {
@@ -156,6 +160,96 @@ TEST(ComponentModel, ListViewItemsReportTheirChangesAndTakeUserChecks) {
   EXPECT_FALSE(list->UserSetValue("#2 1"));
   EXPECT_FALSE(list->UserSetValue("none"));
   EXPECT_EQ(log, (std::vector<std::string>{"0:other", "1:state", "1:state", "0:state"}));
+}
+
+TEST(ComponentModel, OwnerDataListViewAsksForEachRowItShows) {
+  TForm form;
+  auto* list = form.Make<TListView>();
+  list->SetParent(&form);
+  list->OwnerData = true;
+  std::vector<std::string> names{"default", "Vinyl", "Film"};
+  std::vector<std::string> log;
+  list->OnData = [&](TObject*, TListItem* item) {
+    log.push_back("data:" + std::to_string(item->Index()));
+    item->SetCaption(names[static_cast<size_t>(item->Index())]);
+    item->SubItems() = {std::to_string(item->Index() * 10)};
+  };
+  list->OnChange = [&](TObject*, TListItem*, TItemChange) { log.push_back("change"); };
+  list->OnSelectItem = [&](TObject*, TListItem* item, bool selected) {
+    log.push_back(std::string(selected ? "select:" : "leave:") + std::to_string(item->Index()));
+  };
+  EXPECT_EQ(list->ItemCount(), 0);
+  list->SetItemsCount(3);
+  EXPECT_EQ(list->ItemCount(), 3);
+  EXPECT_EQ(list->Items(2)->Caption(), "Film");
+  EXPECT_EQ(list->Items(1)->SubItems(), std::vector<std::string>{"10"});
+  EXPECT_EQ(list->Items(3), nullptr);
+  // The data's own changes are no changes of the list.
+  EXPECT_EQ(log, (std::vector<std::string>{"data:2", "data:1"}));
+  log.clear();
+
+  // A user selects by caption or row; the same row again selects nothing new.
+  EXPECT_TRUE(list->UserSetValue("vinyl"));
+  EXPECT_TRUE(list->UserSetValue("#2"));
+  list->SetItemIndex(2);
+  EXPECT_FALSE(list->UserSetValue("#3"));
+  EXPECT_EQ(list->ItemIndex(), 2);
+  EXPECT_EQ(log, (std::vector<std::string>{"data:0", "data:1", "data:1", "select:1", "data:1", "leave:1", "data:2",
+                                           "select:2"}));
+  // Fewer rows drop a selection beyond them.
+  list->SetItemsCount(2);
+  EXPECT_EQ(list->ItemIndex(), -1);
+}
+
+TEST(ComponentModel, GridsKeepTheirCellsAndSelectionInsideTheirSize) {
+  TForm form;
+  auto* grid = form.Make<TStringGrid>();
+  grid->SetParent(&form);
+  grid->SetColCount(4);
+  grid->SetRowCount(6);
+  grid->SetDefaultColWidth(120);
+  grid->SetColWidths(0, 30);
+  grid->SetDefaultRowHeight(18);
+  EXPECT_EQ(grid->ColWidths(0), 30);
+  EXPECT_EQ(grid->ColWidths(3), 120);
+  EXPECT_EQ(grid->RowHeights(5), 18);
+  grid->SetCells(3, 5, "x");
+  grid->SetSelection({2, 3, 3, 5});
+  // Shrinking keeps the selection on the grid and drops the cells outside.
+  grid->SetRowCount(4);
+  grid->SetColCount(3);
+  EXPECT_EQ(grid->Selection(), (TGridRect{2, 3, 2, 3}));
+  EXPECT_EQ(grid->Cells(3, 5), "");
+  grid->SetColCount(4);
+  EXPECT_EQ(grid->ColWidths(3), 120);  // a new column has the default width
+  // Counts never drop below the fixed row and column.
+  grid->SetRowCount(0);
+  EXPECT_EQ(grid->RowCount(), 1);
+  EXPECT_EQ(grid->FixedRows(), 1);
+  EXPECT_FALSE(grid->UserSelect(1, 1, 1, 1));  // no data row to select
+  Bitmap picture(4, 4);
+  EXPECT_FALSE(grid->DrawCellTo(picture, 0, 0, gdFixed));  // nothing of its own to draw
+
+  auto* bar = form.Make<TStatusBar>();
+  bar->SetParent(&form);
+  EXPECT_EQ(bar->Align(), TAlign::alBottom);
+  bar->AddPanel("Rows: 3");
+  bar->SetPanelText(0, "Rows: 4");
+  bar->SetPanelText(1, "ignored");
+  EXPECT_EQ(bar->PanelText(0), "Rows: 4");
+  EXPECT_EQ(bar->PanelText(1), "");
+  EXPECT_EQ(bar->PanelCount(), 1);
+
+  // An owner-drawn list asks its owner for each item; a plain one does not.
+  auto* list = form.Make<TListBox>();
+  list->Items().Add("a");
+  std::vector<int> drawn;
+  list->OnDrawItem = [&](TWinControl*, int index, Bitmap&, TOwnerDrawState) { drawn.push_back(index); };
+  EXPECT_FALSE(list->DrawItemTo(picture, 0, 0));
+  list->Style = TListBoxStyle::lbOwnerDrawFixed;
+  EXPECT_FALSE(list->DrawItemTo(picture, 1, 0));
+  EXPECT_TRUE(list->DrawItemTo(picture, 0, odSelected));
+  EXPECT_EQ(drawn, std::vector<int>{0});
 }
 
 TEST(ComponentModel, ValueListRowsAreEditedInPlace) {

@@ -2,7 +2,9 @@
 
 #include <sstream>
 
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Grids.h"
 #include "platform/ui/HeadlessPresenter.h"
 #include "platform/ui/ValueListEditor.h"
 
@@ -159,14 +161,69 @@ TEST_F(HeadlessTest, PartsOfControlsAreNamedAfterTheirOwner) {
     part->OnClick = [&log, name](TObject*) { log.push_back(std::string(name) + " click"); };
     part->OnMouseEnter = [&log, name](TObject*) { log.push_back(std::string(name) + " enter"); };
     part->OnMouseLeave = [&log, name](TObject*) { log.push_back(std::string(name) + " leave"); };
+    part->OnDblClick = [&log, name](TObject*) { log.push_back(std::string(name) + " double"); };
   }
   f.Show();
-  ui.LoadScript("click EditB.Part\nclick DemoFm.EditA.Part\nmouse EditB.Part enter\nmouse EditB.Part leave\n");
+  ui.LoadScript(
+      "click EditB.Part\nclick DemoFm.EditA.Part\nmouse EditB.Part enter\nmouse EditB.Part leave\n"
+      "dblclick EditA.Part\n");
   ui.RunScript();
-  EXPECT_EQ(log, (std::vector<std::string>{"EditB click", "EditA click", "EditB enter", "EditB leave"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"EditB click", "EditA click", "EditB enter", "EditB leave", "EditA double"}));
   EXPECT_THROW(ui.LoadScript("mouse EditB.Part enter 1 2\n"), ScriptError);
   MessageBeep();
   EXPECT_EQ(ui.Beeps, 1);
+}
+
+// A grid of 3 x 3 cells under a fixed row and column: the script selects
+// cells and ranges and edits cells in place, through the grid's events.
+TEST_F(HeadlessTest, ScriptsSelectAndEditGridCells) {
+  TForm f;
+  f.SetName("GridFm");
+  auto* grid = f.Make<TStringGrid>();
+  grid->SetName("Grid");
+  grid->SetParent(&f);
+  grid->SetColCount(4);
+  grid->SetRowCount(4);
+  grid->Options |= goEditing;
+  std::vector<std::string> log;
+  grid->OnSelectCell = [&](TObject*, int c, int r, bool& can) { can = !(c == 3 && r == 3); };
+  grid->OnClick = [&](TObject*) { log.push_back("click " + std::to_string(grid->Col()) + "," + std::to_string(grid->Row())); };
+  grid->OnGetEditText = [&](TObject*, int c, int r, std::string& v) {
+    log.push_back("get " + std::to_string(c) + "," + std::to_string(r) + " " + v);
+    v = "from table";
+  };
+  grid->OnSetEditText = [&](TObject*, int c, int r, const std::string& v) {
+    log.push_back("set " + std::to_string(c) + "," + std::to_string(r) + " " + v);
+  };
+  std::vector<std::string> texts;
+  ui.OnSelectText = [&](const std::string& name, int start, int end) {
+    texts.push_back(name + " " + std::to_string(start) + ".." + std::to_string(end));
+  };
+  f.Show();
+  ui.LoadScript("cell Grid 2 1\ncell Grid 1 3 2 2\n");
+  ui.RunScript();
+  // The range runs from the anchor (1, 3) to the current cell (2, 2).
+  EXPECT_EQ(grid->Selection(), (TGridRect{1, 2, 2, 3}));
+  EXPECT_EQ(grid->CellState(1, 3), gdSelected);
+  EXPECT_EQ(grid->CellState(2, 2), gdSelected | gdFocused);
+  EXPECT_EQ(grid->CellState(0, 2), gdFixed);
+  ui.LoadScript("edit Grid 3 2 new text\nselect-text Title 2 5\n");
+  ui.RunScript();
+  EXPECT_EQ(log, (std::vector<std::string>{"click 2,1", "click 2,2", "click 3,2", "get 3,2 ", "set 3,2 new text"}));
+  EXPECT_EQ(grid->Cells(3, 2), "new text");
+  EXPECT_EQ(texts, std::vector<std::string>{"Title 2..5"});
+  // A fixed cell, a refused cell and a grid that is not editable.
+  for (const char* line : {"cell Grid 0 1\n", "cell Grid 3 3\n", "edit Grid 4 1 x\n"}) {
+    SCOPED_TRACE(line);
+    ui.LoadScript(line);
+    EXPECT_THROW(ui.RunScript(), ScriptError);
+  }
+  grid->Options &= ~goEditing;
+  ui.LoadScript("edit Grid 1 1 x\n");
+  EXPECT_THROW(ui.RunScript(), ScriptError);
+  EXPECT_THROW(ui.LoadScript("cell Grid 1\n"), ScriptError);
+  EXPECT_THROW(ui.LoadScript("select-text Title 1\n"), ScriptError);
 }
 
 TEST_F(HeadlessTest, PrintWritesWhatControlsShow) {
@@ -209,6 +266,16 @@ TEST_F(HeadlessTest, PrintWritesWhatControlsShow) {
   ui.OnPrintSelection = nullptr;
   ui.LoadScript("print selection\n");
   EXPECT_THROW(ui.RunScript(), ScriptError);
+}
+
+TEST_F(HeadlessTest, TheClipboardIsKeptAndPrintedWithoutAWindow) {
+  EXPECT_EQ(ClipboardText(), "");
+  SetClipboardText("C:\\Jobs\\sign.cdr");
+  EXPECT_EQ(ui.Clipboard, "C:\\Jobs\\sign.cdr");
+  ui.LoadScript("print clipboard\n");
+  ui.RunScript();
+  EXPECT_EQ(ui.Printed, std::vector<std::string>{"clipboard: C:\\Jobs\\sign.cdr"});
+  EXPECT_EQ(ClipboardText(), "C:\\Jobs\\sign.cdr");
 }
 
 TEST_F(HeadlessTest, ScriptMistakesAreReportedWithTheirLine) {

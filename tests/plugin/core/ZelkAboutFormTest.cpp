@@ -3,8 +3,10 @@
 #include <chrono>
 
 #include "platform/base/DateTime.h"
+#include "platform/base/FileVersion.h"
 #include "platform/base/OpenDocument.h"
 #include "platform/base/ZelkPaths.h"
+#include "platform/canvas/Bitmap.h"
 #include "platform/ui/HeadlessPresenter.h"
 #include "platform/ui/StdCtrls.h"
 #include "plugin/core/Options.h"
@@ -76,7 +78,7 @@ TEST_F(AboutTest, CheckDayDecidesWhenTheServerIsAsked) {
       auto requests = server.Requests();
       ASSERT_EQ(requests.size(), 1u);
       EXPECT_EQ(requests[0].path, "/zelk/updates.php");
-      EXPECT_EQ(requests[0].body, "sft=ZL6&ver=-1.-1.-1.-1");
+      EXPECT_EQ(requests[0].body, "sft=ZL6&ver=" ZELK_PROJECT_VERSION);
     }
   }
   // Only the manual check reports an empty answer.
@@ -123,12 +125,14 @@ TEST_F(AboutTest, FailuresAreSilentUnlessTheUserAsked) {
   struct Case {
     const char* what;
     int port;  // 0: no server configured
+    const char* told;
+    unsigned icon;
   };
   const Case cases[] = {
-      {"no server", 0},
-      {"never answers", silent.Port()},
-      {"server error", failing.Port()},
-      {"no connection", dead.Port()},
+      {"no server", 0, "No update server is set.", MB_ICONINFORMATION},
+      {"never answers", silent.Port(), kBadConnection, MB_ICONERROR},
+      {"server error", failing.Port(), kBadConnection, MB_ICONERROR},
+      {"no connection", dead.Port(), kBadConnection, MB_ICONERROR},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(MapPath(AboutIni()));
@@ -141,8 +145,8 @@ TEST_F(AboutTest, FailuresAreSilentUnlessTheUserAsked) {
       EXPECT_LT(ms.count(), 3000) << c.what;  // bounded by the short time-outs
       if (force) {
         ASSERT_EQ(ui.Boxes.size(), 1u) << c.what;
-        EXPECT_EQ(ui.Boxes[0].text, kBadConnection) << c.what;
-        EXPECT_EQ(ui.Boxes[0].flags & MB_ICONMASK, unsigned{MB_ICONERROR});
+        EXPECT_EQ(ui.Boxes[0].text, c.told) << c.what;
+        EXPECT_EQ(ui.Boxes[0].flags & MB_ICONMASK, c.icon) << c.what;
       } else {
         EXPECT_TRUE(ui.Boxes.empty()) << c.what;
       }
@@ -221,6 +225,26 @@ TEST_F(AboutTest, FormShowsVersionScaleAndLanguages) {
   form->Show();
   EXPECT_EQ(form->VersionLabel->Caption(), "Fassung: 6.1.0.9");
   EXPECT_EQ(PluginVersionString(), "6.1.0.9");
+
+  // The artwork fills the picture at the form's scale.
+  ASSERT_NE(form->Image1->Picture, nullptr);
+  EXPECT_EQ(form->Image1->Picture->Width(), 625);
+  EXPECT_EQ(form->Image1->Picture->Height(), 188);
+  EXPECT_NE(form->Image1->Picture->Pixel(10, 10), form->Image1->Picture->Pixel(120, 60));
+}
+
+// Without the library in the plug-in's folder the version is the one this
+// build carries, and the library file carries it too; an installed file
+// without a version gives -1 for each number.
+TEST_F(AboutTest, VersionComesFromTheBuild) {
+  EXPECT_EQ(PluginVersionString(), ZELK_PROJECT_VERSION);
+  const auto carried = ReadFileVersion(ZELK_LIBRARY_PATH);
+  ASSERT_TRUE(carried.has_value());
+  std::string text;
+  for (uint16_t n : *carried) text += (text.empty() ? "" : ".") + std::to_string(n);
+  EXPECT_EQ(text, ZELK_PROJECT_VERSION);
+  test::TempRoot::WriteFile(root / "Zelk6/DLL/Zelk18r6.dll", std::string(4096, 'x'));
+  EXPECT_EQ(PluginVersionString(), "-1.-1.-1.-1");
 }
 
 TEST_F(AboutTest, ClosingStoresTheFormScale) {
@@ -289,8 +313,8 @@ TEST_F(AboutTest, ButtonsAndLinks) {
   RunAbout();
   EXPECT_EQ(opened, (std::vector<std::string>{"mailto:support@zelk.example", "https://zelk.example/en/",
                                               "https://zelk.example/"}));
-  // No update server is configured: the button finds none.
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{kBadConnection});
+  // No update server is configured: the button says so.
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"No update server is set."});
 }
 
 }  // namespace

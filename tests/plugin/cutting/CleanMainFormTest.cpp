@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/base/ZelkPaths.h"
+#include "platform/canvas/Bitmap.h"
 #include "platform/host/HostDocument.h"
 #include "platform/standin/StandinPaint.h"
 #include "plugin/core/ZelkMainForm.h"
@@ -360,6 +362,21 @@ TEST_F(WeedingTest, TheToolBarIsMadeOnceAndHiddenWhenClosed) {
   EXPECT_EQ(bar->FormStyle(), TFormStyle::fsStayOnTop);
   EXPECT_EQ(bar->Button11->Caption(), "Select weeding lines");
   EXPECT_EQ(bar->Button11->Parent(), bar->GroupBox1);
+  // Every button shows its own picture of the tool bar's list.
+  const TButton* buttons[] = {bar->Button1, bar->Button2, bar->Button3, bar->Button4,  bar->Button5, bar->Button6,
+                              bar->Button7, bar->Button8, bar->Button9, bar->Button10, bar->Button11};
+  ASSERT_EQ(bar->ImageList1->Count(), 11);
+  for (int i = 0; i < 11; ++i) {
+    EXPECT_EQ(buttons[i]->Images, bar->ImageList1) << i;
+    EXPECT_EQ(buttons[i]->ImageIndex(), i);
+    const Bitmap& picture = *bar->ImageList1->Images[static_cast<size_t>(i)];
+    const std::vector<uint32_t> pixels(picture.Bits(), picture.Bits() + picture.Width() * picture.Height());
+    EXPECT_GT(std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return p != 0; }), 10) << i;
+    for (int k = 0; k < i; ++k) {
+      const Bitmap& other = *bar->ImageList1->Images[static_cast<size_t>(k)];
+      EXPECT_FALSE(std::equal(pixels.begin(), pixels.end(), other.Bits())) << i << " looks like " << k;
+    }
+  }
 
   Run("click ButtonClose\n");
   EXPECT_FALSE(bar->Visible());

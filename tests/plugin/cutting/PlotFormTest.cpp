@@ -376,8 +376,11 @@ std::string JobFile() { return test::TempRoot::ReadFile(MapPath("c:\\Zelk\\temp\
 TEST_F(PlotLayoutTest, TheMediaCheckVisitsTheAreaOfTheScaledJob) {
   form.Hide();
   // 301.7 x 100 mm at 200 %, the axes turned: the feed (X) takes the width.
-  ui.LoadScript("set PrinterName FILE\nset CheckMedia 1\nset SizeWScale 200\nclick ButtonPLOT\nanswer no\n");
-  form.ShowModal();
+  ui.LoadScript(
+      "set PrinterName FILE\nset CheckMedia 1\nset SizeWScale 200\nclick ButtonPLOT\nanswer no\nclick ButtonClose\n");
+  // No cutting after the check: the dialog stays open, "Close after cutting" or not.
+  EXPECT_EQ(form.ShowModal(), mrCancel);
+  EXPECT_TRUE(ui.UnusedActions().empty());
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Continue?"});
   EXPECT_EQ(JobFile(), "IN;;PU0 0;PU0 24136;PU8000 24136;PU8000 0;PU0 0;\r\n");
   EXPECT_FALSE(form.Run.JobPlotted);

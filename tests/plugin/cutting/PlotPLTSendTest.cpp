@@ -108,12 +108,19 @@ TEST_F(SendTest, CopyToAFile) {
     bool sent;
     std::string box;
   };
+  const std::string replace = "The file already exists. Replace it?\n" + target;
   const std::vector<Case> cases{
-      {"input " + target, true, ""},
-      {"input c:\\Zelk\\temp\\temp.plt", false, ""},  // the default: nothing to do
+      // An existing file is replaced only when the user agrees.
+      {"input " + target + "\nanswer no", false, replace},
+      {"input " + target, false, replace},  // no answer given: kept
+      {"input " + target + "\nanswer yes", true, replace},
+      // The name offered (the job file as this machine names it), or the job
+      // file under its plug-in name: nothing to do.
+      {"input " + MapPath(kPlotJobFile).string(), false, ""},
+      {"input c:\\Zelk\\temp\\temp.plt", false, ""},
       {"input-cancel", false, ""},
       {"input " + (root / "nowhere/job.plt").string(), false, "No Such Directory!"},
-      {"input job.plt", false, "No Such Directory!"},
+      {"input nowhere-near/job.plt", false, "No Such Directory!"},  // from the working folder
       {"input " + out.string() + "/", false, "Wrong FileName!"},
   };
   for (const Case& c : cases) {
@@ -121,6 +128,9 @@ TEST_F(SendTest, CopyToAFile) {
     ui.LoadScript(c.script);
     EXPECT_EQ(SendPltFile(state, "FILE", kPlotJobFile), c.sent) << c.script;
     EXPECT_EQ(BoxTexts(), c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box}) << c.script;
+    if (!c.sent && c.box == replace) {
+      EXPECT_EQ(TempRoot::ReadFile(target), "previous job");
+    }
   }
   EXPECT_EQ(TempRoot::ReadFile(target), kSquaresJob);
   EXPECT_EQ(ui.DialogLog.size(), cases.size());
@@ -129,9 +139,9 @@ TEST_F(SendTest, CopyToAFile) {
   TempRoot::WriteFile(target, "previous job");
   std::filesystem::remove(root / "temp/temp.plt");
   ui.Boxes.clear();
-  ui.LoadScript("input " + target);
+  ui.LoadScript("input " + target + "\nanswer yes");
   EXPECT_FALSE(SendPltFile(state, "FILE", kPlotJobFile));
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error copying file"});
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{replace, "Error copying file"}));
   EXPECT_EQ(TempRoot::ReadFile(target), "previous job");
 }
 
@@ -140,7 +150,8 @@ TEST_F(SendTest, CopyToACutterPortALinkOrAReadOnlyFile) {
   state.PlotParameters.SaveToFile = true;
   auto send = [&](const std::filesystem::path& target) {
     ui.Boxes.clear();
-    ui.LoadScript("input " + target.string());
+    // An existing file is replaced: the user agrees.
+    ui.LoadScript("input " + target.string() + (std::filesystem::is_regular_file(target) ? "\nanswer yes" : ""));
     return SendPltFile(state, "FILE", kPlotJobFile);
   };
   // A cutter reached through a device node (a FIFO here) gets the job
@@ -171,7 +182,7 @@ TEST_F(SendTest, CopyToACutterPortALinkOrAReadOnlyFile) {
   std::filesystem::permissions(root / "jobs/last.plt", std::filesystem::perms::owner_read);
   TempRoot::WriteFile(root / "temp/temp.plt", "another job");
   EXPECT_FALSE(send(root / "last.plt"));
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error copying file"});
+  EXPECT_EQ(BoxTexts().back(), "Error copying file");
   EXPECT_EQ(TempRoot::ReadFile(root / "jobs/last.plt"), kSquaresJob);
 }
 

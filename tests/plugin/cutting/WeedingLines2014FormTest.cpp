@@ -440,10 +440,21 @@ TEST_F(AutoWeedingTest, TheResultIsWrittenOnTheSelectionInOneUndoStep) {
 TEST_F(AutoWeedingTest, EscOrNoSelectionWritesNothing) {
   OpenBars();
   const std::string before = Svg();
+  const int stepsBefore = doc->UndoSteps();
   RunWeedingLines();
   Run("click Button1\nkey WeedingLinesFm Esc\n");
   EXPECT_EQ(Svg(), before);
   EXPECT_TRUE(ui.Boxes.empty());
+  const int stepsOfARun = doc->UndoSteps() - stepsBefore;  // those of collecting the selection
+
+  // No line to write (the frame touches the lone bar): "Apply result"
+  // leaves no empty undo step behind.
+  Select({"a"});
+  const int stepsBeforeApply = doc->UndoSteps();
+  Run("click Button1\nset WLA_gap 0\nclick WLA_Apply\nclick WeedingLinesFm.Button1\n");
+  EXPECT_TRUE(ui.Boxes.empty());
+  EXPECT_EQ(Svg(), before);
+  EXPECT_EQ(doc->UndoSteps() - stepsBeforeApply, stepsOfARun);
 
   HostClearSelection(doc);
   Run("click Button1\n");

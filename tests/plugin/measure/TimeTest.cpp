@@ -225,6 +225,12 @@ TEST_F(TimeTest, TheExtendedPreviewShadesPathsByTheirSpeedAndKeepsItsTimeLines) 
   EXPECT_GT(ink(), 20);
   Run("mouse PreviewImage up 200 150\nmouse PreviewImage enter\nwheel PreviewImage -120 100 100\n");
   EXPECT_GT(ink(), 20);
+  EXPECT_TRUE(form->MouseWheel(0, -120, 100, 100));  // the preview took it
+
+  // Away from the preview the wheel is left to the control under the
+  // mouse: the factors and the price still step with it.
+  Run("mouse PreviewImage leave\n");
+  EXPECT_FALSE(form->MouseWheel(0, 120, 400, 500));
 }
 
 }  // namespace

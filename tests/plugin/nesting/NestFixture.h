@@ -1,11 +1,11 @@
 #pragma once
 // A stand-in document whose shapes are loaded into the nesting engine
-// without the dialog, with the engine's unit-level state reset around each
-// test.
+// without the dialog; every test has an engine state of its own.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <sstream>
@@ -13,9 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/Random.h"
 #include "plugin/core/ShapesClass.h"
-#include "support/StandinHostFixture.h"
 #include "plugin/nesting/Nesting2014Unit.h"
+#include "support/StandinHostFixture.h"
 
 namespace zelk::test {
 
@@ -38,21 +39,36 @@ inline std::vector<TNodeSimple> TurnedRect(double cx, double cy, double w, doubl
   return pts;
 }
 
+// Random polygons (convex and not) on a grid of 1/1024 mm.
+struct RandomParts {
+  std::string drawing;
+  std::map<std::string, std::vector<TNodeSimple>> polygons;  // by shape name
+};
+
+inline RandomParts MakeRandomParts(int count, uint64_t seed) {
+  RandSeed(seed);
+  RandomParts out;
+  for (int k = 0; k < count; ++k) {
+    const double cx = 20 + (k % 8) * 24, cy = 15 + (k / 8) * 24;
+    const int n = 3 + Random(7);
+    std::vector<TNodeSimple> pts;
+    for (int v = 0; v < n; ++v) {
+      const double a = 2 * std::numbers::pi * (v + 0.8 * RandomFloat()) / n;
+      const double r = 3 + 8 * RandomFloat();
+      pts.push_back(
+          {std::round((cx + r * std::cos(a)) * 1024) / 1024, std::round((cy + r * std::sin(a)) * 1024) / 1024});
+    }
+    const std::string name = "p" + std::to_string(k);
+    out.drawing += PolygonPath(pts, "zelk:name=\"" + name + "\"");
+    // The drawing's y axis points down.
+    for (TNodeSimple& p : pts) p.Y = 100 - p.Y;
+    out.polygons[name] = pts;
+  }
+  return out;
+}
+
 class NestTest : public StandinHostFixture {
  protected:
-  NestTest() { ResetEngine(); }
-  ~NestTest() override { ResetEngine(); }
-
-  static void ResetEngine() {
-    ResetNestUnit();
-    LumraParameters = TLumraParameters{};
-    NestTakeColorFrom = 0;
-    NestThreadCount = 0;
-    NestStopFlag = false;
-    NestAbortFlatten = false;
-    NestProgressBar = nullptr;
-  }
-
   // Opens the drawing (closing one opened before), selects every shape in
   // it and loads them into a fresh collection.
   bool Load(std::string_view elements) {
@@ -61,20 +77,21 @@ class NestTest : public StandinHostFixture {
     HostClearSelection(doc);
     for (const StandinShapePtr& s : doc->TopLevelShapes()) doc->Select(s);
     collection = std::make_unique<TZelkShapes>();
-    return LoadNestShapesFromSelection(*collection);
+    return LoadNestShapesFromSelection(S, *collection);
   }
   TZelkShapes& Shapes() { return *collection; }
 
   // Reads the parameters and prepares the shapes for a run.
   bool Prepare(TNestDialogValues values = {}) {
-    ReadNestParameters(values, Shapes());
-    ResetNestRun();
-    PickNestApproximation();
-    return InitNestShapes();
+    ReadNestParameters(S, values, Shapes());
+    ResetNestRun(S);
+    PickNestApproximation(S);
+    return InitNestShapes(S);
   }
 
-  static TNestOneRec& Rec(int i) { return NestRecords.Shape.at(static_cast<size_t>(i)); }
+  TNestOneRec& Rec(int i) { return S.NestRecords.Shape.at(static_cast<size_t>(i)); }
 
+  TNestState S;
   std::unique_ptr<TZelkShapes> collection = std::make_unique<TZelkShapes>();
 };
 

@@ -27,11 +27,11 @@ TEST_F(NestTest, ParametersFollowTheDialog) {
                                 DistanceCase{1.0, 1, 1, false}}) {
     TNestDialogValues v;
     v.Distance = c.entered;
-    ReadNestParameters(v, Shapes());
-    EXPECT_EQ(LumraParameters.Distance, c.cells) << c.entered;
+    ReadNestParameters(S, v, Shapes());
+    EXPECT_EQ(S.LumraParameters.Distance, c.cells) << c.entered;
     EXPECT_EQ(v.Distance, c.shown) << c.entered;
-    EXPECT_EQ(NestZeroDistance(), c.zero) << c.entered;
-    EXPECT_EQ(LumraParameters.DistanceD, c.entered);
+    EXPECT_EQ(NestZeroDistance(S), c.zero) << c.entered;
+    EXPECT_EQ(S.LumraParameters.DistanceD, c.entered);
   }
 
   struct GroupCase {
@@ -39,10 +39,10 @@ TEST_F(NestTest, ParametersFollowTheDialog) {
     uint16_t group;
   };
   for (const GroupCase& c : {GroupCase{3, 10}, GroupCase{24, 10}, GroupCase{120, 24}, GroupCase{200, 30}}) {
-    AllocNestShapes(c.shapes);
+    AllocNestShapes(S, c.shapes);
     TNestDialogValues v;
-    ReadNestParameters(v, Shapes());
-    EXPECT_EQ(LumraParameters.G_Group, c.group) << c.shapes;
+    ReadNestParameters(S, v, Shapes());
+    EXPECT_EQ(S.LumraParameters.G_Group, c.group) << c.shapes;
   }
 
   struct SheetCase {
@@ -50,8 +50,8 @@ TEST_F(NestTest, ParametersFollowTheDialog) {
     double width, height, margin;
     uint16_t w, h;
   };
-  NestPageWidth = 297;
-  NestPageHeight = 210;
+  S.NestPageWidth = 297;
+  S.NestPageHeight = 210;
   for (const SheetCase& c : {SheetCase{true, 1000, 1000, 5, 292, 205}, SheetCase{true, 1000, 1000, 300, 10, 10},
                              SheetCase{false, 1000.7, 500.2, 0.5, 1000, 499},
                              SheetCase{false, 50, 50, 45, 10, 10}}) {
@@ -60,9 +60,9 @@ TEST_F(NestTest, ParametersFollowTheDialog) {
     v.Media_Width = c.width;
     v.Media_Height = c.height;
     v.Margin = c.margin;
-    ReadNestParameters(v, Shapes());
-    EXPECT_EQ(LumraParameters.Media_W, c.w);
-    EXPECT_EQ(LumraParameters.Media_H, c.h);
+    ReadNestParameters(S, v, Shapes());
+    EXPECT_EQ(S.LumraParameters.Media_W, c.w);
+    EXPECT_EQ(S.LumraParameters.Media_H, c.h);
   }
 
   TNestDialogValues v;
@@ -70,18 +70,18 @@ TEST_F(NestTest, ParametersFollowTheDialog) {
   v.Genetics_Check = 2;
   v.Genetics_Time = 7;
   v.Origin_point = 1;
-  ReadNestParameters(v, Shapes());
-  EXPECT_EQ(LumraParameters.Align_Left_Percent, 90);
-  EXPECT_TRUE(LumraParameters.G_Enable);
-  EXPECT_EQ(LumraParameters.G_Time, 7000);
-  EXPECT_EQ(LumraParameters.G_NestCount, 1);
-  EXPECT_FALSE(LumraParameters.Origin_point);
+  ReadNestParameters(S, v, Shapes());
+  EXPECT_EQ(S.LumraParameters.Align_Left_Percent, 90);
+  EXPECT_TRUE(S.LumraParameters.G_Enable);
+  EXPECT_EQ(S.LumraParameters.G_Time, 7000);
+  EXPECT_EQ(S.LumraParameters.G_NestCount, 1);
+  EXPECT_FALSE(S.LumraParameters.Origin_point);
   v.Genetics_Check = 3;
   v.Genetics_NestCount = 4;
-  ReadNestParameters(v, Shapes());
-  EXPECT_EQ(LumraParameters.G_Time, 0);
-  EXPECT_EQ(LumraParameters.G_NestCount, 4);
-  EXPECT_EQ(LumraParameters.G_NestCountTimer, 7000);
+  ReadNestParameters(S, v, Shapes());
+  EXPECT_EQ(S.LumraParameters.G_Time, 0);
+  EXPECT_EQ(S.LumraParameters.G_NestCount, 4);
+  EXPECT_EQ(S.LumraParameters.G_NestCountTimer, 7000);
 }
 
 // A ring (square with a square hole), a text-like shape of eight letters,
@@ -105,18 +105,18 @@ const std::string kShapes =
 
 TEST_F(NestTest, LoadingBuildsTheThreeOutlinesOfEveryShape) {
   ASSERT_TRUE(Load(kShapes));
-  ASSERT_EQ(NestRecords.Count, 5);
+  ASSERT_EQ(S.NestRecords.Count, 5);
 
   // The document is as it was, with one more undo step "Nesting" (the
   // rotation centres), unit and reference point restored.
   EXPECT_EQ(doc->UndoStepName(0), "Nesting");
   EXPECT_EQ(doc->Unit(), HostUnit::Inch);
   EXPECT_EQ(doc->ReferencePoint(), HostRefPoint::BottomLeft);
-  EXPECT_FALSE(NestGroupOpen);
-  EXPECT_DOUBLE_EQ(NestPageWidth, 200);
-  EXPECT_DOUBLE_EQ(NestPageHeight, 100);
-  EXPECT_DOUBLE_EQ(NestSheetOriginX, 0);
-  EXPECT_DOUBLE_EQ(NestSelectionWidth, 165);
+  EXPECT_FALSE(S.NestGroupOpen);
+  EXPECT_DOUBLE_EQ(S.NestPageWidth, 200);
+  EXPECT_DOUBLE_EQ(S.NestPageHeight, 100);
+  EXPECT_DOUBLE_EQ(S.NestSheetOriginX, 0);
+  EXPECT_DOUBLE_EQ(S.NestSelectionWidth, 165);
 
   const TNestOneRec& ring = Rec(0);
   EXPECT_EQ(ring.UserAttr, 0x111);
@@ -156,6 +156,28 @@ TEST_F(NestTest, LoadingBuildsTheThreeOutlinesOfEveryShape) {
   EXPECT_EQ(Rec(4).SbpRecCount, 2);
 }
 
+// A square turned by 30 degrees about a centre of its own far away, on the
+// second page of the document, which is the active one.
+TEST_F(NestTest, LoadingReadsTheActivePageAndTurnsShapesAboutTheirCentre) {
+  Open(R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:zelk="urn:zelk:standin:1" width="200mm" height="100mm"
+      viewBox="0 0 200 100" zelk:unit="3">
+    <g zelk:page="1" zelk:width="200" zelk:height="100"><g zelk:layer="Layer 1"/></g>
+    <g zelk:page="2" zelk:width="300" zelk:height="150"><g zelk:layer="Layer 1" zelk:active="1">
+      <path d="M 40 90 H 60 V 110 H 40 Z" zelk:rotation="30" zelk:rotation-center="-100 -100" />
+    </g></g></svg>)");
+  const StandinShapePtr square = doc->TopLevelShapes().at(0);
+  doc->Select(square);
+  ASSERT_TRUE(LoadNestShapesFromSelection(S, Shapes()));
+  EXPECT_DOUBLE_EQ(S.NestPageWidth, 300);
+  EXPECT_DOUBLE_EQ(S.NestPageHeight, 150);
+  EXPECT_DOUBLE_EQ(Rec(0).Original.StartAngle, 30);
+  ASSERT_TRUE(square->State().RotationCenter);
+  EXPECT_DOUBLE_EQ(square->State().RotationCenter->X, 50);
+  EXPECT_DOUBLE_EQ(square->State().RotationCenter->Y, 50);
+  // The centre stays set after the dialog (the loading's undo step).
+  EXPECT_EQ(doc->UndoStepName(0), "Nesting");
+}
+
 TEST_F(NestTest, ClosedPathsAreOrientedOuterClockwiseHolesCounterClockwise) {
   // Both paths drawn the same way round.
   ASSERT_TRUE(Load("<path d=\"M 0 0 H 40 V 40 H 0 Z M 10 10 H 30 V 30 H 10 Z\" />"));
@@ -175,7 +197,7 @@ TEST_F(NestTest, ColoursComeFromTheChosenPaint) {
   };
   for (const Case& c : {Case{0, {0x0000FF, 0xFF0000, 0x0000FF}}, Case{1, {0x0000FF, 0, 0x0000FF}},
                         Case{2, {0xFF0000, 0xFF0000, 0}}}) {
-    NestTakeColorFrom = c.from;
+    S.NestTakeColorFrom = c.from;
     ASSERT_TRUE(Load(drawing));
     for (int i = 0; i < 3; ++i) EXPECT_EQ(Rec(i).Original.Color, c.colors[i]) << c.from << " " << i;
   }
@@ -190,11 +212,11 @@ TEST_F(NestTest, TheContainerBecomesShapeZero) {
   v.Padding = 7;
   v.Media_OutLine = true;
   v.Media_ByColor = 2;
-  ReadNestParameters(v, Shapes());
-  EXPECT_TRUE(LumraParameters.Media_Container);
-  EXPECT_EQ(LumraParameters.Padding, 0);
-  EXPECT_FALSE(LumraParameters.Media_Outline);
-  EXPECT_EQ(LumraParameters.Media_ByColor, 0);
+  ReadNestParameters(S, v, Shapes());
+  EXPECT_TRUE(S.LumraParameters.Media_Container);
+  EXPECT_EQ(S.LumraParameters.Padding, 0);
+  EXPECT_FALSE(S.LumraParameters.Media_Outline);
+  EXPECT_EQ(S.LumraParameters.Media_ByColor, 0);
   EXPECT_EQ(Rec(0).Original.OriginalShape, third);
   EXPECT_EQ(Shapes().GetShape(0).OriginalPointer(), third);
   EXPECT_DOUBLE_EQ(Rec(0).Original.CenterX, 147.5);
@@ -206,8 +228,8 @@ TEST_F(NestTest, UseLastAsContainerTakesEffectAtTheNextLoad) {
   ASSERT_TRUE(Load(kShapes));
   TNestDialogValues v;
   v.Use_Last_As_Container = true;
-  ReadNestParameters(v, Shapes());
-  EXPECT_FALSE(LumraParameters.Media_Container);
+  ReadNestParameters(S, v, Shapes());
+  EXPECT_FALSE(S.LumraParameters.Media_Container);
   EXPECT_EQ(Rec(0).UserAttr, 0x111);
 
   ASSERT_TRUE(Load(kShapes));
@@ -224,9 +246,9 @@ TEST_F(NestTest, AFailingShapeIsIsolatedAndTheHostChangesAreUndone) {
   const int steps = doc->UndoSteps();
 
   OrientNestPaths(Shapes());
-  LoadNestShapes(Shapes());
-  EXPECT_TRUE(NestErrorFlag);
-  ASSERT_EQ(NestRecords.Count, 5);
+  LoadNestShapes(S, Shapes());
+  EXPECT_TRUE(S.NestErrorFlag);
+  ASSERT_EQ(S.NestRecords.Count, 5);
   EXPECT_FALSE(Rec(2).SbpBezAdded || Rec(2).SbpRecAdded || Rec(2).SbpComAdded);
   EXPECT_EQ(Rec(2).SbpComCount, 0);
   for (int i : {0, 1, 3, 4}) EXPECT_TRUE(Rec(i).SbpBezAdded && Rec(i).SbpComCount == 1) << i;
@@ -236,7 +258,7 @@ TEST_F(NestTest, AFailingShapeIsIsolatedAndTheHostChangesAreUndone) {
   EXPECT_EQ(doc->Unit(), HostUnit::Inch);
 
   // The failed shape falls back to nothing to place.
-  PickNestApproximation();
+  PickNestApproximation(S);
   EXPECT_EQ(Rec(2).SbpCount, 0);
 }
 
@@ -253,30 +275,30 @@ TEST_F(NestTest, TheRepresentationFollowsTheShapeAndTheDialog) {
                         Case{0x20, 3, false, 1, 8}, Case{0x30, 1, false, 2, 8}, Case{0x40, 0, false, 3, 1},
                         Case{0x00, 2, false, 2, 8}, Case{0x40, 3, true, 1, 8}}) {
     Rec(1).UserAttr = 0x101 | c.group | (c.container ? nestContainer : 0);
-    LumraParameters.Approximation = c.dialog;
+    S.LumraParameters.Approximation = c.dialog;
     Rec(1).SbpLastFillType = -1;
-    PickNestApproximation();
+    PickNestApproximation(S);
     EXPECT_EQ(Rec(1).SbpLastFillType, c.chosen) << std::hex << c.group << " " << c.dialog;
     EXPECT_EQ(Rec(1).SbpCount, c.subPaths) << std::hex << c.group << " " << c.dialog;
   }
 
   // The same choice again keeps the sub-paths as they are.
   Rec(1).Sbp[0].Attr = 0x7777;
-  PickNestApproximation();
+  PickNestApproximation(S);
   EXPECT_EQ(Rec(1).Sbp[0].Attr, 0x7777);
 
   // Outlines that could not be built fall back: exact -> boxes -> one box.
   Rec(0).UserAttr = 0x121;
   Rec(0).SbpLastFillType = -1;
   Rec(0).SbpBezAdded = false;
-  PickNestApproximation();
+  PickNestApproximation(S);
   EXPECT_EQ(Rec(0).SbpLastFillType, 1);
   EXPECT_EQ(Rec(0).Sbp[0].Attr, nestSbpBox);
   Rec(0).SbpLastFillType = -1;
   Rec(0).SbpRecAdded = false;
   Rec(0).SbpRec.clear();
   Rec(0).SbpRecCount = 0;
-  PickNestApproximation();
+  PickNestApproximation(S);
   ASSERT_EQ(Rec(0).SbpCount, 1);
   EXPECT_EQ(Rec(0).Sbp[0].Rect, Rec(0).SbpCom[0].Rect);
 }

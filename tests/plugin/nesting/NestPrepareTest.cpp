@@ -80,13 +80,13 @@ TEST_F(NestTest, ThinningDropsNodesNearAChordButNeverRunsOntoTheLastNode) {
       {{{0, 0}, {10, 0}, {20, 0}}, {{0, 0}, {10, 0}, {20, 0}}},
   };
   for (const Case& c : cases) {
-    AllocNestShapes(1);
+    AllocNestShapes(S, 1);
     TNestSbpOneRec s;
     for (const TNestNodeSimple& p : c.in) s.Node.push_back({p.x * 10000, p.y * 10000, 0, 0});
     s.NodeCount = static_cast<int32_t>(s.Node.size());
     Rec(0).Sbp = {s};
     Rec(0).SbpCount = 1;
-    SimplifyNestNodes(0, 0, 0.5);
+    SimplifyNestNodes(S, 0, 0, 0.5);
     std::vector<TNestNodeSimple> got;
     for (const TNestNode& n : Rec(0).Sbp[0].Node) got.push_back({n.x / 10000, n.y / 10000});
     EXPECT_EQ(got, c.out);
@@ -95,12 +95,12 @@ TEST_F(NestTest, ThinningDropsNodesNearAChordButNeverRunsOntoTheLastNode) {
 
   // A node 0.2 mm off the chord goes, one 0.3 mm off stays (the limit is
   // a quarter of a millimetre).
-  AllocNestShapes(1);
+  AllocNestShapes(S, 1);
   for (int32_t off : {2000, 3000}) {
     TNestSbpOneRec s;
     s.Node = {{0, 0, 0, 0}, {100000, 0, 0, 0}, {200000, off, 0, 0}, {300000, 0, 0, 0}, {400000, 0, 0, 0}};
     Rec(0).Sbp = {s};
-    SimplifyNestNodes(0, 0, 0.5);
+    SimplifyNestNodes(S, 0, 0, 0.5);
     EXPECT_EQ(Rec(0).Sbp[0].Node.size(), off == 2000 ? 3u : 5u) << off;
   }
 }
@@ -176,14 +176,14 @@ TEST_F(NestTest, ColourGroupsKeepTheOrderOfFirstAppearance) {
   for (const Case& c : {Case{-1, {red, blue}, {{0, 2}, {1}}}, Case{blue, {red, blue}, {{0, 2}, {1}}},
                         Case{red, {blue, red}, {{1}, {0, 2}}}}) {
     ASSERT_TRUE(Load(drawing));
-    NestColorOrder.LastColorToNest = c.last;
+    S.NestColorOrder.LastColorToNest = c.last;
     TNestDialogValues v;
     v.Media_ByColor = 1;
     ASSERT_TRUE(Prepare(v));
-    ASSERT_EQ(NestColorOrder.Count, 2);
+    ASSERT_EQ(S.NestColorOrder.Count, 2);
     for (int g = 0; g < 2; ++g) {
-      EXPECT_EQ(NestColorOrder.Item[g].Color, c.colors[g]);
-      EXPECT_EQ(NestColorOrder.Item[g].Shape, c.groups[g]);
+      EXPECT_EQ(S.NestColorOrder.Item[g].Color, c.colors[g]);
+      EXPECT_EQ(S.NestColorOrder.Item[g].Shape, c.groups[g]);
     }
   }
   // Without dividing, one group in index order; by layer, one layer.
@@ -191,8 +191,8 @@ TEST_F(NestTest, ColourGroupsKeepTheOrderOfFirstAppearance) {
     TNestDialogValues v;
     v.Media_ByColor = mode;
     ASSERT_TRUE(Prepare(v));
-    ASSERT_EQ(NestColorOrder.Count, 1);
-    EXPECT_EQ(NestColorOrder.Item[0].Shape, (std::vector<int32_t>{0, 1, 2}));
+    ASSERT_EQ(S.NestColorOrder.Count, 1);
+    EXPECT_EQ(S.NestColorOrder.Item[0].Shape, (std::vector<int32_t>{0, 1, 2}));
   }
 }
 
@@ -255,9 +255,9 @@ TEST_F(NestTest, TheNetAreaIsTheSameOnEveryRun) {
 
 TEST_F(NestTest, PreparationStopsWhenAsked) {
   ASSERT_TRUE(Load(PolygonPath(TurnedRect(100, 50, 20, 20, 0))));
-  NestAbortFlatten = true;
+  S.NestAbortFlatten = true;
   EXPECT_FALSE(Prepare());
-  EXPECT_FALSE(NestErrorFlag);
+  EXPECT_FALSE(S.NestErrorFlag);
 }
 
 TEST(NestAngles, VectorAngleAndTurnedPoints) {
@@ -281,9 +281,9 @@ struct Prepared {
   friend bool operator==(const Prepared&, const Prepared&) = default;
 };
 
-Prepared Snapshot() {
+Prepared Snapshot(const TNestState& S) {
   Prepared p;
-  for (const TNestOneRec& r : NestRecords.Shape) {
+  for (const TNestOneRec& r : S.NestRecords.Shape) {
     p.reals.insert(p.reals.end(), {r.OptimalAngle, r.Original.Scale});
     for (const TNestSbpOneRec& s : r.Sbp) {
       for (const TNestNode& n : s.Node) {
@@ -313,15 +313,15 @@ TEST_F(NestTest, OneThreadPreparesWhatManyDo) {
   ASSERT_TRUE(Load(drawing));
   TNestDialogValues v;
   v.Distance = 0.5;
-  NestThreadCount = 1;
+  S.NestThreadCount = 1;
   ASSERT_TRUE(Prepare(v));
-  const Prepared one = Snapshot();
+  const Prepared one = Snapshot(S);
   for (int threads : {3, 8}) {
-    NestThreadCount = threads;
-    ResetNestRun();
-    for (TNestOneRec& r : NestRecords.Shape) r.SbpLastFillType = -1;
+    S.NestThreadCount = threads;
+    ResetNestRun(S);
+    for (TNestOneRec& r : S.NestRecords.Shape) r.SbpLastFillType = -1;
     ASSERT_TRUE(Prepare(v));
-    EXPECT_TRUE(Snapshot() == one) << threads;
+    EXPECT_TRUE(Snapshot(S) == one) << threads;
   }
 }
 

@@ -20,8 +20,10 @@
 namespace zelk {
 namespace {
 
+using test::MakeRandomParts;
 using test::NestTest;
 using test::PolygonPath;
+using test::RandomParts;
 using test::TurnedRect;
 
 std::string Rect(double cx, double cy, double w, double h, const std::string& attrs = "") {
@@ -29,8 +31,8 @@ std::string Rect(double cx, double cy, double w, double h, const std::string& at
 }
 
 // The sheet box of placed shape i: its candidate box at its centre.
-TNestRectInt PlacedBox(int i) {
-  const TNestOneRec& r = NestRecords.Shape.at(static_cast<size_t>(i));
+TNestRectInt PlacedBox(const TNestState& S, int i) {
+  const TNestOneRec& r = S.NestRecords.Shape.at(static_cast<size_t>(i));
   const TNestRectInt& R = r.AnglesSRR.Item.at(static_cast<size_t>(r.Place.AngC)).Rect;
   return {r.Place.x + R.Left, r.Place.x + R.Right, r.Place.y + R.Bottom, r.Place.y + R.Top};
 }
@@ -42,11 +44,11 @@ class NestRunTest : public NestTest {
   void Nest(const std::string& drawing, TNestDialogValues v, int32_t fixAngle = 0) {
     ASSERT_TRUE(Load(drawing));
     if (fixAngle) {
-      for (TNestOneRec& r : NestRecords.Shape) r.UserAttr = (r.UserAttr & ~nestAngleMask) | fixAngle;
+      for (TNestOneRec& r : S.NestRecords.Shape) r.UserAttr = (r.UserAttr & ~nestAngleMask) | fixAngle;
     }
     ASSERT_TRUE(Prepare(v));
-    NestRun();
-    ASSERT_FALSE(NestErrorFlag);
+    NestRun(S);
+    ASSERT_FALSE(S.NestErrorFlag);
   }
   static TNestDialogValues Sheet(double w, double h, double distance = 1) {
     TNestDialogValues v;
@@ -63,11 +65,11 @@ TEST_F(NestRunTest, TheFirstShapeLandsInTheCornerAtItsFlattestAngle) {
   ASSERT_TRUE(r.Place.placed);
   EXPECT_EQ(r.Place.AngC, 0);
   EXPECT_EQ(r.Place.sheetNo, 0);
-  const TNestRectInt box = PlacedBox(0);
+  const TNestRectInt box = PlacedBox(S, 0);
   EXPECT_EQ(box.Left, 1);
   EXPECT_EQ(box.Bottom, 1);
   EXPECT_EQ(box.Right - box.Left, 40);
-  EXPECT_EQ(NestSheets.Count, 1);
+  EXPECT_EQ(S.NestSheets.Count, 1);
 }
 
 TEST_F(NestRunTest, AFurtherColumnWinsOnlyWhenClearlyLower) {
@@ -83,7 +85,7 @@ TEST_F(NestRunTest, AFurtherColumnWinsOnlyWhenClearlyLower) {
     v.Fitting_CB = c.fitting;
     Nest(drawing, v, nestAngle360);
     ASSERT_TRUE(Rec(0).Place.placed && Rec(1).Place.placed);
-    const TNestRectInt flat = PlacedBox(0), tall = PlacedBox(1);
+    const TNestRectInt flat = PlacedBox(S, 0), tall = PlacedBox(S, 1);
     EXPECT_EQ(flat.Left, 1);
     EXPECT_EQ(flat.Bottom, 1);
     if (c.beside) {
@@ -101,7 +103,7 @@ TEST_F(NestRunTest, AShapeLargerThanTheSheetIsLeftOutAndLeavesAnEmptySheet) {
   EXPECT_FALSE(Rec(0).Place.placed);
   ASSERT_TRUE(Rec(1).Place.placed);
   EXPECT_EQ(Rec(1).Place.sheetNo, 0);
-  EXPECT_EQ(NestSheets.Count, 2);
+  EXPECT_EQ(S.NestSheets.Count, 2);
 }
 
 const std::string kRing =
@@ -114,7 +116,7 @@ TEST_F(NestRunTest, HolesTakeSmallShapesOnlyWhenAllowed) {
     TNestDialogValues v = Sheet(70, 100);
     v.Inside_Check = inside;
     Nest(drawing, v, nestAngle360);
-    const TNestRectInt ring = PlacedBox(0), small = PlacedBox(1);
+    const TNestRectInt ring = PlacedBox(S, 0), small = PlacedBox(S, 1);
     const bool inHole = small.Left > ring.Left + 10 && small.Right < ring.Right - 10 &&
                         small.Bottom > ring.Bottom + 10 && small.Top < ring.Top - 10;
     EXPECT_EQ(inHole, inside);
@@ -132,7 +134,7 @@ TEST_F(NestRunTest, ColourGroupsOnSheetsOfTheirOwnOrAboveEachOther) {
     v.Media_ByColor = mode;
     Nest(drawing, v, nestAngle360);
     ASSERT_TRUE(Rec(0).Place.placed && Rec(1).Place.placed);
-    const TNestRectInt ring = PlacedBox(0), blue = PlacedBox(1);
+    const TNestRectInt ring = PlacedBox(S, 0), blue = PlacedBox(S, 1);
     switch (mode) {
       case 1:  // on a sheet of its own
         EXPECT_EQ(Rec(1).Place.sheetNo, 1);
@@ -158,18 +160,18 @@ TEST_F(NestRunTest, AContainerTakesShapesOnlyInsideAndNoSecondSheet) {
   Rec(12).UserAttr |= nestContainer;
   TNestDialogValues v = Sheet(1000, 1000);
   ASSERT_TRUE(Prepare(v));
-  ASSERT_TRUE(LumraParameters.Media_Container);
-  NestRun();
-  ASSERT_FALSE(NestErrorFlag);
-  EXPECT_EQ(NestSheets.Count, 1);
-  EXPECT_EQ(LumraParameters.Media_W, 120);
+  ASSERT_TRUE(S.LumraParameters.Media_Container);
+  NestRun(S);
+  ASSERT_FALSE(S.NestErrorFlag);
+  EXPECT_EQ(S.NestSheets.Count, 1);
+  EXPECT_EQ(S.LumraParameters.Media_W, 120);
   ASSERT_TRUE(Rec(0).Place.placed);
-  const TNestRectInt frame = PlacedBox(0);
+  const TNestRectInt frame = PlacedBox(S, 0);
   int placed = 0;
   for (int i = 1; i < 13; ++i) {
     if (!Rec(i).Place.placed) continue;
     ++placed;
-    const TNestRectInt b = PlacedBox(i);
+    const TNestRectInt b = PlacedBox(S, i);
     EXPECT_TRUE(b.Left > frame.Left && b.Right < frame.Right && b.Bottom > frame.Bottom && b.Top < frame.Top) << i;
   }
   EXPECT_GE(placed, 4);
@@ -181,9 +183,9 @@ TEST_F(NestRunTest, AShapeThatWouldCoverAMarkedRegionIsNotPlacedThere) {
   // small marked block that lies inside it.
   ASSERT_TRUE(Load(Rect(50, 50, 40, 40) + Rect(150, 50, 4, 4)));
   TNestDialogValues v = Sheet(45, 45);
-  for (TNestOneRec& r : NestRecords.Shape) r.UserAttr = 0x511;
+  for (TNestOneRec& r : S.NestRecords.Shape) r.UserAttr = 0x511;
   ASSERT_TRUE(Prepare(v));
-  TNestRun run;
+  TNestRun run(S);
   run.AddNestSheet();
   run.Place[1] = TNestPlacedShape{};
   run.Place[1].x = 30;
@@ -207,7 +209,7 @@ TEST_F(NestRunTest, TheJournalPutsTheSheetsBackAsTheyWere) {
   TNestDialogValues v = Sheet(100, 100);
   v.Padding = 3;
   ASSERT_TRUE(Prepare(v));
-  TNestRun run;
+  TNestRun run(S);
   run.AddNestSheet();
   int32_t objective = 0;
   ASSERT_TRUE(run.NestPlaceShape(0, objective));
@@ -257,41 +259,14 @@ TEST(NestShuffle, ChunksOfTwoKeepTheirOrderLongerOnesChange) {
   ReleaseRandomSeed();
 }
 
-// Random polygons (convex and not) on a grid of 1/1024 mm.
-struct RandomParts {
-  std::string drawing;
-  std::map<std::string, std::vector<TNodeSimple>> polygons;  // by shape name
-};
-
-RandomParts MakeRandomParts(int count, uint64_t seed) {
-  RandSeed(seed);
-  RandomParts out;
-  for (int k = 0; k < count; ++k) {
-    const double cx = 20 + (k % 8) * 24, cy = 15 + (k / 8) * 24;
-    const int n = 3 + Random(7);
-    std::vector<TNodeSimple> pts;
-    for (int v = 0; v < n; ++v) {
-      const double a = 2 * std::numbers::pi * (v + 0.8 * RandomFloat()) / n;
-      const double r = 3 + 8 * RandomFloat();
-      pts.push_back({std::round((cx + r * std::cos(a)) * 1024) / 1024, std::round((cy + r * std::sin(a)) * 1024) / 1024});
-    }
-    const std::string name = "p" + std::to_string(k);
-    out.drawing += PolygonPath(pts, "zelk:name=\"" + name + "\"");
-    // The drawing's y axis points down.
-    for (TNodeSimple& p : pts) p.Y = 100 - p.Y;
-    out.polygons[name] = pts;
-  }
-  return out;
-}
-
 constexpr double kClip = 1e6;
 
 // Area where the placed parts overlap, each inset by 1 micrometre.
-double PlacedOverlap(const RandomParts& parts, const TZelkShapes& shapes, int& outside) {
+double PlacedOverlap(const TNestState& S, const RandomParts& parts, const TZelkShapes& shapes, int& outside) {
   std::vector<ClipperLib::Paths> placed;
   outside = 0;
-  for (int i = 0; i < NestRecords.Count; ++i) {
-    const TNestOneRec& r = NestRecords.Shape[i];
+  for (int i = 0; i < S.NestRecords.Count; ++i) {
+    const TNestOneRec& r = S.NestRecords.Shape[i];
     if (!r.Place.placed) continue;
     const double a = r.OptimalAngle * std::numbers::pi / 180 + r.Place.a;
     ClipperLib::Path path;
@@ -301,7 +276,7 @@ double PlacedOverlap(const RandomParts& parts, const TZelkShapes& shapes, int& o
       const double y = dx * std::sin(a) + dy * std::cos(a) + r.Place.RealY;
       // The engine holds a shape's centre to 1/10000 mm.
       constexpr double e = 1e-4;
-      if (x < -e || y < -e || x > LumraParameters.Media_W + e || y > LumraParameters.Media_H + e) ++outside;
+      if (x < -e || y < -e || x > S.LumraParameters.Media_W + e || y > S.LumraParameters.Media_H + e) ++outside;
       path.push_back({std::llround(x * kClip), std::llround(y * kClip)});
     }
     if (!ClipperLib::Orientation(path)) ClipperLib::ReversePath(path);
@@ -337,18 +312,18 @@ TEST_F(NestRunTest, RandomPartsNestWithoutOverlapping) {
     FixRandomSeed(5);
     Nest(parts.drawing, v);
     int placed = 0;
-    for (const TNestOneRec& r : NestRecords.Shape) placed += r.Place.placed;
+    for (const TNestOneRec& r : S.NestRecords.Shape) placed += r.Place.placed;
     EXPECT_EQ(placed, 32) << c.distance;
     int outside = 0;
-    EXPECT_EQ(PlacedOverlap(parts, Shapes(), outside), 0) << c.distance;
+    EXPECT_EQ(PlacedOverlap(S, parts, Shapes(), outside), 0) << c.distance;
     EXPECT_EQ(outside, 0) << c.distance;
   }
   ReleaseRandomSeed();
 }
 
-std::vector<TNestPlacedShape> Places() {
+std::vector<TNestPlacedShape> Places(const TNestState& S) {
   std::vector<TNestPlacedShape> out;
-  for (const TNestOneRec& r : NestRecords.Shape) out.push_back(r.Place);
+  for (const TNestOneRec& r : S.NestRecords.Shape) out.push_back(r.Place);
   return out;
 }
 
@@ -358,13 +333,13 @@ TEST_F(NestRunTest, OneSeedGivesOneResultOnAnyNumberOfThreads) {
   v.Genetics_Check = 1;
   std::vector<std::vector<TNestPlacedShape>> results;
   for (int threads : {1, 4, 1, 3}) {
-    NestThreadCount = threads;
+    S.NestThreadCount = threads;
     FixRandomSeed(99);
     Nest(parts.drawing, v);
-    results.push_back(Places());
+    results.push_back(Places(S));
     // 25 shapes: chunks of 10, 10 and 5.
-    ASSERT_EQ(NestGenOrder.Count, 3);
-    EXPECT_EQ(NestGenOrder.Item[2].ShapeCount, 5);
+    ASSERT_EQ(S.NestGenOrder.Count, 3);
+    EXPECT_EQ(S.NestGenOrder.Item[2].ShapeCount, 5);
   }
   for (size_t k = 1; k < results.size(); ++k) EXPECT_TRUE(results[k] == results[0]) << k;
   ReleaseRandomSeed();
@@ -373,8 +348,8 @@ TEST_F(NestRunTest, OneSeedGivesOneResultOnAnyNumberOfThreads) {
 TEST_F(NestRunTest, StopBeforeTheRunPlacesNothing) {
   ASSERT_TRUE(Load(Rect(50, 50, 10, 10)));
   ASSERT_TRUE(Prepare(Sheet(100, 100)));
-  NestStopFlag = true;
-  NestRun();
+  S.NestStopFlag = true;
+  NestRun(S);
   EXPECT_FALSE(Rec(0).Place.placed);
 }
 

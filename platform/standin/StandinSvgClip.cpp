@@ -1,0 +1,225 @@
+#include "platform/standin/StandinSvgClip.h"
+
+#include <clipper.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zelk::svg {
+
+using standin::Box;
+using standin::CurveData;
+using standin::NodeData;
+using standin::Pt;
+using standin::SubPathData;
+
+namespace {
+
+// Coordinates are scaled so that the largest lies near this (within the
+// range of Clipper's exact arithmetic).
+constexpr double kGridExtent = 1e15;
+// Curves become polylines within this share of the shape's size.
+constexpr double kRelativeFlatness = 1e-4;
+
+std::vector<Pt> Flatten(const SubPathData& sp, double flatness) {
+  std::vector<Pt> out;
+  if (sp.Nodes.empty()) return out;
+  out.push_back({sp.Nodes[0].X, sp.Nodes[0].Y});
+  for (size_t i = 0; i < sp.Segments.size(); ++i) {
+    const NodeData& e = sp.Nodes[sp.EndIndex(i)];
+    const Pt p3{e.X, e.Y};
+    if (sp.Segments[i].Type == standin::kCurveSegment) {
+      const Pt p0{sp.Nodes[i].X, sp.Nodes[i].Y}, p1 = sp.StartControl(i), p2 = sp.EndControl(i);
+      const double dd = std::max(std::hypot(p0.X - 2 * p1.X + p2.X, p0.Y - 2 * p1.Y + p2.Y),
+                                 std::hypot(p1.X - 2 * p2.X + p3.X, p1.Y - 2 * p2.Y + p3.Y));
+      const double pieces = std::ceil(std::sqrt(0.75 * dd / flatness));
+      const int n = pieces >= 1 ? static_cast<int>(std::min(pieces, 1024.0)) : 1;  // NaN: 1
+      for (int k = 1; k < n; ++k) {
+        const double t = static_cast<double>(k) / n, u = 1 - t;
+        const double w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;
+        out.push_back({w0 * p0.X + w1 * p1.X + w2 * p2.X + w3 * p3.X, w0 * p0.Y + w1 * p1.Y + w2 * p2.Y + w3 * p3.Y});
+      }
+    }
+    out.push_back(p3);
+  }
+  return out;
+}
+
+double Extent(const Box& b) {
+  if (b.Empty()) return 0;
+  return std::max(b.Right - b.Left, b.Top - b.Bottom);
+}
+
+double Largest(const Box& b) {
+  if (b.Empty()) return 0;
+  return std::max({std::abs(b.Left), std::abs(b.Right), std::abs(b.Bottom), std::abs(b.Top)});
+}
+
+double FlatnessFor(const Box& b) {
+  const double f = Extent(b) * kRelativeFlatness;
+  return f > 0 ? f : 1e-300;
+}
+
+// The integer grid of one operation.
+struct Grid {
+  double Scale = 1;
+
+  explicit Grid(double largest) {
+    if (largest > 0 && std::isfinite(largest)) Scale = kGridExtent / largest;
+  }
+  static ClipperLib::cInt Unit(double v) {
+    if (!(std::abs(v) < 2 * kGridExtent)) v = v > 0 ? 2 * kGridExtent : v < 0 ? -2 * kGridExtent : 0;
+    return static_cast<ClipperLib::cInt>(std::llround(v));
+  }
+  ClipperLib::IntPoint To(Pt p) const { return {Unit(p.X * Scale), Unit(p.Y * Scale)}; }
+  Pt From(const ClipperLib::IntPoint& p) const {
+    return {static_cast<double>(p.X) / Scale, static_cast<double>(p.Y) / Scale};
+  }
+  ClipperLib::Paths To(const Polygons& area) const {
+    ClipperLib::Paths out;
+    for (const auto& poly : area) {
+      ClipperLib::Path path;
+      for (Pt p : poly) path.push_back(To(p));
+      out.push_back(std::move(path));
+    }
+    return out;
+  }
+  Polygons From(const ClipperLib::Paths& paths) const {
+    Polygons out;
+    for (const auto& path : paths) {
+      if (path.size() < 3) continue;
+      std::vector<Pt> poly;
+      for (const auto& p : path) poly.push_back(From(p));
+      out.push_back(std::move(poly));
+    }
+    return out;
+  }
+};
+
+Polygons Execute(const Polygons& subject, const Polygons* clip, ClipperLib::ClipType type,
+                 ClipperLib::PolyFillType subjectFill) {
+  Box b = BoundsOf(subject);
+  if (clip) b.Add(BoundsOf(*clip));
+  const Grid grid(Largest(b));
+  ClipperLib::Clipper c;
+  c.AddPaths(grid.To(subject), ClipperLib::ptSubject, true);
+  if (clip) c.AddPaths(grid.To(*clip), ClipperLib::ptClip, true);
+  ClipperLib::Paths out;
+  c.Execute(type, out, subjectFill, ClipperLib::pftNonZero);
+  return grid.From(out);
+}
+
+Polygons BoxPolygon(const Box& b) {
+  return {{{b.Left, b.Bottom}, {b.Right, b.Bottom}, {b.Right, b.Top}, {b.Left, b.Top}}};
+}
+
+bool Finite(const Box& b) {
+  return std::isfinite(b.Left) && std::isfinite(b.Right) && std::isfinite(b.Bottom) && std::isfinite(b.Top);
+}
+
+CurveData ClosedCurve(const Polygons& area) {
+  CurveData c;
+  for (const auto& poly : area) {
+    SubPathData sp;
+    sp.Nodes.push_back({poly[0].X, poly[0].Y, standin::kCuspNode});
+    for (size_t i = 1; i < poly.size(); ++i) sp.AppendLine(poly[i].X, poly[i].Y);
+    sp.SetClosed(true);
+    c.SubPaths.push_back(std::move(sp));
+  }
+  return c;
+}
+
+}  // namespace
+
+Box BoundsOf(const Polygons& area) {
+  Box b;
+  for (const auto& poly : area)
+    for (Pt p : poly) b.Add(p);
+  return b;
+}
+
+Polygons AreaOf(const CurveData& curve, bool nonZero) {
+  const double flatness = FlatnessFor(curve.Bounds());
+  Polygons raw;
+  for (const SubPathData& sp : curve.SubPaths) {
+    std::vector<Pt> points = Flatten(sp, flatness);
+    if (points.size() >= 3) raw.push_back(std::move(points));
+  }
+  return Execute(raw, nullptr, ClipperLib::ctUnion, nonZero ? ClipperLib::pftNonZero : ClipperLib::pftEvenOdd);
+}
+
+bool NonZeroFillsMore(const CurveData& curve) {
+  const Polygons nonZero = AreaOf(curve, true), evenOdd = AreaOf(curve, false);
+  return !Execute(nonZero, &evenOdd, ClipperLib::ctDifference, ClipperLib::pftNonZero).empty();
+}
+
+Polygons UnionOf(const std::vector<Polygons>& areas) {
+  Polygons all;
+  for (const Polygons& a : areas) all.insert(all.end(), a.begin(), a.end());
+  return Execute(all, nullptr, ClipperLib::ctUnion, ClipperLib::pftNonZero);
+}
+
+Polygons IntersectionOf(const Polygons& a, const Polygons& b) {
+  return Execute(a, &b, ClipperLib::ctIntersection, ClipperLib::pftNonZero);
+}
+
+ClipResult Clip(const CurveData& shape, bool filled, bool nonZero, double margin, const Polygons& region,
+                CurveData& out) {
+  Box inked = shape.Bounds();
+  if (inked.Empty()) return ClipResult::Outside;
+  inked.Left -= margin;
+  inked.Bottom -= margin;
+  inked.Right += margin;
+  inked.Top += margin;
+  // A shape that lies too far out for any grid is left as it is.
+  if (!Finite(inked)) return ClipResult::Inside;
+  const Polygons box = BoxPolygon(inked);
+  if (Execute(box, &region, ClipperLib::ctDifference, ClipperLib::pftNonZero).empty()) return ClipResult::Inside;
+  if (IntersectionOf(box, region).empty()) return ClipResult::Outside;
+
+  if (filled) {
+    // A filled shape without area (a line) shows its outline alone.
+    const Polygons own = AreaOf(shape, nonZero);
+    if (!own.empty() || !(margin > 0)) {
+      const Polygons area = IntersectionOf(own, region);
+      if (area.empty()) return ClipResult::Outside;
+      out = ClosedCurve(area);
+      return ClipResult::Cut;
+    }
+  }
+  // Lines: each sub-path as an open polyline (a closed one back to its start).
+  Box b = shape.Bounds();
+  b.Add(BoundsOf(region));
+  const Grid grid(Largest(b));
+  const double flatness = FlatnessFor(shape.Bounds());
+  ClipperLib::Clipper c;
+  for (const SubPathData& sp : shape.SubPaths) {
+    std::vector<Pt> points = Flatten(sp, flatness);
+    if (points.size() < 2) continue;
+    if (sp.Closed && (points.back().X != points.front().X || points.back().Y != points.front().Y))
+      points.push_back(points.front());
+    ClipperLib::Path path;
+    for (Pt p : points) path.push_back(grid.To(p));
+    c.AddPath(path, ClipperLib::ptSubject, false);
+  }
+  c.AddPaths(grid.To(region), ClipperLib::ptClip, true);
+  ClipperLib::PolyTree tree;
+  c.Execute(ClipperLib::ctIntersection, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  ClipperLib::Paths lines;
+  ClipperLib::OpenPathsFromPolyTree(tree, lines);
+  out = {};
+  for (const auto& path : lines) {
+    if (path.size() < 2) continue;
+    SubPathData sp;
+    const Pt first = grid.From(path[0]);
+    sp.Nodes.push_back({first.X, first.Y, standin::kCuspNode});
+    for (size_t i = 1; i < path.size(); ++i) {
+      const Pt p = grid.From(path[i]);
+      sp.AppendLine(p.X, p.Y);
+    }
+    out.SubPaths.push_back(std::move(sp));
+  }
+  return out.SubPaths.empty() ? ClipResult::Outside : ClipResult::Cut;
+}
+
+}  // namespace zelk::svg

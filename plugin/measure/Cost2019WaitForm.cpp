@@ -1,0 +1,78 @@
+#include "plugin/measure/Cost2019WaitForm.h"
+
+#include <memory>
+
+#include "platform/ui/FormBuilders.h"
+#include "plugin/core/Translate.h"
+#include "plugin/core/ZelkMessages.h"
+#include "plugin/measure/Area2014Form.h"
+#include "plugin/measure/Time2014Form.h"
+
+namespace zelk {
+
+TCost2019WaitFm::TCost2019WaitFm() {
+  SetDialogFrame(*this, {.name = "Cost2019WaitFm", .caption = kZelkCaption, .clientWidth = 200, .clientHeight = 50});
+
+  Label1 = Make<TLabel>();
+  Label1->SetName("Label1");
+  Label1->SetParent(this);
+  Label1->SetAlign(TAlign::alClient);
+  Label1->AutoSize = false;
+  Label1->Alignment = TAlignment::taCenter;
+  Label1->Layout = TTextLayout::tlCenter;
+  Label1->SetCaption("Wait...");
+
+  Timer1 = Make<TTimer>();
+  Timer1->SetName("Timer1");
+  Timer1->SetEnabled(false);
+  Timer1->SetInterval(10);
+  Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
+
+  OnActivate = [this](TObject* s) { FormActivate(s); };
+  OnCreate = [this](TObject* s) { FormCreate(s); };
+  DoCreate();
+  CenterOnScreen();
+}
+
+void TCost2019WaitFm::FormCreate(TObject*) {
+  ToolWindowStyle = true;
+  SetClientHeight(ClientHeight() + 1);
+  KeyPreview = true;
+  TranslateForm(this, {}, false);
+}
+
+void TCost2019WaitFm::FormActivate(TObject*) {
+  if (!Modal()) return;
+  Timer1->SetEnabled(true);
+  try {
+    if (thisShape) {
+      if (thisMethod == 1) CuttingTimeOfShape(*thisShape, thisTime, thisCost, thisPrice);
+      else thisResult = ShapeArea(*thisShape, false);
+    }
+  } catch (...) {
+    // The caller goes on with the fields as they were.
+  }
+  Repaint();
+}
+
+void TCost2019WaitFm::Timer1Timer(TObject*) { Close(); }
+
+void WaitCuttingTimeOfShape(const TZelkOneShape& Shape, double& Time, double& Cost, double PricePerHour) {
+  auto form = std::make_unique<TCost2019WaitFm>();
+  form->thisMethod = 1;
+  form->thisShape = &Shape;
+  form->thisPrice = PricePerHour;
+  form->ShowModal();
+  Time = form->thisTime;
+  Cost = form->thisCost;
+}
+
+double WaitShapeArea(const TZelkOneShape& Shape) {
+  auto form = std::make_unique<TCost2019WaitFm>();
+  form->thisMethod = 0;
+  form->thisShape = &Shape;
+  form->ShowModal();
+  return form->thisResult;
+}
+
+}  // namespace zelk

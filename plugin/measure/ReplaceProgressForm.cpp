@@ -1,0 +1,67 @@
+#include "plugin/measure/ReplaceProgressForm.h"
+
+#include <exception>
+
+#include "platform/ui/FormBuilders.h"
+#include "plugin/core/ZelkMessages.h"
+
+namespace zelk {
+
+TReplaceProgressFm::TReplaceProgressFm(const TReplaceState& state, TComponent* owner) : TForm(owner), state_(state) {
+  SetDialogFrame(*this, {.name = "ReplaceProgressFm",
+                         .caption = kZelkCaption,
+                         .clientWidth = 300,
+                         .clientHeight = 35,
+                         .border = TBorderStyle::bsToolWindow,
+                         .icons = 0,
+                         .scaled = true});
+  ProgressBar1 = PlaceControl<TProgressBar>(this, this, "ProgressBar1", 8, 9, 284, 17);
+  Timer1 = Make<TTimer>();
+  Timer1->SetName("Timer1");
+  Timer1->SetEnabled(false);
+  Timer1->SetInterval(10);
+  Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
+
+  OnActivate = [this](TObject* s) { FormActivate(s); };
+  OnCreate = [this](TObject* s) { FormCreate(s); };
+  DoCreate();
+}
+
+void TReplaceProgressFm::FormCreate(TObject*) {
+  const int clientHeight = ClientHeight();
+  ToolWindowStyle = true;
+  SetClientHeight(clientHeight + 1);
+  KeyPreview = true;
+}
+
+void TReplaceProgressFm::FormActivate(TObject*) {
+  if (!Modal()) return;
+  Timer1->SetEnabled(true);
+  if (started_ || RunMode != 2) return;
+  started_ = true;
+  // The failure is not raised out of the window: the launcher reports it
+  // once the window has closed.
+  try {
+    ReplaceWithMaster(state_, [this](int percent) {
+      ProgressBar1->SetPosition(percent);
+      ProcessMessages();
+    });
+  } catch (const std::exception& e) {
+    Failure = e.what();
+  } catch (...) {
+    Failure = std::string();
+  }
+  done_ = true;
+  Invalidate();
+}
+
+void TReplaceProgressFm::Timer1Timer(TObject*) {
+  // The timer may fire while the work lets messages run: the window closes
+  // only once the work has returned.
+  if (done_ || RunMode != 2) {
+    Timer1->SetEnabled(false);
+    Close();
+  }
+}
+
+}  // namespace zelk

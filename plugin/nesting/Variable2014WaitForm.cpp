@@ -1,0 +1,61 @@
+#include "plugin/nesting/Variable2014WaitForm.h"
+
+#include "platform/ui/FormBuilders.h"
+#include "plugin/core/Translate.h"
+#include "plugin/core/ZelkMessages.h"
+
+namespace zelk {
+
+TVariable2014WaitFm::TVariable2014WaitFm() {
+  SetDialogFrame(*this,
+                 {.name = "Variable2014WaitFm", .caption = kZelkCaption, .clientWidth = 200, .clientHeight = 50});
+
+  Label1 = Make<TLabel>();
+  Label1->SetName("Label1");
+  Label1->SetParent(this);
+  Label1->SetAlign(TAlign::alClient);
+  Label1->AutoSize = false;
+  Label1->Alignment = TAlignment::taCenter;
+  Label1->Layout = TTextLayout::tlCenter;
+  Label1->SetCaption("Wait...");
+
+  Timer1 = Make<TTimer>();
+  Timer1->SetName("Timer1");
+  Timer1->SetEnabled(false);
+  Timer1->SetInterval(10);
+  Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
+
+  OnActivate = [this](TObject* s) { FormActivate(s); };
+  OnCloseQuery = [this](TObject* s, bool& c) { FormCloseQuery(s, c); };
+  OnCreate = [this](TObject* s) { FormCreate(s); };
+  DoCreate();
+  SetFormStyle(TFormStyle::fsStayOnTop);
+  CenterOnScreen();
+}
+
+void TVariable2014WaitFm::FormCreate(TObject*) {
+  ToolWindowStyle = true;
+  Label1->SetCaption(TranslateText("Wait..."));
+}
+
+void TVariable2014WaitFm::FormActivate(TObject*) {
+  if (!Modal()) return;
+  Timer1->SetEnabled(true);
+  CanClose = false;
+  if (Command) {
+    auto command = std::move(Command);  // runs once, however often the window is activated
+    // A command that fails says why; what it made stays in its undo step.
+    RunOrReport([&] { command(*this); });
+  }
+  Repaint();
+}
+
+void TVariable2014WaitFm::FormCloseQuery(TObject*, bool& canClose) { canClose = CanClose; }
+
+void TVariable2014WaitFm::Timer1Timer(TObject*) {
+  Timer1->SetEnabled(false);
+  CanClose = true;
+  Close();
+}
+
+}  // namespace zelk
