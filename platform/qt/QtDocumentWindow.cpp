@@ -18,6 +18,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
@@ -230,7 +231,11 @@ class QtDocumentWindow::Impl : public StandinViewWindow {
 QtDocumentWindow::Impl::Impl(QtDocumentWindow& o, std::shared_ptr<StandinApplication> application)
     : owner(o), app(std::move(application)) {
   window = new DocumentMainWindow(*this);
-  window->resize(1000, 720);
+  // Its first size fits a small screen, or one scaled to 200 %.
+  QSize size(1000, 720);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    size = size.boundedTo(screen->availableGeometry().size() * 0.9);
+  window->resize(size);
   auto* central = new QWidget(window);
   auto* layout = new QVBoxLayout(central);
   layout->setContentsMargins(0, 0, 0, 0);
