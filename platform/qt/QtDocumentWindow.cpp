@@ -217,6 +217,8 @@ class QtDocumentWindow::Impl : public StandinViewWindow {
   bool syncingTabs = false;
   const StandinDocument* seenDoc = nullptr;
   DrawingStamp seenStamp;
+  std::string seenFile;  // the name and unit the window shows
+  int seenUnit = 0;
 
   Drag drag = Drag::None;
   Qt::MouseButton dragButton = Qt::NoButton;
@@ -321,9 +323,12 @@ void QtDocumentWindow::Impl::Poll() {
     seenStamp = {};
     fitted = false;
   }
-  // Saving changes no stamp, only whether the drawing counts as changed.
+  // Saving changes no stamp, only whether the drawing counts as changed and
+  // perhaps its file's name; nor does a change of the unit.
   const DrawingStamp stamp = StampOf(doc.get());
-  if (stamp == seenStamp && (doc && doc->Modified()) == window->isWindowModified()) return;
+  if (stamp == seenStamp && (doc && doc->Modified()) == window->isWindowModified() &&
+      (!doc || (doc->FileName() == seenFile && doc->Unit() == seenUnit)))
+    return;
   seenStamp = stamp;
   UpdateChrome();
   canvas->viewport()->update();
@@ -336,6 +341,8 @@ void QtDocumentWindow::Impl::RefreshView() {
 
 bool QtDocumentWindow::Impl::VisibleAreaMM(standin::Box& area) {
   if (!open || !window->isVisible() || canvas->viewport()->width() < 1) return false;
+  // Not painted yet: the page it is about to show.
+  if (!fitted) ZoomToPage();
   area = standin::Box{};
   area.Add(PageAt({0, 0}));
   area.Add(PageAt(QPointF(canvas->viewport()->width(), canvas->viewport()->height())));
@@ -345,6 +352,8 @@ bool QtDocumentWindow::Impl::VisibleAreaMM(standin::Box& area) {
 void QtDocumentWindow::Impl::UpdateChrome() {
   auto doc = Doc();
   const std::string path = doc ? doc->FileName() : "";
+  seenFile = path;
+  seenUnit = doc ? doc->Unit() : 0;
   const QString name = path.empty() ? QString("Untitled") : QFileInfo(QString::fromStdString(path)).fileName();
   window->setWindowTitle(name + "[*] - zelk");
   window->setWindowModified(doc && doc->Modified());

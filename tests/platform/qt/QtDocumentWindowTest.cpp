@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <QAbstractScrollArea>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -441,6 +442,43 @@ TEST_F(QtDocumentWindowTest, SavingTheTitleAndClosingWithUnsavedChanges) {
   window->RunUntilClosed();
   EXPECT_FALSE(window->IsOpen());
   EXPECT_NE(test::TempRoot::ReadFile(root / "sign.svg").find("M 60 30"), std::string::npos);
+}
+
+// Saved under another name while unchanged, the title names the new file;
+// a unit a tool chose shows in the status bar.
+TEST_F(QtDocumentWindowTest, TheTitleAndStatusBarFollowTheFileAndTheUnit) {
+  ASSERT_FALSE(doc->Modified());
+  const std::string copy = (root / "copy.svg").string();
+  test::WhenModal<QFileDialog>([&](QFileDialog* d) {
+    d->selectFile(QString::fromStdString(copy));
+    static_cast<QDialog*>(d)->accept();
+  });
+  Activate();
+  QTest::keyClick(Area(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(doc->FileName(), copy);
+  EXPECT_EQ(window->Window()->windowTitle().toStdString(), "copy.svg[*] - zelk");
+
+  HostSetDocumentUnit(doc, HostUnit::Inch);
+  Settle();
+  EXPECT_EQ(Status(2), "inches");
+  QTest::mouseMove(Area(), At(127, 63.5));  // whole pixels
+  EXPECT_EQ(Status(0), "X: 5   Y: 2.5");
+}
+
+// A tool that asks for the view's area as soon as the window shows, before
+// it was ever painted, gets the page it is about to show.
+TEST_F(QtDocumentWindowTest, TheViewsAreaBeforeTheFirstPaintIsThePageShown) {
+  window.reset();
+  window = std::make_unique<QtDocumentWindow>(app);
+  window->Show();
+  double x = 0, y = 0, w = 0, h = 0;
+  HostViewGetArea(HostViewActiveWindow32(HostActiveView(app)), x, y, w, h);
+  const auto page = doc->ActivePage();
+  EXPECT_LE(x, 0);
+  EXPECT_LE(y, 0);
+  EXPECT_GE(x + w, page->WidthMM);
+  EXPECT_GE(y + h, page->HeightMM);
+  EXPECT_LT(w, page->WidthMM * 2);
 }
 
 // The runner in real windows: the drawing beside the tool bar; closing the
