@@ -158,7 +158,10 @@ StandinDrawing::~StandinDrawing() = default;
 
 void StandinDrawing::SetCaching(bool on) {
   caching_ = on;
-  if (!on) cache_.clear();
+  if (!on) {
+    order_.clear();
+    cache_.clear();
+  }
 }
 
 // ---- Outlines ----------------------------------------------------------------------
@@ -281,7 +284,12 @@ void StandinDrawing::Prepare(Entry& e, const StandinShapePtr& shape, double tole
 
 void StandinDrawing::Prune() {
   order_.clear();
-  std::erase_if(cache_, [](const auto& item) { return item.second.Shape.expired(); });
+  // A deleted shape that the history keeps comes back with a new revision,
+  // so what was kept for it serves no more.
+  std::erase_if(cache_, [](const auto& item) {
+    const StandinShapePtr shape = item.second.Shape.lock();
+    return !shape || !shape->State().Alive;
+  });
 }
 
 Box StandinDrawing::ShapeBounds(const StandinShapePtr& shape) {

@@ -215,10 +215,13 @@ TEST_F(StandinDrawingTest, OutlinesAreKeptUntilAShapeChangesAndOnlyWhatIsInViewI
       for (int32_t x = 0; x < 200; ++x) ASSERT_EQ(again.Pixel(x, y), fresh.Pixel(x, y)) << x << "," << y;
   }
 
-  // Deleted shapes are drawn no more; their outlines go in time.
+  // Deleted shapes are drawn no more; their outlines go in time, though
+  // the history keeps the shape.
   HostDeleteShape(Named("ring"));
   Draw();
   EXPECT_EQ(drawing_.LastDrawn(), 7U);
+  for (int i = 0; i < 64; ++i) Draw();
+  EXPECT_EQ(drawing_.CachedShapes(), 7U);
 }
 
 TEST_F(StandinDrawingTest, PointingFindsTheTopmostShapeAndGroupsAsAWhole) {
