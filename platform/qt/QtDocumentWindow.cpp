@@ -818,6 +818,12 @@ void QtDocumentWindow::Impl::Open() {
   }
   if (old) app->CloseDocument(old);
   Poll();
+  // What the file held that the host could only approximate is said once.
+  if (auto doc = Doc(); doc && !doc->ReadApproximations().empty()) {
+    QString text = QString::fromStdString(doc->ReadApproximations());
+    text[0] = text[0].toUpper();
+    ShowError(text + ".");
+  }
 }
 
 void QtDocumentWindow::Impl::CloseRequested(QCloseEvent* e) {

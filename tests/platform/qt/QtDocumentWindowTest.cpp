@@ -481,6 +481,35 @@ TEST_F(QtDocumentWindowTest, TheViewsAreaBeforeTheFirstPaintIsThePageShown) {
   EXPECT_LT(w, page->WidthMM * 2);
 }
 
+// Opening a file that cannot be read says why and keeps the drawing shown;
+// one read only in part says what was approximated.
+TEST_F(QtDocumentWindowTest, OpeningADamagedDrawingSaysWhatWentWrong) {
+  test::TempRoot::WriteFile(root / "broken.svg", "<svg");
+  test::TempRoot::WriteFile(root / "rough.svg",
+                            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100mm\" height=\"50mm\" "
+                            "viewBox=\"0 0 100 50\"><path d=\"M 10 10 L 20 20 L 30 x\"/></svg>");
+  const auto open = [&](const char* file) {
+    QString said;
+    test::WhenModal<QFileDialog>([&](QFileDialog* d) {
+      d->selectFile(QString::fromStdString((root / file).string()));
+      test::WhenModal<QMessageBox>([&](QMessageBox* box) {
+        said = box->text();
+        box->button(QMessageBox::Ok)->click();
+      });
+      static_cast<QDialog*>(d)->accept();
+    });
+    Activate();
+    QTest::keyClick(Area(), Qt::Key_O, Qt::ControlModifier);
+    return said.toStdString();
+  };
+  EXPECT_NE(open("broken.svg").find("Cannot read the drawing"), std::string::npos);
+  EXPECT_EQ(app->ActiveStandinDocument(), doc);
+  EXPECT_EQ(open("rough.svg"),
+            "The drawing was read with approximations: 1 shape read up to an error in its data.");
+  ASSERT_NE(app->ActiveStandinDocument(), doc);
+  EXPECT_EQ(app->ActiveStandinDocument()->TopLevelShapes().size(), 1U);
+}
+
 // The runner in real windows: the drawing beside the tool bar; closing the
 // tool bar leaves the drawing, whose Tools menu brings the bar back; the
 // runner ends when the document window closes and writes --out.
