@@ -662,12 +662,14 @@ void QtDocumentWindow::Impl::Release(QMouseEvent* e) {
 
 void QtDocumentWindow::Impl::Key(QKeyEvent* e) {
   if (e->key() == Qt::Key_Escape) {
-    if (drag == Drag::Band || drag == Drag::Press) {
+    const bool dragging = drag == Drag::Band || drag == Drag::Press;
+    if (dragging) {
       drag = Drag::None;
       canvas->viewport()->update();
     }
+    // Esc drops a band being dragged and keeps the selection.
     if (pick) Answer({true, false, 0, 0, 0, 0});
-    else ChangeSelection({});
+    else if (!dragging) ChangeSelection({});
     e->accept();
     return;
   }

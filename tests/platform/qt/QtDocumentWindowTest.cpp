@@ -196,6 +196,12 @@ TEST_F(QtDocumentWindowTest, ClicksShiftClicksRubberBandsAndKeysSelect) {
   EXPECT_EQ(Selected(), "");
   QTest::keyClick(Area(), Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(Selected(), "O D A Frame");
+  // Esc while a band is dragged drops the band and keeps the selection.
+  QTest::mousePress(Area(), Qt::LeftButton, {}, At(100, 5));
+  QTest::mouseMove(Area(), At(200, 60));
+  QTest::keyClick(Area(), Qt::Key_Escape);
+  QTest::mouseRelease(Area(), Qt::LeftButton, {}, At(200, 60));
+  EXPECT_EQ(Selected(), "O D A Frame");
   QTest::mouseMove(Area(), At(150, 30));
   EXPECT_EQ(Status(0), "X: 150   Y: 30");
 }
