@@ -527,8 +527,12 @@ bool StandinDrawing::Hits(const StandinShapePtr& shape, const StandinDocument& d
     return false;
   }
   Entry& e = EntryOf(shape.get());
-  Prepare(e, shape, flatness, document);
   const double reach = tolerance + (st.Outline.Visible ? st.Outline.WidthMM / 2 : 0);
+  // A shape whose kept outline lies far from the point is not flattened
+  // again for this zoom (its points stray at most its tolerance).
+  if (e.Revision == shape->Revision() && !e.Shape.expired() && !Holds(Grown(e.Bounds, reach + e.Tolerance), p))
+    return false;
+  Prepare(e, shape, flatness, document);
   if (!Holds(Grown(e.Bounds, reach), p)) return false;
   if (st.Type == HostShapeKind::Text || st.Type == HostShapeKind::Bitmap) return true;
   if (st.Fill.Uniform) {
