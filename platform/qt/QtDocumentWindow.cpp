@@ -62,17 +62,19 @@ const char* UnitName(int unit) {
   }
 }
 
-// What the window shows of a drawing changes with the document's stamp
-// (which shapes there are and where, the selection, the pages) and with any
-// shape's own values (its geometry, colours, text), which leave the stamp.
+// What the window shows of a drawing changes with the drawing, with its
+// document's stamp (which shapes there are and where, the selection, the
+// pages; each document counts its own) and with any shape's own values
+// (its geometry, colours, text), which leave the stamp.
 struct DrawingStamp {
+  const StandinDocument* Drawing = nullptr;
   long Document = -1;
   unsigned long long Shapes = 0;
   bool operator==(const DrawingStamp&) const = default;
 };
 
 DrawingStamp StampOf(const StandinDocument* doc) {
-  return doc ? DrawingStamp{doc->ChangeStamp(), StandinShape::LastRevision()} : DrawingStamp{};
+  return doc ? DrawingStamp{doc, doc->ChangeStamp(), StandinShape::LastRevision()} : DrawingStamp{};
 }
 
 QString Number(double v) {

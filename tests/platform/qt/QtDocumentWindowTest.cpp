@@ -516,6 +516,22 @@ TEST_F(QtDocumentWindowTest, OpeningADamagedDrawingSaysWhatWentWrong) {
   EXPECT_EQ(app->ActiveStandinDocument()->TopLevelShapes().size(), 1U);
 }
 
+// Another drawing shown shows its own selection, even when its stamp
+// happens to match the one before.
+TEST_F(QtDocumentWindowTest, AnotherDrawingShowsNoBoxOfTheSelectionBefore) {
+  doc->SetSelection({doc->TopLevelShapes()[1]});  // the D, its box's left edge at x = 110 mm
+  Settle();
+  const QPoint edge = At(110, 60) + QPoint(-1, 0);
+  EXPECT_EQ(qRed(Area()->grab().toImage().pixel(edge)), 0);
+  auto other = StandinDocument::Create(doc->ActivePage()->WidthMM, doc->ActivePage()->HeightMM);
+  while (other->ChangeStamp() < doc->ChangeStamp()) other->Touch();
+  ASSERT_EQ(other->ChangeStamp(), doc->ChangeStamp());
+  app->AddDocument(other);
+  Settle();  // shown whole at first
+  window->SetView(2, 20, 260);
+  EXPECT_EQ(Area()->grab().toImage().pixel(edge), qRgb(255, 255, 255));
+}
+
 // The runner in real windows: the drawing beside the tool bar; closing the
 // tool bar leaves the drawing, whose Tools menu brings the bar back; the
 // runner ends when the document window closes and writes --out.
