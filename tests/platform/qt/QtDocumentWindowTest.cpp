@@ -450,6 +450,25 @@ TEST_F(QtDocumentWindowTest, SavingTheTitleAndClosingWithUnsavedChanges) {
   EXPECT_NE(test::TempRoot::ReadFile(root / "sign.svg").find("M 60 30"), std::string::npos);
 }
 
+// Closing with changes that cannot be saved says why and keeps the window.
+TEST_F(QtDocumentWindowTest, ClosingWhenSavingFailsKeepsTheDrawing) {
+  doc->SetFileName((root / "gone" / "sign.svg").string());
+  HostMoveShape(HostShapeRef(doc->TopLevelShapes()[0]), 0, 10);
+  QString said;
+  test::WhenModal<QMessageBox>([&](QMessageBox* box) {
+    test::WhenModal<QMessageBox>([&](QMessageBox* error) {
+      said = error->text();
+      error->button(QMessageBox::Ok)->click();
+    });
+    box->button(QMessageBox::Save)->click();
+  });
+  window->Window()->close();
+  EXPECT_NE(said.toStdString().find("Cannot write the drawing"), std::string::npos) << said.toStdString();
+  EXPECT_TRUE(window->IsOpen());
+  EXPECT_TRUE(window->Window()->isVisible());
+  EXPECT_TRUE(doc->Modified());
+}
+
 // Saved under another name while unchanged, the title names the new file;
 // a unit a tool chose shows in the status bar.
 TEST_F(QtDocumentWindowTest, TheTitleAndStatusBarFollowTheFileAndTheUnit) {
