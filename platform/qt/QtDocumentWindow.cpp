@@ -118,6 +118,8 @@ class DocumentMainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  // Esc reaches the window from whatever part of it has the focus.
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   QtDocumentWindow::Impl& d_;
@@ -879,6 +881,11 @@ void DocumentCanvas::scrollContentsBy(int dx, int dy) {
 }
 
 void DocumentMainWindow::closeEvent(QCloseEvent* e) { d_.CloseRequested(e); }
+
+void DocumentMainWindow::keyPressEvent(QKeyEvent* e) {
+  d_.Key(e);
+  if (!e->isAccepted()) QMainWindow::keyPressEvent(e);
+}
 
 // ---------------------------------------------------------------------------
 

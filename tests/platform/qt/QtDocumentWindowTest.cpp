@@ -411,6 +411,12 @@ TEST_F(QtDocumentWindowTest, PagesAreTabsAndATabShowsItsPage) {
   Activate();
   QTest::keyClick(Area(), Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(Selected(), "");
+
+  // Esc reaches the window while the tabs have the focus: a pick ends.
+  tabs->setFocus();
+  test::When([&] { return window->Picking(); }, [&] { QTest::keyClick(tabs, Qt::Key_Escape); });
+  EXPECT_TRUE(window->Pick(false).cancelled);
+  EXPECT_FALSE(window->Picking());
 }
 
 TEST_F(QtDocumentWindowTest, SavingTheTitleAndClosingWithUnsavedChanges) {
