@@ -362,8 +362,10 @@ void QtDocumentWindow::Impl::UpdateChrome() {
   window->setWindowTitle(name + "[*] - zelk");
   window->setWindowModified(doc && doc->Modified());
   const bool idle = doc && doc->CommandGroupDepth() == 0 && !pick;
+  // A step's name shows as it is (an ampersand in it marks no key).
   const auto stepText = [](const char* verb, const std::string& step) {
-    return step.empty() ? QString("&") + verb : QString("&") + verb + " " + QString::fromStdString(step);
+    return step.empty() ? QString("&") + verb
+                        : QString("&") + verb + " " + QString::fromStdString(step).replace("&", "&&");
   };
   if (doc && doc->UndoSteps() > 0) {
     undoAction->setText(stepText("Undo", doc->UndoStepName(0)));

@@ -422,12 +422,14 @@ TEST_F(QtDocumentWindowTest, PagesAreTabsAndATabShowsItsPage) {
 TEST_F(QtDocumentWindowTest, SavingTheTitleAndClosingWithUnsavedChanges) {
   EXPECT_EQ(window->Window()->windowTitle(), "sign.svg[*] - zelk");
   EXPECT_FALSE(window->Window()->isWindowModified());
-  HostBeginCommandGroup(doc, "Move");
+  HostBeginCommandGroup(doc, "Move & turn");
   HostMoveShape(HostShapeRef(doc->TopLevelShapes()[0]), 0, -10);
   HostEndCommandGroup(doc);
-  // The host's refresh shows the change at once.
+  // The host's refresh shows the change at once, and its step's name.
   HostRefreshView(HostActiveView(app));
   EXPECT_TRUE(window->Window()->isWindowModified());
+  EXPECT_EQ(window->Window()->menuBar()->actions()[1]->menu()->actions()[0]->text().toStdString(),
+            "&Undo Move && turn");
   EXPECT_EQ(Area()->grab().toImage().pixelColor(At(60, 95)).rgb(), qRgb(255, 255, 255));
   EXPECT_EQ(Area()->grab().toImage().pixelColor(At(60, 85)).rgb(), qRgb(0, 0, 0));
   // Ctrl+S writes the drawing where it came from.
