@@ -28,6 +28,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
 #include <vector>
@@ -75,6 +76,11 @@ struct DrawingStamp {
 
 DrawingStamp StampOf(const StandinDocument* doc) {
   return doc ? DrawingStamp{doc, doc->ChangeStamp(), StandinShape::LastRevision()} : DrawingStamp{};
+}
+
+// What the Edit menu offers depends on.
+std::array<int, 3> HistoryOf(const StandinDocument& doc) {
+  return {doc.UndoSteps(), doc.RedoSteps(), doc.CommandGroupDepth()};
 }
 
 QString Number(double v) {
@@ -221,8 +227,9 @@ class QtDocumentWindow::Impl : public StandinViewWindow {
   bool syncingTabs = false;
   const StandinDocument* seenDoc = nullptr;
   DrawingStamp seenStamp;
-  std::string seenFile;  // the name and unit the window shows
+  std::string seenFile;  // the name, unit and history the window shows
   int seenUnit = 0;
+  std::array<int, 3> seenHistory{};
 
   Drag drag = Drag::None;
   Qt::MouseButton dragButton = Qt::NoButton;
@@ -328,10 +335,11 @@ void QtDocumentWindow::Impl::Poll() {
     fitted = false;
   }
   // Saving changes no stamp, only whether the drawing counts as changed and
-  // perhaps its file's name; nor does a change of the unit.
+  // perhaps its file's name; nor does a change of the unit, nor a command
+  // group ending (its changes may have been seen while it was open).
   const DrawingStamp stamp = StampOf(doc.get());
   if (stamp == seenStamp && (doc && doc->Modified()) == window->isWindowModified() &&
-      (!doc || (doc->FileName() == seenFile && doc->Unit() == seenUnit)))
+      (!doc || (doc->FileName() == seenFile && doc->Unit() == seenUnit && HistoryOf(*doc) == seenHistory)))
     return;
   seenStamp = stamp;
   UpdateChrome();
@@ -358,6 +366,7 @@ void QtDocumentWindow::Impl::UpdateChrome() {
   const std::string path = doc ? doc->FileName() : "";
   seenFile = path;
   seenUnit = doc ? doc->Unit() : 0;
+  seenHistory = doc ? HistoryOf(*doc) : std::array<int, 3>{};
   const QString name = path.empty() ? QString("Untitled") : QFileInfo(QString::fromStdString(path)).fileName();
   window->setWindowTitle(name + "[*] - zelk");
   window->setWindowModified(doc && doc->Modified());

@@ -458,6 +458,20 @@ TEST_F(QtDocumentWindowTest, SavingTheTitleAndClosingWithUnsavedChanges) {
   EXPECT_NE(test::TempRoot::ReadFile(root / "sign.svg").find("M 60 30"), std::string::npos);
 }
 
+// A tool that refreshes the view inside its step finds Undo offering the
+// step once it ends, though the drawing counted as changed before.
+TEST_F(QtDocumentWindowTest, UndoOffersAStepThatRefreshedTheViewWhileOpen) {
+  HostMoveShape(HostShapeRef(doc->TopLevelShapes()[0]), 0, 10);
+  HostBeginCommandGroup(doc, "Nesting");
+  HostMoveShape(HostShapeRef(doc->TopLevelShapes()[1]), 0, 10);
+  HostRefreshView(HostActiveView(app));
+  HostEndCommandGroup(doc);
+  Settle();
+  QAction* undo = window->Window()->menuBar()->actions()[1]->menu()->actions()[0];
+  EXPECT_TRUE(undo->isEnabled());
+  EXPECT_EQ(undo->text().toStdString(), "&Undo Nesting");
+}
+
 // Closing with changes that cannot be saved says why and keeps the window.
 TEST_F(QtDocumentWindowTest, ClosingWhenSavingFailsKeepsTheDrawing) {
   doc->SetFileName((root / "gone" / "sign.svg").string());
