@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QAbstractScrollArea>
 #include <QFileDialog>
@@ -41,6 +39,7 @@
 #include "plugin/core/ZelkMainForm.h"
 #include "plugin/library/Exports.h"
 #include "support/FontCacheRelease.h"
+#include "support/RsvgRender.h"
 #include "support/TempRoot.h"
 
 namespace zelk {
@@ -51,19 +50,6 @@ using test::Ui;
 std::string SamplePath(const char* file) {
   const char* dir = std::getenv("ZELK_TEST_DATA");  // set by CTest
   return std::string(dir ? dir : ".") + "/../../../examples/" + file;
-}
-
-bool RenderWithRsvg(const std::string& svg, const std::string& png, int widthPx, int heightPx) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const std::string w = std::to_string(widthPx), h = std::to_string(heightPx);
-    ::execlp("rsvg-convert", "rsvg-convert", "-b", "white", "-w", w.c_str(), "-h", h.c_str(), "-o", png.c_str(),
-             svg.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // The sample sign in a window, 2 pixels to the millimetre with the page's
@@ -141,7 +127,7 @@ TEST_F(QtDocumentWindowTest, TheSignLooksAsAnotherSvgProgramDrawsIt) {
   const QImage shown = Area()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   test::Screenshot(window->Window(), "docwindow-sign");
   const std::string png = (root / "rsvg.png").string();
-  if (!RenderWithRsvg((root / "sign.svg").string(), png, 600, 240))
+  if (!test::RenderWithRsvg((root / "sign.svg").string(), png, 600, 240))
     GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
   const Bitmap theirs = DecodePng(test::TempRoot::ReadFile(png));
   ASSERT_EQ(theirs.Width(), 600);

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <string>
@@ -17,6 +15,7 @@
 #include "platform/standin/StandinHost.h"
 #include "platform/standin/StandinShape.h"
 #include "support/FontCacheRelease.h"
+#include "support/RsvgRender.h"
 #include "support/TempRoot.h"
 
 namespace zelk {
@@ -72,19 +71,6 @@ std::string Fixture() {
 )svg";
 }
 
-bool RenderWithRsvg(const std::string& svg, const std::string& png, int widthPx, int heightPx) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const std::string w = std::to_string(widthPx), h = std::to_string(heightPx);
-    ::execlp("rsvg-convert", "rsvg-convert", "-b", "white", "-w", w.c_str(), "-h", h.c_str(), "-o", png.c_str(),
-             svg.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 int Difference(ColorValue a, ColorValue b) {
   return std::max({std::abs(RedOf(a) - RedOf(b)), std::abs(GreenOf(a) - GreenOf(b)), std::abs(BlueOf(a) - BlueOf(b))});
 }
@@ -128,7 +114,7 @@ class StandinDrawingTest : public ::testing::Test {
 TEST_F(StandinDrawingTest, ThePageLooksAsAnotherSvgProgramDrawsIt) {
   const Bitmap ours = Draw();
   const std::string png = (root_ / "rsvg.png").string();
-  if (!RenderWithRsvg((root_ / "drawing.svg").string(), png, ours.Width(), ours.Height()))
+  if (!test::RenderWithRsvg((root_ / "drawing.svg").string(), png, ours.Width(), ours.Height()))
     GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
   const Bitmap theirs = DecodePng(test::TempRoot::ReadFile(png));
   ASSERT_EQ(theirs.Width(), ours.Width());

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -19,6 +17,7 @@
 #include "platform/canvas/BitmapFile.h"
 #include "platform/standin/StandinShape.h"
 #include "platform/standin/StandinSvg.h"
+#include "support/RsvgRender.h"
 #include "support/TempRoot.h"
 
 namespace zelk {
@@ -65,15 +64,7 @@ void ExpectRgb(const StandinColorValue& c, int r, int g, int b) {
 // Draws an SVG file with rsvg-convert at 200 x 200 pixels on white; an
 // empty bitmap when the program is missing.
 Bitmap Render(const std::filesystem::path& svg, const std::filesystem::path& png) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::execlp("rsvg-convert", "rsvg-convert", "-b", "white", "-w", "200", "-h", "200", "-o", png.c_str(), svg.c_str(),
-             static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+  if (!test::RenderWithRsvg(svg.string(), png.string(), 200, 200)) return {};
   return DecodePng(test::TempRoot::ReadFile(png));
 }
 
