@@ -1,7 +1,10 @@
 #include "plugin/core/ZelkDialog.h"
 
+#include <utility>
+
 #include "plugin/core/Options.h"
 #include "plugin/core/Translate.h"
+#include "plugin/core/ZelkMessages.h"
 
 namespace zelk {
 
@@ -24,6 +27,35 @@ void PrepareDialog(TForm& form, std::string_view title, const DialogPrep& prep) 
   if (prep.fill) prep.fill();
   if (prep.translate) TranslateForm(&form, title, false);
   if (prep.restore) StoreFormControls(&form, sfDialogFolders);
+}
+void MakeWaitWindow(TForm& form, const char* name, TLabel*& label, TTimer*& timer, TNotifyEvent onTimer,
+                    const WaitLabelPlace& labelPlace) {
+  SetDialogFrame(form, {.name = name, .caption = kZelkCaption, .clientWidth = 200, .clientHeight = 50});
+  if (labelPlace.width > 0) {
+    label = PlaceControl<TLabel>(&form, &form, "Label1", labelPlace.left, labelPlace.top, labelPlace.width,
+                                 labelPlace.height);
+  } else {
+    label = form.Make<TLabel>();
+    label->SetName("Label1");
+    label->SetParent(&form);
+    label->SetAlign(TAlign::alClient);
+  }
+  label->AutoSize = false;
+  label->Alignment = TAlignment::taCenter;
+  label->Layout = TTextLayout::tlCenter;
+  label->SetCaption("Wait...");
+  timer = MakeTimer(&form, "Timer1", 10, std::move(onTimer));
+}
+
+TProgressBar* MakeProgressWindow(TForm& form, const char* name) {
+  SetDialogFrame(form, {.name = name,
+                        .caption = kZelkCaption,
+                        .clientWidth = 300,
+                        .clientHeight = 35,
+                        .border = TBorderStyle::bsToolWindow,
+                        .icons = 0,
+                        .scaled = true});
+  return PlaceControl<TProgressBar>(&form, &form, "ProgressBar1", 8, 9, 284, 17);
 }
 
 }  // namespace zelk

@@ -40,4 +40,20 @@ struct DialogPrep {
 //   PrepareDialog(*window, {}, {.translate = false, .restore = false});  // scaled only
 void PrepareDialog(TForm& form, std::string_view title, const DialogPrep& prep = {});
 
+// The small "Wait..." window of a tool that works while it is shown: the
+// plug-in's frame with a 200 x 50 client area, the label with "Wait..."
+// centred in it, and the timer (off, 10 ms) that calls onTimer.
+// The label's place is given, or with no width it fills the client area.
+struct WaitLabelPlace {
+  int left = 0, top = 0, width = 0, height = 0;
+};
+//   MakeWaitWindow(*this, "ShapeClassFm", Label1, Timer1, [this](TObject* s) { Timer1Timer(s); });
+void MakeWaitWindow(TForm& form, const char* name, TLabel*& label, TTimer*& timer, TNotifyEvent onTimer,
+                    const WaitLabelPlace& labelPlace = {});
+
+// The small progress window of a tool: the plug-in's tool-window frame with
+// a 300 x 35 client area scaled with the screen's font, and the bar across
+// it.
+TProgressBar* MakeProgressWindow(TForm& form, const char* name);
+
 }  // namespace zelk
