@@ -58,4 +58,30 @@ TProgressBar* MakeProgressWindow(TForm& form, const char* name) {
   return PlaceControl<TProgressBar>(&form, &form, "ProgressBar1", 8, 9, 284, 17);
 }
 
+TextFont CanvasFontOf(const TFont& font, bool bold) {
+  TextFont t;
+  t.Name = font.Name;
+  t.Height = font.Height;
+  t.Bold = bold;
+  return t;
+}
+
+Canvas& FillListItem(Bitmap& item, bool chosen) {
+  Canvas& c = item.GetCanvas();
+  c.Brush = {chosen ? kChosenItemColor : ColorWhite, BrushStyle::Solid};
+  c.FillRect({0, 0, item.Width(), item.Height()});
+  return c;
+}
+
+void DrawCaptionOverName(Bitmap& item, const TFont& font, bool chosen, int left, int nameTop, std::string_view caption,
+                         std::string_view name) {
+  Canvas& c = item.GetCanvas();
+  c.Brush.Style = BrushStyle::Clear;
+  c.Font = CanvasFontOf(font, false);
+  c.Font.Color = chosen ? ColorWhite : ColorBlack;
+  c.TextRect({left, 2, item.Width(), item.Height()}, caption, {.Clip = true});
+  c.Font.Bold = true;
+  c.TextRect({left, nameTop, item.Width(), item.Height()}, name, {.Clip = true});
+}
+
 }  // namespace zelk

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string_view>
 
+#include "platform/canvas/Canvas.h"
 #include "platform/ui/FormBuilders.h"
 #include "plugin/core/ZelkNumericEditSpin.h"
 
@@ -55,5 +56,23 @@ void MakeWaitWindow(TForm& form, const char* name, TLabel*& label, TTimer*& time
 // a 300 x 35 client area scaled with the screen's font, and the bar across
 // it.
 TProgressBar* MakeProgressWindow(TForm& form, const char* name);
+
+// The background of a chosen item in the dialogs' owner-drawn lists.
+inline constexpr ColorValue kChosenItemColor = 0xD77800;
+
+// A list's font on a canvas: its name and height, bold or not.
+TextFont CanvasFontOf(const TFont& font, bool bold);
+
+// The background of an owner-drawn list item: kChosenItemColor when it is
+// chosen, white otherwise. Answers the item's canvas.
+Canvas& FillListItem(Bitmap& item, bool chosen);
+
+// An owner-drawn list item's caption with its name in bold below, in the
+// list's font, white on a chosen item and black otherwise. Each text is
+// clipped to the item right and below its top left: (left, 2) for the
+// caption, (left, nameTop) for the name.
+//   DrawCaptionOverName(item, Box->Font(), chosen, 5, item.Height() / 2, TranslateText("Preset"), name);
+void DrawCaptionOverName(Bitmap& item, const TFont& font, bool chosen, int left, int nameTop, std::string_view caption,
+                         std::string_view name);
 
 }  // namespace zelk
