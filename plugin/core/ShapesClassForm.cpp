@@ -58,4 +58,14 @@ void CollectShapesFromSelection(TZelkShapes& Shapes, bool LeaveConvertedToCurves
 
 void CollectShapesFromCMX(TZelkShapes& Shapes) { RunWaitForm(Shapes, TShapeClassRoute::Cmx, false); }
 
+void RecollectShapesFromCMX(TForm& Window, TFormStyle& SavedStyle, std::unique_ptr<TZelkShapes>& Shapes) {
+  SavedStyle = Window.FormStyle();
+  {
+    NormalStyleScope normal(&Window);
+    Shapes = std::make_unique<TZelkShapes>();
+    CollectShapesFromCMX(*Shapes);
+  }
+  Window.SetFormStyle(SavedStyle);
+}
+
 }  // namespace zelk

@@ -58,6 +58,15 @@ TProgressBar* MakeProgressWindow(TForm& form, const char* name) {
   return PlaceControl<TProgressBar>(&form, &form, "ProgressBar1", 8, 9, 284, 17);
 }
 
+TextFont CanvasFontOf(const TFont& font) {
+  TextFont t;
+  t.Name = font.Name;
+  t.Height = font.Height;
+  t.Bold = (font.Style & fsBold) != 0;
+  t.Italic = (font.Style & fsItalic) != 0;
+  return t;
+}
+
 TextFont CanvasFontOf(const TFont& font, bool bold) {
   TextFont t;
   t.Name = font.Name;

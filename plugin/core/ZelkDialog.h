@@ -60,7 +60,9 @@ TProgressBar* MakeProgressWindow(TForm& form, const char* name);
 // The background of a chosen item in the dialogs' owner-drawn lists.
 inline constexpr ColorValue kChosenItemColor = 0xD77800;
 
-// A list's font on a canvas: its name and height, bold or not.
+// A control's font on a canvas: its name, height, boldness and slant; or
+// its name and height only, bold or not.
+TextFont CanvasFontOf(const TFont& font);
 TextFont CanvasFontOf(const TFont& font, bool bold);
 
 // The background of an owner-drawn list item: kChosenItemColor when it is

@@ -45,15 +45,6 @@ constexpr int32_t kFieldLeft = 300;
 
 int32_t ScaledPx(int32_t v) { return MulDiv(v, GetFormScaleFactor(), 100); }
 
-TextFont FontOf(const TFont& f) {
-  TextFont t;
-  t.Name = f.Name;
-  t.Height = f.Height;
-  t.Bold = (f.Style & fsBold) != 0;
-  t.Italic = (f.Style & fsItalic) != 0;
-  return t;
-}
-
 // A number of the parameters page: up to 10000, four decimals, taken as
 // typed in the unit that ecUnits names.
 TZelkSpinEdit* BlockField(TForm* form, TWinControl* parent, const char* name, int top, double value) {
@@ -180,8 +171,7 @@ TCost2014Fm::~TCost2014Fm() {
 }
 
 void TCost2014Fm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  KeyPreview = true;
+  SetToolWindowStyle(*this, ToolWindowHeight::KeepWindow);
   FormToggle = false;
   ParametersShown = false;
   PricePanel->SetVisible(false);
@@ -370,7 +360,7 @@ void TCost2014Fm::ListBox1DrawItem(TWinControl* control, int Index, Bitmap& item
   c.Brush = {back, BrushStyle::Solid};
   c.FillRect(R);
 
-  c.Font = FontOf(control->Font());
+  c.Font = CanvasFontOf(control->Font());
   c.Font.Color = selected && back != ColorRed && Index != 0 ? ColorHighlightText : ColorBlack;
   const int32_t fontHeight = std::abs(control->Font().Height);
   const int32_t top = R.Top + (R.Bottom - R.Top - fontHeight) / 2;

@@ -44,15 +44,6 @@ constexpr int32_t kMargin = 6, kBottomMargin = 35;
 
 int32_t ScaledPx(int32_t v) { return MulDiv(v, GetFormScaleFactor(), 100); }
 
-TextFont FontOf(const TFont& f) {
-  TextFont t;
-  t.Name = f.Name;
-  t.Height = f.Height;
-  t.Bold = (f.Style & fsBold) != 0;
-  t.Italic = (f.Style & fsItalic) != 0;
-  return t;
-}
-
 // The UTF-16 code units of a UTF-8 text.
 std::u16string Utf16Of(std::string_view s) {
   std::u16string out;
@@ -379,9 +370,7 @@ TCost2019Fm::~TCost2019Fm() {
 }
 
 void TCost2019Fm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  SetClientHeight(ClientHeight() + 1);
-  KeyPreview = true;
+  SetToolWindowStyle(*this, ToolWindowHeight::KeepWindowGrowOne);
   PricePanel->SetVisible(false);
 }
 
@@ -594,7 +583,7 @@ void TCost2019Fm::ListBox1DrawItem(TWinControl* control, int Index, Bitmap& item
   c.Brush = {back, BrushStyle::Solid};
   c.FillRect(R);
 
-  c.Font = FontOf(control->Font());
+  c.Font = CanvasFontOf(control->Font());
   c.Font.Color = selected && back != ColorRed && Index != 0 ? ColorHighlightText : ColorBlack;
   const int32_t fontHeight = std::abs(control->Font().Height);
   const int32_t top = R.Top + (R.Bottom - R.Top - fontHeight) / 2;
