@@ -471,18 +471,11 @@ void TCost2014Fm::Copyfilenametoclipboard1Click(TObject*) {
 }
 
 std::string TCost2014Fm::CostListCsv() const {
-  std::string out = kCostCsvStart;
-  for (int32_t r = 0; r < D.Count + 3; ++r) {
-    std::vector<std::string> cells;
-    for (TCostCell& cell : RowCells(r)) cells.push_back(std::move(cell.Text));
-    out += CostCsvLine(cells);
-  }
-  return out;
+  return CostListCsvOf(D.Count + 3, [this](int32_t r) { return RowCells(r); });
 }
 
 void TCost2014Fm::SaveAsClick(TObject*) {
-  ThisFormStyle = FormStyle();
-  SaveCostListAs(this, SaveDialog1, [this] { return CostListCsv(); });
+  SaveCostListAs(this, ThisFormStyle, SaveDialog1, [this] { return CostListCsv(); });
 }
 
 // ---- The launcher -----------------------------------------------------------------

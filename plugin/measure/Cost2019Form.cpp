@@ -200,7 +200,18 @@ void MakeCostListMenu(TForm* form, TListBox* list, TPopupMenu*& menu, TMenuItem*
   dialog->SetName("SaveDialog1");
 }
 
-void SaveCostListAs(TForm* form, TSaveDialog* dialog, const std::function<std::string()>& csv) {
+std::string CostListCsvOf(int32_t rows, const std::function<std::vector<TCostCell>(int32_t)>& rowCells) {
+  std::string out = kCostCsvStart;
+  for (int32_t r = 0; r < rows; ++r) {
+    std::vector<std::string> cells;
+    for (TCostCell& cell : rowCells(r)) cells.push_back(std::move(cell.Text));
+    out += CostCsvLine(cells);
+  }
+  return out;
+}
+
+void SaveCostListAs(TForm* form, TFormStyle& savedStyle, TSaveDialog* dialog, const std::function<std::string()>& csv) {
+  savedStyle = form->FormStyle();
   NormalStyleScope normal(form);
   dialog->Filter = "CSV files (*.csv)|*.csv";
   dialog->DefaultExt = "csv";
@@ -669,18 +680,11 @@ void TCost2019Fm::ButtonOKPriceClick(TObject*) {
 void TCost2019Fm::Copyfilenametoclipboard1Click(TObject*) { SetClipboardText(ECS->FileName()); }
 
 std::string TCost2019Fm::CostListCsv() {
-  std::string out = kCostCsvStart;
-  for (int32_t r = 0; r < ECS->ShapeCount() + 3; ++r) {
-    std::vector<std::string> cells;
-    for (TCostCell& cell : RowCells(r)) cells.push_back(std::move(cell.Text));
-    out += CostCsvLine(cells);
-  }
-  return out;
+  return CostListCsvOf(ECS->ShapeCount() + 3, [this](int32_t r) { return RowCells(r); });
 }
 
 void TCost2019Fm::SaveAsClick(TObject*) {
-  ThisFormStyle = FormStyle();
-  SaveCostListAs(this, SaveDialog1, [this] { return CostListCsv(); });
+  SaveCostListAs(this, ThisFormStyle, SaveDialog1, [this] { return CostListCsv(); });
 }
 
 // ---- The launcher -----------------------------------------------------------------

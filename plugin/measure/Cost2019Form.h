@@ -189,9 +189,12 @@ void HideCostPriceEditor(TPanel* panel, TListBox* list, TSpeedButton* options);
 // dialog that asks for the CSV file.
 void MakeCostListMenu(TForm* form, TListBox* list, TPopupMenu*& menu, TMenuItem*& copyFileName, TMenuItem*& saveAs,
                       TSaveDialog*& dialog);
-// Asks for a CSV file, the window not on top meanwhile, and writes csv()
-// into it (WriteCostCsv); nothing when no file is chosen.
-void SaveCostListAs(TForm* form, TSaveDialog* dialog, const std::function<std::string()>& csv);
+// The list's CSV text: rows 0 to rows - 1, the texts of rowCells(r).
+std::string CostListCsvOf(int32_t rows, const std::function<std::vector<TCostCell>(int32_t)>& rowCells);
+// Asks for a CSV file, the window's style kept in savedStyle and the window
+// not on top meanwhile, and writes csv() into it (WriteCostCsv); nothing
+// when no file is chosen.
+void SaveCostListAs(TForm* form, TFormStyle& savedStyle, TSaveDialog* dialog, const std::function<std::string()>& csv);
 // Lays the list over the client area and "Add", the options button and
 // "Close" in a row below it.
 void LayOutCostWindow(TForm& form, TListBox* list, TButton* add, TSpeedButton* options, TButton* close);
