@@ -1,7 +1,9 @@
 #pragma once
 // What every dialog of the plug-in does besides its controls: the numeric
 // field builder (the plug-in's own control, beside the generic builders of
-// platform/ui/FormBuilders.h) and the preparation right after creation.
+// platform/ui/FormBuilders.h), the preparation right after creation, the
+// builders of the small wait and progress windows, and the painters of the
+// owner-drawn list items.
 
 #include <cstdint>
 #include <functional>
