@@ -95,7 +95,6 @@ std::shared_ptr<Bitmap> MethodPicture(int method) {
   return picture;
 }
 
-
 }  // namespace
 
 TCropMarks2014Fm::TCropMarks2014Fm(TComponent* owner) : TForm(owner) {
