@@ -1,5 +1,7 @@
 #include "platform/ui/FormBuilders.h"
 
+#include <utility>
+
 namespace zelk {
 
 void SetDialogFrame(TForm& form, const DialogFrame& frame) {
@@ -77,6 +79,25 @@ TEdit* MakeEdit(TForm* form, TWinControl* parent, const char* name, int left, in
   auto* e = PlaceControl<TEdit>(form, parent, name, left, top, width, 21);
   e->SetText(text);
   return e;
+}
+
+TTimer* MakeTimer(TForm* form, const char* name, uint32_t interval, TNotifyEvent onTimer) {
+  auto* t = form->Make<TTimer>();
+  t->SetName(name);
+  t->SetEnabled(false);
+  t->SetInterval(interval);
+  t->OnTimer = std::move(onTimer);
+  return t;
+}
+
+void SetToolWindowStyle(TForm& form, ToolWindowHeight height) {
+  // The client height is read before the style changes the frame: after
+  // it, the same outer height holds a higher client area.
+  const int designed = form.ClientHeight();
+  form.ToolWindowStyle = true;
+  if (height == ToolWindowHeight::KeepWindowGrowOne) form.SetClientHeight(form.ClientHeight() + 1);
+  if (height == ToolWindowHeight::KeepClientGrowOne) form.SetClientHeight(designed + 1);
+  form.KeyPreview = true;
 }
 
 }  // namespace zelk

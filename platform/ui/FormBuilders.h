@@ -70,4 +70,19 @@ TComboBox* MakeComboBox(TForm* form, TWinControl* parent, const char* name, int 
 TEdit* MakeEdit(TForm* form, TWinControl* parent, const char* name, int left, int top, std::string_view text,
                 int width = 120);
 
+// A timer owned by the form, off until the form starts it, that calls
+// onTimer every interval milliseconds.
+TTimer* MakeTimer(TForm* form, const char* name, uint32_t interval, TNotifyEvent onTimer);
+
+// The tool-window style a small window takes when it is created: its
+// caption is 6 pixels lower and the form sees the keys first. The height
+// either stays with the window (the client area gains those pixels) or
+// with the client area (the window loses them).
+enum class ToolWindowHeight {
+  KeepWindow,
+  KeepWindowGrowOne,  // and the window grows by one pixel
+  KeepClientGrowOne,  // and the client area grows by one pixel
+};
+void SetToolWindowStyle(TForm& form, ToolWindowHeight height);
+
 }  // namespace zelk

@@ -10,13 +10,13 @@
 #include "platform/host/HostDocument.h"
 #include "platform/host/HostShapeRange.h"
 #include "platform/host/HostView.h"
-#include "platform/ui/FormBuilders.h"
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/HostScopes.h"
 #include "plugin/core/ShapesClassCurve.h"
 #include "plugin/core/ShapesClassShapes.h"
 #include "plugin/core/ToolSummary.h"
 #include "plugin/core/Translate.h"
+#include "plugin/core/ZelkDialog.h"
 #include "plugin/core/ZelkMessages.h"
 
 namespace zelk {
@@ -127,22 +127,7 @@ std::unique_ptr<TZelkOneCurve> BuildCenterLine(const TZelkOneCurve& Curve, const
 // ---- The tool -------------------------------------------------------------------
 
 TCenterLine2014Fm::TCenterLine2014Fm() {
-  SetDialogFrame(*this, {.name = "CenterLine2014Fm", .caption = kZelkCaption, .clientWidth = 200, .clientHeight = 50});
-
-  Label1 = Make<TLabel>();
-  Label1->SetName("Label1");
-  Label1->SetParent(this);
-  Label1->SetAlign(TAlign::alClient);
-  Label1->AutoSize = false;
-  Label1->Alignment = TAlignment::taCenter;
-  Label1->Layout = TTextLayout::tlCenter;
-  Label1->SetCaption("Wait...");
-
-  Timer1 = Make<TTimer>();
-  Timer1->SetName("Timer1");
-  Timer1->SetEnabled(false);
-  Timer1->SetInterval(10);
-  Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
+  MakeWaitWindow(*this, "CenterLine2014Fm", Label1, Timer1, [this](TObject* s) { Timer1Timer(s); });
 
   OnActivate = [this](TObject* s) { FormActivate(s); };
   OnCreate = [this](TObject* s) { FormCreate(s); };
@@ -151,12 +136,7 @@ TCenterLine2014Fm::TCenterLine2014Fm() {
 }
 
 void TCenterLine2014Fm::FormCreate(TObject*) {
-  // The tool-window frame is smaller; the client area keeps its size, one
-  // pixel higher.
-  const int height = ClientHeight();
-  ToolWindowStyle = true;
-  SetClientHeight(height + 1);
-  KeyPreview = true;
+  SetToolWindowStyle(*this, ToolWindowHeight::KeepClientGrowOne);
   TranslateForm(this, "Make center line", false);
 }
 

@@ -2,30 +2,14 @@
 
 #include <memory>
 
-#include "platform/ui/FormBuilders.h"
 #include "plugin/core/ShapesClassShapes.h"
 #include "plugin/core/Translate.h"
-#include "plugin/core/ZelkMessages.h"
+#include "plugin/core/ZelkDialog.h"
 
 namespace zelk {
 
 TShapeClassFm::TShapeClassFm() {
-  SetDialogFrame(*this, {.name = "ShapeClassFm", .caption = kZelkCaption, .clientWidth = 200, .clientHeight = 50});
-
-  Label1 = Make<TLabel>();
-  Label1->SetName("Label1");
-  Label1->SetParent(this);
-  Label1->SetAlign(TAlign::alClient);
-  Label1->AutoSize = false;
-  Label1->Alignment = TAlignment::taCenter;
-  Label1->Layout = TTextLayout::tlCenter;
-  Label1->SetCaption("Wait...");
-
-  Timer1 = Make<TTimer>();
-  Timer1->SetName("Timer1");
-  Timer1->SetEnabled(false);
-  Timer1->SetInterval(10);
-  Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
+  MakeWaitWindow(*this, "ShapeClassFm", Label1, Timer1, [this](TObject* s) { Timer1Timer(s); });
 
   OnActivate = [this](TObject* s) { FormActivate(s); };
   OnCreate = [this](TObject* s) { FormCreate(s); };
@@ -34,9 +18,7 @@ TShapeClassFm::TShapeClassFm() {
 }
 
 void TShapeClassFm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  SetClientHeight(ClientHeight() + 1);
-  KeyPreview = true;
+  SetToolWindowStyle(*this, ToolWindowHeight::KeepWindowGrowOne);
   TranslateForm(this, "Processing", false);
 }
 
@@ -75,5 +57,15 @@ void CollectShapesFromSelection(TZelkShapes& Shapes, bool LeaveConvertedToCurves
 }
 
 void CollectShapesFromCMX(TZelkShapes& Shapes) { RunWaitForm(Shapes, TShapeClassRoute::Cmx, false); }
+
+void RecollectShapesFromCMX(TForm& Window, TFormStyle& SavedStyle, std::unique_ptr<TZelkShapes>& Shapes) {
+  SavedStyle = Window.FormStyle();
+  {
+    NormalStyleScope normal(&Window);
+    Shapes = std::make_unique<TZelkShapes>();
+    CollectShapesFromCMX(*Shapes);
+  }
+  Window.SetFormStyle(SavedStyle);
+}
 
 }  // namespace zelk

@@ -3,6 +3,8 @@
 // from the selection: it is shown modally, runs the collection when it is
 // activated, and closes itself by its timer once the collection returned.
 
+#include <memory>
+
 #include "platform/ui/Forms.h"
 
 namespace zelk {
@@ -37,5 +39,10 @@ class TShapeClassFm : public TForm {
 // swallowed: the caller finds whatever the collection holds.
 void CollectShapesFromSelection(TZelkShapes& Shapes, bool LeaveConvertedToCurves);
 void CollectShapesFromCMX(TZelkShapes& Shapes);
+// A new collection in Shapes through the CMX exchange file for a tool
+// window that stays open: the window's style is kept in SavedStyle, the
+// window is not on top while the wait window runs and takes the style
+// back afterwards.
+void RecollectShapesFromCMX(TForm& Window, TFormStyle& SavedStyle, std::unique_ptr<TZelkShapes>& Shapes);
 
 }  // namespace zelk

@@ -1,7 +1,10 @@
 #include "plugin/core/ZelkDialog.h"
 
+#include <utility>
+
 #include "plugin/core/Options.h"
 #include "plugin/core/Translate.h"
+#include "plugin/core/ZelkMessages.h"
 
 namespace zelk {
 
@@ -24,6 +27,70 @@ void PrepareDialog(TForm& form, std::string_view title, const DialogPrep& prep) 
   if (prep.fill) prep.fill();
   if (prep.translate) TranslateForm(&form, title, false);
   if (prep.restore) StoreFormControls(&form, sfDialogFolders);
+}
+void MakeWaitWindow(TForm& form, const char* name, TLabel*& label, TTimer*& timer, TNotifyEvent onTimer,
+                    const WaitLabelPlace& labelPlace) {
+  SetDialogFrame(form, {.name = name, .caption = kZelkCaption, .clientWidth = 200, .clientHeight = 50});
+  if (labelPlace.width > 0) {
+    label = PlaceControl<TLabel>(&form, &form, "Label1", labelPlace.left, labelPlace.top, labelPlace.width,
+                                 labelPlace.height);
+  } else {
+    label = form.Make<TLabel>();
+    label->SetName("Label1");
+    label->SetParent(&form);
+    label->SetAlign(TAlign::alClient);
+  }
+  label->AutoSize = false;
+  label->Alignment = TAlignment::taCenter;
+  label->Layout = TTextLayout::tlCenter;
+  label->SetCaption("Wait...");
+  timer = MakeTimer(&form, "Timer1", 10, std::move(onTimer));
+}
+
+TProgressBar* MakeProgressWindow(TForm& form, const char* name) {
+  SetDialogFrame(form, {.name = name,
+                        .caption = kZelkCaption,
+                        .clientWidth = 300,
+                        .clientHeight = 35,
+                        .border = TBorderStyle::bsToolWindow,
+                        .icons = 0,
+                        .scaled = true});
+  return PlaceControl<TProgressBar>(&form, &form, "ProgressBar1", 8, 9, 284, 17);
+}
+
+TextFont CanvasFontOf(const TFont& font) {
+  TextFont t;
+  t.Name = font.Name;
+  t.Height = font.Height;
+  t.Bold = (font.Style & fsBold) != 0;
+  t.Italic = (font.Style & fsItalic) != 0;
+  return t;
+}
+
+TextFont CanvasFontOf(const TFont& font, bool bold) {
+  TextFont t;
+  t.Name = font.Name;
+  t.Height = font.Height;
+  t.Bold = bold;
+  return t;
+}
+
+Canvas& FillListItem(Bitmap& item, bool chosen) {
+  Canvas& c = item.GetCanvas();
+  c.Brush = {chosen ? kChosenItemColor : ColorWhite, BrushStyle::Solid};
+  c.FillRect({0, 0, item.Width(), item.Height()});
+  return c;
+}
+
+void DrawCaptionOverName(Bitmap& item, const TFont& font, bool chosen, int left, int nameTop, std::string_view caption,
+                         std::string_view name) {
+  Canvas& c = item.GetCanvas();
+  c.Brush.Style = BrushStyle::Clear;
+  c.Font = CanvasFontOf(font, false);
+  c.Font.Color = chosen ? ColorWhite : ColorBlack;
+  c.TextRect({left, 2, item.Width(), item.Height()}, caption, {.Clip = true});
+  c.Font.Bold = true;
+  c.TextRect({left, nameTop, item.Width(), item.Height()}, name, {.Clip = true});
 }
 
 }  // namespace zelk

@@ -34,33 +34,15 @@ std::unique_ptr<TCleanMainFm>& ToolBarForm() {
 // --- the progress window ---
 
 TCleanProgressFm::TCleanProgressFm(TWeedingRun& run, TComponent* owner) : TForm(owner), run_(run) {
-  SetDialogFrame(*this, {.name = "CleanProgressFm",
-                         .caption = kZelkCaption,
-                         .clientWidth = 300,
-                         .clientHeight = 35,
-                         .border = TBorderStyle::bsToolWindow,
-                         .icons = 0,
-                         .scaled = true});
-  ProgressBar1 = PlaceControl<TProgressBar>(this, this, "ProgressBar1", 8, 9, 284, 17);
-  Timer1 = Make<TTimer>();
-  Timer1->SetName("Timer1");
-  Timer1->SetEnabled(false);
-  Timer1->SetInterval(10);
-  Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
+  ProgressBar1 = MakeProgressWindow(*this, "CleanProgressFm");
+  Timer1 = MakeTimer(this, "Timer1", 10, [this](TObject* s) { Timer1Timer(s); });
 
   OnActivate = [this](TObject* s) { FormActivate(s); };
   OnCreate = [this](TObject* s) { FormCreate(s); };
   DoCreate();
 }
 
-void TCleanProgressFm::FormCreate(TObject*) {
-  // The tool-window style has a lower caption; the client area keeps its
-  // size and grows by one pixel.
-  const int clientHeight = ClientHeight();
-  ToolWindowStyle = true;
-  SetClientHeight(clientHeight + 1);
-  KeyPreview = true;
-}
+void TCleanProgressFm::FormCreate(TObject*) { SetToolWindowStyle(*this, ToolWindowHeight::KeepClientGrowOne); }
 
 void TCleanProgressFm::FormActivate(TObject*) {
   Timer1->SetEnabled(true);
@@ -212,14 +194,7 @@ TCleanMainFm::TCleanMainFm(TComponent* owner) : TForm(owner) {
   DoCreate();
 }
 
-void TCleanMainFm::FormCreate(TObject*) {
-  // The tool-window style has a lower caption; the client area keeps its
-  // size and grows by one pixel.
-  const int clientHeight = ClientHeight();
-  ToolWindowStyle = true;
-  SetClientHeight(clientHeight + 1);
-  KeyPreview = true;
-}
+void TCleanMainFm::FormCreate(TObject*) { SetToolWindowStyle(*this, ToolWindowHeight::KeepClientGrowOne); }
 
 void TCleanMainFm::FormKeyPress(TObject*, char32_t& key) {
   if (key == 27) Close();

@@ -269,11 +269,7 @@ TContourCutting2014WaitFm::TContourCutting2014WaitFm(TContourCutState& state, co
   Label1 = MakeLabel(this, this, "Label1", "Wait...", 0, 18, 200);
   Label1->AutoSize = false;
   Label1->Alignment = TAlignment::taCenter;
-  Timer1 = Make<TTimer>();
-  Timer1->SetName("Timer1");
-  Timer1->SetEnabled(false);
-  Timer1->SetInterval(10);
-  Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
+  Timer1 = MakeTimer(this, "Timer1", 10, [this](TObject* s) { Timer1Timer(s); });
 
   OnActivate = [this](TObject* s) { FormActivate(s); };
   OnCreate = [this](TObject* s) { FormCreate(s); };

@@ -20,9 +20,7 @@ namespace zelk {
 namespace {
 
 constexpr int kPictureSide = 24;
-constexpr ColorValue kArtwork = 0xE0C8A8;    // the framed shapes, light blue
-constexpr ColorValue kHighlight = 0xD77800;  // a chosen item's background
-constexpr ColorValue kHighlightText = ColorWhite;
+constexpr ColorValue kArtwork = 0xE0C8A8;  // the framed shapes, light blue
 
 // A picture of each method, in list order: the framed shapes as a light
 // box from 7 to 17 pixels and the marks around it, in black.
@@ -95,14 +93,6 @@ std::shared_ptr<Bitmap> MethodPicture(int method) {
     c.FillRect({10, 19, 14, 21});  // the bar between the lower circles
   }
   return picture;
-}
-
-TextFont CanvasFontOf(const TFont& f, bool bold) {
-  TextFont t;
-  t.Name = f.Name;
-  t.Height = f.Height;
-  t.Bold = bold;
-  return t;
 }
 
 }  // namespace
@@ -192,25 +182,15 @@ void TCropMarks2014Fm::MarkWithFilenameClick(TObject*) {
 }
 
 void TCropMarks2014Fm::MethodDrawItem(TWinControl*, int index, Bitmap& item, TOwnerDrawState state) {
-  Canvas& c = item.GetCanvas();
   const bool chosen = (state & odSelected) != 0;
-  c.Brush = {chosen ? kHighlight : ColorWhite, BrushStyle::Solid};
-  const PixelRect rect{0, 0, item.Width(), item.Height()};
-  c.FillRect(rect);
+  Canvas& c = FillListItem(item, chosen);
   if (index >= 0 && index < MethodImages->Count()) {
     const int32_t side = kPictureSide * GetFormScaleFactor() / 100;
     c.StretchDraw({2, 0, 2 + side, side}, *MethodImages->Images[static_cast<size_t>(index)]);
   }
-  PixelRect text = rect;
-  text.Left += Method->ItemHeight + 10;
-  text.Top += 2;
-  c.Brush.Style = BrushStyle::Clear;
-  c.Font = CanvasFontOf(Method->Font(), false);
-  c.Font.Color = chosen ? kHighlightText : ColorBlack;
-  c.TextRect(text, TranslateText("Method"), {.Clip = true});
-  text.Top += static_cast<int32_t>(text.Height() / 2);
-  c.Font.Bold = true;
-  c.TextRect(text, Method->Items()[index], {.Clip = true});
+  // The name starts halfway down the text's room below the caption's top.
+  DrawCaptionOverName(item, Method->Font(), chosen, Method->ItemHeight + 10, 2 + (item.Height() - 2) / 2,
+                      TranslateText("Method"), Method->Items()[index]);
 }
 
 void TCropMarks2014Fm::Button1Click(TObject*) {

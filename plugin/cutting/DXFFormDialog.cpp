@@ -18,20 +18,6 @@
 #include "plugin/cutting/DXFSimForm.h"
 
 namespace zelk {
-namespace {
-
-constexpr ColorValue kHighlight = 0xD77800;  // a chosen item's background
-constexpr ColorValue kHighlightText = ColorWhite;
-
-TextFont CanvasFontOf(const TFont& f, bool bold) {
-  TextFont t;
-  t.Name = f.Name;
-  t.Height = f.Height;
-  t.Bold = bold;
-  return t;
-}
-
-}  // namespace
 
 TDXFFm::TDXFFm(TComponent* owner) : TForm(owner) {
   SetDialogFrame(*this, {.name = "DXFFm", .caption = kZelkCaption, .clientWidth = 300, .clientHeight = 430});
@@ -100,20 +86,11 @@ void TDXFFm::ExpUnitsChange(TObject*) {
 }
 
 void TDXFFm::CMDLanguageDrawItem(TWinControl*, int index, Bitmap& item, TOwnerDrawState state) {
-  Canvas& c = item.GetCanvas();
   const bool chosen = (state & odSelected) != 0;
-  c.Brush = {chosen ? kHighlight : ColorWhite, BrushStyle::Solid};
-  const PixelRect rect{0, 0, item.Width(), item.Height()};
-  c.FillRect(rect);
+  FillListItem(item, chosen);
   if (index < 0 || index >= CMDLanguage->Items().Count()) return;
-  PixelRect text{rect.Left + 5, rect.Top + 2, rect.Right, rect.Bottom};
-  c.Brush.Style = BrushStyle::Clear;
-  c.Font = CanvasFontOf(CMDLanguage->Font(), false);
-  c.Font.Color = chosen ? kHighlightText : ColorBlack;
-  c.TextRect(text, TranslateText("Comands"), {.Clip = true});
-  text.Top = rect.Top + static_cast<int32_t>(rect.Height() / 2);
-  c.Font.Bold = true;
-  c.TextRect(text, CMDLanguage->Items()[index], {.Clip = true});
+  DrawCaptionOverName(item, CMDLanguage->Font(), chosen, 5, item.Height() / 2, TranslateText("Comands"),
+                      CMDLanguage->Items()[index]);
 }
 
 TDXFExportParams TDXFFm::CaptureParams() const {

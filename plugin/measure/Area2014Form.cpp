@@ -70,15 +70,6 @@ std::shared_ptr<Bitmap> AreaIcon(int row) {
   return b;
 }
 
-TextFont FontOf(const TFont& f) {
-  TextFont t;
-  t.Name = f.Name;
-  t.Height = f.Height;
-  t.Bold = (f.Style & fsBold) != 0;
-  t.Italic = (f.Style & fsItalic) != 0;
-  return t;
-}
-
 // One step between two grid points: in every row it crosses, the cell where
 // it crosses flips. Rows are crossed from the lower end up to, not
 // including, the upper end, so that steps meeting at a node flip its row
@@ -214,10 +205,7 @@ TArea2014Fm::~TArea2014Fm() {
   BeginDestroy();
 }
 
-void TArea2014Fm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  KeyPreview = true;
-}
+void TArea2014Fm::FormCreate(TObject*) { SetToolWindowStyle(*this, ToolWindowHeight::KeepWindow); }
 
 void TArea2014Fm::FormClose(TObject*, TCloseAction&) { StoreFormControls(this, sfWrite); }
 
@@ -277,7 +265,7 @@ void TArea2014Fm::PListDrawItem(TWinControl* control, int Index, Bitmap& item, T
   const int32_t height = Rect.Bottom - Rect.Top;
   int32_t left = Rect.Left + height / 3 + height;
   int32_t top = Rect.Top + height / 10;
-  c.Font = FontOf(control->Font());
+  c.Font = CanvasFontOf(control->Font());
   c.Font.Color = selected ? ColorHighlightText : ColorBlack;
   c.Brush.Style = BrushStyle::Clear;
   c.TextOut(left, top, texts[0]);
@@ -291,13 +279,7 @@ void TArea2014Fm::ecUnitsChange(TObject*) { UpdateAreas(); }
 void TArea2014Fm::Button1Click(TObject*) { Close(); }
 
 void TArea2014Fm::Button2Click(TObject*) {
-  ThisFormStyle = FormStyle();
-  {
-    NormalStyleScope normal(this);
-    ECS = std::make_unique<TZelkShapes>();
-    CollectShapesFromCMX(*ECS);
-  }
-  SetFormStyle(ThisFormStyle);
+  RecollectShapesFromCMX(*this, ThisFormStyle, ECS);
   UpdateAreas();
 }
 

@@ -45,24 +45,10 @@ constexpr int32_t kFieldLeft = 300;
 
 int32_t ScaledPx(int32_t v) { return MulDiv(v, GetFormScaleFactor(), 100); }
 
-TextFont FontOf(const TFont& f) {
-  TextFont t;
-  t.Name = f.Name;
-  t.Height = f.Height;
-  t.Bold = (f.Style & fsBold) != 0;
-  t.Italic = (f.Style & fsItalic) != 0;
-  return t;
-}
-
 // A number of the parameters page: up to 10000, four decimals, taken as
 // typed in the unit that ecUnits names.
 TZelkSpinEdit* BlockField(TForm* form, TWinControl* parent, const char* name, int top, double value) {
   return MakeSpinEdit(form, parent, name, kFieldLeft, top, vtFloat, 4, 0, 10000, value, false, 100);
-}
-
-// A price of the row editor, shown as typed.
-TZelkSpinEdit* PriceField(TForm* form, TWinControl* parent, const char* name, int top) {
-  return MakeSpinEdit(form, parent, name, 134, top, vtFloat, 2, 0, 1000000, 1.0, false, 78);
 }
 
 // The price of line i of a price list memo.
@@ -85,14 +71,7 @@ int PriceIndexOf(const TMemo& memo, const std::string& name) {
 TCost2014Fm::TCost2014Fm() {
   SetDialogFrame(*this, {.name = "Cost2014Fm", .caption = kZelkCaption, .clientWidth = 500, .clientHeight = 350});
 
-  ListBox1 = PlaceControl<TListBox>(this, this, "ListBox1", kMargin, kMargin, 488, 309);
-  ListBox1->Style = TListBoxStyle::lbOwnerDrawFixed;
-  ListBox1->ItemHeight = 18;
-  TFont font = ListBox1->Font();
-  font.Name = "Tahoma";
-  font.Height = 13;
-  ListBox1->SetFont(font);
-  ListBox1->ParentFont = false;
+  ListBox1 = MakeCostListBox(this, kMargin, kMargin, 488, 309);
 
   // The parameters page lies where the list lies, hidden until asked for.
   PageControl1 = PlaceControl<TPageControl>(this, this, "PageControl1", kMargin, kMargin, 488, 309);
@@ -149,30 +128,11 @@ TCost2014Fm::TCost2014Fm() {
   ButtonClose = MakeButton(this, this, "ButtonClose", "Close", 419, 319);
 
   // The row editor lies over the list, hidden until a row is edited.
-  PricePanel = PlaceControl<TPanel>(this, this, "PricePanel", 140, 119, 220, 112);
-  Label5 = MakeLabel(this, PricePanel, "Label5", "Material", 8, 6, 120);
-  PriceMaterialName = MakeComboBox(this, PricePanel, "PriceMaterialName", 8, 21, 120, {}, -1);
-  PriceMaterialName->Style = TComboBoxStyle::csDropDownList;
-  PriceMaterialPrice = PriceField(this, PricePanel, "PriceMaterialPrice", 21);
-  Label6 = MakeLabel(this, PricePanel, "Label6", "Service", 8, 46, 120);
-  PriceServiceName = MakeComboBox(this, PricePanel, "PriceServiceName", 8, 61, 120, {}, -1);
-  PriceServiceName->Style = TComboBoxStyle::csDropDownList;
-  PriceServicePrice = PriceField(this, PricePanel, "PriceServicePrice", 61);
-  ButtonOKPrice = MakeButton(this, PricePanel, "ButtonOKPrice", "OK", 137, 86);
+  MakeCostPriceEditor(this, 140, 119,
+                      {PricePanel, Label5, "Label5", PriceMaterialName, PriceMaterialPrice, Label6, "Label6",
+                       PriceServiceName, PriceServicePrice, ButtonOKPrice});
 
-  PopupMenu1 = Make<TPopupMenu>();
-  PopupMenu1->SetName("PopupMenu1");
-  Copyfilenametoclipboard1 = Make<TMenuItem>();
-  Copyfilenametoclipboard1->SetName("Copyfilenametoclipboard1");
-  Copyfilenametoclipboard1->SetCaption("Copy filename to clipboard");
-  PopupMenu1->Items().Add(Copyfilenametoclipboard1);
-  SaveAs = Make<TMenuItem>();
-  SaveAs->SetName("SaveAs");
-  SaveAs->SetCaption("Save as...");
-  PopupMenu1->Items().Add(SaveAs);
-  ListBox1->PopupMenu = PopupMenu1;
-  SaveDialog1 = Make<TSaveDialog>();
-  SaveDialog1->SetName("SaveDialog1");
+  MakeCostListMenu(this, ListBox1, PopupMenu1, Copyfilenametoclipboard1, SaveAs, SaveDialog1);
 
   ListBox1->OnDrawItem = [this](TWinControl* c, int i, Bitmap& b, TOwnerDrawState s) { ListBox1DrawItem(c, i, b, s); };
   ListBox1->OnItemTexts = [this](int i) {
@@ -211,8 +171,7 @@ TCost2014Fm::~TCost2014Fm() {
 }
 
 void TCost2014Fm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  KeyPreview = true;
+  SetToolWindowStyle(*this, ToolWindowHeight::KeepWindow);
   FormToggle = false;
   ParametersShown = false;
   PricePanel->SetVisible(false);
@@ -331,13 +290,10 @@ void TCost2014Fm::FillCostList(bool resetPrices) {
 }
 
 void TCost2014Fm::LayOut() {
-  const int32_t w = ClientWidth(), h = ClientHeight();
-  const int32_t m = ScaledPx(kMargin), bw = ScaledPx(75), bh = ScaledPx(25), top = h - ScaledPx(31);
-  ListBox1->SetBounds(m, m, w - 2 * m, h - m - ScaledPx(kBottomMargin));
-  PageControl1->SetBounds(m, m, w - 2 * m, h - m - ScaledPx(kBottomMargin));
-  ButtonAdd->SetBounds(m, top, bw, bh);
-  ButtonClose->SetBounds(w - m - bw, top, bw, bh);
-  SpeedButton1->SetBounds(w - m - bw - ScaledPx(6) - bh, top, bh, bh);
+  LayOutCostWindow(*this, ListBox1, ButtonAdd, SpeedButton1, ButtonClose);
+  // The parameters page lies where the list lies.
+  const int32_t m = ScaledPx(kMargin);
+  PageControl1->SetBounds(m, m, ClientWidth() - 2 * m, ClientHeight() - m - ScaledPx(kBottomMargin));
 }
 
 std::vector<TCostCell> TCost2014Fm::RowCells(int32_t r) const {
@@ -404,7 +360,7 @@ void TCost2014Fm::ListBox1DrawItem(TWinControl* control, int Index, Bitmap& item
   c.Brush = {back, BrushStyle::Solid};
   c.FillRect(R);
 
-  c.Font = FontOf(control->Font());
+  c.Font = CanvasFontOf(control->Font());
   c.Font.Color = selected && back != ColorRed && Index != 0 ? ColorHighlightText : ColorBlack;
   const int32_t fontHeight = std::abs(control->Font().Height);
   const int32_t top = R.Top + (R.Bottom - R.Top - fontHeight) / 2;
@@ -446,12 +402,7 @@ void TCost2014Fm::OpenPricePanel(int32_t r) {
   PriceServiceName->SetItemIndex(PriceIndexOf(*ServicePrices, item.ServiceName));
   PriceMaterialPrice->SetValue(item.MaterialPrice);
   PriceServicePrice->SetValue(item.ServicePrice);
-  PricePanel->SetLeft(std::max(0, ListBox1->Left() + (ListBox1->Width() - PricePanel->Width()) / 2));
-  PricePanel->SetTop(std::max(0, ListBox1->Top() + (ListBox1->Height() - PricePanel->Height()) / 2));
-  PricePanel->Show();
-  if (ButtonOKPrice->CanFocus()) ButtonOKPrice->SetFocus();
-  ListBox1->SetEnabled(false);
-  SpeedButton1->SetEnabled(false);
+  ShowCostPriceEditor(PricePanel, ButtonOKPrice, ListBox1, SpeedButton1);
 }
 
 void TCost2014Fm::ListBox1DblClick(TObject*) { OpenPricePanel(ListBox1->ItemIndex()); }
@@ -480,11 +431,7 @@ void TCost2014Fm::ButtonOKPriceClick(TObject*) {
     item.MaterialPrice = PriceMaterialPrice->Value();
     item.ServicePrice = PriceServicePrice->Value();
   }
-  PricePanel->Hide();
-  ListBox1->SetEnabled(true);
-  SpeedButton1->SetEnabled(true);
-  ListBox1->Invalidate();
-  if (ListBox1->CanFocus()) ListBox1->SetFocus();
+  HideCostPriceEditor(PricePanel, ListBox1, SpeedButton1);
 }
 
 // ---- Parameters and prices ------------------------------------------------------
@@ -524,22 +471,11 @@ void TCost2014Fm::Copyfilenametoclipboard1Click(TObject*) {
 }
 
 std::string TCost2014Fm::CostListCsv() const {
-  std::string out = kCostCsvStart;
-  for (int32_t r = 0; r < D.Count + 3; ++r) {
-    std::vector<std::string> cells;
-    for (TCostCell& cell : RowCells(r)) cells.push_back(std::move(cell.Text));
-    out += CostCsvLine(cells);
-  }
-  return out;
+  return CostListCsvOf(D.Count + 3, [this](int32_t r) { return RowCells(r); });
 }
 
 void TCost2014Fm::SaveAsClick(TObject*) {
-  ThisFormStyle = FormStyle();
-  NormalStyleScope normal(this);
-  SaveDialog1->Filter = "CSV files (*.csv)|*.csv";
-  SaveDialog1->DefaultExt = "csv";
-  if (!SaveDialog1->Execute() || SaveDialog1->FileName.empty()) return;
-  WriteCostCsv(SaveDialog1->FileName, CostListCsv());
+  SaveCostListAs(this, ThisFormStyle, SaveDialog1, [this] { return CostListCsv(); });
 }
 
 // ---- The launcher -----------------------------------------------------------------

@@ -14,11 +14,11 @@
 #include "platform/host/HostShapes.h"
 #include "platform/host/HostSubPath.h"
 #include "platform/host/HostView.h"
-#include "platform/ui/FormBuilders.h"
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/HostRoutines.h"
 #include "plugin/core/HostScopes.h"
 #include "plugin/core/Translate.h"
+#include "plugin/core/ZelkDialog.h"
 #include "plugin/core/ZelkMessages.h"
 #include "plugin/measure/Cost2019Form.h"
 
@@ -101,22 +101,7 @@ void ReadItems(bool lengthMode, const HostDocumentRef& doc, TCostData& data) {
 }  // namespace
 
 TCost2014WaitFm::TCost2014WaitFm() {
-  SetDialogFrame(*this, {.name = "Cost2014WaitFm", .caption = kZelkCaption, .clientWidth = 200, .clientHeight = 50});
-
-  Label1 = Make<TLabel>();
-  Label1->SetName("Label1");
-  Label1->SetParent(this);
-  Label1->SetAlign(TAlign::alClient);
-  Label1->AutoSize = false;
-  Label1->Alignment = TAlignment::taCenter;
-  Label1->Layout = TTextLayout::tlCenter;
-  Label1->SetCaption("Wait...");
-
-  Timer1 = Make<TTimer>();
-  Timer1->SetName("Timer1");
-  Timer1->SetEnabled(false);
-  Timer1->SetInterval(10);
-  Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
+  MakeWaitWindow(*this, "Cost2014WaitFm", Label1, Timer1, [this](TObject* s) { Timer1Timer(s); });
 
   OnActivate = [this](TObject* s) { FormActivate(s); };
   OnCreate = [this](TObject* s) { FormCreate(s); };
@@ -125,8 +110,7 @@ TCost2014WaitFm::TCost2014WaitFm() {
 }
 
 void TCost2014WaitFm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  KeyPreview = true;
+  SetToolWindowStyle(*this, ToolWindowHeight::KeepWindow);
   TranslateForm(this, {}, false);
 }
 

@@ -44,15 +44,6 @@ constexpr int32_t kMargin = 6, kBottomMargin = 35;
 
 int32_t ScaledPx(int32_t v) { return MulDiv(v, GetFormScaleFactor(), 100); }
 
-TextFont FontOf(const TFont& f) {
-  TextFont t;
-  t.Name = f.Name;
-  t.Height = f.Height;
-  t.Bold = (f.Style & fsBold) != 0;
-  t.Italic = (f.Style & fsItalic) != 0;
-  return t;
-}
-
 // The UTF-16 code units of a UTF-8 text.
 std::u16string Utf16Of(std::string_view s) {
   std::u16string out;
@@ -148,6 +139,93 @@ std::shared_ptr<Bitmap> CostOptionsGlyph() {
     g.FillRectangle(0xFF2F6FBF, {x - 1.5f, y - 2.0f, 3.5f, 4.0f});
   }
   return b;
+}
+
+TListBox* MakeCostListBox(TForm* form, int left, int top, int width, int height) {
+  auto* list = PlaceControl<TListBox>(form, form, "ListBox1", left, top, width, height);
+  list->Style = TListBoxStyle::lbOwnerDrawFixed;
+  list->ItemHeight = 18;
+  TFont font = list->Font();
+  font.Name = "Tahoma";
+  font.Height = 13;
+  list->SetFont(font);
+  list->ParentFont = false;
+  return list;
+}
+
+void MakeCostPriceEditor(TForm* form, int left, int top, const CostPriceEditor& e) {
+  e.panel = PlaceControl<TPanel>(form, form, "PricePanel", left, top, 220, 112);
+  e.materialLabel = MakeLabel(form, e.panel, e.materialLabelName, "Material", 8, 6, 120);
+  e.materialName = MakeComboBox(form, e.panel, "PriceMaterialName", 8, 21, 120, {}, -1);
+  e.materialName->Style = TComboBoxStyle::csDropDownList;
+  e.materialPrice = MakeSpinEdit(form, e.panel, "PriceMaterialPrice", 134, 21, vtFloat, 2, 0, 1000000, 1.0, false, 78);
+  e.serviceLabel = MakeLabel(form, e.panel, e.serviceLabelName, "Service", 8, 46, 120);
+  e.serviceName = MakeComboBox(form, e.panel, "PriceServiceName", 8, 61, 120, {}, -1);
+  e.serviceName->Style = TComboBoxStyle::csDropDownList;
+  e.servicePrice = MakeSpinEdit(form, e.panel, "PriceServicePrice", 134, 61, vtFloat, 2, 0, 1000000, 1.0, false, 78);
+  e.ok = MakeButton(form, e.panel, "ButtonOKPrice", "OK", 137, 86);
+}
+
+void ShowCostPriceEditor(TPanel* panel, TButton* ok, TListBox* list, TSpeedButton* options) {
+  panel->SetLeft(std::max(0, list->Left() + (list->Width() - panel->Width()) / 2));
+  panel->SetTop(std::max(0, list->Top() + (list->Height() - panel->Height()) / 2));
+  panel->Show();
+  if (ok->CanFocus()) ok->SetFocus();
+  list->SetEnabled(false);
+  options->SetEnabled(false);
+}
+
+void HideCostPriceEditor(TPanel* panel, TListBox* list, TSpeedButton* options) {
+  panel->Hide();
+  list->SetEnabled(true);
+  options->SetEnabled(true);
+  list->Invalidate();
+  if (list->CanFocus()) list->SetFocus();
+}
+
+void MakeCostListMenu(TForm* form, TListBox* list, TPopupMenu*& menu, TMenuItem*& copyFileName, TMenuItem*& saveAs,
+                      TSaveDialog*& dialog) {
+  menu = form->Make<TPopupMenu>();
+  menu->SetName("PopupMenu1");
+  copyFileName = form->Make<TMenuItem>();
+  copyFileName->SetName("Copyfilenametoclipboard1");
+  copyFileName->SetCaption("Copy filename to clipboard");
+  menu->Items().Add(copyFileName);
+  saveAs = form->Make<TMenuItem>();
+  saveAs->SetName("SaveAs");
+  saveAs->SetCaption("Save as...");
+  menu->Items().Add(saveAs);
+  list->PopupMenu = menu;
+  dialog = form->Make<TSaveDialog>();
+  dialog->SetName("SaveDialog1");
+}
+
+std::string CostListCsvOf(int32_t rows, const std::function<std::vector<TCostCell>(int32_t)>& rowCells) {
+  std::string out = kCostCsvStart;
+  for (int32_t r = 0; r < rows; ++r) {
+    std::vector<std::string> cells;
+    for (TCostCell& cell : rowCells(r)) cells.push_back(std::move(cell.Text));
+    out += CostCsvLine(cells);
+  }
+  return out;
+}
+
+void SaveCostListAs(TForm* form, TFormStyle& savedStyle, TSaveDialog* dialog, const std::function<std::string()>& csv) {
+  savedStyle = form->FormStyle();
+  NormalStyleScope normal(form);
+  dialog->Filter = "CSV files (*.csv)|*.csv";
+  dialog->DefaultExt = "csv";
+  if (!dialog->Execute() || dialog->FileName.empty()) return;
+  WriteCostCsv(dialog->FileName, csv());
+}
+
+void LayOutCostWindow(TForm& form, TListBox* list, TButton* add, TSpeedButton* options, TButton* close) {
+  const int32_t w = form.ClientWidth(), h = form.ClientHeight();
+  const int32_t m = ScaledPx(kMargin), bw = ScaledPx(75), bh = ScaledPx(25), top = h - ScaledPx(31);
+  list->SetBounds(m, m, w - 2 * m, h - m - ScaledPx(kBottomMargin));
+  add->SetBounds(m, top, bw, bh);
+  close->SetBounds(w - m - bw, top, bw, bh);
+  options->SetBounds(w - m - bw - ScaledPx(6) - bh, top, bh, bh);
 }
 
 std::string CostColorName(const TZelkOneShape& shape, const TCatalog& catalog) {
@@ -254,14 +332,7 @@ bool HasDuplicatePaths(TZelkShapes& Shapes) {
 TCost2019Fm::TCost2019Fm() {
   SetDialogFrame(*this, {.name = "Cost2019Fm", .caption = kZelkCaption, .clientWidth = 300, .clientHeight = 140});
 
-  ListBox1 = PlaceControl<TListBox>(this, this, "ListBox1", kMargin, kMargin, 288, 99);
-  ListBox1->Style = TListBoxStyle::lbOwnerDrawFixed;
-  ListBox1->ItemHeight = 18;
-  TFont font = ListBox1->Font();
-  font.Name = "Tahoma";
-  font.Height = 13;
-  ListBox1->SetFont(font);
-  ListBox1->ParentFont = false;
+  ListBox1 = MakeCostListBox(this, kMargin, kMargin, 288, 99);
 
   ButtonAdd = MakeButton(this, this, "ButtonAdd", "Add", 6, 109);
   SpeedButton1 = PlaceControl<TSpeedButton>(this, this, "SpeedButton1", 188, 109, 25, 25);
@@ -269,32 +340,11 @@ TCost2019Fm::TCost2019Fm() {
   ButtonClose = MakeButton(this, this, "ButtonClose", "Close", 219, 109);
 
   // The price editor lies over the list, hidden until a row is edited.
-  PricePanel = PlaceControl<TPanel>(this, this, "PricePanel", 40, 10, 220, 112);
-  Label1 = MakeLabel(this, PricePanel, "Label1", "Material", 8, 6, 120);
-  PriceMaterialName = MakeComboBox(this, PricePanel, "PriceMaterialName", 8, 21, 120, {}, -1);
-  PriceMaterialName->Style = TComboBoxStyle::csDropDownList;
-  PriceMaterialPrice =
-      MakeSpinEdit(this, PricePanel, "PriceMaterialPrice", 134, 21, vtFloat, 2, 0, 1000000, 1.0, false, 78);
-  Label2 = MakeLabel(this, PricePanel, "Label2", "Service", 8, 46, 120);
-  PriceServiceName = MakeComboBox(this, PricePanel, "PriceServiceName", 8, 61, 120, {}, -1);
-  PriceServiceName->Style = TComboBoxStyle::csDropDownList;
-  PriceServicePrice =
-      MakeSpinEdit(this, PricePanel, "PriceServicePrice", 134, 61, vtFloat, 2, 0, 1000000, 1.0, false, 78);
-  ButtonOKPrice = MakeButton(this, PricePanel, "ButtonOKPrice", "OK", 137, 86);
+  MakeCostPriceEditor(this, 40, 10,
+                      {PricePanel, Label1, "Label1", PriceMaterialName, PriceMaterialPrice, Label2, "Label2",
+                       PriceServiceName, PriceServicePrice, ButtonOKPrice});
 
-  PopupMenu1 = Make<TPopupMenu>();
-  PopupMenu1->SetName("PopupMenu1");
-  Copyfilenametoclipboard1 = Make<TMenuItem>();
-  Copyfilenametoclipboard1->SetName("Copyfilenametoclipboard1");
-  Copyfilenametoclipboard1->SetCaption("Copy filename to clipboard");
-  PopupMenu1->Items().Add(Copyfilenametoclipboard1);
-  SaveAs = Make<TMenuItem>();
-  SaveAs->SetName("SaveAs");
-  SaveAs->SetCaption("Save as...");
-  PopupMenu1->Items().Add(SaveAs);
-  ListBox1->PopupMenu = PopupMenu1;
-  SaveDialog1 = Make<TSaveDialog>();
-  SaveDialog1->SetName("SaveDialog1");
+  MakeCostListMenu(this, ListBox1, PopupMenu1, Copyfilenametoclipboard1, SaveAs, SaveDialog1);
 
   ListBox1->OnDrawItem = [this](TWinControl* c, int i, Bitmap& b, TOwnerDrawState s) { ListBox1DrawItem(c, i, b, s); };
   ListBox1->OnItemTexts = [this](int i) {
@@ -331,9 +381,7 @@ TCost2019Fm::~TCost2019Fm() {
 }
 
 void TCost2019Fm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  SetClientHeight(ClientHeight() + 1);
-  KeyPreview = true;
+  SetToolWindowStyle(*this, ToolWindowHeight::KeepWindowGrowOne);
   PricePanel->SetVisible(false);
 }
 
@@ -461,14 +509,7 @@ void TCost2019Fm::SetupCostList() {
   ListBox1->Invalidate();
 }
 
-void TCost2019Fm::LayOut() {
-  const int32_t w = ClientWidth(), h = ClientHeight();
-  const int32_t m = ScaledPx(kMargin), bw = ScaledPx(75), bh = ScaledPx(25), top = h - ScaledPx(31);
-  ListBox1->SetBounds(m, m, w - 2 * m, h - m - ScaledPx(kBottomMargin));
-  ButtonAdd->SetBounds(m, top, bw, bh);
-  ButtonClose->SetBounds(w - m - bw, top, bw, bh);
-  SpeedButton1->SetBounds(w - m - bw - ScaledPx(6) - bh, top, bh, bh);
-}
+void TCost2019Fm::LayOut() { LayOutCostWindow(*this, ListBox1, ButtonAdd, SpeedButton1, ButtonClose); }
 
 std::vector<TCostCell> TCost2019Fm::RowCells(int32_t r) {
   std::vector<TCostCell> cells;
@@ -553,7 +594,7 @@ void TCost2019Fm::ListBox1DrawItem(TWinControl* control, int Index, Bitmap& item
   c.Brush = {back, BrushStyle::Solid};
   c.FillRect(R);
 
-  c.Font = FontOf(control->Font());
+  c.Font = CanvasFontOf(control->Font());
   c.Font.Color = selected && back != ColorRed && Index != 0 ? ColorHighlightText : ColorBlack;
   const int32_t fontHeight = std::abs(control->Font().Height);
   const int32_t top = R.Top + (R.Bottom - R.Top - fontHeight) / 2;
@@ -603,12 +644,7 @@ void TCost2019Fm::OpenPricePanel(int32_t r) {
   PriceServiceName->SetItemIndex(c.sIndex);
   PriceMaterialPrice->SetValue(c.mPrice);
   PriceServicePrice->SetValue(c.sPrice);
-  PricePanel->SetLeft(std::max(0, ListBox1->Left() + (ListBox1->Width() - PricePanel->Width()) / 2));
-  PricePanel->SetTop(std::max(0, ListBox1->Top() + (ListBox1->Height() - PricePanel->Height()) / 2));
-  PricePanel->Show();
-  if (ButtonOKPrice->CanFocus()) ButtonOKPrice->SetFocus();
-  ListBox1->SetEnabled(false);
-  SpeedButton1->SetEnabled(false);
+  ShowCostPriceEditor(PricePanel, ButtonOKPrice, ListBox1, SpeedButton1);
 }
 
 void TCost2019Fm::ListBox1DblClick(TObject*) { OpenPricePanel(ListBox1->ItemIndex()); }
@@ -636,11 +672,7 @@ void TCost2019Fm::ButtonOKPriceClick(TObject*) {
     c.sPrice = PriceServicePrice->Value();
     shape.SetColor(c);
   }
-  PricePanel->Hide();
-  ListBox1->SetEnabled(true);
-  SpeedButton1->SetEnabled(true);
-  ListBox1->Invalidate();
-  if (ListBox1->CanFocus()) ListBox1->SetFocus();
+  HideCostPriceEditor(PricePanel, ListBox1, SpeedButton1);
 }
 
 // ---- Clipboard and CSV ---------------------------------------------------------
@@ -648,22 +680,11 @@ void TCost2019Fm::ButtonOKPriceClick(TObject*) {
 void TCost2019Fm::Copyfilenametoclipboard1Click(TObject*) { SetClipboardText(ECS->FileName()); }
 
 std::string TCost2019Fm::CostListCsv() {
-  std::string out = kCostCsvStart;
-  for (int32_t r = 0; r < ECS->ShapeCount() + 3; ++r) {
-    std::vector<std::string> cells;
-    for (TCostCell& cell : RowCells(r)) cells.push_back(std::move(cell.Text));
-    out += CostCsvLine(cells);
-  }
-  return out;
+  return CostListCsvOf(ECS->ShapeCount() + 3, [this](int32_t r) { return RowCells(r); });
 }
 
 void TCost2019Fm::SaveAsClick(TObject*) {
-  ThisFormStyle = FormStyle();
-  NormalStyleScope normal(this);
-  SaveDialog1->Filter = "CSV files (*.csv)|*.csv";
-  SaveDialog1->DefaultExt = "csv";
-  if (!SaveDialog1->Execute() || SaveDialog1->FileName.empty()) return;
-  WriteCostCsv(SaveDialog1->FileName, CostListCsv());
+  SaveCostListAs(this, ThisFormStyle, SaveDialog1, [this] { return CostListCsv(); });
 }
 
 // ---- The launcher -----------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -158,5 +159,44 @@ bool WriteCostCsv(const std::string& file, std::string_view text);
 
 // The picture of the cost windows' options button: three sliders.
 std::shared_ptr<Bitmap> CostOptionsGlyph();
+
+// What both cost windows build and do alike.
+
+// The list: owner-drawn rows 18 pixels high, in Tahoma 13.
+TListBox* MakeCostListBox(TForm* form, int left, int top, int width, int height);
+// The row editor, a panel at left, top that lies over the list: a
+// material and a service, each a name to choose and its price, and "OK".
+// The labels keep each window's own names.
+struct CostPriceEditor {
+  TPanel*& panel;
+  TLabel*& materialLabel;
+  const char* materialLabelName;
+  TComboBox*& materialName;
+  TZelkSpinEdit*& materialPrice;
+  TLabel*& serviceLabel;
+  const char* serviceLabelName;
+  TComboBox*& serviceName;
+  TZelkSpinEdit*& servicePrice;
+  TButton*& ok;
+};
+void MakeCostPriceEditor(TForm* form, int left, int top, const CostPriceEditor& editor);
+// The row editor shown centred over the list with "OK" focused, the list
+// and the options button disabled meanwhile; and hidden again, the list
+// redrawn and focused.
+void ShowCostPriceEditor(TPanel* panel, TButton* ok, TListBox* list, TSpeedButton* options);
+void HideCostPriceEditor(TPanel* panel, TListBox* list, TSpeedButton* options);
+// The list's menu ("Copy filename to clipboard", "Save as...") and the
+// dialog that asks for the CSV file.
+void MakeCostListMenu(TForm* form, TListBox* list, TPopupMenu*& menu, TMenuItem*& copyFileName, TMenuItem*& saveAs,
+                      TSaveDialog*& dialog);
+// The list's CSV text: rows 0 to rows - 1, the texts of rowCells(r).
+std::string CostListCsvOf(int32_t rows, const std::function<std::vector<TCostCell>(int32_t)>& rowCells);
+// Asks for a CSV file, the window's style kept in savedStyle and the window
+// not on top meanwhile, and writes csv() into it (WriteCostCsv); nothing
+// when no file is chosen.
+void SaveCostListAs(TForm* form, TFormStyle& savedStyle, TSaveDialog* dialog, const std::function<std::string()>& csv);
+// Lays the list over the client area and "Add", the options button and
+// "Close" in a row below it.
+void LayOutCostWindow(TForm& form, TListBox* list, TButton* add, TSpeedButton* options, TButton* close);
 
 }  // namespace zelk

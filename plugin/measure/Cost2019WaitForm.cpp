@@ -2,31 +2,15 @@
 
 #include <memory>
 
-#include "platform/ui/FormBuilders.h"
 #include "plugin/core/Translate.h"
-#include "plugin/core/ZelkMessages.h"
+#include "plugin/core/ZelkDialog.h"
 #include "plugin/measure/Area2014Form.h"
 #include "plugin/measure/Time2014Form.h"
 
 namespace zelk {
 
 TCost2019WaitFm::TCost2019WaitFm() {
-  SetDialogFrame(*this, {.name = "Cost2019WaitFm", .caption = kZelkCaption, .clientWidth = 200, .clientHeight = 50});
-
-  Label1 = Make<TLabel>();
-  Label1->SetName("Label1");
-  Label1->SetParent(this);
-  Label1->SetAlign(TAlign::alClient);
-  Label1->AutoSize = false;
-  Label1->Alignment = TAlignment::taCenter;
-  Label1->Layout = TTextLayout::tlCenter;
-  Label1->SetCaption("Wait...");
-
-  Timer1 = Make<TTimer>();
-  Timer1->SetName("Timer1");
-  Timer1->SetEnabled(false);
-  Timer1->SetInterval(10);
-  Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
+  MakeWaitWindow(*this, "Cost2019WaitFm", Label1, Timer1, [this](TObject* s) { Timer1Timer(s); });
 
   OnActivate = [this](TObject* s) { FormActivate(s); };
   OnCreate = [this](TObject* s) { FormCreate(s); };
@@ -35,9 +19,7 @@ TCost2019WaitFm::TCost2019WaitFm() {
 }
 
 void TCost2019WaitFm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  SetClientHeight(ClientHeight() + 1);
-  KeyPreview = true;
+  SetToolWindowStyle(*this, ToolWindowHeight::KeepWindowGrowOne);
   TranslateForm(this, {}, false);
 }
 

@@ -18,11 +18,11 @@
 #include "platform/host/HostShapes.h"
 #include "platform/host/HostSubPath.h"
 #include "platform/host/HostView.h"
-#include "platform/ui/FormBuilders.h"
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/HostRoutines.h"
 #include "plugin/core/HostScopes.h"
 #include "plugin/core/Translate.h"
+#include "plugin/core/ZelkDialog.h"
 #include "plugin/core/ZelkMessages.h"
 
 namespace zelk {
@@ -41,19 +41,8 @@ bool SizePosOverlap(const TSizePos& a, const TSizePos& b) {
 }
 
 TCurveIntersections2014Fm::TCurveIntersections2014Fm(TComponent* owner) : TForm(owner) {
-  SetDialogFrame(*this,
-                 {.name = "CurveIntersections2014Fm", .caption = kZelkCaption, .clientWidth = 200, .clientHeight = 50});
-  Label1 = PlaceControl<TLabel>(this, this, "Label1", 3, 3, 194, 44);
-  Label1->AutoSize = false;
-  Label1->Alignment = TAlignment::taCenter;
-  Label1->Layout = TTextLayout::tlCenter;
-  Label1->SetCaption("Wait...");
-
-  Timer1 = Make<TTimer>();
-  Timer1->SetName("Timer1");
-  Timer1->SetEnabled(false);
-  Timer1->SetInterval(10);
-  Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
+  MakeWaitWindow(*this, "CurveIntersections2014Fm", Label1, Timer1, [this](TObject* s) { Timer1Timer(s); },
+                 {.left = 3, .top = 3, .width = 194, .height = 44});
 
   OnActivate = [this](TObject* s) { FormActivate(s); };
   OnCreate = [this](TObject* s) { FormCreate(s); };
@@ -61,9 +50,7 @@ TCurveIntersections2014Fm::TCurveIntersections2014Fm(TComponent* owner) : TForm(
 }
 
 void TCurveIntersections2014Fm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  SetClientHeight(ClientHeight() + 1);
-  KeyPreview = true;
+  SetToolWindowStyle(*this, ToolWindowHeight::KeepWindowGrowOne);
   TranslateForm(this, "Show intersection", false);
 }
 

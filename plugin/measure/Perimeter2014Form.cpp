@@ -80,10 +80,7 @@ TPerimeter2014Fm::~TPerimeter2014Fm() {
   BeginDestroy();
 }
 
-void TPerimeter2014Fm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  KeyPreview = true;
-}
+void TPerimeter2014Fm::FormCreate(TObject*) { SetToolWindowStyle(*this, ToolWindowHeight::KeepWindow); }
 
 void TPerimeter2014Fm::FormClose(TObject*, TCloseAction&) { StoreFormControls(this, sfWrite); }
 

@@ -2,37 +2,20 @@
 
 #include <exception>
 
-#include "platform/ui/FormBuilders.h"
-#include "plugin/core/ZelkMessages.h"
+#include "plugin/core/ZelkDialog.h"
 
 namespace zelk {
 
 TReplaceProgressFm::TReplaceProgressFm(const TReplaceState& state, TComponent* owner) : TForm(owner), state_(state) {
-  SetDialogFrame(*this, {.name = "ReplaceProgressFm",
-                         .caption = kZelkCaption,
-                         .clientWidth = 300,
-                         .clientHeight = 35,
-                         .border = TBorderStyle::bsToolWindow,
-                         .icons = 0,
-                         .scaled = true});
-  ProgressBar1 = PlaceControl<TProgressBar>(this, this, "ProgressBar1", 8, 9, 284, 17);
-  Timer1 = Make<TTimer>();
-  Timer1->SetName("Timer1");
-  Timer1->SetEnabled(false);
-  Timer1->SetInterval(10);
-  Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
+  ProgressBar1 = MakeProgressWindow(*this, "ReplaceProgressFm");
+  Timer1 = MakeTimer(this, "Timer1", 10, [this](TObject* s) { Timer1Timer(s); });
 
   OnActivate = [this](TObject* s) { FormActivate(s); };
   OnCreate = [this](TObject* s) { FormCreate(s); };
   DoCreate();
 }
 
-void TReplaceProgressFm::FormCreate(TObject*) {
-  const int clientHeight = ClientHeight();
-  ToolWindowStyle = true;
-  SetClientHeight(clientHeight + 1);
-  KeyPreview = true;
-}
+void TReplaceProgressFm::FormCreate(TObject*) { SetToolWindowStyle(*this, ToolWindowHeight::KeepClientGrowOne); }
 
 void TReplaceProgressFm::FormActivate(TObject*) {
   if (!Modal()) return;

@@ -23,7 +23,6 @@ namespace zelk {
 namespace {
 
 constexpr int kPictureWidth = 250, kPictureHeight = 80;
-constexpr ColorValue kHighlight = 0xD77800;  // a chosen item's background
 
 // A letter-like closed outline for the pictures: a rounded "S" band.
 std::vector<PixelPoint> PictureOutline(int left, int top) {
@@ -161,11 +160,9 @@ void TSeparateCurveFm::MethodChange(TObject*) {
 }
 
 void TSeparateCurveFm::MethodDrawItem(TWinControl*, int index, Bitmap& item, TOwnerDrawState state) {
-  Canvas& c = item.GetCanvas();
   const bool chosen = (state & odSelected) != 0;
-  c.Brush = {chosen ? kHighlight : ColorWhite, BrushStyle::Solid};
+  Canvas& c = FillListItem(item, chosen);
   const PixelRect rect{0, 0, item.Width(), item.Height()};
-  c.FillRect(rect);
   c.Brush.Style = BrushStyle::Clear;
   c.Font.Name = Method->Font().Name;
   c.Font.Height = Method->Font().Height;

@@ -11,22 +11,14 @@ TSeparateCurveProgressFm::TSeparateCurveProgressFm(TComponent* owner) : TForm(ow
                  {.name = "SeparateCurveProgressFm", .caption = kZelkCaption, .clientWidth = 300, .clientHeight = 35});
   ProgressBar1 = PlaceControl<TProgressBar>(this, this, "ProgressBar1", 10, 10, 280, 16);
 
-  Timer1 = Make<TTimer>();
-  Timer1->SetName("Timer1");
-  Timer1->SetEnabled(false);
-  Timer1->SetInterval(10);
-  Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
+  Timer1 = MakeTimer(this, "Timer1", 10, [this](TObject* s) { Timer1Timer(s); });
 
   OnActivate = [this](TObject* s) { FormActivate(s); };
   OnCreate = [this](TObject* s) { FormCreate(s); };
   DoCreate();
 }
 
-void TSeparateCurveProgressFm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  SetClientHeight(ClientHeight() + 1);
-  KeyPreview = true;
-}
+void TSeparateCurveProgressFm::FormCreate(TObject*) { SetToolWindowStyle(*this, ToolWindowHeight::KeepWindowGrowOne); }
 
 void TSeparateCurveProgressFm::FormActivate(TObject*) {
   if (!Modal()) return;

@@ -115,9 +115,7 @@ TCAD2018VolumeCalculatorFm::~TCAD2018VolumeCalculatorFm() {
 }
 
 void TCAD2018VolumeCalculatorFm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  SetClientHeight(ClientHeight() + 1);
-  KeyPreview = true;
+  SetToolWindowStyle(*this, ToolWindowHeight::KeepWindowGrowOne);
   PrepareDialog(*this, {}, {.restore = false});
 }
 
@@ -171,13 +169,7 @@ void TCAD2018VolumeCalculatorFm::MaterialWidthChange(TObject*) { ShowVolumeResul
 void TCAD2018VolumeCalculatorFm::Button1Click(TObject*) { Close(); }
 
 void TCAD2018VolumeCalculatorFm::Button2Click(TObject*) {
-  ThisFormStyle = FormStyle();
-  {
-    NormalStyleScope normal(this);
-    ECS = std::make_unique<TZelkShapes>();
-    CollectShapesFromCMX(*ECS);
-  }
-  SetFormStyle(ThisFormStyle);
+  RecollectShapesFromCMX(*this, ThisFormStyle, ECS);
   ComputeShapesArea();
 }
 

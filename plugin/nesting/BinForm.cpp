@@ -25,20 +25,6 @@
 #include "plugin/nesting/BinProgressForm2.h"
 
 namespace zelk {
-namespace {
-
-constexpr ColorValue kHighlight = 0xD77800;  // a chosen item's background
-constexpr ColorValue kHighlightText = ColorWhite;
-
-TextFont CanvasFontOf(const TFont& f, bool bold) {
-  TextFont t;
-  t.Name = f.Name;
-  t.Height = f.Height;
-  t.Bold = bold;
-  return t;
-}
-
-}  // namespace
 
 std::string RectPresetSection(const std::string& preset) { return preset.empty() ? "_" : preset; }
 
@@ -166,22 +152,11 @@ void THarvoFm::preset_CBChange(TObject*) {
 }
 
 void THarvoFm::preset_CBDrawItem(TWinControl*, int index, Bitmap& item, TOwnerDrawState state) {
-  Canvas& c = item.GetCanvas();
   const bool chosen = (state & odSelected) != 0;
-  c.Brush = {chosen ? kHighlight : ColorWhite, BrushStyle::Solid};
-  const PixelRect rect{0, 0, item.Width(), item.Height()};
-  c.FillRect(rect);
+  FillListItem(item, chosen);
   if (index < 0 || index >= preset_CB->Items().Count()) return;
-  PixelRect text = rect;
-  text.Left += 5;
-  text.Top += 2;
-  c.Brush.Style = BrushStyle::Clear;
-  c.Font = CanvasFontOf(preset_CB->Font(), false);
-  c.Font.Color = chosen ? kHighlightText : ColorBlack;
-  c.TextRect(text, TranslateText("Preset"), {.Clip = true});
-  text.Top += static_cast<int32_t>(rect.Height() / 2);
-  c.Font.Bold = true;
-  c.TextRect(text, preset_CB->Items()[index], {.Clip = true});
+  DrawCaptionOverName(item, preset_CB->Font(), chosen, 5, 2 + item.Height() / 2, TranslateText("Preset"),
+                      preset_CB->Items()[index]);
 }
 
 void THarvoFm::enUnitsChange(TObject*) {

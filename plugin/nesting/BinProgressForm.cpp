@@ -72,11 +72,7 @@ void CollectRectSizes(TRectNestRun& run, const std::function<void(int)>& progres
 THarvoProgressFm::THarvoProgressFm(TRectNestRun& run, TComponent* owner) : TForm(owner), run_(run) {
   SetDialogFrame(*this, {.name = "HarvoProgressFm", .caption = kZelkCaption, .clientWidth = 300, .clientHeight = 36});
   ProgressBar1 = PlaceControl<TProgressBar>(this, this, "ProgressBar1", 10, 10, 280, 16);
-  Timer1 = Make<TTimer>();
-  Timer1->SetName("Timer1");
-  Timer1->SetEnabled(false);
-  Timer1->SetInterval(10);
-  Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
+  Timer1 = MakeTimer(this, "Timer1", 10, [this](TObject* s) { Timer1Timer(s); });
 
   OnActivate = [this](TObject* s) { FormActivate(s); };
   OnCloseQuery = [this](TObject* s, bool& canClose) { FormCloseQuery(s, canClose); };
@@ -85,12 +81,7 @@ THarvoProgressFm::THarvoProgressFm(TRectNestRun& run, TComponent* owner) : TForm
   DoCreate();
 }
 
-void THarvoProgressFm::FormCreate(TObject*) {
-  const int clientHeight = ClientHeight();
-  ToolWindowStyle = true;
-  SetClientHeight(clientHeight + 1);
-  KeyPreview = true;
-}
+void THarvoProgressFm::FormCreate(TObject*) { SetToolWindowStyle(*this, ToolWindowHeight::KeepClientGrowOne); }
 
 void THarvoProgressFm::FormActivate(TObject*) {
   Timer1->SetEnabled(true);

@@ -24,20 +24,11 @@
 namespace zelk {
 namespace {
 
-constexpr ColorValue kHighlight = 0xD77800;  // a chosen item's background
 constexpr int kLabelWidth = 140;
 constexpr int kField = 152;  // left of the fields in the group boxes
 constexpr int kFieldWidth = 184;
 constexpr int kGroupWidth = 344;
 constexpr int kWide = 328;  // check boxes across a group box
-
-TextFont CanvasFontOf(const TFont& f, bool bold) {
-  TextFont t;
-  t.Name = f.Name;
-  t.Height = f.Height;
-  t.Bold = bold;
-  return t;
-}
 
 // The picture of Button1: three lines, as a menu.
 std::shared_ptr<Bitmap> MenuGlyph() {
@@ -460,22 +451,11 @@ void TNesting2014Fm::Editprofilename1Click(TObject*) {
 }
 
 void TNesting2014Fm::preset_CBDrawItem(TWinControl*, int index, Bitmap& item, TOwnerDrawState state) {
-  Canvas& c = item.GetCanvas();
   const bool chosen = (state & odSelected) != 0 && (state & odComboBoxEdit) == 0;
-  c.Brush = {chosen ? kHighlight : ColorWhite, BrushStyle::Solid};
-  const PixelRect rect{0, 0, item.Width(), item.Height()};
-  c.FillRect(rect);
+  FillListItem(item, chosen);
   if (index < 0 || index >= preset_CB->Items().Count()) return;
-  c.Brush.Style = BrushStyle::Clear;
-  c.Font = CanvasFontOf(preset_CB->Font(), false);
-  c.Font.Color = chosen ? ColorWhite : ColorBlack;
-  PixelRect text = rect;
-  text.Left += 5;
-  text.Top += 2;
-  c.TextRect(text, TranslateText("Preset"), {.Clip = true});
-  text.Top = rect.Top + static_cast<int32_t>(rect.Height() / 2);
-  c.Font.Bold = true;
-  c.TextRect(text, preset_CB->Items()[index], {.Clip = true});
+  DrawCaptionOverName(item, preset_CB->Font(), chosen, 5, item.Height() / 2, TranslateText("Preset"),
+                      preset_CB->Items()[index]);
 }
 
 void TNesting2014Fm::Button1Click(TObject*) {

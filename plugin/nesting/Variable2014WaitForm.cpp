@@ -1,29 +1,13 @@
 #include "plugin/nesting/Variable2014WaitForm.h"
 
-#include "platform/ui/FormBuilders.h"
 #include "plugin/core/Translate.h"
+#include "plugin/core/ZelkDialog.h"
 #include "plugin/core/ZelkMessages.h"
 
 namespace zelk {
 
 TVariable2014WaitFm::TVariable2014WaitFm() {
-  SetDialogFrame(*this,
-                 {.name = "Variable2014WaitFm", .caption = kZelkCaption, .clientWidth = 200, .clientHeight = 50});
-
-  Label1 = Make<TLabel>();
-  Label1->SetName("Label1");
-  Label1->SetParent(this);
-  Label1->SetAlign(TAlign::alClient);
-  Label1->AutoSize = false;
-  Label1->Alignment = TAlignment::taCenter;
-  Label1->Layout = TTextLayout::tlCenter;
-  Label1->SetCaption("Wait...");
-
-  Timer1 = Make<TTimer>();
-  Timer1->SetName("Timer1");
-  Timer1->SetEnabled(false);
-  Timer1->SetInterval(10);
-  Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
+  MakeWaitWindow(*this, "Variable2014WaitFm", Label1, Timer1, [this](TObject* s) { Timer1Timer(s); });
 
   OnActivate = [this](TObject* s) { FormActivate(s); };
   OnCloseQuery = [this](TObject* s, bool& c) { FormCloseQuery(s, c); };

@@ -10,40 +10,22 @@
 #include <string>
 
 #include "QtTestSupport.h"
-#include "platform/standin/StandinHost.h"
-#include "platform/standin/StandinSvg.h"
-#include "plugin/core/HostConnection.h"
-#include "plugin/core/Translate.h"
+#include "QtToolFixture.h"
 #include "plugin/core/ZelkMainForm.h"
 #include "plugin/cutting/ContourCutting2014Form.h"
 #include "plugin/library/Exports.h"
 #include "support/StandinHostFixture.h"
-#include "support/TempRoot.h"
 
 namespace zelk {
 namespace {
 
 using test::Ui;
 
-class QtContourCutting : public test::QtFixture {
+class QtContourCutting : public test::QtToolFixture {
  protected:
-  QtContourCutting() {
-    InitializeTranslate();
-    doc = ParseSvgDocument(
-        test::Drawing(R"(<rect x="20" y="20" width="80" height="60" zelk:name="Art" fill="#FF8000"/>)"), "drawing.svg");
-    app->AddDocument(doc);
-    doc->Select(doc->TopLevelShapes().front());
-    InstallStandinHost(app);
+  QtContourCutting()
+      : QtToolFixture(test::Drawing(R"(<rect x="20" y="20" width="80" height="60" zelk:name="Art" fill="#FF8000"/>)")) {
   }
-  ~QtContourCutting() override {
-    FinalizeMainForm();
-    FinalizeTranslate();
-    FinalizeHostConnection();
-    InstallStandinHost(nullptr);
-  }
-  test::TempRoot root;
-  std::shared_ptr<StandinApplication> app = StandinApplication::Create();
-  std::shared_ptr<StandinDocument> doc;
 };
 
 TEST_F(QtContourCutting, ApplyLaysOutInTheWaitWindowAndTheWindowStaysOpen) {
@@ -64,16 +46,9 @@ TEST_F(QtContourCutting, ApplyLaysOutInTheWaitWindowAndTheWindowStaysOpen) {
   EXPECT_NE(assign->icon().pixmap(assign->iconSize()).toImage(), before);  // the tick
 
   // The wait window comes up modally, runs the pass and closes on its own.
-  std::string waited;
-  Ui().OnFormShown = [&](TForm& form) {
-    if (QWidget* shown = Ui().WidgetOf(&form); shown && shown->isModal())
-      waited = form.Name() + ": " + shown->windowTitle().toStdString();
-  };
   w->VBlockCopyCount->SetValue(3);
-  QTest::mouseClick(Ui().WidgetOf(w->ButtonApply), Qt::LeftButton);
-  QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
-  Ui().OnFormShown = nullptr;
-  EXPECT_EQ(waited, "ContourCutting2014WaitFm: Zelk 6 - Create contour cutting");
+  EXPECT_EQ(test::ModalFormShownBy([&] { QTest::mouseClick(Ui().WidgetOf(w->ButtonApply), Qt::LeftButton); }),
+            "ContourCutting2014WaitFm: Zelk 6 - Create contour cutting");
   EXPECT_TRUE(w->State.Applied);
   EXPECT_EQ(doc->UndoStepName(0), "PrintCut");
   EXPECT_EQ(doc->TopLevelShapes().size(), 2u);  // the print block and the cut block

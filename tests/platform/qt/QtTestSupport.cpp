@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QMenu>
+#include <QtTest/QTest>
 
 #include <cstdlib>
 #include <memory>
@@ -85,5 +86,18 @@ Watchdog::Watchdog(TForm& form, int ms) {
 }
 
 Watchdog::~Watchdog() { timer_.stop(); }
+
+std::string ModalFormShownBy(const std::function<void()>& act) {
+  std::string shown;
+  Ui().OnFormShown = [&](TForm& form) {
+    if (QWidget* w = Ui().WidgetOf(&form); w && w->isModal())
+      shown = form.Name() + ": " + w->windowTitle().toStdString();
+  };
+  act();
+  const bool closed = QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; });
+  Ui().OnFormShown = nullptr;
+  EXPECT_TRUE(closed) << "a modal window is still up";
+  return shown;
+}
 
 }  // namespace zelk::test

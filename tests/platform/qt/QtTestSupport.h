@@ -28,6 +28,11 @@ class QtFixture : public ::testing::Test {
   QtFixture() { Ui(); }
 };
 
+// Runs `act`, which brings up a modal window that closes itself, and waits
+// until no modal window is up. Answers "name: title" of the last modal
+// form shown meanwhile, empty when none was.
+std::string ModalFormShownBy(const std::function<void()>& act);
+
 // Runs `step` once `ready` holds, checking every few milliseconds from the
 // message loop (a modal loop included). Gives up after a few seconds.
 void When(std::function<bool()> ready, std::function<void()> step);

@@ -12,45 +12,26 @@
 #include <string>
 
 #include "QtTestSupport.h"
+#include "QtToolFixture.h"
 #include "platform/host/HostShapes.h"
 #include "platform/host/HostText.h"
-#include "platform/standin/StandinHost.h"
-#include "platform/standin/StandinSvg.h"
-#include "plugin/core/HostConnection.h"
-#include "plugin/core/Translate.h"
 #include "plugin/core/ZelkMainForm.h"
 #include "plugin/library/Exports.h"
 #include "plugin/nesting/Variable2014Form.h"
 #include "plugin/nesting/Variable2014WaitForm.h"
 #include "support/FontCacheRelease.h"
 #include "support/StandinHostFixture.h"
-#include "support/TempRoot.h"
 
 namespace zelk {
 namespace {
 
 using test::Ui;
 
-class QtVariables : public test::QtFixture {
+class QtVariables : public test::QtToolFixture {
  protected:
-  QtVariables() {
+  QtVariables() : QtToolFixture(test::Drawing(R"(<text x="10" y="20" font-size="5" zelk:name="Name">NAME</text>)")) {
     std::filesystem::create_directories(root / "temp");
-    InitializeTranslate();
-    doc = ParseSvgDocument(test::Drawing(R"(<text x="10" y="20" font-size="5" zelk:name="Name">NAME</text>)"),
-                           "drawing.svg");
-    app->AddDocument(doc);
-    doc->Select(doc->TopLevelShapes().front());
-    InstallStandinHost(app);
   }
-  ~QtVariables() override {
-    FinalizeMainForm();
-    FinalizeTranslate();
-    FinalizeHostConnection();
-    InstallStandinHost(nullptr);
-  }
-  test::TempRoot root;
-  std::shared_ptr<StandinApplication> app = StandinApplication::Create();
-  std::shared_ptr<StandinDocument> doc;
 };
 
 TEST_F(QtVariables, ApplyFillsTheCopiesInTheWaitWindowAndTheWindowStaysOpen) {
@@ -67,15 +48,8 @@ TEST_F(QtVariables, ApplyFillsTheCopiesInTheWaitWindowAndTheWindowStaysOpen) {
   w->FillColumnList();
   w->State.AssignedShapes[0] = doc->TopLevelShapes().front();
 
-  std::string waited;
-  Ui().OnFormShown = [&](TForm& form) {
-    if (QWidget* shown = Ui().WidgetOf(&form); shown && shown->isModal())
-      waited = form.Name() + ": " + shown->windowTitle().toStdString();
-  };
-  QTest::mouseClick(Ui().WidgetOf(w->ApplyButton), Qt::LeftButton);
-  QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
-  Ui().OnFormShown = nullptr;
-  EXPECT_EQ(waited, "Variable2014WaitFm: Zelk 6");
+  EXPECT_EQ(test::ModalFormShownBy([&] { QTest::mouseClick(Ui().WidgetOf(w->ApplyButton), Qt::LeftButton); }),
+            "Variable2014WaitFm: Zelk 6");
   EXPECT_EQ(doc->UndoStepName(0), "Variable");
   ASSERT_EQ(doc->TopLevelShapes().size(), 3u);  // the template and two copies
   std::vector<std::string> texts;
