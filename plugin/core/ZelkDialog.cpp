@@ -28,6 +28,7 @@ void PrepareDialog(TForm& form, std::string_view title, const DialogPrep& prep) 
   if (prep.translate) TranslateForm(&form, title, false);
   if (prep.restore) StoreFormControls(&form, sfDialogFolders);
 }
+
 void MakeWaitWindow(TForm& form, const char* name, TLabel*& label, TTimer*& timer, TNotifyEvent onTimer,
                     const WaitLabelPlace& labelPlace) {
   SetDialogFrame(form, {.name = name, .caption = kZelkCaption, .clientWidth = 200, .clientHeight = 50});
