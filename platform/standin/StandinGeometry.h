@@ -131,6 +131,11 @@ std::vector<Pt> SegmentCrossings(const Bezier& a, const Bezier& b);
 // The parameter of the segment's point nearest to p, and its distance.
 double NearestParameter(const Bezier& s, Pt p, double& distance);
 
+// The sub-path as a polyline: curve segments cut into at most maxPieces
+// straight pieces each, within flatness of the curve; line segments kept
+// (so their ends stay exact). A closed sub-path ends on its first point.
+std::vector<Pt> FlattenSubPath(const SubPathData& sp, double flatness, int maxPieces);
+
 // The point at the length along the sub-path (0 <= length <= its length).
 Pt PointAtLength(const SubPathData& sp, double length);
 

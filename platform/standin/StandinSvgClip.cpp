@@ -9,7 +9,6 @@ namespace zelk::svg {
 
 using standin::Box;
 using standin::CurveData;
-using standin::NodeData;
 using standin::Pt;
 using standin::SubPathData;
 
@@ -21,29 +20,7 @@ constexpr double kGridExtent = 1e15;
 // Curves become polylines within this share of the shape's size.
 constexpr double kRelativeFlatness = 1e-4;
 
-std::vector<Pt> Flatten(const SubPathData& sp, double flatness) {
-  std::vector<Pt> out;
-  if (sp.Nodes.empty()) return out;
-  out.push_back({sp.Nodes[0].X, sp.Nodes[0].Y});
-  for (size_t i = 0; i < sp.Segments.size(); ++i) {
-    const NodeData& e = sp.Nodes[sp.EndIndex(i)];
-    const Pt p3{e.X, e.Y};
-    if (sp.Segments[i].Type == standin::kCurveSegment) {
-      const Pt p0{sp.Nodes[i].X, sp.Nodes[i].Y}, p1 = sp.StartControl(i), p2 = sp.EndControl(i);
-      const double dd = std::max(std::hypot(p0.X - 2 * p1.X + p2.X, p0.Y - 2 * p1.Y + p2.Y),
-                                 std::hypot(p1.X - 2 * p2.X + p3.X, p1.Y - 2 * p2.Y + p3.Y));
-      const double pieces = std::ceil(std::sqrt(0.75 * dd / flatness));
-      const int n = pieces >= 1 ? static_cast<int>(std::min(pieces, 1024.0)) : 1;  // NaN: 1
-      for (int k = 1; k < n; ++k) {
-        const double t = static_cast<double>(k) / n, u = 1 - t;
-        const double w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;
-        out.push_back({w0 * p0.X + w1 * p1.X + w2 * p2.X + w3 * p3.X, w0 * p0.Y + w1 * p1.Y + w2 * p2.Y + w3 * p3.Y});
-      }
-    }
-    out.push_back(p3);
-  }
-  return out;
-}
+std::vector<Pt> Flatten(const SubPathData& sp, double flatness) { return standin::FlattenSubPath(sp, flatness, 1024); }
 
 double Extent(const Box& b) {
   if (b.Empty()) return 0;
