@@ -23,6 +23,20 @@
 
 namespace zelk {
 
+TZelkPrevireSegment PreviewSegmentOf(const TZelkOneSegment& s) {
+  TZelkPrevireSegment ps;
+  ps.type_ = static_cast<uint8_t>(s.Type_());
+  ps.StartNodeX = s.StartNode().X;
+  ps.StartNodeY = s.StartNode().Y;
+  ps.StartControlPointX = s.StartControlNode().X;
+  ps.StartControlPointY = s.StartControlNode().Y;
+  ps.EndControlPointX = s.EndControlNode().X;
+  ps.EndControlPointY = s.EndControlNode().Y;
+  ps.EndNodeX = s.EndNode().X;
+  ps.EndNodeY = s.EndNode().Y;
+  return ps;
+}
+
 // ---- One shape -----------------------------------------------------------------
 
 TZelkOneShape::TZelkOneShape() : FCurve(std::make_unique<TZelkOneCurve>()) {
@@ -269,17 +283,7 @@ void TZelkShapes::PutInsidePreviewImage(TZelkPreviewImage& PreviewImage, bool Er
       path.SegmentsCount = p->SegmentCount();
       for (int32_t k = 0; k < p->SegmentCount(); ++k) {
         const TZelkOneSegment& s = p->GetSegment(k);
-        TZelkPrevireSegment ps;
-        ps.type_ = static_cast<uint8_t>(s.Type_());
-        ps.StartNodeX = s.StartNode().X;
-        ps.StartNodeY = s.StartNode().Y;
-        ps.StartControlPointX = s.StartControlNode().X;
-        ps.StartControlPointY = s.StartControlNode().Y;
-        ps.EndControlPointX = s.EndControlNode().X;
-        ps.EndControlPointY = s.EndControlNode().Y;
-        ps.EndNodeX = s.EndNode().X;
-        ps.EndNodeY = s.EndNode().Y;
-        path.Segment.push_back(ps);
+        path.Segment.push_back(PreviewSegmentOf(s));
       }
       entry.Path.push_back(std::move(path));
     }

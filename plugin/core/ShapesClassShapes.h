@@ -20,6 +20,10 @@
 namespace zelk {
 
 class TZelkPreviewImage;
+struct TZelkPrevireSegment;
+
+// A segment of a collected path as the preview draws it.
+TZelkPrevireSegment PreviewSegmentOf(const TZelkOneSegment& s);
 
 class TZelkOneShape {
  public:

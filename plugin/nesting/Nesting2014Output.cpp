@@ -196,17 +196,7 @@ void TNesting2014Fm::FillPreviewImage(TZelkShapes& shapes, bool recalculate) {
       path.Color = limit(value);
       for (int32_t g = 0; g < p.SegmentCount(); ++g) {
         const TZelkOneSegment& s = p.GetSegment(g);
-        TZelkPrevireSegment ps;
-        ps.type_ = static_cast<uint8_t>(s.Type_());
-        ps.StartNodeX = s.StartNode().X;
-        ps.StartNodeY = s.StartNode().Y;
-        ps.StartControlPointX = s.StartControlNode().X;
-        ps.StartControlPointY = s.StartControlNode().Y;
-        ps.EndControlPointX = s.EndControlNode().X;
-        ps.EndControlPointY = s.EndControlNode().Y;
-        ps.EndNodeX = s.EndNode().X;
-        ps.EndNodeY = s.EndNode().Y;
-        path.Segment.push_back(ps);
+        path.Segment.push_back(PreviewSegmentOf(s));
       }
       path.SegmentsCount = static_cast<int32_t>(path.Segment.size());
       entry.Path.push_back(std::move(path));
