@@ -36,6 +36,7 @@
 #include "plugin/core/ShapesClass.h"
 #include "plugin/measure/Cost2019Classes.h"
 #include "plugin/measure/Cost2019Form.h"
+#include "tests/plugin/measure/DuplicatePathsByDefinition.h"
 
 namespace zelk {
 namespace {
@@ -159,36 +160,6 @@ void BubbleSortByName(TZelkShapes& shapes, const TCatalog& catalog) {
   shapes.Reorder(order);
 }
 
-// The check as written: every ordered pair of shapes whose boxes meet,
-// every pair of their paths but a path with itself.
-bool DuplicatesAllPairs(TZelkShapes& shapes) {
-  for (int32_t a = 0; a < shapes.ShapeCount(); ++a)
-    for (int32_t b = 0; b < shapes.ShapeCount(); ++b) {
-      const TRectDbl &A = shapes.GetShape(a).BoundBox(), &B = shapes.GetShape(b).BoundBox();
-      if (!(B.Right >= A.Left && B.Bottom <= A.Top && B.Left <= A.Right && B.Top >= A.Bottom)) continue;
-      for (int32_t p = 0; p < shapes.GetShape(a).Curve().PathCount(); ++p)
-        for (int32_t q = 0; q < shapes.GetShape(b).Curve().PathCount(); ++q) {
-          if (a == b && p == q) continue;
-          TZelkOnePath& P = shapes.GetShape(a).Curve().GetPath(p);
-          TZelkOnePath& Q = shapes.GetShape(b).Curve().GetPath(q);
-          if (P.SegmentCount() != Q.SegmentCount()) continue;
-          const TRectDbl &x = P.BoundBox(), &y = Q.BoundBox();
-          if (!(std::fabs(x.Left - y.Left) + std::fabs(x.Top - y.Top) + std::fabs(x.Right - y.Right) +
-                    std::fabs(x.Bottom - y.Bottom) <
-                4 * 0.01))
-            continue;
-          if (!(std::fabs(P.Length() - Q.Length()) < 0.01)) continue;
-          bool same = true;
-          for (int32_t k = 0; k < P.SegmentCount() && same; ++k) {
-            const TNodeSimple u = P.GetSegment(k).StartNode(), v = Q.GetSegment(k).StartNode();
-            same = (u.X - v.X) * (u.X - v.X) + (u.Y - v.Y) * (u.Y - v.Y) <= 0.0001;
-          }
-          if (same) return true;
-        }
-    }
-  return false;
-}
-
 std::vector<std::string> NamesOf(const TZelkShapes& shapes) {
   std::vector<std::string> out;
   for (int32_t i = 0; i < shapes.ShapeCount(); ++i) out.push_back(shapes.GetShape(i).Name());
@@ -234,7 +205,7 @@ void BM_LiteralAssignSortCheck(benchmark::State& state) {
     state.ResumeTiming();
     for (int32_t i = 0; i < copy->ShapeCount(); ++i) AssignCatalogItem(copy->GetShape(i), job.catalog);
     BubbleSortByName(*copy, job.catalog);
-    answer = DuplicatesAllPairs(*copy);
+    answer = test::DuplicatesByDefinition(*copy);
     state.PauseTiming();
     order = NamesOf(*copy);
     state.ResumeTiming();
@@ -283,7 +254,7 @@ void BM_DuplicatesAllPairs(benchmark::State& state) {
   auto shapes = Assigned(state.range(0) != 0);
   bool answer = false;
   for (auto _ : state) {
-    answer = DuplicatesAllPairs(*shapes);
+    answer = test::DuplicatesByDefinition(*shapes);
     benchmark::DoNotOptimize(answer);
   }
   state.counters["duplicates"] = answer;

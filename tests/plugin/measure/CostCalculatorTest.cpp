@@ -19,6 +19,7 @@
 #include "plugin/measure/Cost2014Form.h"
 #include "plugin/measure/Cost2019Classes.h"
 #include "plugin/measure/Cost2019Form.h"
+#include "plugin/measure/DuplicatePathsByDefinition.h"
 #include "plugin/measure/MeasureTestUtil.h"
 #include "support/FontCacheRelease.h"
 #include "support/StandinHostFixture.h"
@@ -28,6 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Rectangle;
+using test::DuplicatesByDefinition;
 using test::Square;
 
 TEST(CostNames, OrdinalByUtf16CodeUnits) {
@@ -334,37 +336,6 @@ TEST_F(CostTest, TheCsvFileHoldsEveryRowAndKeepsTheOldFileWhenItCannotBeWritten)
   // A cancelled dialog writes nothing.
   Run("click SaveAs\nfile-cancel\n");
   EXPECT_EQ(ui.Boxes.size(), 2u);
-}
-
-// Whether two paths are the same path, literally as defined: every ordered
-// pair of shapes whose boxes meet, every pair of their paths but a path
-// with itself.
-bool DuplicatesByDefinition(TZelkShapes& shapes) {
-  for (int32_t a = 0; a < shapes.ShapeCount(); ++a)
-    for (int32_t b = 0; b < shapes.ShapeCount(); ++b) {
-      const TRectDbl &A = shapes.GetShape(a).BoundBox(), &B = shapes.GetShape(b).BoundBox();
-      if (!(B.Right >= A.Left && B.Bottom <= A.Top && B.Left <= A.Right && B.Top >= A.Bottom)) continue;
-      for (int32_t p = 0; p < shapes.GetShape(a).Curve().PathCount(); ++p)
-        for (int32_t q = 0; q < shapes.GetShape(b).Curve().PathCount(); ++q) {
-          if (a == b && p == q) continue;
-          TZelkOnePath& P = shapes.GetShape(a).Curve().GetPath(p);
-          TZelkOnePath& Q = shapes.GetShape(b).Curve().GetPath(q);
-          if (P.SegmentCount() != Q.SegmentCount()) continue;
-          const TRectDbl &x = P.BoundBox(), &y = Q.BoundBox();
-          if (!(std::fabs(x.Left - y.Left) + std::fabs(x.Top - y.Top) + std::fabs(x.Right - y.Right) +
-                    std::fabs(x.Bottom - y.Bottom) <
-                4 * 0.01))
-            continue;
-          if (!(std::fabs(P.Length() - Q.Length()) < 0.01)) continue;
-          bool same = true;
-          for (int32_t k = 0; k < P.SegmentCount(); ++k) {
-            const TNodeSimple u = P.GetSegment(k).StartNode(), v = Q.GetSegment(k).StartNode();
-            same &= (u.X - v.X) * (u.X - v.X) + (u.Y - v.Y) * (u.Y - v.Y) <= 0.0001;
-          }
-          if (same) return true;
-        }
-    }
-  return false;
 }
 
 TEST(CostDuplicates, SamePathsInOneShapeOrInShapesThatMeet) {
