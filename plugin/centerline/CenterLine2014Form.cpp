@@ -201,12 +201,7 @@ void RunMakeCenterLinesCommand(TMakeCenterLineRun& run) {
 }
 
 void RunMakeCenterLine() {
-  THostState state;
-  GetHostState(state);
-  if (state.SelectionCount == 0) {
-    ZelkMessageBox(TranslateText("Select shapes."), MB_OK | MB_ICONERROR);
-    return;
-  }
+  if (!CheckSelection()) return;
   auto form = std::make_unique<TCenterLine2014Fm>();
   form->ShowModal();
   const TMakeCenterLineRun& run = form->Run;

@@ -6,6 +6,9 @@
 #include "platform/host/HostShape.h"
 #include "platform/host/HostShapes.h"
 #include "platform/host/HostView.h"
+#include "platform/ui/Forms.h"
+#include "plugin/core/Translate.h"
+#include "plugin/core/ZelkMessages.h"
 
 namespace zelk {
 
@@ -46,6 +49,31 @@ void GetHostState(THostState& state) {
 void FinalizeHostConnection() {
   HostApp.reset();
   HostCreated = false;
+}
+
+bool CheckSelection(THostState& state, SelectionNeed need, SelectionMessage message) {
+  GetHostState(state);
+  const char* text = nullptr;
+  switch (need) {
+    case SelectionNeed::Some:
+      if (state.SelectionCount == 0) text = "Select shapes.";
+      break;
+    case SelectionNeed::One:
+      if (state.SelectionCount != 1) text = "Select one shape.";
+      break;
+    case SelectionNeed::Two:
+      if (state.SelectionCount != 2) text = "Select two shapes.";
+      break;
+  }
+  if (!text) return true;
+  if (message != SelectionMessage::Quiet)
+    ZelkMessageBox(TranslateText(text), MB_OK | (message == SelectionMessage::Warning ? MB_ICONWARNING : MB_ICONERROR));
+  return false;
+}
+
+bool CheckSelection(SelectionNeed need, SelectionMessage message) {
+  THostState state;
+  return CheckSelection(state, need, message);
 }
 
 namespace {

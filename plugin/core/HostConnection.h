@@ -43,6 +43,25 @@ void GetHostState(THostState& state);
 // again.
 void FinalizeHostConnection();
 
+// What a tool needs selected before it starts, and the message it shows
+// otherwise: at least one shape ("Select shapes."), exactly one ("Select one
+// shape.") or exactly two ("Select two shapes.").
+enum class SelectionNeed { Some, One, Two };
+// The icon of that message box, or no box at all.
+enum class SelectionMessage { Error, Warning, Quiet };
+
+// A launcher's first check: fills state (GetHostState) and answers whether
+// the selection meets need; otherwise shows need's message, translated,
+// and answers false. Host errors propagate as from GetHostState.
+//   THostState state;
+//   if (!CheckSelection(state)) return;
+//   if (!CheckSelection(state, SelectionNeed::Two)) return;
+bool CheckSelection(THostState& state, SelectionNeed need = SelectionNeed::Some,
+                    SelectionMessage message = SelectionMessage::Error);
+// The same when the launcher needs nothing else of the state.
+//   if (!CheckSelection()) return;
+bool CheckSelection(SelectionNeed need = SelectionNeed::Some, SelectionMessage message = SelectionMessage::Error);
+
 // The edit protocol of a tool run, built from the scopes of HostScopes.h:
 // construction saves the active document's unit and reference point,
 // switches the document to millimetres and the tool's reference point,

@@ -375,12 +375,7 @@ void TZelkShapes::ReadSelection() {
 }
 
 void TZelkShapes::CollectDataFromSelection(bool LeaveConvertedToCurves) {
-  THostState state;
-  GetHostState(state);
-  if (!state.HasSelection) {
-    ZelkMessageBox(TranslateText("Select shapes."), MB_OK | MB_ICONERROR);
-    return;
-  }
+  if (!CheckSelection()) return;
   try {
     FFileName = HostDocumentFileName(HostActiveDocument(HostApp));
   } catch (...) {

@@ -11,6 +11,7 @@
 #include "platform/base/TextUtil.h"
 #include "platform/base/ZelkPaths.h"
 #include "platform/net/HttpClient.h"
+#include "platform/ui/FormBuilders.h"
 #include "platform/ui/Forms.h"
 #include "plugin/core/Options.h"
 #include "plugin/core/ToolPictures.h"
@@ -208,9 +209,7 @@ TZelkAboutFm::TZelkAboutFm() {
 }
 
 void TZelkAboutFm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  SetClientHeight(ClientHeight() + 1);
-  KeyPreview = true;
+  SetToolWindowStyle(*this, ToolWindowHeight::KeepWindowGrowOne);
   TranslateForm(this, "About", false);
 }
 

@@ -8,17 +8,13 @@
 #include "plugin/core/HostRoutines.h"
 #include "plugin/core/Options.h"
 #include "plugin/core/ToolPictures.h"
+#include "plugin/core/ToolWindows.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkAboutForm.h"
 #include "plugin/core/ZelkMessages.h"
 
 namespace zelk {
 namespace {
-
-std::unique_ptr<TZelkMainFm>& ToolBarForm() {
-  static std::unique_ptr<TZelkMainFm> form;
-  return form;
-}
 
 std::vector<std::function<void()>>& UnloadSteps() {
   static std::vector<std::function<void()>> steps;
@@ -66,15 +62,14 @@ void PluginEntry(const ToolTable& tools, int32_t tool, int32_t arg) noexcept {
       RunTool(tools, tool, arg);
       return;
     }
-    auto& form = ToolBarForm();
-    if (!form) form = std::make_unique<TZelkMainFm>(tools);
+    TZelkMainFm* form = FindToolWindow<TZelkMainFm>();
+    if (!form) form = &KeepToolWindow(std::make_unique<TZelkMainFm>(tools));
     form->Show();
   });
 }
 
-TZelkMainFm* MainToolBar() { return ToolBarForm().get(); }
+TZelkMainFm* MainToolBar() { return FindToolWindow<TZelkMainFm>(); }
 void FinalizeMainForm() {
-  ToolBarForm().reset();
   std::vector<std::function<void()>> steps;
   steps.swap(UnloadSteps());
   for (auto step = steps.rbegin(); step != steps.rend(); ++step) (*step)();
@@ -208,8 +203,7 @@ TZelkMainFm::TZelkMainFm(const ToolTable& tools) : tools_(tools) {
 }
 
 void TZelkMainFm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  KeyPreview = true;
+  SetToolWindowStyle(*this, ToolWindowHeight::KeepWindow);
   TranslateForm(this, "", false);
   SetClientHeight(ToolBar1->Height());
   SetClientWidth(400);

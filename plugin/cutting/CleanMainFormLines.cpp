@@ -73,12 +73,7 @@ HostShapeRef StraightLineOf(const HostSubPathRef& sp) {
 // the body deleted. The group is taken back when the copy was not ready or
 // the mode failed.
 void RunWeedingFrame(TWeedingRun& run, bool areaMode, TWeedBody body, const WeedingLoop& loop) {
-  THostState state;
-  GetHostState(state);
-  if (state.SelectionCount == 0) {
-    ZelkMessageBox(TranslateText("Select shapes."), MB_OK | MB_ICONERROR);
-    return;
-  }
+  if (!CheckSelection()) return;
 
   const HostDocumentRef doc = HostActiveDocument(HostApp);
   CommandGroupScope group(doc, "Weeding", GroupEnd::UndoIfFailed);

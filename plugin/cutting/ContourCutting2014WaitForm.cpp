@@ -277,7 +277,7 @@ TContourCutting2014WaitFm::TContourCutting2014WaitFm(TContourCutState& state, co
 }
 
 void TContourCutting2014WaitFm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
+  SetToolWindowStyle(*this, ToolWindowHeight::KeepWindow);
   TranslateForm(this, "Create contour cutting", false);
 }
 

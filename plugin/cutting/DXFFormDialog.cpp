@@ -8,6 +8,7 @@
 #include "platform/host/HostApplication.h"
 #include "platform/host/HostDocument.h"
 #include "platform/host/HostLayer.h"
+#include "platform/ui/FormBuilders.h"
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/HostScopes.h"
 #include "plugin/core/Options.h"
@@ -68,11 +69,7 @@ TDXFFm::TDXFFm(TComponent* owner) : TForm(owner) {
   DoCreate();
 }
 
-void TDXFFm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  SetClientHeight(ClientHeight() + 1);
-  KeyPreview = true;
-}
+void TDXFFm::FormCreate(TObject*) { SetToolWindowStyle(*this, ToolWindowHeight::KeepWindowGrowOne); }
 
 void TDXFFm::FormKeyPress(TObject*, char32_t& key) {
   if (key == 27) Close();
@@ -170,12 +167,7 @@ void TDXFFm::MarkFailedPiece(const TNodeD& from, const TNodeD& to) {
 }
 
 void RunDXFExport() {
-  THostState state;
-  GetHostState(state);
-  if (state.SelectionCount < 1) {
-    ZelkMessageBox(TranslateText("Select shapes."), MB_OK | MB_ICONERROR);
-    return;
-  }
+  if (!CheckSelection()) return;
   auto form = std::make_unique<TDXFFm>();
   PrepareDialog(*form, "DXF export");
   form->ExpUnitsChange(form.get());

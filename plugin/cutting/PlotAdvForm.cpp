@@ -3,6 +3,7 @@
 #include "platform/base/IniFile.h"
 #include "platform/host/HostApplication.h"
 #include "platform/host/HostPage.h"
+#include "platform/ui/FormBuilders.h"
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/HostScopes.h"
 #include "plugin/core/ZelkDialog.h"
@@ -93,9 +94,7 @@ TPlotAdvFm::TPlotAdvFm(TComponent* owner) : TForm(owner) {
 }
 
 void TPlotAdvFm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  SetClientHeight(ClientHeight() + 1);
-  KeyPreview = true;
+  SetToolWindowStyle(*this, ToolWindowHeight::KeepWindowGrowOne);
   for (const std::string& name : IniFile::Load(PlotModelsFile()).Sections()) HPGLMANUFLIST->Items().Add(name);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/host/HostPage.h"
 #include "platform/spool/PrintSpooler.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FormBuilders.h"
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/HostScopes.h"
 #include "plugin/core/Options.h"
@@ -255,11 +256,7 @@ class DetachLayout {
 
 }  // namespace
 
-void TDorvexFm4::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  SetClientHeight(ClientHeight() + 1);
-  KeyPreview = true;
-}
+void TDorvexFm4::FormCreate(TObject*) { SetToolWindowStyle(*this, ToolWindowHeight::KeepWindowGrowOne); }
 
 void TDorvexFm4::FormShow(TObject*) {
   ProfileNameChange(this);

@@ -258,11 +258,7 @@ bool LoadPlotJob(TDorvexFm4& form) {
 
 void RunCutPlot() {
   THostState state;
-  GetHostState(state);
-  if (state.SelectionCount == 0) {
-    ZelkMessageBox(TranslateText("Select shapes."), MB_OK | MB_ICONERROR);
-    return;
-  }
+  if (!CheckSelection(state)) return;
 
   // The dialog's values come from the presets and the printers' sections;
   // it holds the run's state.

@@ -119,14 +119,7 @@ TWeedingLinesFm::TWeedingLinesFm(TAutoWeeding& weeding, TComponent* owner) : TFo
   DoCreate();
 }
 
-void TWeedingLinesFm::FormCreate(TObject*) {
-  // The tool-window style has a lower caption; the client area keeps its
-  // size and grows by one pixel.
-  const int clientHeight = ClientHeight();
-  ToolWindowStyle = true;
-  SetClientHeight(clientHeight + 1);
-  KeyPreview = true;
-}
+void TWeedingLinesFm::FormCreate(TObject*) { SetToolWindowStyle(*this, ToolWindowHeight::KeepClientGrowOne); }
 
 void TWeedingLinesFm::FormKeyPress(TObject*, char32_t& key) {
   if (key == 27) Close();

@@ -151,10 +151,7 @@ TCost2014PricesFm::TCost2014PricesFm() {
   CenterOnScreen();
 }
 
-void TCost2014PricesFm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  KeyPreview = true;
-}
+void TCost2014PricesFm::FormCreate(TObject*) { SetToolWindowStyle(*this, ToolWindowHeight::KeepWindow); }
 
 void TCost2014PricesFm::FormKeyPress(TObject*, char32_t& key) {
   if (key == 27) {

@@ -128,12 +128,7 @@ void TCost2014WaitFm::Timer1Timer(TObject*) { Close(); }
 
 bool ReadCostItems(bool lengthMode, TCostData& data) {
   data = TCostData{};
-  THostState state;
-  GetHostState(state);
-  if (state.SelectionCount < 1) {
-    ZelkMessageBox(TranslateText("Select shapes."), MB_OK | MB_ICONERROR);
-    return false;
-  }
+  if (!CheckSelection()) return false;
   const HostDocumentRef doc = HostActiveDocument(HostApp);
   // The selection as the user made it: reading it in length mode selects
   // every shape alone, and undoing the reading need not bring it back.

@@ -226,9 +226,7 @@ TCost2019OptionsFm::~TCost2019OptionsFm() {
 }
 
 void TCost2019OptionsFm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  SetClientHeight(ClientHeight() + 1);
-  KeyPreview = true;
+  SetToolWindowStyle(*this, ToolWindowHeight::KeepWindowGrowOne);
   // The notes; the dialog's translation translates them with the rest.
   for (const char* line : {"You have to restart function before parameters will take effect.",
                            "Outline and Fill colors will be converted to RGB mode.",

@@ -194,9 +194,7 @@ TCurveDuplicates2018Fm::TCurveDuplicates2018Fm(TCurveDuplicatesRun& run, TCompon
 }
 
 void TCurveDuplicates2018Fm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  SetClientHeight(ClientHeight() + 1);
-  KeyPreview = true;
+  SetToolWindowStyle(*this, ToolWindowHeight::KeepWindowGrowOne);
   TranslateForm(this, {}, false);
 }
 
@@ -239,12 +237,7 @@ void TCurveDuplicates2018Fm::ButtonOKClick(TObject*) {
 }
 
 void RunFindDuplicates() {
-  THostState state;
-  GetHostState(state);
-  if (state.SelectionCount < 1) {
-    ZelkMessageBox(TranslateText("Select shapes."), MB_OK | MB_ICONERROR);
-    return;
-  }
+  if (!CheckSelection()) return;
   TCurveDuplicatesRun run;
   const HostDocumentRef doc = HostActiveDocument(HostApp);
   CommandGroupScope group(doc, "Zelk 6");

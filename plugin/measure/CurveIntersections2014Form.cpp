@@ -274,12 +274,7 @@ void ShowIntersects(TIntersectionNodes& nodes) {
 }  // namespace
 
 void RunShowIntersectionCommand() {
-  THostState state;
-  GetHostState(state);
-  if (state.SelectionCount < 1) {
-    ZelkMessageBox(TranslateText("Select shapes."), MB_OK | MB_ICONERROR);
-    return;
-  }
+  if (!CheckSelection()) return;
 
   TShapeSelection selection;
   TIntersectionNodes nodes;

@@ -247,9 +247,7 @@ TRemoveDuplicatedEdges2Fm::TRemoveDuplicatedEdges2Fm(TComponent* owner) : TForm(
 }
 
 void TRemoveDuplicatedEdges2Fm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  SetClientHeight(ClientHeight() + 1);
-  KeyPreview = true;
+  SetToolWindowStyle(*this, ToolWindowHeight::KeepWindowGrowOne);
   TranslateForm(this, "Remove duplicate edges", false);
 }
 
@@ -287,12 +285,7 @@ void TRemoveDuplicatedEdges2Fm::ButtonOKClick(TObject*) {
 }
 
 void RunRemoveDuplicateEdges() {
-  THostState state;
-  GetHostState(state);
-  if (state.SelectionCount < 1) {
-    ZelkMessageBox(TranslateText("Select shapes."), MB_OK | MB_ICONERROR);
-    return;
-  }
+  if (!CheckSelection()) return;
   auto form = std::make_unique<TRemoveDuplicatedEdges2Fm>();
   PrepareDialog(*form, {}, {.translate = false});
   form->ecUnitsChange(form.get());

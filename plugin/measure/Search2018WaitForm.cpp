@@ -300,8 +300,7 @@ TSearch2018WaitFm::~TSearch2018WaitFm() {
 }
 
 void TSearch2018WaitFm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  KeyPreview = true;
+  SetToolWindowStyle(*this, ToolWindowHeight::KeepWindow);
   CanCloseForm = false;
   state_.SearchStopRequested = false;
   TranslateForm(this, {}, false);

@@ -111,12 +111,7 @@ void SeparateCurveRange(TSeparateCurveRun& run, const HostShapeRangeRef& range) 
 
 void RunCurveSeparationCommand(TSeparateCurveRun& run) {
   run.Failed = false;
-  THostState state;
-  GetHostState(state);
-  if (state.SelectionCount < 1) {
-    ZelkMessageBox(TranslateText("Select shapes."), MB_OK | MB_ICONERROR);
-    return;
-  }
+  if (!CheckSelection()) return;
 
   const HostDocumentRef doc = HostActiveDocument(HostApp);
   OptimizationScope optimize(HostApp);

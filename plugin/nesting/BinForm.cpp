@@ -101,10 +101,7 @@ THarvoFm::THarvoFm(TComponent* owner) : TForm(owner) {
 }
 
 void THarvoFm::FormCreate(TObject*) {
-  const int clientHeight = ClientHeight();
-  ToolWindowStyle = true;
-  SetClientHeight(clientHeight + 1);
-  KeyPreview = true;
+  SetToolWindowStyle(*this, ToolWindowHeight::KeepClientGrowOne);
 
   // The lists are filled without their handlers; the choice is loaded once
   // at the end.
@@ -312,12 +309,7 @@ void NestSelection(TRectNestRun& run) {
 }  // namespace
 
 void RunRectNesting(int32_t n) {
-  THostState state;
-  GetHostState(state);
-  if (state.SelectionCount == 0) {
-    ZelkMessageBox(TranslateText("Select shapes."), MB_OK | MB_ICONERROR);
-    return;
-  }
+  if (!CheckSelection()) return;
   TRectNestRun run;
   if (!ShowRectNestingDialog(n, run.Params)) return;
   RunOrReport([&] { NestSelection(run); });

@@ -150,12 +150,7 @@ TTessinFm::TTessinFm(TComponent* owner) : TForm(owner) {
   DoCreate();
 }
 
-void TTessinFm::FormCreate(TObject*) {
-  const int clientHeight = ClientHeight();
-  ToolWindowStyle = true;
-  SetClientHeight(clientHeight + 1);
-  KeyPreview = true;
-}
+void TTessinFm::FormCreate(TObject*) { SetToolWindowStyle(*this, ToolWindowHeight::KeepClientGrowOne); }
 
 void TTessinFm::FormKeyPress(TObject*, char32_t& key) {
   if (key == 27) Close();
@@ -344,12 +339,7 @@ void MultiplySelection(const TMultiplyParams& params) {
 }  // namespace
 
 void RunMultiply() {
-  THostState state;
-  GetHostState(state);
-  if (state.SelectionCount == 0) {
-    ZelkMessageBox(TranslateText("Select shapes."), MB_OK | MB_ICONWARNING);
-    return;
-  }
+  if (!CheckSelection(SelectionNeed::Some, SelectionMessage::Warning)) return;
   auto form = std::make_unique<TTessinFm>();
   PrepareDialog(*form, "Multiply");
   form->emUnitsChange(form.get());

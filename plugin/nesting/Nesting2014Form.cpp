@@ -15,6 +15,7 @@
 #include "platform/canvas/Bitmap.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FormBuilders.h"
 #include "plugin/core/Options.h"
 #include "plugin/core/ShapesClassShapes.h"
 #include "plugin/core/Translate.h"
@@ -270,9 +271,7 @@ TNesting2014Fm::TNesting2014Fm(TComponent* owner) : TForm(owner) {
 }
 
 void TNesting2014Fm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  SetClientHeight(ClientHeight() + 1);
-  KeyPreview = true;
+  SetToolWindowStyle(*this, ToolWindowHeight::KeepWindowGrowOne);
   TranslateForm(this, "Nesting", false);
   Run.NestRunning = false;
   const std::string folder = "C:\\Zelk\\Zelk6\\ini\\" + std::string(ClassName()) + "\\";

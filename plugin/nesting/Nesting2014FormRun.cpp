@@ -33,18 +33,10 @@ std::string ConversionError() {
 // "Use last selected shape as container" as the last Apply of this session
 // left it: the shapes of the next opening are loaded with it. It goes with
 // the plug-in.
-bool& SessionUseLastAsContainer() {
-  static bool value = false;
-  static bool registered = false;
-  if (!registered) {
-    registered = true;
-    AtPluginUnload([] {
-      value = false;
-      registered = false;
-    });
-  }
-  return value;
-}
+struct TNestSession {
+  bool UseLastAsContainer = false;
+};
+bool& SessionUseLastAsContainer() { return PluginSessionValue<TNestSession>().UseLastAsContainer; }
 
 // The last shape marked as container, or -1.
 int32_t MarkedContainer(const TNestRecords& records) {
@@ -308,12 +300,7 @@ void RunNesting(int32_t argument) {
     if (showMessages) ZelkMessageBox(text, flags);
   };
 
-  THostState state;
-  GetHostState(state);
-  if (!state.HasSelection) {
-    say(TranslateText("Select shapes."), MB_OK | MB_ICONWARNING);
-    return;
-  }
+  if (!CheckSelection(SelectionNeed::Some, showMessages ? SelectionMessage::Warning : SelectionMessage::Quiet)) return;
   auto shapes = std::make_unique<TZelkShapes>();
   CollectShapesFromSelection(*shapes, true);
   OrientNestPaths(*shapes);
