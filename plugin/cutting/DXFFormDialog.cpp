@@ -145,7 +145,6 @@ void TDXFFm::RunExport(const std::string& path) {
     // Nothing was written and an earlier file stays as it was.
     NormalStyleScope normal(this);
     ReportUnableToProceed(failure);
-    SetToolFailure(failure);
     return;
   }
   SetToolSummary(std::string("DXF export: ") + (Export.Params.Format == 1 ? "HPGL" : "DXF") + " written to " + path +

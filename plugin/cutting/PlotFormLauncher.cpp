@@ -161,13 +161,6 @@ void MarkPlottedShapes(const TPlotRun& run) {
 
 namespace {
 
-// The export or the reading of its file failed: the message with the
-// reason on a line of its own, and the run counts as failed.
-void ReportExportFailure(const std::string& message, const std::string& reason, unsigned icon) {
-  ZelkMessageBox(reason.empty() ? message : message + "\n" + reason, MB_OK | icon);
-  SetToolFailure(reason.empty() ? message : reason);
-}
-
 // The small progress window while the job is prepared; it goes when the
 // preparation ends, however it ends.
 class PreparationProgress {
@@ -210,10 +203,7 @@ bool ExportPlotSelection(TPlotRun& run, PreparationProgress& progress) {
   } catch (const std::exception& e) {
     // The host's reason (a shape too far out, a folder that cannot be
     // written) goes with the message.
-    ReportExportFailure(TranslateText("Error CXM export."), e.what(), MB_ICONERROR);
-    run.PlotJobFailed = true;
-  } catch (...) {
-    ReportExportFailure(TranslateText("Error CXM export."), {}, MB_ICONERROR);
+    ReportFailure(TranslateText("Error CXM export."), e.what());
     run.PlotJobFailed = true;
   }
   progress.Step(75);
@@ -241,7 +231,7 @@ bool LoadPlotJob(TDorvexFm4& form) {
 
   ResetCmxJob(run.CmxJob);
   if (std::string why; !LoadCmxJob(run.CmxJob, kCmxFile, &why)) {
-    ReportExportFailure(TranslateText("Error CMX export."), why, MB_ICONWARNING);
+    ReportFailure(TranslateText("Error CMX export."), why, FailureIcon::Warning);
     return false;
   }
   FlattenCmxRecords(run.CmxJob, 4, false, -1, 0.0);

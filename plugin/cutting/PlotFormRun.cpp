@@ -113,9 +113,7 @@ bool FindCropMarks(const TCMXRecords& job) {
 void ReportUnprepared(const TPlotState& s) {
   if (s.BeyondPlotterRange)
     ReportUnableToProceed(TranslateText("The job is too large for the plotter."));
-  else
-    ZelkMessageBox(TranslateText("Error CMX export.") + "\n" + TranslateText("Unable to proceed."),
-                   MB_OK | MB_ICONERROR);
+  else ReportFailure(TranslateText("Error CMX export."), TranslateText("Unable to proceed."));
 }
 
 // The number of sub-paths of the enabled colours.
@@ -124,21 +122,6 @@ int64_t EnabledSubPaths(const TCMXColorOrder& colors) {
   for (int32_t i = 1; i <= colors.Count; ++i)
     if (colors.Item[static_cast<size_t>(i)].Enable) n += colors.Item[static_cast<size_t>(i)].ShapeCount;
   return n;
-}
-
-// Length of the knife-down moves of the prepared job, mm.
-double PreparedCutLength(const TPlotRun& run) {
-  const TPlotState& s = run.PlotState;
-  double length = 0;
-  for (int32_t i = 1; i <= s.PlotOrder.Count; ++i) {
-    const TCMXOneRecord& r = run.CmxJob.Sbp[static_cast<size_t>(s.PlotOrder.Item[static_cast<size_t>(i)])];
-    for (int32_t k = 1; k < r.PointCount; ++k) {
-      const TCMXPoint& a = r.Point[static_cast<size_t>(k - 1)];
-      const TCMXPoint& b = r.Point[static_cast<size_t>(k)];
-      length += std::hypot((static_cast<double>(b.X) - a.X) / 10000, (static_cast<double>(b.Y) - a.Y) / 10000);
-    }
-  }
-  return length * std::max(0, s.PlotPassCount);
 }
 
 std::string DateTimeText(TDateTime now) {
@@ -162,7 +145,8 @@ void WriteJobLog(const TPlotRun& run) {
   std::string document;
   try {
     document = HostDocumentValue46(HostActiveDocument(HostApp));
-  } catch (...) {
+  } catch (const HostError&) {
+    // The line without the document's name.
   }
   std::ofstream out(MapPath(file), std::ios::binary | std::ios::app);
   if (!out) return;
@@ -206,7 +190,6 @@ bool BuildPlotJob(TDorvexFm4& form, bool* sent) {
     form.Run.PlotJobFailed = true;
     return false;
   }
-  const double cutLength = PreparedCutLength(form.Run);
   options.Progress(95);
   WritePltFile(s, form.Run.CmxJob);
   options.Progress(100);
@@ -219,18 +202,21 @@ bool BuildPlotJob(TDorvexFm4& form, bool* sent) {
   for (int32_t i = 1; i <= form.Run.CmxColorOrder.Count; ++i) colors += form.Run.CmxColorOrder.Item[static_cast<size_t>(i)].Enable;
   const TCMXRect cut = EnabledColorsRect(form.Run.CmxColorOrder);  // the job as drawn, before the plotter's axes
   char summary[200];
-  std::snprintf(summary, sizeof summary, "%d sub-paths in %d colour%s, %.1f mm cut, %.1f x %.1f mm", s.PlotOrder.Count,
-                colors, colors == 1 ? "" : "s", cutLength, static_cast<double>(RectWidth(cut)) / 10000 * s.PlotScaleX / 100,
+  std::snprintf(summary, sizeof summary, "%d sub-paths in %d colour%s, %.1f mm cut, %.1f x %.1f mm", s.PlotCutCount,
+                colors, colors == 1 ? "" : "s", s.PlotCutLength,
+                static_cast<double>(RectWidth(cut)) / 10000 * s.PlotScaleX / 100,
                 static_cast<double>(RectHeight(cut)) / 10000 * s.PlotScaleY / 100);
   form.Run.Summary = "Cut/plot: job sent to " + s.JobTarget + ": " + summary;
   // Told after every job that went out: the dialog may stay open for more.
   SetToolSummary(form.Run.Summary);
 
-  // A job that did not go out is not logged.
+  // A job that did not go out is not logged. The log is a record for the
+  // user, not part of the job: a line that cannot be written is passed over
+  // (the job went out).
   if (s.PlotParameters.WriteLOGS) {
     try {
       WriteJobLog(form.Run);
-    } catch (...) {
+    } catch (const std::exception&) {
     }
   }
   return true;
@@ -314,7 +300,6 @@ void TDorvexFm4::ButtonPLOTClick(TObject* sender) {
   } catch (const PlotFileError& e) {
     // The job file could not be written: nothing went out.
     ReportUnableToProceed(e.what());
-    SetToolFailure(e.what());
   }
   // Only a job that went out counts: the shapes are marked as plotted after
   // the dialog only then. A job that did not go out (the name box

@@ -114,6 +114,13 @@ struct TPlotState {
   int32_t PlotOffsetY = 0;
   int32_t PlotPassCount = 1;
   double PlotLength = 0;  // knife-down length of the written job, mm
+  // Sub-paths the written job cuts: those with a knife-down move (a path of
+  // one point, or of one point repeated under a knife offset, has none;
+  // the crop marks of the crop-mark mode are left uncut).
+  int32_t PlotCutCount = 0;
+  // Their length as drawn (before the plotter's compensation) times the
+  // passes, mm.
+  double PlotCutLength = 0;
   double PlotArea = 0;    // area of PlotRect, m²
   bool FirstDownPending = true;
   bool GreedyFailed = false;

@@ -33,8 +33,6 @@ int32_t Sat32(int64_t v) {
 }
 int32_t TruncSat(double v) { return Sat32(Trunc(v)); }
 
-void ShowError(const std::string& text) { ZelkMessageBox(text, MB_OK | MB_ICONERROR); }
-
 // The sender program for a UseQIRM value, or null.
 const char* QirmProgram(int32_t useQirm) {
   if (useQirm == 1) return "c:\\Zelk\\Qirm10.exe";
@@ -54,7 +52,7 @@ bool StartQirm(const char* program, std::string_view jobFileName, const std::str
   } else if (StartProgram(native, args, &why)) {
     return true;
   }
-  ShowError(TranslateText("Can not start program:") + " " + native + " (" + why + ")");
+  ReportFailure(TranslateText("Can not start program:") + " " + native, why);
   return false;
 }
 
@@ -70,7 +68,8 @@ void WriteJobFile(std::string_view data) {
 // Copies the job file to a file the user names. The name box offers the
 // job file as this machine names it; a name may start with "~" or be
 // relative to the working folder. An existing file is replaced only when
-// the user agrees, and only once the copy is complete.
+// the user agrees, and only once the copy is complete. A copy that cannot
+// be made is reported with its reason.
 bool CopyJobToFile(std::string_view jobFileName, std::string& target) {
   const std::string def = MapPath(kPlotJobFile).string();
   const std::string answer = InputBox(kZelkCaption, TranslateText("File name"), def);
@@ -82,26 +81,33 @@ bool CopyJobToFile(std::string_view jobFileName, std::string& target) {
     if (std::filesystem::equivalent(path, MapPath(jobFileName), same)) return false;
     const std::string folder = ExtractFileDir(path);
     if (folder.empty() || !DirectoryExists(folder)) {
-      ShowError(TranslateText("No Such Directory!"));
+      ReportFailure(TranslateText("No Such Directory!"), folder.empty() ? path : folder);
       return false;
     }
     if (ExtractFileName(path).empty() || DirectoryExists(path)) {
-      ShowError(TranslateText("Wrong FileName!"));
+      ReportFailure(TranslateText("Wrong FileName!"), path);
       return false;
     }
     // No unless the user says otherwise: an answer not given keeps the file.
     if (FileExists(path) && ZelkMessageBox(TranslateText("The file already exists. Replace it?") + "\n" + path,
                                            MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
       return false;
-    const auto data = ReadBinaryFile(MapPath(jobFileName).string());
-    if (!data || !WriteFileAtomic(path, *data)) {
-      ShowError(TranslateText("Error copying file"));
+    const std::string job = MapPath(jobFileName).string();
+    const auto data = ReadBinaryFile(job);
+    std::string why;
+    if (!data) {
+      ReportFailure(TranslateText("Error copying file"), job + ": the job file cannot be read");
+      return false;
+    }
+    if (!WriteFileAtomic(path, *data, &why)) {
+      ReportFailure(TranslateText("Error copying file"), path + ": " + why);
       return false;
     }
     target = path;
     return true;
-  } catch (const std::exception&) {
-    ShowError(TranslateText("Wrong FileName!"));
+  } catch (const std::exception& e) {
+    // A name the file system cannot take.
+    ReportFailure(TranslateText("Wrong FileName!"), answer + ": " + e.what());
     return false;
   }
 }
@@ -115,7 +121,7 @@ std::string SpoolErrorText(int32_t code) {
 bool SpoolJobFile(std::string_view printerName, std::string_view jobFileName) {
   SpoolPrinter printer;
   auto fail = [&] {
-    ShowError(TranslateText("WinAPI error!") + " " + SpoolErrorText(printer.LastError()));
+    ReportFailure(TranslateText("WinAPI error!") + " " + SpoolErrorText(printer.LastError()));
     return false;
   };
   if (!printer.OpenPrinter(printerName)) return fail();
@@ -144,7 +150,7 @@ bool SendServiceJob(const TPlotState& state, std::string_view printerName, const
   if (!spool) return false;
   SpoolPrinter printer;
   auto fail = [&] {
-    ShowError(TranslateText("Error!") + " " + IntToStr(printer.LastError()));
+    ReportFailure(TranslateText("Error!") + " " + IntToStr(printer.LastError()));
     return false;
   };
   if (!printer.OpenPrinter(printerName)) return fail();
@@ -271,6 +277,15 @@ std::string BuildPltText(TPlotState& state, TCMXRecords& job) {
     if (index >= 1 && index <= job.SbpCount && static_cast<size_t>(index) < job.Sbp.size())
       ordered.push_back(&job.Sbp[static_cast<size_t>(index)]);
   }
+  // The length of each path as drawn, for the account of what was cut.
+  std::vector<double> drawnLength;
+  for (const TCMXOneRecord* rec : ordered) {
+    double length = 0;
+    for (size_t k = 1; k < rec->Point.size(); ++k)
+      length += std::hypot((static_cast<double>(rec->Point[k].X) - rec->Point[k - 1].X) / 10000,
+                           (static_cast<double>(rec->Point[k].Y) - rec->Point[k - 1].Y) / 10000);
+    drawnLength.push_back(length);
+  }
   for (TCMXOneRecord* rec : ordered) {
     for (TCMXPoint& pt : rec->Point) {
       pt.X = TruncSat(pt.X + c1 * 10000);
@@ -300,7 +315,11 @@ std::string BuildPltText(TPlotState& state, TCMXRecords& job) {
 
   const double knife = p.KnifeOffset;
   std::vector<TCMXPoint> distinct;
-  for (TCMXOneRecord* rec : ordered) {
+  state.PlotCutCount = 0;
+  state.PlotCutLength = 0;
+  for (size_t r = 0; r < ordered.size(); ++r) {
+    const TCMXOneRecord* rec = ordered[r];
+    bool cut = false;
     // With a knife offset every segment turns the blade to its direction; a
     // segment of no length (a repeated node) has none and is left out.
     const std::vector<TCMXPoint>& pt = knife > 0 ? WithoutRepeats(rec->Point, distinct) : rec->Point;
@@ -321,6 +340,8 @@ std::string BuildPltText(TPlotState& state, TCMXRecords& job) {
         if ((cx < 6 || cx > r6) && (cy < 6 || cy > t6)) continue;
       }
       if (pt[0] != w.LastEnd) w.WritePltLeadIn(pt[0].X, pt[0].Y);
+      cut = true;
+      state.PlotCutLength += drawnLength[r];
       for (size_t i = 1; i < n; ++i) {
         const TCMXPoint& a = pt[i - 1];
         const TCMXPoint& b = pt[i];
@@ -341,6 +362,7 @@ std::string BuildPltText(TPlotState& state, TCMXRecords& job) {
       if (dir < 0) dir += 2 * kPi;
       w.LastDirection = dir;
     }
+    state.PlotCutCount += cut;
   }
 
   // Parking: behind the job with roll down, else at the origin.

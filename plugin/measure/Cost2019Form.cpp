@@ -114,16 +114,9 @@ std::string CostCsvLine(const std::vector<std::string>& cells) {
 bool WriteCostCsv(const std::string& file, std::string_view text) {
   // Written whole beside the file and renamed over it: a failed write
   // leaves the old file as it was.
-  bool written = false;
-  try {
-    written = WriteFileAtomic(file, text);
-  } catch (...) {
-    written = false;
-  }
-  if (!written) {
-    SetToolFailure("cannot write " + file);
-    ZelkMessageBox(TranslateText("Wrong FileName!"), MB_OK | MB_ICONERROR);
-  }
+  std::string why;
+  const bool written = WriteFileAtomic(file, text, &why);
+  if (!written) ReportFailure(TranslateText("Wrong FileName!"), file + ": " + why);
   return written;
 }
 

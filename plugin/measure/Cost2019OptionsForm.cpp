@@ -444,7 +444,6 @@ std::unique_ptr<TCatalog> ShowCatalogOptions() {
   // A catalogue file that cannot be read is never replaced by the defaults
   // the dialog would show in its place.
   if (!catalog->UnreadableFiles().empty()) {
-    SetToolFailure("cannot read " + catalog->UnreadableFiles().front());
     ReportUnableToProceed("Cannot read " + catalog->UnreadableFiles().front() + ".");
     return catalog;
   }
@@ -470,7 +469,6 @@ std::unique_ptr<TCatalog> ShowCatalogOptions() {
   try {
     catalog->SaveToFile(kCostCatalogFolder);
   } catch (const std::exception& e) {
-    SetToolFailure(e.what());
     ReportUnableToProceed(e.what());
   }
   TCostListOptions out = options;

@@ -186,19 +186,19 @@ void TNesting2014Fm::ConfirmResult(bool fromApply) {
     ApplyNestResult(Run.Nest);
   } catch (const std::exception& e) {
     failure = e.what();
-  } catch (...) {
-    failure = TranslateText("Unable to proceed.");
   }
   if (failure.empty()) {
     SetModalResult(mrOk);
     return;
   }
   // The document is as it was: the dialog stays for another try, or, when
-  // nobody is there to try, closes.
-  SetToolFailure(failure);
+  // nobody is there to try, closes. Without messages the run still counts
+  // as failed.
   if (Run.NestShowMessages) {
     NormalStyleScope normal(this);
     ReportUnableToProceed(failure);
+  } else {
+    SetToolFailure(failure);
   }
   if (fromApply) SetModalResult(mrCancel);
 }

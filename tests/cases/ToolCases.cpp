@@ -9,6 +9,7 @@
 //   expected.svg           the drawing as saved (--out)
 //   expected-stdout.txt    what the runner prints (none expected when absent)
 //   expected-messages.txt  the "Zelk 6: ..." lines on standard error (none expected when absent)
+//   expected-status        the runner's exit status (0 when absent): 1 for a tool that stopped on a failure
 //   expected/...           any other file, at the same path below the root
 //
 // Every other file of the case (in.svg, presets under Zelk6/...) is copied
@@ -226,7 +227,9 @@ void RunCase(const fs::path& caseDir) {
   // No printer queues of this machine: the plug-in's print server is a socket that does not exist.
   const RunResult run = RunRunner(root, args, {"CUPS_SERVER=" + (root / ".no-print-server").string()});
   ASSERT_EQ(run.problem, "") << run.err;
-  ASSERT_EQ(run.status, 0) << "the runner failed; standard error:\n" << run.err;
+  // A tool that stopped on a failure it reported ends the runner with 1;
+  // 2 (wrong arguments, a bad script) is never what a case expects.
+  ASSERT_TRUE(run.status == 0 || run.status == 1) << "the runner failed; standard error:\n" << run.err;
 
   // Standard error holds the message lines and nothing else.
   std::string messages, otherErr;
@@ -244,6 +247,7 @@ void RunCase(const fs::path& caseDir) {
   std::vector<Output> outputs{
       {"expected-stdout.txt", run.out, true},
       {"expected-messages.txt", messages, true},
+      {"expected-status", run.status == 0 ? "" : std::to_string(run.status) + "\n", true},
   };
   const bool fresh = std::none_of(fs::directory_iterator(caseDir), fs::directory_iterator(), [](const auto& e) {
     return e.path().filename() == "expected.plt" || e.path().filename() == "expected.svg" ||
@@ -272,7 +276,8 @@ void RunCase(const fs::path& caseDir) {
   for (Output& o : outputs) {
     o.actual = Replace(o.actual, rootText, "$ROOT");
     const fs::path expectedFile = caseDir / o.expected;
-    const bool optional = o.expected == "expected-stdout.txt" || o.expected == "expected-messages.txt";
+    const bool optional =
+        o.expected == "expected-stdout.txt" || o.expected == "expected-messages.txt" || o.expected == "expected-status";
     if (update) {
       if (optional && o.actual.empty()) {
         fs::remove(expectedFile);

@@ -187,7 +187,8 @@ TEST_F(ClassicCostTest, TheCsvFileHasTheListsLinesAndKeepsTheOldFileWhenItCannot
   // A file that may not be replaced, a folder: told, the old file kept.
   fs::permissions(file, fs::perms::owner_read);
   Run("click SaveAs\nfile " + file.string() + "\nclick SaveAs\nfile " + root.Path().string() + "\n");
-  EXPECT_EQ(BoxTexts(), (Texts{"Wrong FileName!", "Wrong FileName!"}));
+  EXPECT_EQ(BoxTexts(), (Texts{"Wrong FileName!\n" + file.string() + ": the file is read-only",
+                               "Wrong FileName!\n" + root.Path().string() + ": it is a folder"}));
   EXPECT_EQ(test::TempRoot::ReadFile(file), saved);
   fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
 }
