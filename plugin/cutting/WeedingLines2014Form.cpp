@@ -178,8 +178,6 @@ void TWeedingLinesFm::RunComputation(bool lines) {
   } catch (const std::exception& e) {
     failed = true;
     failure = e.what();
-  } catch (...) {
-    failed = true;
   }
   busy_ = false;
   if (failed) {
@@ -257,8 +255,9 @@ void WriteWeedingResult(TZelkShapes& shapes) {
     DocumentUnitScope mm(document);
     ReferencePointScope corner(document, HostRefPoint::BottomLeft);
 
-    const HostShapeRef written = shapes.CreateShapeInDocument();
-    if (!written) throw HostError("The result could not be written into the document.");
+    std::string why;
+    const HostShapeRef written = shapes.CreateShapeInDocument(&why);
+    if (!written) throw HostError(why.empty() ? "The result could not be written into the document." : why);
     // The result was computed from the page's centre.
     double cx = 0, cy = 0;
     HostPageCenter(HostActivePage(document), cx, cy);
@@ -269,8 +268,9 @@ void WriteWeedingResult(TZelkShapes& shapes) {
     HostSetColorRGB(HostOutlineColor(outline), 255, 0, 0);
     try {
       HostSetShapeName(written, kWeedLineName);
-    } catch (...) {
-      // The result stands without its name.
+    } catch (const HostError&) {
+      // The result stands without its name (only "select weeding lines"
+      // misses it).
     }
     corner.Restore();
     mm.Restore();
@@ -279,7 +279,8 @@ void WriteWeedingResult(TZelkShapes& shapes) {
   }
   try {
     HostRefreshView(HostActiveView(HostApp));
-  } catch (...) {
+  } catch (const HostError&) {
+    // The result is in the document; only the view shows it later.
   }
 }
 

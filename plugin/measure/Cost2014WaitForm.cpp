@@ -81,7 +81,7 @@ void MeasureItemPaths(const HostDocumentRef& doc, const HostShapeRef& shape, TCo
 
 // The reading itself, in millimetres inside the reader's command group.
 void ReadItems(bool lengthMode, const HostDocumentRef& doc, TCostData& data) {
-  if (lengthMode && ConvertSelectionToCurves(false) > 0)
+  if (lengthMode && ConvertSelectionToCurves(false).Converted > 0)
     ZelkMessageBox(TranslateText("Selection was converted to curves!"), MB_OK | MB_ICONWARNING);
   data.FileName = HostDocumentFileName(doc);
   const std::vector<HostShapeRef> shapes = SelectedShapes();

@@ -248,7 +248,7 @@ void RunFindDuplicates() {
     SavedReferencePoint = corner.Saved();
     OptimizationScope optimize(HostApp);
     try {
-      if (ConvertSelectionToCurves(false) > 0)
+      if (ConvertSelectionToCurves(false).Converted > 0)
         ZelkMessageBox(TranslateText("Selection was converted to curves!"), MB_OK | MB_ICONWARNING);
       run.CollectDuplicateShapes();
       if (run.Selection.Count == 0) {

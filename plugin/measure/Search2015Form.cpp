@@ -158,20 +158,22 @@ void TSearch2015Fm::ButtonImageAssignClick(TObject*) {
     NormalStyleScope normal(this);
     if (!CheckSelection(SelectionNeed::One)) return;
   }
-  // Each part is read on its own; one that fails stays empty.
+  // Each part is read on its own; one that the shape has not (a group has
+  // no fill of its own, a text no size yet) stays empty, and the searches
+  // that need it stay disabled.
   Search.ClearMaster();
   HostShapeRef& master = Search.SearchMasterShape;
   try {
     master = HostShapesItem(HostShapeShapes(HostSelectionShape(HostApp)), 1);
-  } catch (...) {
+  } catch (const HostError&) {
   }
   try {
     Search.SearchMasterFill = HostFillObject24(HostShapeFill(master));
-  } catch (...) {
+  } catch (const HostError&) {
   }
   try {
     Search.SearchMasterOutline = HostOutlineCopyObject(HostShapeOutline(master));
-  } catch (...) {
+  } catch (const HostError&) {
   }
   try {
     DocumentUnitScope mm(HostActiveDocument(HostApp));
@@ -180,14 +182,15 @@ void TSearch2015Fm::ButtonImageAssignClick(TObject*) {
     mm.Restore();
     Search.SearchMasterWidth = width;
     Search.SearchMasterHeight = height;
-  } catch (...) {
+  } catch (const HostError&) {
   }
   Button1->SetEnabled(Search.SearchMasterFill != nullptr);
   Button2->SetEnabled(Search.SearchMasterOutline != nullptr);
   Button3->SetEnabled(Search.SearchMasterWidth + Search.SearchMasterHeight > 0);
   try {
     Button4->SetEnabled(HostShapeType(master) == HostShapeKind::Curve);
-  } catch (...) {
+  } catch (const HostError&) {
+    // No master at all: "Search inside" stays as it was.
   }
 }
 
@@ -206,7 +209,8 @@ void TSearch2015Fm::Button1Click(TObject* sender) {
           HostGetShapeName(Search.SearchMasterShape);
           proved = true;
         }
-      } catch (...) {
+      } catch (const HostError&) {
+        // No master, or one deleted since: the user is asked to set one.
       }
       if (!proved) {
         ZelkMessageBox(TranslateText("Set master-shape first."), MB_OK | MB_ICONWARNING);

@@ -121,7 +121,7 @@ void RunCurveSeparationCommand(TSeparateCurveRun& run) {
     DocumentUnitScope mm(doc);
     SavedReferencePoint = reference.Saved();
     SavedDocumentUnit = mm.Saved();
-    ConvertSelectionToCurves(false);
+    const TCurveConversion conversion = ConvertSelectionToCurves(false);
 
     try {
       if (run.LeaveOriginal) {
@@ -131,7 +131,7 @@ void RunCurveSeparationCommand(TSeparateCurveRun& run) {
       } else {
         run.WorkingRange = HostSelectionRange(HostApp);
       }
-      if (LastConvertedCount > 0)
+      if (conversion.Converted > 0)
         ZelkMessageBox(TranslateText("Selection was converted to curves!"), MB_OK | MB_ICONWARNING);
       if (run.Method == 0) {
         run.CuttingLines = nullptr;

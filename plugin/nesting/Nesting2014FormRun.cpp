@@ -301,16 +301,25 @@ void RunNesting(int32_t argument) {
   };
 
   if (!CheckSelection(SelectionNeed::Some, showMessages ? SelectionMessage::Warning : SelectionMessage::Quiet)) return;
+  // The tool stops on a failure: said when messages are shown, and the run
+  // counts as failed either way.
+  auto stop = [&](const std::string& reason) {
+    if (showMessages) ReportFailure(ConversionError(), reason);
+    else SetToolFailure(reason.empty() ? ConversionError() : reason);
+  };
   auto shapes = std::make_unique<TZelkShapes>();
   CollectShapesFromSelection(*shapes, true);
   OrientNestPaths(*shapes);
-  if (LastConvertedCount < 0 || LastNotConvertedCount > 0) {
-    say(ConversionError(), MB_OK | MB_ICONERROR);
+  const TCurveConversion& conversion = shapes->Conversion();
+  if (conversion.Converted < 0 || conversion.NotConverted > 0) {
+    stop(conversion.NotConverted > 0
+             ? std::to_string(conversion.NotConverted) + " of the selected shapes are no curves."
+             : conversion.Failure);
     return;
   }
-  if (LastConvertedCount > 0) say(TranslateText("Selection was converted to curves!"), MB_OK | MB_ICONWARNING);
+  if (conversion.Converted > 0) say(TranslateText("Selection was converted to curves!"), MB_OK | MB_ICONWARNING);
   if (shapes->ShapeCount() == 0) {
-    say(ConversionError(), MB_OK | MB_ICONERROR);
+    stop({});
     return;
   }
 
