@@ -176,8 +176,6 @@ void RunMakeCenterLinesCommand(TMakeCenterLineRun& run) {
         std::string why;
         try {
           TZelkOneShape& shape = shapes.GetShape(i);
-          why = shape.Curve().ReadFailure();
-          if (!why.empty()) throw HostError(why);
           if (!shape.Curve().HasPath()) continue;
           shape.Curve().ApproximateCurve(4);
           shape.SetCurve(BuildCenterLine(shape.Curve()));

@@ -375,6 +375,9 @@ void TZelkShapes::ReadSelection() {
     }
     const HostShapeRef group = HostRangeGroup(members);
     shape->FCurve->CreateCurveFromShape(group, FOnlyBounds);
+    // A shape whose paths the host would not give would read as a point:
+    // the reading fails rather than pass it on as that.
+    if (!shape->FCurve->ReadFailure().empty()) throw HostError(shape->FCurve->ReadFailure());
     shape->FColor = shape->FCurve->FColor;
   }
   RecalculateBoundBox();

@@ -123,7 +123,7 @@ class TZelkShapes {
   // selected shapes stay converted to curves. Messages: "Select shapes."
   // without a selection, and an error with the reason (with an emptied
   // collection, and the run noted as failed) when the shapes cannot be
-  // read.
+  // read, also when the host would not give the paths of one.
   void CollectDataFromSelection(bool LeaveConvertedToCurves);
   // Fills the collection through the CMX exchange file: the host exports
   // the selection (converted to curves), the file is read back and appends

@@ -18,6 +18,7 @@
 #include "platform/ui/FormBuilders.h"
 #include "plugin/core/Options.h"
 #include "plugin/core/ShapesClassShapes.h"
+#include "plugin/core/ToolSummary.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkDialog.h"
 #include "plugin/core/ZelkMessages.h"
@@ -297,9 +298,9 @@ void TNesting2014Fm::FormActivate(TObject*) {
   Run.NestLoadTried = true;
   LoadNestShapes(Run.Nest, *Run.NestShapes);
   if (Run.Nest.NestErrorFlag) {
-    NestMessage(TranslateText("Error converting shapes to curves! Try to convert to curves manually.") + "\n" +
+    NestFailure(TranslateText("Error converting shapes to curves! Try to convert to curves manually.") + "\n" +
                     TranslateText("Unable to proceed."),
-                MB_OK | MB_ICONERROR);
+                Run.Nest.NestFailure);
     Timer1->SetEnabled(true);
     return;
   }
@@ -484,6 +485,15 @@ void TNesting2014Fm::NestMessage(const std::string& text, unsigned flags) {
   if (!Run.NestShowMessages) return;
   NormalStyleScope normal(this);
   ZelkMessageBox(text, flags);
+}
+
+void TNesting2014Fm::NestFailure(const std::string& text, const std::string& reason) {
+  if (!Run.NestShowMessages) {
+    SetToolFailure(reason.empty() ? text : reason);
+    return;
+  }
+  NormalStyleScope normal(this);
+  ReportFailure(text, reason);
 }
 
 // --- Controls ---

@@ -229,6 +229,9 @@ class TNesting2014Fm : public TForm {
   void UpdateResultButtons();
   // A message box of the dialog, shown only with "Show messages" on.
   void NestMessage(const std::string& text, unsigned flags);
+  // The run stopped on a failure: text and the reason when messages are
+  // shown; the run counts as failed either way.
+  void NestFailure(const std::string& text, const std::string& reason);
 
  private:
   // Applies the result shown (running Apply first when none is) and

@@ -115,11 +115,9 @@ void TNesting2014Fm::ButtonApplyClick(TObject*) {
     PickNestApproximation(S);
     InitNestShapes(S);
     if (S.NestErrorFlag) {
+      // A shape that could not be prepared: nothing is placed.
       S.LumraParameters.G_NestCount = 1;
-      try {
-        HostSetOptimization(HostApp, 0);
-      } catch (...) {
-      }
+      NestFailure(TranslateText("Unable to proceed."), S.NestFailure);
       Run.NestRunning = false;
       ButtonStop->SetVisible(false);
       if (Run.NestPresetArg > 0) Close();
@@ -130,7 +128,7 @@ void TNesting2014Fm::ButtonApplyClick(TObject*) {
     Run.NestRunTime = GetTickCount64() - t;
     if (S.NestErrorFlag) {
       S.LumraParameters.G_NestCount = 1;
-      NestMessage(TranslateText("CorelDRAW ERROR!") + "\n" + TranslateText("Unable to proceed."), MB_OK | MB_ICONERROR);
+      NestFailure(TranslateText("CorelDRAW ERROR!") + "\n" + TranslateText("Unable to proceed."), S.NestFailure);
     }
     Run.NestResultShown = true;
     FillPreviewImage(*Run.NestShapes, true);

@@ -395,10 +395,11 @@ struct TNestState {
   TGenOrder NestGenOrder;
   // An exception occurred; the run and the dialog stop.
   std::atomic<bool> NestErrorFlag{false};
+  // Why, when known (set on the main thread only), for the message.
+  std::string NestFailure;
   // Set by the Stop button.
   std::atomic<bool> NestStopFlag{false};
   std::atomic<bool> NestAbortFlatten{false};
-  bool NestGroupOpen = false;
   double NestSheetOriginX = 0, NestSheetOriginY = 0;  // left and bottom of the collection's box
   double NestSelectionWidth = 0;
   double NestPageWidth = 0, NestPageHeight = 0;  // the active page
@@ -432,9 +433,6 @@ void ClearNestPlacement(TNestState& S, int32_t i);
 // Before each run: every shape's placement flags cleared and PlaceTemp :=
 // Place; chunk order, sheets and brushes emptied.
 void ResetNestRun(TNestState& S);
-// mode 1 opens the host command group `text` on the active document, mode 2
-// closes it.
-void NestCommandGroup(TNestState& S, const std::string& text, int32_t mode);
 
 // Fills S.LumraParameters from the dialog's values (and writes back the value
 // the distance control shows). A shape marked as container is swapped to
@@ -477,8 +475,8 @@ bool NestZeroDistanceOf(const TLumraParameters& p);
 // check points and candidate angles; then the colour groups. False after
 // Stop or when a shape failed (that also sets NestErrorFlag).
 bool InitNestShapes(TNestState& S);
-// Flattens every sub-path of shape i into absolute nodes; false after Stop
-// or on an exception.
+// Flattens every sub-path of shape i into absolute nodes; false after
+// Stop.
 bool BuildNestNodes(TNestState& S, int32_t i, int32_t maxDepth, double tolerance);
 // The start point, the subdivision points when the cubic is curved, the end.
 TBezierNodeArr FlattenCubicSegment(const TBezierNode& P0, const TBezierNode& P1, const TBezierNode& P2,

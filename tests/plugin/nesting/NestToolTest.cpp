@@ -25,9 +25,11 @@
 #include "plugin/core/ShapesClassShapes.h"
 #include "plugin/core/ToolSummary.h"
 #include "plugin/core/ZelkMainForm.h"
+#include "plugin/core/ZelkMessages.h"
 #include "plugin/nesting/NestFixture.h"
 #include "plugin/nesting/Nesting2014Form.h"
 #include "support/FontCacheRelease.h"
+#include "support/HostFakes.h"
 
 namespace zelk {
 namespace {
@@ -332,7 +334,8 @@ TEST_F(NestToolTest, AShapeThatCannotBeLoadedClosesTheDialogAfterSayingSo) {
   const std::string before = Geometry();
   EXPECT_EQ(Show(*form, ""), mrOk);  // closed by the dialog itself
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error converting shapes to curves! Try to convert to curves "
-                                                  "manually.\nUnable to proceed."});
+                                                 "manually.\nUnable to proceed.\nThe shape has been deleted."});
+  EXPECT_EQ(TakeToolFailure(), "The shape has been deleted.");
   EXPECT_EQ(form->Run.Nest.NestRecords.Count, 0);
   EXPECT_EQ(Geometry(), before);
 }
@@ -483,6 +486,71 @@ TEST_F(NestToolTest, AnArgumentRunsThePresetUnattended) {
     EXPECT_GE(rects, 1);
     app->CloseDocument(doc);
   }
+}
+
+// A host that fails at any one operation of an unattended run: the run is
+// whole, or it says why and undoing its steps gives the drawing as it was;
+// the unit, the command groups and the optimisation are the user's again.
+TEST_F(NestToolTest, AHostFailureAtAnyStepIsToldAndLeavesNothingHalfDone) {
+  UpdateIni(kPresetFile, [](IniFile& ini) {
+    ini.WriteFloat("Small sheets", "Media_Width", 80);
+    ini.WriteFloat("Small sheets", "Media_Height", 60);
+  });
+  FixRandomSeed(5);  // every whole run gives the same result
+  OpenAll(kParts);
+  const std::string before = Svg();
+  int calls = 0;
+  {
+    test::HostFailsAtCall count(1 << 30);
+    RunTool("", 1);
+    calls = count.Calls();
+  }
+  ASSERT_TRUE(BoxTexts().empty());
+  const int wholeSteps = doc->UndoSteps();
+  ASSERT_EQ(doc->UndoStepName(0), "Nesting");
+  const std::string whole = Svg();
+  HostUndo(doc, wholeSteps);
+  ASSERT_EQ(Svg(), before);
+  int told = 0;
+  for (int n : test::FailurePoints(calls)) {
+    SCOPED_TRACE(n);
+    ui.Boxes.clear();
+    HostClearSelection(doc);
+    for (const StandinShapePtr& s : doc->TopLevelShapes()) doc->Select(s);
+    const int steps = doc->UndoSteps();
+    {
+      test::HostFailsAtCall fail(n);
+      RunOrReport([&] { RunTool("", 1); });
+      ASSERT_TRUE(fail.Failed());
+    }
+    EXPECT_TRUE(ui.OpenForms().empty());
+    const bool restored =
+        HostGetDocumentUnit(doc) == HostUnit::Inch && doc->CommandGroupDepth() == 0 && !app->Optimization();
+    if (ui.Boxes.empty()) {
+      EXPECT_TRUE(restored);
+      EXPECT_EQ(Svg(), whole);
+      EXPECT_EQ(TakeToolFailure(), "");
+    } else {
+      // The host's reason in a box (the shape collection's own, or the
+      // tool's "Unable to proceed.").
+      ++told;
+      const std::vector<std::string> boxes = BoxTexts();
+      EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [](const std::string& b) {
+        return b.find("The host failed.") != std::string::npos;
+      })) << boxes.back();
+      EXPECT_EQ(TakeToolFailure(), "The host failed.");
+    }
+    if (!restored) {
+      app->SetOptimization(false);
+      while (doc->CommandGroupDepth() > 0) HostEndCommandGroup(doc);
+      HostSetDocumentUnit(doc, HostUnit::Inch);
+    }
+    EXPECT_LE(doc->UndoSteps(), steps + wholeSteps + (ui.Boxes.empty() ? 0 : 1));
+    while (doc->UndoSteps() > steps) HostUndo(doc, 1);
+    EXPECT_EQ(Svg(), before);
+  }
+  EXPECT_GT(told, 0);
+  ReleaseRandomSeed();
 }
 
 TEST_F(NestToolTest, UseLastAsContainerTakesEffectAtTheNextOpening) {
