@@ -123,7 +123,8 @@ void TPlotAdvFm::HPGLMANUFLISTClick(TObject*) {
     RotateAxis->SetChecked(models.ReadBool(model, "ROTATE_AXIS", true));
     OneComandPerCurve->SetChecked(models.ReadBool(model, "OCPC", false));
     WriteEndOnRollDown->SetChecked(models.ReadBool(model, "WriteEnd", false));
-  } catch (...) {
+  } catch (const std::exception&) {
+    // A value a field refuses: the fields set so far keep the model's.
   }
 }
 
@@ -136,7 +137,8 @@ void TPlotAdvFm::PageSizesCBChange(TObject*) {
     const HostPageSizeRef size = HostPageSizesItem(HostPageSizes(HostApp), index);
     MediaWidth->SetValue(HostPageSizeEntryWidth(size));
     MediaHeight->SetValue(HostPageSizeEntryHeight(size));
-  } catch (...) {
+  } catch (const HostError&) {
+    // A size the host does not give leaves the media as it is.
   }
 }
 

@@ -263,12 +263,7 @@ void TDorvexFm4::FormShow(TObject*) {
   if (PrinterName->CanFocus()) PrinterName->SetFocus();
 }
 
-void TDorvexFm4::FormActivate(TObject*) {
-  try {
-    epUnitsChange(this);
-  } catch (...) {
-  }
-}
+void TDorvexFm4::FormActivate(TObject*) { epUnitsChange(this); }
 
 void TDorvexFm4::FormClose(TObject*, TCloseAction&) {
   UpdateIni(PlotSettingsFile(), [&](IniFile& ini) {
@@ -896,7 +891,7 @@ void FillPageSizes(TComboBox& sizes) {
     const HostPageSizesRef pages = HostPageSizes(HostApp);
     const int n = HostPageSizesCount(pages);
     for (int i = 1; i <= n; ++i) sizes.Items().Add(HostPageSizeValue(HostPageSizesItem(pages, i)), i);
-  } catch (...) {
+  } catch (const HostError&) {
     // A host without page sizes offers "Custom" alone.
   }
   sizes.SetItemIndex(0);

@@ -78,7 +78,9 @@ bool CollectPlotSelectionInfo(TPlotRun& run) {
       else if (type != HostShapeKind::Group)
         ++run.LostShapeCount;
     }
-  } catch (...) {
+  } catch (const HostError& e) {
+    // The selection cannot be read: no job.
+    ReportUnableToProceed(e.what());
     run.PlotJobFailed = true;
     return false;
   }
@@ -94,8 +96,8 @@ bool CollectPlotSelectionInfo(TPlotRun& run) {
   try {
     const HostFillRef fill = HostShapeFill(selection);
     if (HostFillType(fill) == HostFillKind::Uniform) run.PlotColorText = HostColorName(HostFillColor(fill));
-  } catch (...) {
-    run.PlotColorText = "---";
+  } catch (const HostError&) {
+    run.PlotColorText = "---";  // a selection without one fill: the log names no colour
   }
 
   const HostPageRef page = HostPagesItem(HostDocumentPages(doc), 1);
@@ -113,21 +115,22 @@ bool CollectPlotSelectionInfo(TPlotRun& run) {
 
 void MarkPlottedShapes(const TPlotRun& run) {
   if (!run.PlotState.PlotParameters.MarkPlot) return;
-  // The mark is a courtesy: when the host fails to make it, the job has
-  // gone out all the same and nothing is said.
-  try {
+  // The job has gone out; a mark the host cannot draw is taken back and
+  // told.
+  RunOrReport([&] {
     const HostDocumentRef doc = HostActiveDocument(HostApp);
     ReferencePointScope corner(doc, HostRefPoint::BottomLeft);
     DocumentUnitScope mm(doc);
-    CommandGroupScope group(doc, "DORVEX Mark");
+    CommandGroupScope group(doc, "DORVEX Mark", GroupEnd::UndoIfFailed);
     const double L = run.SelectionBox.Left / 10000.0, R = run.SelectionBox.Right / 10000.0;
     const double B = run.SelectionBox.Bottom / 10000.0, T = run.SelectionBox.Top / 10000.0;
     const HostLayerRef layer = HostActiveLayer(HostApp);
-    // The box's looks are set one by one; one the host refuses is left out.
+    // The box's looks are set one by one; one the host refuses is left out
+    // (the mark still shows where the job was cut).
     auto ignore = [](auto&& f) {
       try {
         f();
-      } catch (...) {
+      } catch (const HostError&) {
       }
     };
     const HostShapeRef box = HostCreateRectangle(layer, L, T, R, B, 0, 0, 0, 0);
@@ -155,8 +158,7 @@ void MarkPlottedShapes(const TPlotRun& run) {
     HostSelectShape(box);
     HostSelectShape(lines);
     HostGroupSelection(HostSelectionShape(HostApp));
-  } catch (...) {
-  }
+  });
 }
 
 namespace {
@@ -195,7 +197,7 @@ bool ExportPlotSelection(TPlotRun& run, PreparationProgress& progress) {
   HostGroupSelection(HostSelectionShape(HostApp));
   ConvertPlotSelection();
   progress.Step(25);
-  CollectPlotSelectionInfo(run);
+  if (!CollectPlotSelectionInfo(run)) return false;
   progress.Step(50);
   try {
     HostExportFile(doc, MapPath(kCmxFile).string(), HostExportFilter::CMX, HostExportRange::Selection, 0, 0);
@@ -273,10 +275,7 @@ void RunCutPlot() {
   form->CanDraw = form->GBPreview->Visible() ? kDrawAllowed : 0;
 
   if (run.CmxJob.SbpCount >= 1) {
-    try {
-      form->epUnitsChange(form.get());
-    } catch (...) {
-    }
+    form->epUnitsChange(form.get());
     form->ShowModal();
     if (run.JobPlotted) MarkPlottedShapes(run);
   }

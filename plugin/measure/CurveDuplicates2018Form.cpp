@@ -229,9 +229,10 @@ void TCurveDuplicates2018Fm::ButtonOKClick(TObject*) {
       if (answer == IDYES) run_.DeleteDuplicates();
       else if (!run_.PerPath) run_.SelectDuplicates();
     }
-  } catch (...) {
+  } catch (const HostError& e) {
+    // The launcher takes the run's group back.
     run_.Undo = true;
-    ZelkMessageBox(TranslateText("CorelDRAW ERROR!"), MB_OK | MB_ICONERROR);
+    ReportFailure(TranslateText("CorelDRAW ERROR!"), e.what());
   }
   run_.Busy = false;
 }
@@ -261,21 +262,22 @@ void RunFindDuplicates() {
         if (form->ShowModal() != mrOk) run.Undo = true;
         StoreFormControls(form.get(), sfWrite);
       }
-    } catch (...) {
+    } catch (const HostError& e) {
       run.Undo = true;
-      ZelkMessageBox(TranslateText("CorelDRAW ERROR!"), MB_OK | MB_ICONERROR);
+      ReportFailure(TranslateText("CorelDRAW ERROR!"), e.what());
     }
     try {
       corner.Restore();
       mm.Restore();
-    } catch (...) {
-      // The group is closed all the same.
+    } catch (const HostError& e) {
+      // Told; the group is closed all the same.
+      ReportUnableToProceed(e.what());
     }
     group.Close(run.Undo ? GroupEnd::Undo : GroupEnd::Keep);
   }
   try {
     HostRefreshView(HostActiveView(HostApp));
-  } catch (...) {
+  } catch (const HostError&) {
     // A view that cannot be redrawn changes nothing of the run.
   }
 }

@@ -73,8 +73,9 @@ bool TRemoveDuplicatedEdgesRun::CollectEdgeShapes() {
         HostClearSelection(doc);
         HostRangeSelect(OriginalRange);
       }
-    } catch (...) {
-      // The run goes on with the shapes read so far.
+    } catch (const std::exception& e) {
+      // The run goes on with the shapes read so far, and says so at its end.
+      NoteFailure(e);
     }
     reference.Restore();
     mm.Restore();
@@ -172,7 +173,8 @@ void TRemoveDuplicatedEdgesRun::RebuildEdgeShape(TZelkOneShape& shape) {
       while (deleted && HostSubPathsCount(HostCurveSubPaths(target)) > m) {
         try {
           HostDeleteSubPath(HostSubPathsItem(HostCurveSubPaths(target), 1));
-        } catch (...) {
+        } catch (const HostError& e) {
+          NoteFailure(e);
           deleted = false;
         }
       }
@@ -180,8 +182,8 @@ void TRemoveDuplicatedEdgesRun::RebuildEdgeShape(TZelkOneShape& shape) {
       // Every edge of the curve is drawn by another: it would be cut twice.
       HostDeleteShape(host);
     }
-  } catch (...) {
-    // The host shape stays as it was.
+  } catch (const std::exception& e) {
+    NoteFailure(e);
   }
 }
 
@@ -204,8 +206,9 @@ void TRemoveDuplicatedEdgesRun::WriteBackEdgeShapes() {
       RebuildEdgeShape(Shapes->GetShape(i));
       SetDuplicateEdgesProgress(100.0 * i / count);
     }
-  } catch (...) {
-    // The shapes written so far stay written.
+  } catch (const std::exception& e) {
+    // The shapes written so far stay written; the run says so at its end.
+    NoteFailure(e);
   }
   reference.Restore();
   mm.Restore();
@@ -270,6 +273,7 @@ void TRemoveDuplicatedEdges2Fm::ButtonOKClick(TObject*) {
   Run.Stop = false;
   ButtonOK->SetCaption(TranslateText("Stop."));
   Run.Tolerance = Tolerance->Value();
+  Run.Failure.clear();
   try {
     Run.LeaveOriginal = FLeaveOriginal->Checked();
     if (Run.CollectEdgeShapes()) {
@@ -277,11 +281,16 @@ void TRemoveDuplicatedEdges2Fm::ButtonOKClick(TObject*) {
       else HostUndo(HostActiveDocument(HostApp), 1);  // the copies go with the run
     }
     HostRefreshView(HostActiveView(HostApp));
-  } catch (...) {
+  } catch (const std::exception& e) {
     // The run ends here; the document keeps what its steps did.
+    Run.NoteFailure(e);
   }
   Run.Shapes.reset();
   Run.Busy = false;
+  if (!Run.Failure.empty()) {
+    NormalStyleScope normal(this);
+    ReportUnableToProceed(Run.Failure);
+  }
 }
 
 void RunRemoveDuplicateEdges() {
