@@ -196,8 +196,8 @@ void RunMakeCenterLinesCommand(TMakeCenterLineRun& run) {
         HostClearSelection(document);
         HostRangeSelect(lines);
       }
-    } catch (...) {
-      failure = std::current_exception();
+    } catch (const std::exception&) {
+      failure = std::current_exception();  // told below, once the document is back
     }
     mm.Restore();
     optimize.Restore();

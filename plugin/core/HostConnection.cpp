@@ -26,7 +26,9 @@ void GetHostState(THostState& state) {
     try {
       HostApp = CreateHostApplication();
       HostCreated = true;
-    } catch (...) {
+    } catch (const HostError&) {
+      // No host: every field stays clear, and each tool says what it
+      // misses; the next call tries again.
       HostApp.reset();
       return;
     }
@@ -99,9 +101,10 @@ EditProtocol::EditProtocol(const std::string& group, int referencePoint, bool op
 EditProtocol::~EditProtocol() {
   try {
     Close();
-  } catch (...) {
-    // Nothing may leave a destructor; the tool's own error, if any, is the
-    // one that matters.
+  } catch (const std::exception& e) {
+    // Nothing may leave a destructor. When the work ends by an exception,
+    // that one is the failure to tell; otherwise this one is told.
+    if (std::uncaught_exceptions() <= exceptions_) ReportUnableToProceed(e.what());
   }
 }
 
@@ -112,8 +115,8 @@ void EditProtocol::Close() {
   const auto step = [&first](auto&& f) {
     try {
       f();
-    } catch (...) {
-      if (!first) first = std::current_exception();
+    } catch (const std::exception&) {
+      if (!first) first = std::current_exception();  // rethrown below
     }
   };
   step([&] { unit_.Restore(); });
@@ -129,7 +132,8 @@ EditProtocol::ViewRefresh::~ViewRefresh() {
   if (done) return;
   try {
     HostRefreshView(HostActiveView(HostApp));
-  } catch (...) {
+  } catch (const HostError&) {
+    // Only the view lags behind; the document is put back.
   }
 }
 

@@ -4,6 +4,7 @@
 // the edit protocol that every tool follows when it changes the document.
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -102,6 +103,7 @@ class EditProtocol {
   CommandGroupScope group_;
   std::optional<OptimizationScope> optimize_;
   bool closed_ = false;
+  int exceptions_ = std::uncaught_exceptions();  // in flight when the protocol began
 };
 
 }  // namespace zelk

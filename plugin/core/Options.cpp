@@ -74,8 +74,9 @@ void StoreFormControls(TWinControl* control, int mode, std::string_view file, st
     if ((mode & sfWrite) && !ini.Loaded() && FileExists(path)) return;  // unreadable: keep it
     StoreOwnedComponents(control, mode, ini, sect);
     if (mode & sfWrite) ini.Save(path);
-  } catch (...) {
-    // A dialog keeps the values it has when its settings cannot be stored.
+  } catch (const std::exception&) {
+    // By design a dialog keeps the values it has when its settings cannot
+    // be stored or read.
   }
 }
 
@@ -86,7 +87,8 @@ void UpdateIni(std::string_view file, const std::function<void(IniFile&)>& chang
     if (!ini.Loaded() && FileExists(file)) return;  // unreadable: keep it
     change(ini);
     ini.Save(file);
-  } catch (...) {
+  } catch (const std::exception&) {
+    // By design, as for a dialog's settings: they stay as they were.
   }
 }
 

@@ -87,7 +87,8 @@ void SaveLanguageFile() {
   try {
     ForceDirectories(ExtractFileDir(LanguageFileName()));
     S().language.Save(LanguageFileName());
-  } catch (...) {
+  } catch (const std::exception&) {
+    // By design the learnt keys are kept for the next save.
   }
 }
 
@@ -111,8 +112,9 @@ void TranslateForm(TForm* form, std::string_view title, bool learn) {
     SetTranslateLearnMode(learn);
     if (form) TranslateOwnedComponents(form);
     if (S().learn) SaveLanguageFile();
-  } catch (...) {
-    // A dialog that cannot be translated completely shows what was done.
+  } catch (const std::exception&) {
+    // By design a dialog that cannot be translated completely shows what
+    // was done.
   }
 }
 

@@ -211,6 +211,7 @@ void TTimerSpeedButton::TimerExpired() {
     try {
       Click();
     } catch (...) {
+      // The repetition stops with whatever stopped the click, which goes on.
       repeatTimer_->SetEnabled(false);
       throw;
     }

@@ -47,9 +47,6 @@ void TCleanProgressFm::FormActivate(TObject*) {
   } catch (const std::exception& e) {
     run_.CopyReady = false;
     run_.PreparationError = e.what();
-  } catch (...) {
-    run_.CopyReady = false;
-    run_.PreparationError = "?";
   }
   ProgressBar1->SetPosition(100);
 }

@@ -120,7 +120,7 @@ void RunWeedingFrame(TWeedingRun& run, bool areaMode, TWeedBody body, const Weed
   optimize.Restore();
   try {
     HostRefreshView(HostActiveView(HostApp));
-  } catch (...) {
+  } catch (const HostError&) {
     // Only the view lags behind; the document is complete.
   }
   mm.Restore();
@@ -244,7 +244,7 @@ void DrawClickWeedingLines(TWeedingRun& run, TWeedDirection direction, TWeedClic
       if (!line) continue;
       try {
         ColorAndName(line);
-      } catch (...) {
+      } catch (const HostError&) {
         // The line is drawn; only its looks are missing.
       }
     }

@@ -92,8 +92,8 @@ bool ShapeAlive(const HostShapeRef& shape) {
   try {
     HostMoveShape(shape, 0, 0);
     return true;
-  } catch (...) {
-    return false;
+  } catch (const HostError&) {
+    return false;  // deleted (or never there): the answer sought
   }
 }
 
@@ -285,7 +285,9 @@ void TContourCutting2014Fm::ButtonApplyClick(TObject*) {
       }
       Params.BlockWidth = VBlockColCount->ValueInteger() * ((right - left) + Params.CopyGap);
       Params.BlockHeight = VBlockRowCount->ValueInteger() * ((top - bottom) + Params.CopyGap);
-    } catch (...) {
+    } catch (const HostError&) {
+      // Shapes gone since they were assigned: the block keeps its size, and
+      // Apply finds the assignment invalid and says so.
     }
   }
   Params.MarkMethod = VMethod->ItemIndex();

@@ -160,8 +160,9 @@ void TDXFFm::MarkFailedPiece(const TNodeD& from, const TNodeD& to) {
     HostCreateEllipse2(layer, from.x, from.y, 1);
     HostCreateEllipse2(layer, to.x, to.y, 1);
     unit.Restore();
-  } catch (...) {
-    // A mark that cannot be drawn leaves the export as it is.
+  } catch (const HostError&) {
+    // A mark that cannot be drawn leaves the export as it is: the export
+    // already said which piece failed.
   }
 }
 

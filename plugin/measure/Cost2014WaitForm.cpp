@@ -119,8 +119,10 @@ void TCost2014WaitFm::FormActivate(TObject*) {
   Timer1->SetEnabled(true);
   try {
     ReadCostItems(LengthMode, Data);
-  } catch (...) {
+  } catch (const std::exception& e) {
+    // Told once this window has closed (CollectCostItems); no items.
     Data = TCostData{};
+    Failure = e.what();
   }
 }
 
@@ -135,6 +137,7 @@ bool ReadCostItems(bool lengthMode, TCostData& data) {
   const std::vector<HostShapeRef> userSelection = SelectedShapes();
 
   bool read = false;
+  std::exception_ptr failure;
   {
     // Scopes end in reverse order: the unit comes back, the group closes
     // and is taken back (the conversion to curves and the selections made
@@ -147,8 +150,10 @@ bool ReadCostItems(bool lengthMode, TCostData& data) {
       ReadItems(lengthMode, doc, data);
       mm.Restore();
       read = true;
-    } catch (...) {
+    } catch (const std::exception& e) {
+      // No items; the document is put back below, then the failure passes on.
       data = TCostData{};
+      failure = std::current_exception();
     }
   }
   try {
@@ -168,6 +173,7 @@ bool ReadCostItems(bool lengthMode, TCostData& data) {
   } catch (const HostError&) {
     // The selection stays as the host left it.
   }
+  if (failure) std::rethrow_exception(failure);
   return read;
 }
 
@@ -182,6 +188,7 @@ void CollectCostItems(bool lengthMode, TCostData& data) {
   form->LengthMode = lengthMode;
   form->Data = TCostData{};
   form->ShowModal();
+  if (!form->Failure.empty()) ReportUnableToProceed(form->Failure);
   data = std::move(form->Data);
   data.Count = static_cast<int32_t>(data.Item.size());
   SortCostItems(data);

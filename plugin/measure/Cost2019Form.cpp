@@ -702,8 +702,9 @@ void RunCatalogCostCalculator(bool Append, TCost2019Fm* Window) {
   PrepareDialog(*form, {});
   try {
     form->C->LoadFromFile(kCostCatalogFolder);
-  } catch (...) {
-    // The list goes on with the catalogue as far as it was loaded.
+  } catch (const std::exception&) {
+    // By design the list goes on with the catalogue as far as it was
+    // loaded; files that could not be read are named below.
   }
   // Prices from defaults in place of a catalogue that exists are no prices
   // to rely on: the user is told.

@@ -438,8 +438,9 @@ std::unique_ptr<TCatalog> ShowCatalogOptions() {
   auto catalog = std::make_unique<TCatalog>();
   try {
     catalog->LoadFromFile(kCostCatalogFolder);
-  } catch (...) {
-    // The dialog edits what was loaded.
+  } catch (const std::exception&) {
+    // The dialog edits what was loaded; a file that could not be read is
+    // reported below and never replaced.
   }
   // A catalogue file that cannot be read is never replaced by the defaults
   // the dialog would show in its place.

@@ -78,8 +78,9 @@ void SeparateCurveShape(TSeparateCurveRun& run, const HostShapeRef& shape) {
           TSeparateCutPoint p;
           HostSubPathPointAt(subPath, d, 0, p.X, p.Y);
           points.push_back(p);
-        } catch (...) {
-          // That point is left out; the others still cut.
+        } catch (const HostError&) {
+          // By design a point the host cannot place is left out; the others
+          // still cut.
         }
       }
     }
@@ -90,8 +91,9 @@ void SeparateCurveShape(TSeparateCurveRun& run, const HostShapeRef& shape) {
       double t = 0;
       HostSegmentRef segment;
       if (HostCurveFindSegmentAt(curve, p.X, p.Y, t, 1.0, segment)) HostBreakAtNode(HostSegmentAddNode(segment, t, 2));
-    } catch (...) {
-      // The curve stays whole at this point; the other points still cut.
+    } catch (const HostError&) {
+      // By design the curve stays whole at a point the host cannot break;
+      // the other points still cut.
     }
   }
 }
@@ -111,6 +113,7 @@ void SeparateCurveRange(TSeparateCurveRun& run, const HostShapeRangeRef& range) 
 
 void RunCurveSeparationCommand(TSeparateCurveRun& run) {
   run.Failed = false;
+  std::string failure;
   if (!CheckSelection()) return;
 
   const HostDocumentRef doc = HostActiveDocument(HostApp);
@@ -139,8 +142,9 @@ void RunCurveSeparationCommand(TSeparateCurveRun& run) {
       }
       if (run.Method == 1 || run.CuttingLines) SeparateCurveRange(run, run.WorkingRange);
       if (run.Method == 0 && run.CuttingLines) HostDeleteShape(run.CuttingLines);
-    } catch (...) {
+    } catch (const std::exception& e) {
       run.Failed = true;
+      failure = e.what();
     }
 
     reference.Restore();
@@ -149,9 +153,9 @@ void RunCurveSeparationCommand(TSeparateCurveRun& run) {
   }
 
   if (run.Failed) {
-    ZelkMessageBox(TranslateText("Error converting shapes to curves! Try to convert to curves manually.") + "\n" +
-                       TranslateText("Unable to proceed."),
-                   MB_OK | MB_ICONERROR);
+    ReportFailure(TranslateText("Error converting shapes to curves! Try to convert to curves manually.") + "\n" +
+                      TranslateText("Unable to proceed."),
+                  failure);
     HostUndo(doc, 1);
   }
   optimize.Restore();

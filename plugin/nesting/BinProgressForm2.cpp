@@ -94,7 +94,7 @@ void PlaceRectNestingResult(const TRectNestRun& run, const TNestResult& result,
   optimize.Restore();
   try {
     HostRefreshView(HostActiveView(HostApp));
-  } catch (...) {
+  } catch (const HostError&) {
     // Only the view lags behind; the document is complete.
   }
 }

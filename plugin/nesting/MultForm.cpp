@@ -331,7 +331,7 @@ void MultiplySelection(const TMultiplyParams& params) {
   optimize.Restore();
   try {
     HostRefreshView(HostActiveView(HostApp));
-  } catch (...) {
+  } catch (const HostError&) {
     // Only the view lags behind; the document is complete.
   }
 }

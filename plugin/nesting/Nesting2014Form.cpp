@@ -592,8 +592,9 @@ void TNesting2014Fm::PreviewImageMouseUp(TObject*, TMouseButton, TShiftState, in
       PreviewImage->DrawShapes();
     }
     DrawNestStatus();
-  } catch (...) {
-    // A failed pick leaves the preview as it was.
+  } catch (const HostError&) {
+    // A pick on a shape gone from the document leaves the preview as it
+    // was.
   }
 }
 
