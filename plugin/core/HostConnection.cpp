@@ -13,8 +13,6 @@
 namespace zelk {
 
 HostApplicationRef HostApp;
-int SavedDocumentUnit = 0;
-int SavedReferencePoint = 0;
 
 namespace {
 bool HostCreated = false;
@@ -93,8 +91,6 @@ EditProtocol::EditProtocol(const std::string& group, int referencePoint, bool op
       unit_(document_, HostUnit::Millimeter),
       reference_(document_, referencePoint),
       group_(document_, group) {
-  SavedDocumentUnit = unit_.Saved();
-  SavedReferencePoint = reference_.Saved();
   if (optimize) optimize_.emplace(HostApp);
 }
 

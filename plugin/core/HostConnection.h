@@ -28,12 +28,6 @@ struct THostState {
 // it, then kept until FinalizeHostConnection.
 extern HostApplicationRef HostApp;
 
-// The document unit and reference point found when the last edit protocol
-// began (EditProtocol writes them, and so do tools that read them with
-// DocumentUnitScope and ReferencePointScope of their own).
-extern int SavedDocumentUnit;
-extern int SavedReferencePoint;
-
 // Fills state afresh. Creates HostApp on first use; when that fails every
 // field stays false or 0, nothing is raised and the next call tries again.
 // A host error while the document, the selection or the document's shapes

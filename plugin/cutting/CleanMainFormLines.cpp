@@ -79,8 +79,6 @@ void RunWeedingFrame(TWeedingRun& run, bool areaMode, TWeedBody body, const Weed
   CommandGroupScope group(doc, "Weeding", GroupEnd::UndoIfFailed);
   DocumentUnitScope mm(doc);
   ReferencePointScope corner(doc, HostRefPoint::BottomLeft);
-  SavedDocumentUnit = mm.Saved();
-  SavedReferencePoint = corner.Saved();
   OptimizationScope optimize(HostApp);
 
   run = TWeedingRun{};

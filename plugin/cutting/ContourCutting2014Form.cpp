@@ -272,8 +272,6 @@ void TContourCutting2014Fm::ButtonApplyClick(TObject*) {
       const HostDocumentRef doc = HostActiveDocument(HostApp);
       DocumentUnitScope mm(doc);
       ReferencePointScope corner(doc, HostRefPoint::BottomLeft);
-      SavedDocumentUnit = mm.Saved();
-      SavedReferencePoint = corner.Saved();
       const HostShapeRef& img = State.ImageShape;
       double left = HostBoxLeft(img), right = HostBoxRight(img), bottom = HostBoxBottom(img), top = HostBoxTop(img);
       if (State.ContourAssigned) {

@@ -197,8 +197,6 @@ void TCropMarks2014Fm::Button1Click(TObject*) {
     const HostDocumentRef doc = HostActiveDocument(HostApp);
     DocumentUnitScope mm(doc);
     ReferencePointScope corner(doc, HostRefPoint::BottomLeft);
-    SavedDocumentUnit = mm.Saved();
-    SavedReferencePoint = corner.Saved();
     CommandGroupScope group(doc, "CropMark", GroupEnd::UndoIfFailed);
     DrawCropMarks(HostSelectionRange(HostApp), Method->ItemIndex(), Origin->Checked(), Gap->Value(), Size->Value(),
                   MarkWithFilename->Checked(), MarkShape->ItemIndex(), MinDistance->Value(), OutlineWidth->Value(),

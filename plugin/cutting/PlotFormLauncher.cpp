@@ -88,8 +88,6 @@ bool CollectPlotSelectionInfo(TPlotRun& run) {
   const HostDocumentRef doc = HostActiveDocument(HostApp);
   DocumentUnitScope mm(doc);
   ReferencePointScope corner(doc, HostRefPoint::BottomLeft);
-  SavedDocumentUnit = mm.Saved();
-  SavedReferencePoint = corner.Saved();
 
   const HostShapeRef selection = HostSelectionShape(HostApp);
   run.PlotColorText = "---";

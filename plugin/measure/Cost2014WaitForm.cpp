@@ -146,7 +146,6 @@ bool ReadCostItems(bool lengthMode, TCostData& data) {
     CommandGroupScope group(doc, "Zelk 6", GroupEnd::Undo);
     try {
       DocumentUnitScope mm(doc);
-      SavedDocumentUnit = mm.Saved();
       ReadItems(lengthMode, doc, data);
       mm.Restore();
       read = true;

@@ -245,8 +245,6 @@ void RunFindDuplicates() {
   {
     DocumentUnitScope mm(doc);
     ReferencePointScope corner(doc, HostRefPoint::BottomLeft);
-    SavedDocumentUnit = mm.Saved();
-    SavedReferencePoint = corner.Saved();
     OptimizationScope optimize(HostApp);
     try {
       if (ConvertSelectionToCurves(false).Converted > 0)

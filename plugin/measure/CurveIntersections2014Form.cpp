@@ -182,8 +182,6 @@ void SearchIntersections(TShapeSelection& selection, TIntersectionNodes& nodes) 
     try {
       DocumentUnitScope mm(doc);
       ReferencePointScope corner(doc, HostRefPoint::BottomLeft);
-      SavedDocumentUnit = mm.Saved();
-      SavedReferencePoint = corner.Saved();
       const HostShapeRef selectionShape = HostSelectionShape(HostApp);
       HostShapeOp45(selectionShape);
       const HostShapesRef shapes = HostShapeShapes(selectionShape);

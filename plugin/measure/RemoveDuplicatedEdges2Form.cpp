@@ -45,8 +45,6 @@ bool TRemoveDuplicatedEdgesRun::CollectEdgeShapes() {
     CommandGroupScope group(doc, "edge");
     DocumentUnitScope mm(doc);
     ReferencePointScope reference(doc, HostGetReferencePoint(doc));  // kept as it is, put back at the end
-    SavedDocumentUnit = mm.Saved();
-    SavedReferencePoint = reference.Saved();
     try {
       OriginalRange = HostSelectionRange(HostApp);
       const HostShapeRef selection = HostSelectionShape(HostApp);
@@ -197,8 +195,6 @@ void TRemoveDuplicatedEdgesRun::WriteBackEdgeShapes() {
   CommandGroupScope group(doc, "edge");
   DocumentUnitScope mm(doc);
   ReferencePointScope reference(doc, HostGetReferencePoint(doc));
-  SavedDocumentUnit = mm.Saved();
-  SavedReferencePoint = reference.Saved();
   const int32_t count = Shapes->ShapeCount();
   try {
     for (int32_t i = 0; i < count; ++i) {

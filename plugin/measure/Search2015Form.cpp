@@ -177,7 +177,6 @@ void TSearch2015Fm::ButtonImageAssignClick(TObject*) {
   }
   try {
     DocumentUnitScope mm(HostActiveDocument(HostApp));
-    SavedDocumentUnit = mm.Saved();
     const double width = HostGetSizeWidth(master), height = HostGetSizeHeight(master);
     mm.Restore();
     Search.SearchMasterWidth = width;

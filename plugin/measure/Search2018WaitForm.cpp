@@ -174,7 +174,6 @@ void SearchByProperty(TSearchState& state, int32_t kind) {
   const HostDocumentRef doc = HostActiveDocument(HostApp);
   CommandGroupScope group(doc, "Zelk 6");
   DocumentUnitScope mm(doc);
-  SavedDocumentUnit = mm.Saved();
   OptimizationScope optimize(HostApp);
   const std::vector<HostShapeRef> candidates = GatherCandidates(state, false);
   HostClearSelection(doc);
@@ -238,7 +237,6 @@ void AdvancedSearch(TSearchState& state) {
   CommandGroupScope group(doc, "Zelk 6");
   // The master's size was read in millimetres; so are the candidates'.
   DocumentUnitScope mm(doc);
-  SavedDocumentUnit = mm.Saved();
   OptimizationScope optimize(HostApp);
   const std::vector<HostShapeRef> candidates = GatherCandidates(state, state.Settings.ActiveLayerOnly);
   HostClearSelection(doc);

@@ -122,8 +122,6 @@ void RunCurveSeparationCommand(TSeparateCurveRun& run) {
     CommandGroupScope group(doc, "SeparateCurve");
     ReferencePointScope reference(doc, HostGetReferencePoint(doc));  // kept as it is, put back at the end
     DocumentUnitScope mm(doc);
-    SavedReferencePoint = reference.Saved();
-    SavedDocumentUnit = mm.Saved();
     const TCurveConversion conversion = ConvertSelectionToCurves(false);
 
     try {

@@ -281,8 +281,6 @@ void NestSelection(TRectNestRun& run) {
   const HostDocumentRef doc = HostActiveDocument(HostApp);
   DocumentUnitScope mm(doc);
   ReferencePointScope corner(doc, HostRefPoint::BottomLeft);
-  SavedDocumentUnit = mm.Saved();
-  SavedReferencePoint = corner.Saved();
   {
     THarvoProgressFm collect(run);
     PrepareDialog(collect, {}, {.restore = false});

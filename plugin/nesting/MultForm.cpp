@@ -314,8 +314,6 @@ void MultiplySelection(const TMultiplyParams& params) {
   OptimizationScope optimize(HostApp);
   DocumentUnitScope mm(doc);
   ReferencePointScope centre(doc, HostRefPoint::Center);
-  SavedDocumentUnit = mm.Saved();
-  SavedReferencePoint = centre.Saved();
 
   auto progress = std::make_unique<TMultProgressFm>();
   PrepareDialog(*progress, {}, {.restore = false});

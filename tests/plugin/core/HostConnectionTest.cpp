@@ -196,8 +196,6 @@ TEST_F(EditProtocolTest, WorkThatThrowsStillRestoresEverything) {
     EXPECT_EQ(HostGetReferencePoint(doc_), HostRefPoint::BottomLeft);
     EXPECT_EQ(HostGetOptimization(HostApp), -1);
     EXPECT_EQ(doc_->CommandGroupDepth(), 1);
-    EXPECT_EQ(SavedDocumentUnit, HostUnit::Inch);
-    EXPECT_EQ(SavedReferencePoint, HostRefPoint::Center);
     HostCreateRectangle(HostActiveLayer(HostApp), 0, 10, 10, 0);  // millimetres
     throw std::runtime_error("the tool failed");
   } catch (const std::runtime_error&) {
@@ -220,10 +218,7 @@ TEST_F(EditProtocolTest, WorkThatThrowsStillRestoresEverything) {
 TEST_F(EditProtocolTest, NestedRunsRestoreTheirOwnSavedValues) {
   {
     EditProtocol outer("Outer", HostRefPoint::TopLeft, false);
-    {
-      EditProtocol inner("Inner", HostRefPoint::Center);
-      EXPECT_EQ(SavedDocumentUnit, HostUnit::Millimeter);  // the shared values moved on
-    }
+    { EditProtocol inner("Inner", HostRefPoint::Center); }
     EXPECT_EQ(HostGetDocumentUnit(doc_), HostUnit::Millimeter);
     EXPECT_EQ(HostGetReferencePoint(doc_), HostRefPoint::TopLeft);
     EXPECT_EQ(HostGetOptimization(HostApp), 0);

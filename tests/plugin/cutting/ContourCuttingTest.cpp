@@ -376,8 +376,6 @@ TEST_F(ContourCuttingTest, ColumnsAndRowsGiveExactlyThatManyCopies) {
       "click ButtonApply\n");
   ASSERT_TRUE(ui.Boxes.empty());
   EXPECT_EQ(Count(Member(Top()[0], 1)), 18);
-  EXPECT_EQ(SavedDocumentUnit, HostUnit::Inch);
-  EXPECT_EQ(SavedReferencePoint, HostRefPoint::TopLeft);
 
   // A host failure while the block is sized leaves the unit and the
   // reference point as they were; the pass then reports its own failure.
