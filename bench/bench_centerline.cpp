@@ -155,21 +155,18 @@ Lines CurveLines(TZelkOneCurve& curve, double step) {
 
 bool Same(Pt a, Pt b) { return std::abs(a.x - b.x) < 1e-9 && std::abs(a.y - b.y) < 1e-9; }
 
-// Ends of open paths that no node of another path touches.
+// Ends of open paths that no other node touches (of another path, or of
+// the same path where it comes back to its own junction).
 int32_t FreeEnds(const std::vector<Polyline>& paths) {
   int32_t free = 0;
   for (size_t i = 0; i < paths.size(); ++i) {
     const Polyline& p = paths[i];
     if (p.size() < 2 || Same(p.front(), p.back())) continue;
-    for (const Pt end : {p.front(), p.back()}) {
+    for (const size_t e : {size_t{0}, p.size() - 1}) {
       bool touched = false;
       for (size_t j = 0; j < paths.size() && !touched; ++j)
-        if (j != i)
-          for (const Pt n : paths[j])
-            if (Same(n, end)) {
-              touched = true;
-              break;
-            }
+        for (size_t k = 0; k < paths[j].size() && !touched; ++k)
+          touched = !(j == i && k == e) && Same(paths[j][k], p[e]);
       if (!touched) ++free;
     }
   }
@@ -372,14 +369,20 @@ int Main(int argc, char** argv) {
   uint32_t last = 17;
   int repeat = 3;
   std::string only, svgDir;
+  std::vector<std::string> fonts;
+  double capHeight = 200;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--stages" && i + 1 < argc) last = static_cast<uint32_t>(std::min(17, std::max(0, std::atoi(argv[++i]))));
     else if (a == "--repeat" && i + 1 < argc) repeat = std::max(1, std::atoi(argv[++i]));
     else if (a == "--only" && i + 1 < argc) only = argv[++i];
     else if (a == "--svg" && i + 1 < argc) svgDir = argv[++i];
+    else if (a == "--font" && i + 1 < argc) fonts.push_back(argv[++i]);
+    else if (a == "--cap" && i + 1 < argc) capHeight = std::max(1.0, std::atof(argv[++i]));
     else {
-      std::fprintf(stderr, "usage: bench_centerline [--stages LAST] [--repeat N] [--only CHARS] [--svg DIR]\n");
+      std::fprintf(stderr,
+                   "usage: bench_centerline [--stages LAST] [--repeat N] [--only CHARS] [--font NAME]... [--cap MM] "
+                   "[--svg DIR]\n");
       return 2;
     }
   }
@@ -387,9 +390,10 @@ int Main(int argc, char** argv) {
   const bool full = last == 17;
 
   std::vector<test::GlyphCase> cases = test::BenchmarkGlyphs();
+  if (fonts.empty()) fonts = {"DejaVu Sans", "DejaVu Sans Bold"};
   if (!only.empty()) {
     cases.clear();
-    for (const char* font : {"DejaVu Sans", "DejaVu Sans Bold"})
+    for (const std::string& font : fonts)
       for (char c : only) cases.push_back({font, std::string(1, c)});
   }
 
@@ -406,7 +410,7 @@ int Main(int argc, char** argv) {
                                        {.Method = TCenterLineMethod::Plain, .ProcessMessages = {}}};
 
   for (const test::GlyphCase& g : cases) {
-    auto curve = test::GlyphCurve(g.character, g.font);
+    auto curve = test::GlyphCurve(g.character, g.font, capHeight);
     auto inputs = test::GlyphInputs(*curve);
     const std::string name = g.font.substr(7) + " " + g.character;
     ++glyphs;
