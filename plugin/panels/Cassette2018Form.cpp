@@ -469,10 +469,11 @@ void TCassette2018Fm::MethodDrawItem(TWinControl*, int index, Bitmap& item, TOwn
   const bool chosen = (state & odSelected) != 0 && (state & odComboBoxEdit) == 0;
   Canvas& c = FillListItem(item, chosen);
   if (index < 0 || index >= Method->Items().Count()) return;
-  const int itemHeight = Method->ItemHeight;
-  const int scale = GetFormScaleFactor();
+  // The item's room as the list gives it: the window system may have
+  // shrunk the dialog to fit a small screen.
+  const int itemHeight = item.Height();
   if (index < MethodsImageList->Count()) {
-    const int side = kCassetteMethodPictureSide * scale / 100;
+    const int side = std::min(kCassetteMethodPictureSide * GetFormScaleFactor() / 100, itemHeight);
     c.StretchDraw({2, 0, 2 + side, side}, *MethodsImageList->Images[static_cast<size_t>(index)]);
   }
   c.Brush.Style = BrushStyle::Clear;
