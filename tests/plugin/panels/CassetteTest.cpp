@@ -14,6 +14,7 @@
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/Options.h"
 #include "plugin/panels/Cassette2018Form.h"
+#include "support/FontCacheRelease.h"
 #include "support/HostFakes.h"
 #include "support/StandinHostFixture.h"
 
