@@ -22,7 +22,9 @@
 //
 // Millimetres, Y upwards. Lengths along a stretch are sums of its segments'
 // approximation lengths; the engine approximates with recursion level 8.
-// Nothing here touches the host.
+// The orientation sign s of a path says where the material lies: +1 to the
+// right of the direction of travel, -1 to the left. Nothing here touches
+// the host.
 
 #include <cstdint>
 #include <memory>
@@ -93,9 +95,6 @@ std::unique_ptr<TZelkOnePath> SplitPathAtFingerMarks(const TZelkOnePath& Stretch
 void SplitSegmentAtFraction(const TZelkOneSegment& Segment, TZelkOneSegment& First, TZelkOneSegment& Second,
                             double Fraction);
 
-// The orientation sign s of a path: +1 when the material lies to the right
-// of the direction of travel, -1 when it lies to the left.
-
 // The base outline of a cut stretch with a notch t deep under every tab,
 // on the material side; with FFingers off, a copy of Split. Snaps the tab
 // bounds of Fingers onto segment ends (see ClaimFingerTabs). Approximated
@@ -109,8 +108,8 @@ std::unique_ptr<TZelkOneShape> BuildSeparateFingerPieces(const TFingerShapeParam
                                                          TOneFingerArr& Fingers, int32_t s);
 
 // Adds a stretch's outline to the base shape: appended to the last path
-// when it starts exactly where that path ends, else as a new path. A path
-// without segments adds nothing.
+// when it starts exactly where that path ends and that path is not yet
+// closed, else as a new path. A path without segments adds nothing.
 void AppendToLastPath(TZelkOneShape& Base, const TZelkOnePath& Path);
 
 // Which period claims each segment of Split as a tab segment (-1: a plain
@@ -121,8 +120,9 @@ void AppendToLastPath(TZelkOneShape& Base, const TZelkOnePath& Path);
 std::vector<int32_t> ClaimFingerTabs(const TZelkOnePath& Split, TOneFingerArr& Fingers);
 
 // The periods in strip lengths, from 0: a straight period keeps its lengths;
-// a curved one measures the parts before, inside and after its tab at the
-// bending line (kb t from the inner face of the bend).
+// a curved one measures the parts before, inside and after its tab (the
+// segments of Split whose midpoints lie there) at the bending line, kb t
+// from the inner face of the bend. A tab without segments keeps its length.
 TOneFingerArr StripFingerLengths(const TFingerShapeParams& Params, const TZelkOnePath& Split,
                                  const TOneFingerArr& Fingers, int32_t s);
 

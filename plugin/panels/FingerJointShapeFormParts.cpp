@@ -66,12 +66,17 @@ struct Tab {
   TNodeSimple A, B;
 };
 
-// The tab whose first segment is first (cyclically after a plain segment).
-Tab TabFrom(const TZelkOnePath& split, const std::vector<int32_t>& owner, int32_t first) {
+// Whether plain segment k is followed (cyclically) by a tab segment.
+bool TabFollows(const std::vector<int32_t>& owner, size_t k) {
+  return owner[k] < 0 && owner[(k + 1) % owner.size()] >= 0;
+}
+
+// The tab that follows plain segment k.
+Tab TabAfter(const TZelkOnePath& split, const std::vector<int32_t>& owner, int32_t k) {
   const int32_t n = split.SegmentCount();
   Tab tab;
-  tab.A = split.GetSegment(first).StartNode();
-  int32_t j = first;
+  tab.A = split.GetSegment(k).EndNode();
+  int32_t j = (k + 1) % n;
   for (int32_t count = 0; count < n && owner[j] >= 0; ++count, j = (j + 1) % n) {
     tab.path.AddSegment(split.GetSegment(j));
     tab.B = split.GetSegment(j).EndNode();
@@ -84,11 +89,13 @@ Tab TabFrom(const TZelkOnePath& split, const std::vector<int32_t>& owner, int32_
 // The points of the notch under a tab after A, ending in B: down by t
 // toward the material across the tab's chord, along the tab at that depth
 // and up again.
-std::vector<TNodeSimple> NotchPoints(const TFingerShapeParams& P, Tab& tab, const TNodeSimple& A,
-                                     const TNodeSimple& B, int32_t s) {
+std::vector<TNodeSimple> NotchPoints(const TFingerShapeParams& P, Tab& tab, int32_t s) {
+  const TNodeSimple& A = tab.A;
+  const TNodeSimple& B = tab.B;
   const double t = P.FMaterialWidth;
   const double phi = VectorAngle(A.X, A.Y, B.X, B.Y);
   const TNodeSimple o{t * std::cos(phi - s * kPi / 2), t * std::sin(phi - s * kPi / 2)};
+  // The tab's point nearest to q, moved down.
   auto deep = [&](const TNodeSimple& q) {
     double xp = q.X, yp = q.Y, offset = 0, segOffset = 0;
     int32_t segIndex = 0;
@@ -108,21 +115,6 @@ std::vector<TNodeSimple> NotchPoints(const TFingerShapeParams& P, Tab& tab, cons
     q2 = {A.X + 3 * (B.X - A.X) / 4, A.Y + 3 * (B.Y - A.Y) / 4};
   }
   return {Ao, deep(q1), C, deep(q2), Bo, B};
-}
-
-// Calls visit(k, tab) for every plain segment k followed (cyclically) by a
-// tab.
-template <typename Visit>
-void ForEachTab(const TZelkOnePath& split, const std::vector<int32_t>& owner, Visit visit) {
-  const int32_t n = split.SegmentCount();
-  for (int32_t k = 0; k < n; ++k) {
-    if (owner[k] >= 0) continue;
-    const int32_t next = (k + 1) % n;
-    if (owner[next] < 0) continue;
-    Tab tab = TabFrom(split, owner, next);
-    tab.A = split.GetSegment(k).EndNode();
-    visit(k, tab);
-  }
 }
 
 // The faces of a bend for the strip lengths: the cut stretch and its
@@ -217,14 +209,11 @@ std::unique_ptr<TZelkOnePath> BuildNotchedOutline(const TFingerShapeParams& Para
   auto out = std::make_unique<TZelkOnePath>();
   const int32_t n = Split.SegmentCount();
   for (int32_t k = 0; k < n; ++k) {
-    if (Params.FFingers && owner[k] >= 0) continue;
+    if (Params.FFingers && owner[k] >= 0) continue;  // tab segments give way to the notch
     out->AddSegment(Split.GetSegment(k));
-    if (!Params.FFingers) continue;
-    const int32_t next = (k + 1) % n;
-    if (owner[next] < 0) continue;
-    Tab tab = TabFrom(Split, owner, next);
-    tab.A = Split.GetSegment(k).EndNode();
-    AppendPolyline(*out, tab.A, NotchPoints(Params, tab, tab.A, tab.B, s));
+    if (!Params.FFingers || !TabFollows(owner, k)) continue;
+    Tab tab = TabAfter(Split, owner, k);
+    AppendPolyline(*out, tab.A, NotchPoints(Params, tab, s));
   }
   out->ApproximatePath(kLevel);
   return out;
@@ -234,17 +223,17 @@ std::unique_ptr<TZelkOneShape> BuildSeparateFingerPieces(const TFingerShapeParam
                                                          TOneFingerArr& Fingers, int32_t s) {
   const std::vector<int32_t> owner = ClaimFingerTabs(Split, Fingers);
   auto shape = std::make_unique<TZelkOneShape>();
-  if (Params.FFingers) {
-    ForEachTab(Split, owner, [&](int32_t, Tab& tab) {
-      const std::vector<TNodeSimple> notch = NotchPoints(Params, tab, tab.A, tab.B, s);
-      TZelkOnePath piece(tab.path);
-      piece.ReverseDirection();
-      AppendPolyline(piece, tab.A, notch);
-      piece.ApproximatePath(kLevel);
-      // Added to the curve directly: the shape classifies its paths once,
-      // at the end, not once per piece.
-      shape->Curve().AddPath(piece);
-    });
+  for (int32_t k = 0; Params.FFingers && k < Split.SegmentCount(); ++k) {
+    if (!TabFollows(owner, k)) continue;
+    Tab tab = TabAfter(Split, owner, k);
+    const std::vector<TNodeSimple> notch = NotchPoints(Params, tab, s);
+    TZelkOnePath piece(tab.path);
+    piece.ReverseDirection();  // from B back to A
+    AppendPolyline(piece, tab.A, notch);
+    piece.ApproximatePath(kLevel);
+    // Added to the curve directly: the shape classifies its paths once, at
+    // the end, not once per piece.
+    shape->Curve().AddPath(piece);
   }
   shape->ApproximateShape(kLevel);
   return shape;

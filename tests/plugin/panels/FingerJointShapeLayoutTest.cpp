@@ -133,19 +133,35 @@ TEST(FingerLayout, GeneralRunsTakeShortLinesAndRemainders) {
 }
 
 // On a circle of radius 50 with t = 0.72 the half-period chord of 32
-// (candidate 3 of 20 + 4 m) sags 0.64, that of 36 sags 0.81: nine periods
-// of 32, then 24 where 32 no longer fits, and the rest shared by all ten.
+// (candidate 3 of 20 + 4 m) sags 0.64, that of 36 sags 0.81: periods of 32
+// while they fit, then the longest candidate that still fits, and the rest
+// shared by all. A start allowance is plain length before the first tab:
+// the first period's chord starts after it.
 TEST(FingerLayout, CircleTakesTheLongestChordWithinT) {
-  TZelkOnePath circle = Circle(50);
-  TOneFingerArr f;
-  LayoutFingers(Params(0.72, 10, 30), circle, f, 0, 0);
-  const double L = circle.Length();
-  const double share = (L - 312) / 10;
-  ASSERT_EQ(f.size(), 10u);
-  for (size_t k = 0; k < 9; ++k) EXPECT_NEAR(f[k].Width, 32 + share, 1e-9) << k;
-  EXPECT_NEAR(f[9].Width, 24 + share, 1e-9);
-  for (const TOneFinger& x : f) EXPECT_TRUE(x.Curve);
-  ExpectTiling(f, L);
+  struct Case {
+    double start;
+    std::vector<double> widths;  // before the share
+  };
+  const Case cases[] = {
+      {0, {32, 32, 32, 32, 32, 32, 32, 32, 32, 24}},  // 312, then 2.16 left
+      {15, {32, 32, 32, 32, 32, 32, 32, 32, 32}},     // 288 of 299.16
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    TZelkOnePath circle = Circle(50);
+    TOneFingerArr f;
+    LayoutFingers(Params(0.72, 10, 30), circle, f, c.start, 0);
+    const double L = circle.Length();
+    double sum = 0;
+    for (double w : c.widths) sum += w;
+    const double share = (L - c.start - sum) / static_cast<double>(c.widths.size());
+    ASSERT_EQ(f.size(), c.widths.size());
+    for (size_t k = 0; k < f.size(); ++k) {
+      EXPECT_NEAR(f[k].Width, c.widths[k] + share + (k == 0 ? c.start : 0), 1e-9) << k;
+      EXPECT_TRUE(f[k].Curve);
+    }
+    ExpectTiling(f, L);
+  }
 }
 
 TEST(FingerLayout, RefusesWhatCannotTakeAPeriod) {
@@ -158,23 +174,27 @@ TEST(FingerLayout, RefusesWhatCannotTakeAPeriod) {
   EXPECT_THROW(LayoutFingers(Params(4, 10, 20), empty, f, 0, 0), std::invalid_argument);
 }
 
-// Marks inside a segment cut it; a mark on a segment's end leaves it whole.
+// Marks inside a segment cut it; a mark on a segment's end leaves it whole,
+// also when rounding puts it a hair beside the end.
 TEST(FingerSplit, CutsAtMarksInsideSegments) {
   // Two periods of 50: marks 0, 12.5, 37.5, 50, 62.5, 87.5.
   const TOneFingerArr fingers = {{50, false, 0, 12.5, 37.5}, {50, false, 50, 62.5, 87.5}};
+  const TOneFingerArr rounded = {{50 + 1e-12, false, 0, 12.5, 37.5}, {50, false, 50 + 1e-12, 62.5, 87.5}};
   struct Case {
     std::initializer_list<TNodeSimple> stretch;
+    const TOneFingerArr& fingers;
     std::vector<double> xs;
   };
   const Case cases[] = {
       // three marks inside 10..60
-      {{{0, 0}, {10, 0}, {60, 0}, {100, 0}}, {0, 10, 12.5, 37.5, 50, 60, 62.5, 87.5, 100}},
+      {{{0, 0}, {10, 0}, {60, 0}, {100, 0}}, fingers, {0, 10, 12.5, 37.5, 50, 60, 62.5, 87.5, 100}},
       // 50 is a segment end
-      {{{0, 0}, {50, 0}, {100, 0}}, {0, 12.5, 37.5, 50, 62.5, 87.5, 100}},
+      {{{0, 0}, {50, 0}, {100, 0}}, fingers, {0, 12.5, 37.5, 50, 62.5, 87.5, 100}},
+      {{{0, 0}, {50, 0}, {100, 0}}, rounded, {0, 12.5, 37.5, 50, 62.5, 87.5, 100}},
   };
   for (const Case& c : cases) {
     const TZelkOnePath stretch = Polyline(c.stretch);
-    const std::unique_ptr<TZelkOnePath> split = SplitPathAtFingerMarks(stretch, fingers);
+    const std::unique_ptr<TZelkOnePath> split = SplitPathAtFingerMarks(stretch, c.fingers);
     const std::vector<TNodeSimple> nodes = Nodes(*split);
     ASSERT_EQ(nodes.size(), c.xs.size());
     for (size_t k = 0; k < nodes.size(); ++k) {
