@@ -37,18 +37,18 @@ namespace zelk {
 // The tool's parameters, named after the dialog controls that feed them.
 // The defaults are the dialog's.
 struct TFingerShapeParams {
-  double FMaterialWidth = 4;  // t: thickness of the sheet (base and wall)
-  double FDepth = 50;         // D: height of the wall strip, tabs of both edges included
-  bool FLockDepth = true;     // locks at the strip ends
-  bool FSlots = true;         // kerf slots across curved periods
-  int32_t FSplineCount = 2;   // n (1..4): notch bottom shape, slot columns per quarter period
-  int32_t FDashCount = 1;     // dc (1..4): dashes per slot column
-  double FDashBetween = 1;    // db: the bridge between two dashes
-  bool FFingers = true;       // tabs and notches at all
-  double FMinFinger = 10;     // fmin: shortest tab (a period is twice its tab)
-  double FMaxFinger = 20;     // fmax: longest tab
-  double FBending = 0;        // kb (0..1): the bending line's place from the inner face, in t
-                              // (the dialog's percentage / 100)
+  double FMaterialWidth = 4;      // t: thickness of the sheet (base and wall)
+  double FDepth = 50;             // D: height of the wall strip, tabs of both edges included
+  bool FLockDepth = true;         // locks at the strip ends
+  bool FSlots = true;             // kerf slots across curved periods
+  int32_t FSplineCount = 2;       // n (1..4): notch bottom shape, slot columns per quarter period
+  int32_t FDashCount = 1;         // dc (1..4): dashes per slot column
+  double FDashBetween = 1;        // db: the bridge between two dashes
+  bool FFingers = true;           // tabs and notches at all
+  double FMinFinger = 10;         // fmin: shortest tab (a period is twice its tab)
+  double FMaxFinger = 20;         // fmax: longest tab
+  double FBending = 0;            // kb (0..1): the bending line's place from the inner face, in t
+                                  // (the dialog's percentage / 100)
   bool FSeparateFingers = false;  // separate finger pieces (with FFingers)
   double FTHAngle = 30;           // degrees: a joint bent more than this divides an outline
   bool FProcessCorners = true;    // corner allowances at sharp convex corners

@@ -125,8 +125,7 @@ std::vector<TNodeSimple> NotchPoints(const TFingerShapeParams& P, Tab& tab, int3
 // bending line).
 class BendFaces {
  public:
-  BendFaces(const TFingerShapeParams& P, const TZelkOnePath& split, int32_t s)
-      : split_(split), kb_(P.FBending) {
+  BendFaces(const TFingerShapeParams& P, const TZelkOnePath& split, int32_t s) : split_(split), kb_(P.FBending) {
     const bool left = s == -1;  // the parallel toward the material
     const double t = P.FMaterialWidth;
     far_ = split.GetParallelPath(t, left);
@@ -327,15 +326,13 @@ void BuildWallStrip(const TFingerShapeParams& Params, TNodeSimple& Origin, TZelk
     // A positive width is a tongue out of the strip's end, a negative one a
     // groove into it, over the middle third of the body.
     const double wr = EndCoefficient == 0 ? 1 : -EndCoefficient;
-    outline.insert(outline.end(),
-                   {{xe, yT - h3}, {xe + wr * t, yT - h3}, {xe + wr * t, yB + h3}, {xe, yB + h3}});
+    outline.insert(outline.end(), {{xe, yT - h3}, {xe + wr * t, yT - h3}, {xe + wr * t, yB + h3}, {xe, yB + h3}});
   }
   for (size_t k = upper.size(); k-- > 0;) outline.push_back({upper[k].X, upper[k].Y == yT ? yB : yBottom});
   if (lock) {
     // A positive width is a groove, taking the tongue of the strip before.
     const double wl = StartCoefficient == 0 ? 1 : -StartCoefficient;
-    outline.insert(outline.end(),
-                   {{x0, yB + h3}, {x0 + wl * t, yB + h3}, {x0 + wl * t, yT - h3}, {x0, yT - h3}});
+    outline.insert(outline.end(), {{x0, yB + h3}, {x0 + wl * t, yB + h3}, {x0 + wl * t, yT - h3}, {x0, yT - h3}});
   }
   outline.push_back(outline.front());
   TZelkOnePath path;

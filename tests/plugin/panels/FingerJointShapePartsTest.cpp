@@ -42,9 +42,8 @@ void ExpectNodes(const std::vector<TNodeSimple>& got, const std::vector<TNodeSim
 }
 
 bool HasNode(const std::vector<TNodeSimple>& nodes, TNodeSimple p) {
-  return std::any_of(nodes.begin(), nodes.end(), [&](const TNodeSimple& q) {
-    return std::fabs(q.X - p.X) < 1e-9 && std::fabs(q.Y - p.Y) < 1e-9;
-  });
+  return std::any_of(nodes.begin(), nodes.end(),
+                     [&](const TNodeSimple& q) { return std::fabs(q.X - p.X) < 1e-9 && std::fabs(q.Y - p.Y) < 1e-9; });
 }
 
 // Along a straight stretch every notch is a rectangle t deep on the
@@ -187,16 +186,16 @@ TEST(WallStrip, OnePeriodOutline) {
 TEST(WallStrip, EndsAndLocks) {
   struct Case {
     double start, end, t;
-    double left, right;            // the strip's box
+    double left, right;              // the strip's box
     TNodeSimple startLock, endLock;  // the locks' inner corners
   };
   // Three periods of 33.333 over 100; D 50; h3 = (D - 2t) / 3.
   const Case cases[] = {
-      {0, 0, 4, 0, 104, {4, 18}, {104, 32}},        // smooth: tongue out, groove in
-      {1, 1, 4, -4, 104, {-4, 18}, {100, 32}},      // concave: t longer, a groove at the end
-      {-1, -1, 4, 0, 100, {4, 18}, {100, 32}},      // convex: t shorter, a full tongue
-      {-1, -1, 10, 0, 110, {10, 20}, {110, 30}},    // the part after the tab is no longer than t
-      {0.5, -0.5, 4, -2, 100, {-2, 18}, {100, 32}}, // half a tongue at the start
+      {0, 0, 4, 0, 104, {4, 18}, {104, 32}},         // smooth: tongue out, groove in
+      {1, 1, 4, -4, 104, {-4, 18}, {100, 32}},       // concave: t longer, a groove at the end
+      {-1, -1, 4, 0, 100, {4, 18}, {100, 32}},       // convex: t shorter, a full tongue
+      {-1, -1, 10, 0, 110, {10, 20}, {110, 30}},     // the part after the tab is no longer than t
+      {0.5, -0.5, 4, -2, 100, {-2, 18}, {100, 32}},  // half a tongue at the start
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.start << " " << c.end << " " << c.t);
