@@ -15,7 +15,7 @@ using test::Circle;
 using test::Cubic;
 using test::Nodes;
 using test::Params;
-using test::Polyline;
+using test::PolyPath;
 
 constexpr double kPi = std::numbers::pi;
 
@@ -50,7 +50,7 @@ TEST(FingerLayout, StraightRunsShareThePitch) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
-    TZelkOnePath line = Polyline({{0, 0}, {c.length, 0}});
+    TZelkOnePath line = PolyPath({{0, 0}, {c.length, 0}});
     TOneFingerArr f;
     LayoutFingers(Params(4, 10, 20), line, f, c.start, c.end);
     ASSERT_EQ(f.size(), static_cast<size_t>(c.count));
@@ -77,7 +77,7 @@ TEST(FingerLayout, LinesWithinADegreeFormOneRun) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bend);
     const double b = c.bend * kPi / 180;
-    TZelkOnePath path = Polyline({{0, 0}, {60, 0}, {60 + 40 * std::cos(b), 40 * std::sin(b)}});
+    TZelkOnePath path = PolyPath({{0, 0}, {60, 0}, {60 + 40 * std::cos(b), 40 * std::sin(b)}});
     TOneFingerArr f;
     LayoutFingers(Params(4, 10, 20), path, f, 0, 0);
     ASSERT_EQ(f.size(), c.widths.size());
@@ -96,7 +96,7 @@ TEST(FingerLayout, GeneralRunsTakeShortLinesAndRemainders) {
   {
     // A 15 mm line after the corner is too short for a run of its own: the
     // straight 100 joins it in one general run of 115 = 3 x 36 + 7.
-    TZelkOnePath path = Polyline({{0, 0}, {100, 0}, {100 + 15 * std::cos(b), 15 * std::sin(b)}});
+    TZelkOnePath path = PolyPath({{0, 0}, {100, 0}, {100 + 15 * std::cos(b), 15 * std::sin(b)}});
     TOneFingerArr f;
     LayoutFingers(Params(4, 10, 20), path, f, 0, 0);
     ASSERT_EQ(f.size(), 3u);
@@ -165,7 +165,7 @@ TEST(FingerLayout, CircleTakesTheLongestChordWithinT) {
 }
 
 TEST(FingerLayout, RefusesWhatCannotTakeAPeriod) {
-  TZelkOnePath line = Polyline({{0, 0}, {30, 0}});
+  TZelkOnePath line = PolyPath({{0, 0}, {30, 0}});
   TOneFingerArr f;
   EXPECT_NO_THROW(LayoutFingers(Params(4, 10, 20), line, f, 5, 5));  // 20 left: exactly one period
   EXPECT_THROW(LayoutFingers(Params(4, 10, 20), line, f, 5, 5.001), std::invalid_argument);
@@ -193,7 +193,7 @@ TEST(FingerSplit, CutsAtMarksInsideSegments) {
       {{{0, 0}, {50, 0}, {100, 0}}, rounded, {0, 12.5, 37.5, 50, 62.5, 87.5, 100}},
   };
   for (const Case& c : cases) {
-    const TZelkOnePath stretch = Polyline(c.stretch);
+    const TZelkOnePath stretch = PolyPath(c.stretch);
     const std::unique_ptr<TZelkOnePath> split = SplitPathAtFingerMarks(stretch, c.fingers);
     const std::vector<TNodeSimple> nodes = Nodes(*split);
     ASSERT_EQ(nodes.size(), c.xs.size());

@@ -15,7 +15,7 @@ using test::Circle;
 using test::Cubic;
 using test::Nodes;
 using test::Params;
-using test::Polyline;
+using test::PolyPath;
 
 constexpr double kPi = std::numbers::pi;
 
@@ -55,7 +55,7 @@ TEST(FingerNotches, StraightStretch) {
       SCOPED_TRACE(testing::Message() << "s " << s << " n " << n);
       TFingerShapeParams p = Params(4, 10, 20);
       p.FSplineCount = n;
-      Laid l = Lay(p, Polyline({{0, 0}, {100, 0}}));
+      Laid l = Lay(p, PolyPath({{0, 0}, {100, 0}}));
       const std::unique_ptr<TZelkOnePath> base = BuildNotchedOutline(p, *l.split, l.fingers, s);
       const double d = -4.0 * s;  // material right of +X travel is -Y
       std::vector<TNodeSimple> want{{0, 0}};
@@ -100,7 +100,7 @@ TEST(FingerNotches, CurvedStretchFollowsTheOutline) {
 
 TEST(FingerNotches, SeparatePiecesAreTheTabsClosedByTheirNotches) {
   TFingerShapeParams p = Params(4, 10, 20);
-  Laid l = Lay(p, Polyline({{0, 0}, {100, 0}}));
+  Laid l = Lay(p, PolyPath({{0, 0}, {100, 0}}));
   const std::unique_ptr<TZelkOneShape> pieces = BuildSeparateFingerPieces(p, *l.split, l.fingers, 1);
   ASSERT_EQ(pieces->Curve().PathCount(), 3);
   for (int32_t k = 0; k < 3; ++k) {
@@ -120,7 +120,7 @@ TEST(FingerNotches, StretchesJoinIntoOnePath) {
   // A clockwise square: the material lies to the right.
   const TNodeSimple corners[] = {{0, 0}, {0, 100}, {100, 100}, {100, 0}, {0, 0}};
   for (int k = 0; k < 4; ++k) {
-    Laid l = Lay(p, Polyline({corners[k], corners[k + 1]}));
+    Laid l = Lay(p, PolyPath({corners[k], corners[k + 1]}));
     AppendToLastPath(base, *BuildNotchedOutline(p, *l.split, l.fingers, 1));
   }
   ASSERT_EQ(base.Curve().PathCount(), 1);
@@ -133,10 +133,10 @@ TEST(FingerNotches, StretchesJoinIntoOnePath) {
   // starts at its end.
   AppendToLastPath(base, TZelkOnePath());
   EXPECT_EQ(base.Curve().PathCount(), 1);
-  AppendToLastPath(base, Polyline({{0, 0}, {50, 50}}));
+  AppendToLastPath(base, PolyPath({{0, 0}, {50, 50}}));
   EXPECT_EQ(base.Curve().PathCount(), 2);
-  AppendToLastPath(base, Polyline({{50, 50}, {60, 50}}));
-  AppendToLastPath(base, Polyline({{60, 51}, {70, 50}}));
+  AppendToLastPath(base, PolyPath({{50, 50}, {60, 50}}));
+  AppendToLastPath(base, PolyPath({{60, 51}, {70, 50}}));
   ASSERT_EQ(base.Curve().PathCount(), 3);
   EXPECT_EQ(base.Curve().GetPath(1).SegmentCount(), 2);
 }
@@ -155,7 +155,7 @@ TEST(FingerNotches, FingersOffLeaveTheOutlineAndNoPieces) {
 // tongue out of the right end and a groove into the left one).
 TEST(WallStrip, OnePeriodOutline) {
   TFingerShapeParams p = Params(4, 10, 20);
-  Laid l = Lay(p, Polyline({{0, 0}, {30, 0}}));
+  Laid l = Lay(p, PolyPath({{0, 0}, {30, 0}}));
   for (bool lock : {false, true}) {
     SCOPED_TRACE(lock);
     p.FLockDepth = lock;
@@ -200,7 +200,7 @@ TEST(WallStrip, EndsAndLocks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.start << " " << c.end << " " << c.t);
     TFingerShapeParams p = Params(c.t, 10, 20);
-    Laid l = Lay(p, Polyline({{0, 0}, {100, 0}}));
+    Laid l = Lay(p, PolyPath({{0, 0}, {100, 0}}));
     TZelkOneShape strip, legend;
     TNodeSimple origin{0, 0};
     BuildWallStrip(p, origin, strip, legend, 2, 1, c.start, c.end, l.fingers, *l.split);
@@ -217,7 +217,7 @@ TEST(WallStrip, EndsAndLocks) {
 TEST(WallStrip, FingersOffMakeARectangleWithoutLocks) {
   TFingerShapeParams p = Params(4, 10, 20);
   p.FFingers = false;
-  Laid l = Lay(p, Polyline({{0, 0}, {100, 0}}));
+  Laid l = Lay(p, PolyPath({{0, 0}, {100, 0}}));
   TZelkOneShape strip, legend;
   TNodeSimple origin{10, -20};
   BuildWallStrip(p, origin, strip, legend, 1, 1, 0, 0, l.fingers, *l.split);
@@ -242,7 +242,7 @@ TEST(WallStrip, BendingCompensation) {
   TFingerShapeParams p = Params(t, 10, 20);
   p.FSlots = false;
   Laid circle = Lay(p, Circle(r));
-  Laid line = Lay(p, Polyline({{0, 0}, {100, 0}}));
+  Laid line = Lay(p, PolyPath({{0, 0}, {100, 0}}));
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.s << " " << c.kb);
     p.FBending = c.kb;
@@ -353,7 +353,7 @@ TEST(WallStrip, SlotsOnlyInCurvedPeriods) {
   ASSERT_FALSE(dashes.empty());
   for (const TZelkOneSegment& d : dashes) EXPECT_LT(d.StartNode().X, curvedEnd - 1);
 
-  Laid straight = Lay(p, Polyline({{0, 0}, {100, 0}}));
+  Laid straight = Lay(p, PolyPath({{0, 0}, {100, 0}}));
   TZelkOneShape plain;
   BuildWallStrip(p, origin, plain, legend, 1, 1, 0, 0, straight.fingers, *straight.split);
   EXPECT_EQ(plain.Curve().PathCount(), 1);
@@ -379,7 +379,7 @@ TEST(WallStrip, DashesStayInsideALowStrip) {
 
 // A curved period whose tab holds no segment keeps the tab's own length.
 TEST(WallStrip, TabWithoutSegmentsKeepsItsLength) {
-  const TZelkOnePath split = Polyline({{0, 0}, {20, 0}, {40, 0}});  // midpoints 10 and 30
+  const TZelkOnePath split = PolyPath({{0, 0}, {20, 0}, {40, 0}});  // midpoints 10 and 30
   const TOneFingerArr fingers = {{40, true, 0, 12, 28}};
   const TOneFingerArr F = StripFingerLengths(Params(4, 10, 20), split, fingers, 1);
   ASSERT_EQ(F.size(), 1u);

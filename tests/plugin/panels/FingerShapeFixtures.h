@@ -1,28 +1,13 @@
 #pragma once
-// Small stretches and readers shared by the finger-joint shape engine tests.
+// Small stretches and readers shared by the finger-joint shape engine tests
+// (polylines: test::PolyPath).
 
-#include <initializer_list>
 #include <vector>
 
+#include "plugin/core/shapes/ShapesTestUtil.h"
 #include "plugin/panels/FingerJointShapeFormEngine.h"
 
 namespace zelk::test {
-
-// Lines through the points.
-inline TZelkOnePath Polyline(std::initializer_list<TNodeSimple> pts) {
-  TZelkOnePath p;
-  const TNodeSimple* prev = nullptr;
-  for (const TNodeSimple& q : pts) {
-    if (prev) {
-      TZelkOneSegment s;
-      s.MakeLine(prev->X, prev->Y, q.X, q.Y);
-      p.AddSegment(s);
-    }
-    prev = &q;
-  }
-  p.ApproximatePath(8);
-  return p;
-}
 
 // A circle of four quarter arcs, counter-clockwise from the top.
 inline TZelkOnePath Circle(double r) {
