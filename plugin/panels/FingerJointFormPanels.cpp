@@ -69,6 +69,24 @@ void MoveNodes(TNodeSimpleArr& nodes, double dx, double dy) {
   }
 }
 
+// Paths are flattened for their boxes alone. A curve's own flattening also
+// tells its contours from its holes, testing every path against every
+// other: nothing here asks for that, and a box with fine fingers and
+// dividers has slots by the ten thousand.
+TZelkOnePath& Flattened(TZelkOnePath& path) {
+  if (!path.Approximated()) path.ApproximatePath(4);
+  return path;
+}
+
+// Flattens every path of the shape, sets its box and folds it into all.
+void FlattenShape(TZelkOneShape& shape, TRectDbl& all) {
+  TRectDbl box = EmptyRectDbl();
+  TZelkOneCurve& curve = shape.Curve();
+  for (int32_t i = 0; i < curve.PathCount(); ++i) FoldRectIntoRect(box, Flattened(curve.GetPath(i)).BoundBox());
+  shape.SetBoundBox(box);
+  FoldRectIntoRect(all, box);
+}
+
 // x := a - x: mirrored about x = a / 2.
 void MirrorX(TNodeSimpleArr& nodes, double a) {
   for (TNodeSimple& p : nodes) p.X = a - p.X;
@@ -107,7 +125,12 @@ std::unique_ptr<TZelkShapes> BuildFingerJointBoxShapes(const TFingerJointBoxPara
                pD = (D - 2 * t) / static_cast<double>(nD);
   const bool plain = !fingers, plainLid = withoutCover || !fingers;
 
-  TZelkOneShape main;
+  // The main shape is filled where the result keeps it: a box of fine
+  // fingers holds millions of nodes, not to be copied.
+  auto shapes = std::make_unique<TZelkShapes>();
+  shapes->AddShape(TZelkOneShape(), false);
+  TZelkOneShape& main = shapes->GetShape(0);
+  main.ColorSet(-1, kOutlineRed, kHairline);
   TZelkOneCurve& curve = main.Curve();
   const auto add = [&](const TNodeSimpleArr& nodes) { curve.AddPathFromNodesArray(nodes, 1.0); };
   TBoxBuild build(o);
@@ -172,21 +195,21 @@ std::unique_ptr<TZelkShapes> BuildFingerJointBoxShapes(const TFingerJointBoxPara
     }
   }
 
-  auto shapes = std::make_unique<TZelkShapes>();
+  TRectDbl all = EmptyRectDbl();
   if (sliding) {
     // Grooves g wide, g to 2g below the raised top of the side walls and
     // the back wall, along their whole length.
-    main.ApproximateShape(4);
-    const TRectDbl left = curve.GetPath(1).BoundBox(), right = curve.GetPath(2).BoundBox(),
-                   back = curve.GetPath(4).BoundBox();
+    const TRectDbl left = Flattened(curve.GetPath(1)).BoundBox(), right = Flattened(curve.GetPath(2)).BoundBox(),
+                   back = Flattened(curve.GetPath(4)).BoundBox();
     const double e = fingers ? t : 0;
     TZelkOneShape grooves;
     grooves.Curve().AddPathRectangle(left.Left + g, left.Bottom, left.Left + 2 * g, left.Top);
     grooves.Curve().AddPathRectangle(right.Right - 2 * g, right.Bottom, right.Right - g, right.Top);
     grooves.Curve().AddPathRectangle(back.Left + e, back.Top - 2 * g, back.Right - e, back.Top - g);
     grooves.ColorSet(-1, kGrooveColor, kHairline);
-    grooves.ApproximateShape(4);
-    shapes->AddShape(grooves, true);
+    FlattenShape(grooves, all);
+    shapes->AddShape(grooves, false);
+    shapes->Reorder({1, 0});  // the grooves first
 
     // The lid, W - t wide and H - t/2 long, and its finger hole, below the
     // last divider.
@@ -195,9 +218,8 @@ std::unique_ptr<TZelkShapes> BuildFingerJointBoxShapes(const TFingerJointBoxPara
     curve.AddPathRectangle(t / 2 - kc, -H - s - kc - below, W - t / 2 + kc, -s - t / 2 + kc - below);
     if (p.Hole) curve.AddPathCircle(W / 2, p.HoleSize - s - H - below, p.HoleSize / 2);
   }
-  main.ColorSet(-1, kOutlineRed, kHairline);
-  main.ApproximateShape(4);
-  shapes->AddShape(main, true);
+  FlattenShape(main, all);
+  shapes->SetBoundBox(all);
   return shapes;
 }
 

@@ -377,6 +377,7 @@ TEST(FingerJointBoxTest, NoTwoPanelsOverlapOnTheSheet) {
     auto shapes = Build(c.p);
     ASSERT_TRUE(shapes);
     TZelkOneCurve& main = Main(*shapes);
+    main.ApproximateCurve(4);  // tells the panels from the holes in them
     std::vector<TRectDbl> panels, inner;
     for (int32_t i = 0; i < main.PathCount(); ++i) {
       TZelkOnePath& path = main.GetPath(i);
