@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,10 +41,7 @@ struct Written {
   std::vector<Curve> curves;           // the group's members, in order
 };
 
-std::string CaseFile(const std::string& name) {
-  const char* dir = std::getenv("ZELK_TEST_DATA");  // set by CTest
-  return std::string(dir ? dir : ".") + "/../../cases/53/" + name + "/expected.svg";
-}
+std::string CaseFile(const std::string& name) { return std::string(ZELK_CASES_DIR) + "/53/" + name + "/expected.svg"; }
 
 Written Read(const std::string& name) {
   const std::shared_ptr<StandinDocument> doc = ParseSvgDocument(test::TempRoot::ReadFile(CaseFile(name)), name);

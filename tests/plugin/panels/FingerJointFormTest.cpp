@@ -173,5 +173,30 @@ TEST_F(FingerJointDialogTest, OkIsHiddenUntilTheFirstApply) {
   EXPECT_EQ(form.BoxShapes->ShapeCount(), 1);
 }
 
+TEST_F(FingerJointDialogTest, OnlyTheFirstBuildIsFittedIntoThePreview) {
+  TFingerJointFm form;
+  TZelkPreviewImage& preview = *form.PreviewImage;
+  form.ButtonApplyClick(&form);
+  const double fitted = preview.PrKoeff;
+  EXPECT_GT(fitted, 0);
+  EXPECT_EQ(preview.Shapes.Count, 1);
+  // The user zooms in; a bigger box keeps that zoom.
+  preview.prMouseIn = true;
+  bool handled = false;
+  form.FormMouseWheel(&form, {}, 120, 0, 0, handled);
+  EXPECT_TRUE(handled);
+  const double zoomed = preview.PrKoeff;
+  EXPECT_NEAR(zoomed, fitted * 1.5, 1e-9);
+  form.SBWidth->SetValue(300);
+  form.ButtonApplyClick(&form);
+  EXPECT_EQ(preview.PrKoeff, zoomed);
+  // A refused build leaves the preview as it was.
+  form.SBWidth->SetValue(20);
+  form.ButtonApplyClick(&form);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Bad parameters."});
+  EXPECT_NEAR(form.BoxShapes->BoundBox().Right, 403.5, 1e-9);  // the 300 mm box's right wall
+  EXPECT_EQ(preview.Shapes.Count, 1);
+}
+
 }  // namespace
 }  // namespace zelk
