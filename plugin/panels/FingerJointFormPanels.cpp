@@ -135,8 +135,8 @@ std::unique_ptr<TZelkShapes> BuildFingerJointBoxShapes(const TFingerJointBoxPara
   const auto add = [&](const TNodeSimpleArr& nodes) { curve.AddPathFromNodesArray(nodes, 1.0); };
   TBoxBuild build(o);
 
-  // The floor has tabs all round; the lid is its copy above the back wall's
-  // place.
+  // The floor has tabs all round; the lid is its copy, above the front
+  // wall.
   const TNodeSimpleArr floor = build.Panel({{{nH, true, plain, pH, 0, t, t},
                                              {nW, true, plain, pW, -kPi / 2, t, H - t},
                                              {nH, true, plain, pH, -kPi, W - t, H - t},
