@@ -5,6 +5,7 @@
 #include "platform/host/HostTypes.h"
 #include "platform/ui/FormBuilders.h"
 #include "plugin/core/HostConnection.h"
+#include "plugin/core/HostScopes.h"
 #include "plugin/core/Options.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkDialog.h"
@@ -207,9 +208,13 @@ void TFingerJointFm::ButtonOKClick(TObject*) {
     SetModalResult(mrNone);  // the box is still there to write into a new document
     return;
   }
-  // Written as it stands, without a command group of the tool's own.
+  // One undo step for the whole box, taken back when the writing fails
+  // (without a group of its own every host call would be a step, and
+  // undoing would pass through half-written boxes).
   const bool written = RunOrReport([&] {
+    CommandGroupScope group(HostActiveDocument(HostApp), "Finger joint box", GroupEnd::UndoIfFailed);
     if (!BoxShapes->CreateShapeInDocument()) throw HostError("The box could not be written into the document.");
+    group.Close();
   });
   if (!written) SetModalResult(mrNone);
 }

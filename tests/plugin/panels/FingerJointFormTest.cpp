@@ -53,6 +53,8 @@ TEST_F(FingerJointToolTest, OkWritesTheBuiltBoxAsOneSelectedGroupOfRedHairlines)
   EXPECT_EQ(Selection(), shapes);
   EXPECT_EQ(HostGetDocumentUnit(doc), HostUnit::Inch);
   EXPECT_EQ(doc->CommandGroupDepth(), 0);
+  ASSERT_EQ(doc->UndoSteps(), 1);  // the whole box goes with one undo
+  EXPECT_EQ(doc->UndoStepName(0), "Finger joint box");
   const std::string svg = Svg();
   EXPECT_NE(svg.find(R"(fill="none")"), std::string::npos);
   EXPECT_NE(svg.find(R"(stroke="#ff0000")"), std::string::npos);
