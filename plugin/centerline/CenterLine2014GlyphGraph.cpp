@@ -395,18 +395,24 @@ bool TCenterLineEngine::LoopHoldsHole(int32_t From, int32_t To) const {
     colMin = std::min(colMin, PointCol(p));
     colMax = std::max(colMax, PointCol(p));
   }
-  // An empty cell inside the loop (even-odd rule on the cell's middle).
-  for (int32_t row = rowMin; row <= rowMax; ++row)
-    for (int32_t col = colMin; col <= colMax; ++col) {
-      if (Filled(row, col) == 1) continue;
-      bool inside = false;
-      for (size_t a = 0, b = loop.size() - 1; a < loop.size(); b = a++) {
-        const auto [ra, ca] = loop[a];
-        const auto [rb, cb] = loop[b];
-        if ((ra > row) != (rb > row) && col < ca + (row - ra) * (cb - ca) / (rb - ra)) inside = !inside;
-      }
-      if (inside) return true;
+  // An empty cell inside the loop (even-odd rule on the cell's middle): row
+  // by row, a cell lies inside when an odd number of the loop's crossings
+  // with its row lie beyond it.
+  std::vector<double> crossings;
+  for (int32_t row = rowMin; row <= rowMax; ++row) {
+    crossings.clear();
+    for (size_t a = 0, b = loop.size() - 1; a < loop.size(); b = a++) {
+      const auto [ra, ca] = loop[a];
+      const auto [rb, cb] = loop[b];
+      if ((ra > row) != (rb > row)) crossings.push_back(ca + (row - ra) * (cb - ca) / (rb - ra));
     }
+    std::sort(crossings.begin(), crossings.end());
+    size_t passed = 0;  // crossings at or before the cell
+    for (int32_t col = colMin; col <= colMax; ++col) {
+      while (passed < crossings.size() && crossings[passed] <= col) ++passed;
+      if ((crossings.size() - passed) % 2 == 1 && Filled(row, col) != 1) return true;
+    }
+  }
   return false;
 }
 
