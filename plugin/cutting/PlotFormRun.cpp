@@ -111,8 +111,7 @@ std::vector<double> PreparedCutLengths(const TPlotRun& run) {
     for (int32_t k = 1; k < r.PointCount; ++k) {
       const TCMXPoint& a = r.Point[static_cast<size_t>(k - 1)];
       const TCMXPoint& b = r.Point[static_cast<size_t>(k)];
-      lengths[index] +=
-          std::hypot((static_cast<double>(b.X) - a.X) / 10000, (static_cast<double>(b.Y) - a.Y) / 10000);
+      lengths[index] += std::hypot((static_cast<double>(b.X) - a.X) / 10000, (static_cast<double>(b.Y) - a.Y) / 10000);
     }
   }
   return lengths;
@@ -150,8 +149,7 @@ std::string JobContents(const TPlotRun& run, const std::vector<double>& lengths,
   const size_t count = s.WrittenSubPaths.size();
   char text[200];
   std::snprintf(text, sizeof text, "%zu sub-paths in %d colour%s, %.1f mm cut, %.1f x %.1f mm", count, colors,
-                colors == 1 ? "" : "s", length,
-                static_cast<double>(RectWidth(box)) / 10000 * s.PlotScaleX / 100,
+                colors == 1 ? "" : "s", length, static_cast<double>(RectWidth(box)) / 10000 * s.PlotScaleX / 100,
                 static_cast<double>(RectHeight(box)) / 10000 * s.PlotScaleY / 100);
   return text;
 }

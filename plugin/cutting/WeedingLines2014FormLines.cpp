@@ -226,10 +226,12 @@ bool TAutoWeeding::ShortenWeedingLine(TNodeSimple& start, TNodeSimple& end) cons
 }
 
 std::vector<std::pair<TNodeSimple, TNodeSimple>> TAutoWeeding::OutsideShapes(const TNodeSimple& start,
-                                                                              const TNodeSimple& end) {
+                                                                             const TNodeSimple& end) {
   const double length = std::hypot(end.X - start.X, end.Y - start.Y);
   if (!(length > 0)) return {};
-  const auto at = [&](double t) { return TNodeSimple{start.X + (end.X - start.X) * t, start.Y + (end.Y - start.Y) * t}; };
+  const auto at = [&](double t) {
+    return TNodeSimple{start.X + (end.X - start.X) * t, start.Y + (end.Y - start.Y) * t};
+  };
   TZelkOnePath line = LinePath(start, end);
   const TRectDbl lineBox = SegmentBox(start, end);
   std::vector<double> cuts{0, 1};
