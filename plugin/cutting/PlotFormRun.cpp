@@ -306,6 +306,7 @@ void TDorvexFm4::ButtonPLOTClick(TObject* sender) {
 
   RestorePointsScope restore(Run.CmxJob);
   Run.PlotState.LeftOut.clear();
+  Run.PlotState.RegistrationMarks.clear();
   if (p.CropMark == 1) {
     ApplyCropMarkMode(p);
     FlattenCmxRecords(Run.CmxJob, 4, false, -1, 0.0);
@@ -374,6 +375,7 @@ void ShowKnifeWay(TDorvexFm4& form, TImage* image) {
 
   RestorePointsScope restore(form.Run.CmxJob);
   form.Run.PlotState.LeftOut.clear();
+  form.Run.PlotState.RegistrationMarks.clear();
   SetRunLayout(form);
   TPlotPrepareOptions options;
   options.KnifeWayView = true;

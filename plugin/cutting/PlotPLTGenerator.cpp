@@ -387,6 +387,8 @@ void BuildPlotOrder(TPlotState& state, const TCMXColorOrder& colors) {
     for (size_t m = 1; m < group.Shape.size() && static_cast<int32_t>(m) <= group.ShapeCount; ++m)
       if (!leftOut(group.Shape[m])) order.Item.push_back(group.Shape[m]);
   }
+  for (int32_t mark : state.RegistrationMarks)
+    if (std::find(order.Item.begin() + 1, order.Item.end(), mark) == order.Item.end()) order.Item.push_back(mark);
   order.Count = static_cast<int32_t>(order.Item.size()) - 1;
   // The job is cut in sub-path order, whatever the colour order.
   std::sort(order.Item.begin() + 1, order.Item.end());
@@ -729,6 +731,8 @@ TCropMarkSearch FindCropMarks(const TCMXRecords& job) {
 
 void LeaveOutPrintedMarks(TPlotState& state, const TCMXRecords& job, const TCropMarkSearch& marks) {
   state.LeftOut.assign(static_cast<size_t>(std::max(job.SbpCount, 0)) + 1, false);
+  state.RegistrationMarks.clear();
+  if (marks.Found()) state.RegistrationMarks = {marks.LowerLeft, marks.UpperRight};
   const auto registers = [&](int32_t i) { return marks.Found() && (i == marks.LowerLeft || i == marks.UpperRight); };
   for (int32_t i = 1; i <= job.SbpCount && static_cast<size_t>(i) < job.Sbp.size(); ++i)
     state.LeftOut[static_cast<size_t>(i)] = job.Sbp[static_cast<size_t>(i)].PrintedMark && !registers(i);

@@ -130,6 +130,10 @@ struct TPlotState {
   // Records that BuildPlotOrder leaves out, by record index (empty: none):
   // the printed marks of a crop-mark run.
   std::vector<bool> LeftOut;
+  // The registration marks of a crop-mark run: in the order whatever
+  // colours are checked, since they place the job (the job file leaves
+  // them out).
+  std::vector<int32_t> RegistrationMarks;
   // The records the last job file holds, in cutting order: the ordered
   // sub-paths less those of fewer than two points and, in crop-mark mode,
   // the registration marks in the job's corners.
@@ -211,8 +215,9 @@ struct TCropMarkSearch {
 // without them is searched as a whole.
 TCropMarkSearch FindCropMarks(const TCMXRecords& job);
 // Leaves every printed mark out of the job except the two registration
-// marks when both were found: they give the job its origin and are not cut
-// either (the job file leaves out what lies in its corners).
+// marks when both were found: they give the job its origin (also when
+// their colour is not checked) and are not cut either (the job file leaves
+// out what lies in its corners).
 void LeaveOutPrintedMarks(TPlotState& state, const TCMXRecords& job, const TCropMarkSearch& marks);
 
 // Contour cutting with manual positioning: sets the mode, a new session

@@ -206,7 +206,13 @@ TEST(PlotCropMarks, TheCutterRegistersOnThePrintedCirclesAndNoMarkIsCut) {
   LeaveOutPrintedMarks(s, m.job, found);
   BuildPlotOrder(s, test::OneColor(m.job));
   // The registration marks stay to place the job (the job file leaves out
-  // what lies in its corners); every other mark is out.
+  // what lies in its corners), also when their colour is not to be cut;
+  // every other mark is out.
+  EXPECT_EQ(Order(s), (std::vector<int32_t>{m.design, m.lowerLeft, m.upperRight}));
+  TCMXColorOrder designOnly = test::OneColor(m.job);
+  designOnly.Item[1].Shape = {0, m.design};
+  designOnly.Item[1].ShapeCount = 1;
+  BuildPlotOrder(s, designOnly);
   EXPECT_EQ(Order(s), (std::vector<int32_t>{m.design, m.lowerLeft, m.upperRight}));
 
   // Marks not found (a design reaching beyond the circles, or no circles):
