@@ -33,6 +33,7 @@
 #include "plugin/nesting/MultForm.h"
 #include "plugin/nesting/Nesting2014Form.h"
 #include "plugin/nesting/Variable2014Form.h"
+#include "plugin/panels/Cassette2018Form.h"
 
 namespace zelk {
 namespace {
@@ -66,7 +67,7 @@ constexpr ToolTable kTools = {{
     /* 21 */ {.caption = "Find duplicates", .launch = [](int32_t) { RunFindDuplicates(); }},
     /* 22 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true, .launch = RunSearch},
     /* 23 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true, .launch = RunSearch},
-    /* 24 */ {.caption = "Create cassette", .warnsOnScale = true},              // RunCreateCassette
+    /* 24 */ {.caption = "Create cassette", .warnsOnScale = true, .launch = [](int32_t) { RunCreateCassette(); }},
     /* 25 */ {.caption = "Create lines", .warnsOnScale = true},                 // RunCreateLines
     /* 26 */ {.caption = "Create grid", .warnsOnScale = true},                  // RunCreateGrid
     /* 27 */ {.caption = "Create simple cropmarks", .warnsOnScale = true,

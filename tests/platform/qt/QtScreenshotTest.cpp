@@ -124,6 +124,9 @@ const Shot kShots[] = {
     {21, {}, "", "findduplicates", "O,D,A"},
     {30, -1, "", "search"},
     {30, -1, "click ButtonImageAssign", "search-master", "A"},
+    {24, {}, "", "cassette"},
+    {24, {}, "set Method Classic", "cassette-classic"},
+    {24, {}, "set Method #13", "cassette-facade"},
 };
 
 std::string SamplePath(const char* file) {
