@@ -34,6 +34,7 @@
 #include "plugin/nesting/Nesting2014Form.h"
 #include "plugin/nesting/Variable2014Form.h"
 #include "plugin/panels/Cassette2018Form.h"
+#include "plugin/panels/FingerJointForm.h"
 
 namespace zelk {
 namespace {
@@ -98,7 +99,7 @@ constexpr ToolTable kTools = {{
     /* 50 */ {.caption = "Variables", .warnsOnScale = true, .launch = [](int32_t) { RunVariables(); }},
     /* 51 */ {.caption = "Hotwire cutting"},                                    // RunFoamCutting
     /* 52 */ {.caption = "Route optimizer"},                                    // RunRouteOptimizer
-    /* 53 */ {.caption = "Finger joint box"},                                   // RunFingerJointBox
+    /* 53 */ {.caption = "Finger joint box", .launch = [](int32_t) { RunFingerJointBox(); }},
     /* 54 */ {.caption = "Finger joint shape"},                                 // RunFingerJointShape
     /* 55 */ {.caption = "Volume calculator", .launch = [](int32_t) { RunVolumeCalculator(); }},
     /* 56 */ {.caption = "Door panels"},                                        // RunDoorPanels

@@ -127,6 +127,8 @@ const Shot kShots[] = {
     {24, {}, "", "cassette"},
     {24, {}, "set Method Classic", "cassette-classic"},
     {24, {}, "set Method #13", "cassette-facade"},
+    {53, {}, "", "fingerjointbox"},
+    {53, {}, "click ButtonApply", "fingerjointbox-result"},
 };
 
 std::string SamplePath(const char* file) {
