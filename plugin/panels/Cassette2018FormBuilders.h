@@ -50,6 +50,12 @@ TZelkOnePath KeyholePath(double WD, double WW, double WH);
 TCassetteFeature CassetteWallMounts(const TCassetteParameters& p);
 void AddWallMounts();
 
+// The two cut-outs of the top flange that hang a facade cassette on its
+// studs, centred at height yc, appended to Shape: the right one first (a
+// hole of diameter NTD, or with NTM an NTW x NTD rectangle) NTRX in from the
+// face's right edge, then an NTW x NTD rectangle NTLX in from its left edge.
+void AddTopFlangeCutouts(const TCassetteParameters& p, double yc, TZelkOneShape& Shape);
+
 // The lock profile of a pass (1 or 2) scaled to its first or second pass,
 // empty when the pass has no locks. A pass that cannot carry locks has its
 // switch in p cleared (so later steps of the build see it without locks)
@@ -72,12 +78,12 @@ void PlaceLockOnEdge(const TZelkOnePath& LockPath, bool Mate, double StartX, dou
 // Corner holes ("Holes" one or two of diameter DOD), one routine for each
 // family of methods; each is a no-op unless its method's switches ask for
 // holes, and refuses passes too small for them.
-TCassetteFeature CassetteHolesClassic(const TCassetteParameters& p);               // methods 1 and 5
-TCassetteFeature CassetteHolesHoleOnEdge(const TCassetteParameters& p);            // method 2
-TCassetteFeature CassetteHolesHoleOnEdgeNonAsym(const TCassetteParameters& p);     // method 3
-TCassetteFeature CassetteHolesHoleOnEdgeV2(const TCassetteParameters& p);          // method 4
-TCassetteFeature CassetteHolesFacadeOverlap(const TCassetteParameters& p);         // method 6
-TCassetteFeature CassetteHolesFacade(const TCassetteParameters& p);                // methods 7, 8 and 13
+TCassetteFeature CassetteHolesClassic(const TCassetteParameters& p);            // methods 1 and 5
+TCassetteFeature CassetteHolesHoleOnEdge(const TCassetteParameters& p);         // method 2
+TCassetteFeature CassetteHolesHoleOnEdgeNonAsym(const TCassetteParameters& p);  // method 3
+TCassetteFeature CassetteHolesHoleOnEdgeV2(const TCassetteParameters& p);       // method 4
+TCassetteFeature CassetteHolesFacadeOverlap(const TCassetteParameters& p);      // method 6
+TCassetteFeature CassetteHolesFacade(const TCassetteParameters& p);             // methods 7, 8 and 13
 void AddHolesClassic();
 void AddHolesHoleOnEdge();
 void AddHolesHoleOnEdgeNonAsym();

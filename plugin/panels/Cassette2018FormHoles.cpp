@@ -24,13 +24,11 @@ TCassetteFeature Holes(std::unique_ptr<TZelkOneShape> shape) {
   return {.Shape = std::move(shape)};
 }
 
-TZelkOnePath Circle(double x, double y, double diameter) {
+TZelkOnePath Hole(const TCassetteParameters& p, double x, double y) {
   TZelkOnePath path;
-  path.CreatePathCircle(x, y, diameter / 2);
+  path.CreatePathCircle(x, y, p.DOD / 2);
   return path;
 }
-
-TZelkOnePath Hole(const TCassetteParameters& p, double x, double y) { return Circle(x, y, p.DOD); }
 
 TZelkOnePath Window(double left, double bottom, double right, double top) {
   TZelkOnePath path;
@@ -159,8 +157,8 @@ TCassetteFeature CassetteHolesClassic(const TCassetteParameters& p) {
   // lower than 2s).
   const double left = p.X3 - d + c, right = p.X3 - c, bottom = p.Y3 - d + c, top = p.Y3 - c;
   const double cutX = p.X3 - s, cutY = p.Y3 - s;
-  const bool reachesInner = std::max(left, p.X2 + s) <= std::min(right, cutX) &&
-                            std::max(bottom, p.Y2 + s) <= std::min(top, cutY);
+  const bool reachesInner =
+      std::max(left, p.X2 + s) <= std::min(right, cutX) && std::max(bottom, p.Y2 + s) <= std::min(top, cutY);
   TZelkOnePath window;
   if (reachesInner) {
     const auto edge = [&](double x1, double y1, double x2, double y2) {
@@ -288,18 +286,9 @@ TCassetteFeature CassetteHolesFacade(const TCassetteParameters& p) {
     g->AddPath(Hole(p, p.X3 + p.NCCV4, p.Y2 + p.NCCV3));
   }
 
-  if (m == cmFacadeMounts) {
-    // The cut-outs of the top flange that hang the cassette, right then
-    // left, at the flange's middle or the user's height.
-    const double yc = p.NCTE ? p.Y4 + p.NCTV : p.Y5 - p.ZT / 2;
-    const double bottom = yc - p.NTD / 2, top = yc + p.NTD / 2;
-    if (p.NTM) {
-      g->AddPath(Window(p.X3 - p.NTRX - p.NTW, bottom, p.X3 - p.NTRX, top));
-    } else {
-      g->AddPath(Circle(p.X3 - p.NTRX - p.NTD / 2, yc, p.NTD));
-    }
-    g->AddPath(Window(p.X2 + p.NTLX, bottom, p.X2 + p.NTLX + p.NTW, top));
-  }
+  // Method 8 hangs on the studs through its top flange, however deep that
+  // is: the flange's middle, or the user's height above the wall.
+  if (m == cmFacadeMounts) AddTopFlangeCutouts(p, p.NCTE ? p.Y4 + p.NCTV : p.Y5 - p.ZT / 2, *g);
   return Holes(std::move(g));
 }
 

@@ -1,5 +1,6 @@
-// Wall mounts (keyholes in the outer side flanges) and locks (a bulb-shaped
-// tab on one flange edge and its socket on the neighbouring one).
+// Wall mounts (keyholes in the outer side flanges), the top flange's
+// cut-outs that hang facade cassettes, and locks (a bulb-shaped tab on one
+// flange edge and its socket on the neighbouring one).
 
 #include <algorithm>
 #include <array>
@@ -20,6 +21,7 @@ constexpr double kPi = std::numbers::pi;
 // The lock profile for a scale of 1: seven cubics (start, then control,
 // control, end of each) along the local X axis from -0.5304 to 0.5304,
 // bulging towards +Y to 1.2804.
+// clang-format off
 constexpr std::array<TNodeSimple, 22> kLockProfile = {{{-0.5304, 0},
                                                        {-0.4664, 0},
                                                        {-0.4024, 0.0244},
@@ -42,6 +44,7 @@ constexpr std::array<TNodeSimple, 22> kLockProfile = {{{-0.5304, 0},
                                                        {0.4024, 0.0244},
                                                        {0.4664, 0},
                                                        {0.5304, 0}}};
+// clang-format on
 
 void AppendBlackLine(TArray& contour, double X, double Y) { AppendContourNode(contour, 0, 0, 0, X, Y, 0, 0, 0); }
 
@@ -96,12 +99,13 @@ TCassetteFeature CassetteWallMounts(const TCassetteParameters& p) {
   const double k1 = p.MethodIndex == cmGrid ? 0 : 1;
   const double k2 = p.MethodIndex == cmHoleOnEdgeV2 ? 1 : 0;
   const double outer = std::max(p.ZL, p.ZR), walls = std::max(p.PL, p.PR);
-  const bool unfit =
-      p.WD > p.WW || b < a ||
-      std::max(p.WLY1 + p.WLY2, p.WRY1 + p.WRY2) + p.WD > p.PH - k1 * outer - k2 * walls ||
-      p.WX + p.WW / 2 + 2 * p.DCW > std::min(p.ZL, p.ZR) ||
-      (p.WMethod == 2 && k1 * outer + k2 * walls > std::min(p.WLY1, p.WRY1) - p.WH) || (p.WD + p.WW) / 2 > p.WX ||
-      b == 0;  // WD = WW = WH: a round hole with no direction to its sides
+  // A keyhole with WD = WW = WH (b = 0) is a round hole with no slot to
+  // draw, and is refused with the rest.
+  const bool unfit = p.WD > p.WW || b < a || b == 0 ||
+                     std::max(p.WLY1 + p.WLY2, p.WRY1 + p.WRY2) + p.WD > p.PH - k1 * outer - k2 * walls ||
+                     p.WX + p.WW / 2 + 2 * p.DCW > std::min(p.ZL, p.ZR) ||
+                     (p.WMethod == 2 && k1 * outer + k2 * walls > std::min(p.WLY1, p.WRY1) - p.WH) ||
+                     (p.WD + p.WW) / 2 > p.WX;
   if (unfit) return {.Refusal = TranslateText("Can not place mounts with this parameters.")};
 
   const TZelkOnePath keyhole = KeyholePath(p.WD, p.WW, p.WH);
@@ -122,6 +126,19 @@ TCassetteFeature CassetteWallMounts(const TCassetteParameters& p) {
 }
 
 void AddWallMounts() { AddCassetteFeature(CassetteWallMounts(Cassette().P)); }
+
+void AddTopFlangeCutouts(const TCassetteParameters& p, double yc, TZelkOneShape& Shape) {
+  const double bottom = yc - p.NTD / 2, top = yc + p.NTD / 2;
+  TZelkOnePath right, left;
+  if (p.NTM) {
+    right.CreatePathRectangle(p.X3 - p.NTRX - p.NTW, top, p.X3 - p.NTRX, bottom);
+  } else {
+    right.CreatePathCircle(p.X3 - p.NTRX - p.NTD / 2, yc, p.NTD / 2);
+  }
+  left.CreatePathRectangle(p.X2 + p.NTLX, top, p.X2 + p.NTLX + p.NTW, bottom);
+  Shape.AddPath(right);
+  Shape.AddPath(left);
+}
 
 TZelkOnePath CassetteLockPath(TCassetteParameters& p, int32_t Pass, std::string& Refusal) {
   Refusal.clear();
@@ -157,8 +174,8 @@ TZelkOnePath CreateLockPath(int32_t Pass) {
   return path;
 }
 
-void PlaceLockOnEdge(TArray& Contour, const TZelkOnePath& LockPath, double Gap, bool Mate, double StartX,
-                     double StartY, double EndX, double EndY, double Fraction) {
+void PlaceLockOnEdge(TArray& Contour, const TZelkOnePath& LockPath, double Gap, bool Mate, double StartX, double StartY,
+                     double EndX, double EndY, double Fraction) {
   if (LockPath.SegmentCount() == 0) return;
   // The socket sits at the mirrored fraction, turned by the reversed edge,
   // so that it bulges to the right where the tab bulges to the left.

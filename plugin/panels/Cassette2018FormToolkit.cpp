@@ -53,8 +53,8 @@ double TruncateTo(double value, int decimals) {
 
 }  // namespace
 
-void AppendContourNode(TArray& list, int32_t ColorR, int32_t ColorG, int32_t ColorB, double X, double Y,
-                       int32_t _Type, double xn, double yn) {
+void AppendContourNode(TArray& list, int32_t ColorR, int32_t ColorG, int32_t ColorB, double X, double Y, int32_t _Type,
+                       double xn, double yn) {
   Append(list,
          {.X = X, .Y = Y, .xn = xn, .yn = yn, ._Type = _Type, .ColorR = ColorR, .ColorG = ColorG, .ColorB = ColorB});
 }

@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "CassetteFixtures.h"
 #include "plugin/panels/Cassette2018Form.h"
 #include "plugin/panels/Cassette2018FormBuilders.h"
 #include "support/FontCacheRelease.h"
 #include "support/HostFakes.h"
 #include "support/StandinHostFixture.h"
-#include "CassetteFixtures.h"
 
 namespace zelk {
 namespace {
@@ -77,10 +77,12 @@ TEST_F(CassetteBuildersTest, WallMountsFitTheOuterSideFlangesOrAreRefused) {
       {"WD = WW = WH: no slot to make", [](TCassetteParameters& p) { p.WD = p.WW = p.WH = 10; }, 0},
       {"higher than the face", [](TCassetteParameters& p) { p.WLY2 = 246; }, 0},
       {"the grid keeps its corners", [](TCassetteParameters& p) { p.WLY2 = 245; }, 4},
-      {"other methods lose the outer flange's height", [](TCassetteParameters& p) {
+      {"other methods lose the outer flange's height",
+       [](TCassetteParameters& p) {
          p.MethodIndex = cmClassic;
          p.WLY2 = 245;
-       }, 0},
+       },
+       0},
       {"the lower pair must clear the bottom flange",
        [](TCassetteParameters& p) {
          p.MethodIndex = cmClassic;
@@ -126,8 +128,7 @@ TEST_F(CassetteBuildersTest, WallMountsHangFromTheirHeightsAboveTheFace) {
   const double tops[][2] = {{15, 100 + 270}, {485, 100 + 240}, {15, 100 + 150}, {485, 100 + 140}};
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
-    ExpectBox(BoxOf(f.Shape->Curve().GetPath(i)), tops[i][0] - 5, tops[i][1] - 27.5, tops[i][0] + 5,
-              tops[i][1] + 2.5);
+    ExpectBox(BoxOf(f.Shape->Curve().GetPath(i)), tops[i][0] - 5, tops[i][1] - 27.5, tops[i][0] + 5, tops[i][1] + 2.5);
   }
 }
 
@@ -174,18 +175,17 @@ TEST_F(CassetteBuildersTest, APassThatCannotCarryLocksLosesItsSwitch) {
   const Case cases[] = {
       {"second pass, all 50", 2, false, true, [](TCassetteParameters&) {}, true, false, true},
       {"second pass of 49.9", 2, false, true, [](TCassetteParameters& p) { p.ZB = 49.9; }, false, true, false},
-      {"no second pass", 2, false, true,
-       [](TCassetteParameters& p) { p.ZL = p.ZR = p.ZT = p.ZB = 0; }, false, true, false},
+      {"no second pass", 2, false, true, [](TCassetteParameters& p) { p.ZL = p.ZR = p.ZT = p.ZB = 0; }, false, true,
+       false},
       {"second pass too deep for its side", 2, false, true,
        [](TCassetteParameters& p) { p.ZL = p.ZR = p.ZT = p.ZB = 160; }, false, true, false},
       {"first pass unequal", 1, true, false, [](TCassetteParameters& p) { p.PT = 40; }, false, true, false},
-      {"second pass over unequal first passes", 2, false, true, [](TCassetteParameters& p) { p.PT = 40; }, false,
-       true, false},
+      {"second pass over unequal first passes", 2, false, true, [](TCassetteParameters& p) { p.PT = 40; }, false, true,
+       false},
       {"switch off", 1, false, false, [](TCassetteParameters&) {}, false, false, false},
       // Kept as it always was: a face narrower than two walls is refused even
       // with both switches off.
-      {"face narrower than two walls", 1, false, false, [](TCassetteParameters& p) { p.PW = 99; }, false, true,
-       false},
+      {"face narrower than two walls", 1, false, false, [](TCassetteParameters& p) { p.PW = 99; }, false, true, false},
       {"face lower than two walls", 2, false, true, [](TCassetteParameters& p) { p.PH = 99; }, false, true, true},
   };
   for (const Case& c : cases) {
@@ -335,9 +335,9 @@ TEST_F(CassetteGridTest, TheBlankIsTheFullRectangleWithItsFoldLinesInOrder) {
   EXPECT_TRUE(contour.Closed());
   EXPECT_EQ(Shapes().GetShape(0).Color().Outline, 0);
   EXPECT_EQ(Shapes().GetShape(1).Color().Outline, 255);
-  const std::vector<std::vector<double>> expected = {
-      {50, 0, 50, 600},  {100, 0, 100, 600}, {450, 0, 450, 600}, {400, 0, 400, 600},
-      {0, 50, 500, 50},  {0, 100, 500, 100}, {0, 550, 500, 550}, {0, 500, 500, 500}};
+  const std::vector<std::vector<double>> expected = {{50, 0, 50, 600},   {100, 0, 100, 600}, {450, 0, 450, 600},
+                                                     {400, 0, 400, 600}, {0, 50, 500, 50},   {0, 100, 500, 100},
+                                                     {0, 550, 500, 550}, {0, 500, 500, 500}};
   EXPECT_EQ(Folds(), expected);
   EXPECT_EQ(Shapes().GetShape(2).Curve().PathCount(), 4);
   EXPECT_TRUE(ui.Boxes.empty());

@@ -10,20 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/standin/StandinDocument.h"
-#include "platform/standin/StandinShape.h"
-#include "platform/standin/StandinSvg.h"
-#include "support/TempRoot.h"
+#include "support/CaseDrawing.h"
 
 namespace zelk {
 namespace {
 
-struct Box {
-  double left = 1e300, bottom = 1e300, right = -1e300, top = -1e300;
-  double Width() const { return right - left; }
-  double Height() const { return top - bottom; }
-  bool Within(const Box& o) const { return left >= o.left && right <= o.right && bottom >= o.bottom && top <= o.top; }
-};
+using Box = test::CaseBox;
 
 struct SubPath {
   Box box;
@@ -45,34 +37,18 @@ struct Written {
 };
 
 Written Read(const std::string& name) {
-  const std::string file = std::string(ZELK_CASES_DIR) + "/24/" + name + "/expected.svg";
-  const std::shared_ptr<StandinDocument> doc = ParseSvgDocument(test::TempRoot::ReadFile(file), name);
+  const test::CaseDrawing drawing = test::ReadCaseDrawing(ZELK_CASES_DIR, 24, name);
   Written w;
-  for (const StandinShapePtr& s : doc->TopLevelShapes()) {
-    const StandinShapeState& state = s->State();
-    if (state.Type != HostShapeKind::Group) {
-      w.untouched.push_back(state.Name);
-      continue;
+  w.untouched = drawing.untouched;
+  for (const StandinShapePtr& m : drawing.written) {
+    Member member;
+    member.outline = test::OutlineRgb(*m);
+    member.width = m->State().Outline.WidthMM;
+    member.filled = m->State().Fill.Uniform;
+    for (const auto& sp : m->OutlineCurveMM().SubPaths) {
+      member.subPaths.push_back({.box = test::NodeBox(sp), .closed = sp.Closed, .segments = sp.Segments.size()});
     }
-    for (const StandinShapePtr& m : state.Members) {
-      Member member;
-      const StandinOutlineValue& outline = m->State().Outline;
-      member.outline = static_cast<unsigned>(outline.Color.R) << 16 | static_cast<unsigned>(outline.Color.G) << 8 |
-                       outline.Color.B;
-      member.width = outline.WidthMM;
-      member.filled = m->State().Fill.Uniform;
-      for (const auto& sp : m->OutlineCurveMM().SubPaths) {
-        SubPath p{.closed = sp.Closed, .segments = sp.Segments.size()};
-        for (const auto& n : sp.Nodes) {
-          p.box.left = std::min(p.box.left, n.X);
-          p.box.right = std::max(p.box.right, n.X);
-          p.box.bottom = std::min(p.box.bottom, n.Y);
-          p.box.top = std::max(p.box.top, n.Y);
-        }
-        member.subPaths.push_back(p);
-      }
-      w.members.push_back(std::move(member));
-    }
+    w.members.push_back(std::move(member));
   }
   return w;
 }

@@ -73,10 +73,9 @@ TEST_F(CassetteHolesTest, ClassicFlangeHolesTurnWithTheWallAngle) {
   // The plate keeps its place; the top flange's hole turns 5 degrees about
   // the flange's corner (400, 550), the right one -5 degrees about (450, 500).
   ExpectBox(BoxOf(f.Shape->Curve().GetPath(0)), 405, 505, 465.711, 565.711);
-  ExpectPoints(Centres(*f.Shape, 1, 4), {{420.711, 545.711},
-                                         {445.711, 520.711},
-                                         Turned({350, 575}, {400, 550}, 5),
-                                         Turned({475, 450}, {450, 500}, -5)});
+  ExpectPoints(
+      Centres(*f.Shape, 1, 4),
+      {{420.711, 545.711}, {445.711, 520.711}, Turned({350, 575}, {400, 550}, 5), Turned({475, 450}, {450, 500}, -5)});
 }
 
 TEST_F(CassetteHolesTest, HoleOnEdgeHolesAndWindowsSitInTheCornerEars) {
@@ -190,11 +189,11 @@ TEST_F(CassetteHolesTest, PassesTooSmallForHolesAreRefused) {
          p.DOE = 2;
        },
        Built},
-      {"no bottom wall", CassetteHolesHoleOnEdgeNonAsym, cmHoleOnEdgeNonAsym,
-       [](TCassetteParameters& p) { p.PB = 0; }, Refused},
+      {"no bottom wall", CassetteHolesHoleOnEdgeNonAsym, cmHoleOnEdgeNonAsym, [](TCassetteParameters& p) { p.PB = 0; },
+       Refused},
       {"no holes asked for", CassetteHolesClassic, cmClassic, [](TCassetteParameters& p) { p.DOE = 0; }, Nothing},
-      {"second-pass locks instead", CassetteHolesClassic, cmClassic,
-       [](TCassetteParameters& p) { p.D2Locks = true; }, Nothing},
+      {"second-pass locks instead", CassetteHolesClassic, cmClassic, [](TCassetteParameters& p) { p.D2Locks = true; },
+       Nothing},
       {"second-pass locks instead", CassetteHolesHoleOnEdge, cmHoleOnEdge,
        [](TCassetteParameters& p) { p.D2Locks = true; }, Nothing},
       {"the non asymmetric method has no such locks", CassetteHolesHoleOnEdgeNonAsym, cmHoleOnEdgeNonAsym,

@@ -354,7 +354,7 @@ TEST_F(CassetteToolTest, OkWritesTheFieldsNotThePreviewsExample) {
   TCassette2018Fm form;
   Cassette().Form = &form;
   form.Show();
-  form.MethodChange(form.Method);  // as a preset's load does
+  form.MethodChange(form.Method);         // as a preset's load does
   EXPECT_EQ(Cassette().LabelWidth, 500);  // the 300 x 400 example
   EXPECT_EQ(Cassette().LabelHeight, 600);
 
