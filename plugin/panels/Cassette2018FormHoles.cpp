@@ -53,10 +53,10 @@ bool SecondPassTakesNoHoles(const TCassetteParameters& p) {
   return SmallestSecondPass(p) / std::max(q, 1.0) < 1;
 }
 
-// The mirror set: the top-right group gains its copies at the top left,
-// bottom left and bottom right, mirrored about the face's centre lines.
-// Copy 3 comes back to the caller before it is added, for the non
-// asymmetric method's turn; the others are added here.
+// The mirror set: copies of the top-right group at the top left, bottom
+// left and bottom right, mirrored about the face's centre lines. They come
+// back to the caller before they are added, so that the non asymmetric
+// method can turn its bottom ones first.
 struct TMirrorCopies {
   std::unique_ptr<TZelkOneShape> TopLeft, BottomLeft, BottomRight;
 };
