@@ -12,7 +12,7 @@
 
 #include "platform/base/NumberFormat.h"
 #include "plugin/core/GeometryRoutines.h"
-#include "plugin/nesting/Nesting2014Unit.h"
+#include "plugin/nesting/Nesting2014UnitImpl.h"
 #include "plugin/nesting/Nesting2014Workers.h"
 
 namespace zelk {

@@ -28,7 +28,7 @@
 #include "platform/base/Random.h"
 #include "platform/base/TickCount.h"
 #include "platform/ui/Presenter.h"
-#include "plugin/nesting/Nesting2014Unit.h"
+#include "plugin/nesting/Nesting2014UnitImpl.h"
 #include "plugin/nesting/Nesting2014Workers.h"
 
 namespace zelk {

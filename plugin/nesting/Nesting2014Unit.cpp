@@ -1,7 +1,7 @@
 // The nesting engine's state: its resets, the parameter record
 // read from the dialog, and the progress display.
 
-#include "plugin/nesting/Nesting2014Unit.h"
+#include "plugin/nesting/Nesting2014UnitImpl.h"
 
 #include <algorithm>
 #include <utility>
