@@ -78,7 +78,22 @@ TNesting2014Fm::TNesting2014Fm(TComponent* owner) : TForm(owner) {
   TabMain = MakeTabSheet(this, PageControl1, "TabMain", "Main");
   TabLayout = MakeTabSheet(this, PageControl1, "TabLayout", "Layout");
 
-  // Main.
+  BuildMainPage();
+  BuildLayoutPage();
+  for (TComboBox* c : {Fitting_CB, Rotate_90, Approximation_CB, Media_ByColor, Origin_point, Genetics_Check,
+                       Orientation_CB, ecUnits, Horizontal_Origin}) {
+    c->Style = TComboBoxStyle::csDropDownList;
+  }
+  PageControl1->SetActivePage(TabMain);
+  BuildRunControls();
+  BuildMenus();
+  ConnectEvents();
+  OnCreate = [this](TObject* s) { FormCreate(s); };
+  DoCreate();
+}
+
+// "Main": the sheet and the nesting options.
+void TNesting2014Fm::BuildMainPage() {
   GroupBox1 = MakeGroupBox(this, TabMain, "GroupBox1", "Sheet size", 4, 6, kGroupWidth, 160);
   Label1 = MakeRowLabel(this, GroupBox1, "Label1", "Sheet width", 8, 20, kLabelWidth);
   Media_Width =
@@ -121,8 +136,10 @@ TNesting2014Fm::TNesting2014Fm(TComponent* owner) : TForm(owner) {
   Label13 = MakeRowLabel(this, GroupBox2, "Label13", "Search count", 8, 268, kLabelWidth);
   Genetics_NestCount =
       MakeSpinEdit(this, GroupBox2, "Genetics_NestCount", kField, 268, vtInteger, 0, 1, 100, 1, false, kFieldWidth);
+}
 
-  // Layout.
+// "Layout": how the blocks are laid out, and the zero-distance option.
+void TNesting2014Fm::BuildLayoutPage() {
   GroupBox3 = MakeGroupBox(this, TabLayout, "GroupBox3", "Layout", 4, 6, kGroupWidth, 236);
   Media_OutLine = MakeCheckBox(this, GroupBox3, "Media_OutLine", "Create bounding box", 8, 20, false, kWide);
   Label14 = MakeRowLabel(this, GroupBox3, "Label14", "Block order", 8, 44, kLabelWidth);
@@ -150,12 +167,11 @@ TNesting2014Fm::TNesting2014Fm(TComponent* owner) : TForm(owner) {
   DistanceTolToProcess =
       MakeSpinEdit(this, GroupBox4, "DistanceTolToProcess", kField, 48, vtFloat, 2, 0, 3, 0.99, true, kFieldWidth);
   DistanceTolToProcess->Increment = 0.01;
-  for (TComboBox* c : {Fitting_CB, Rotate_90, Approximation_CB, Media_ByColor, Origin_point, Genetics_Check,
-                       Orientation_CB, ecUnits, Horizontal_Origin}) {
-    c->Style = TComboBoxStyle::csDropDownList;
-  }
-  PageControl1->SetActivePage(TabMain);
+}
 
+// The preview, the progress, the buttons under it and the timer of an
+// unattended run.
+void TNesting2014Fm::BuildRunControls() {
   PreviewImage = PlaceControl<TZelkPreviewImage>(this, this, "PreviewImage", 376, 8, 616, 642);
   Dummy = MakeSpinEdit(this, this, "Dummy", 0, 0, vtInteger, 0, 0, 0, 0, false, 10);
   Dummy->SetVisible(false);
@@ -182,7 +198,10 @@ TNesting2014Fm::TNesting2014Fm(TComponent* owner) : TForm(owner) {
   Timer1->SetName("Timer1");
   Timer1->SetEnabled(false);
   Timer1->SetInterval(1);
+}
 
+// The presets-and-settings menu and the per-shape menu of the preview.
+void TNesting2014Fm::BuildMenus() {
   PopupMenu1 = Make<TPopupMenu>();
   PopupMenu1->SetName("PopupMenu1");
   Profile1 = MakeItem(this, PopupMenu1->Items(), "Profile1", "Profile");
@@ -215,8 +234,9 @@ TNesting2014Fm::TNesting2014Fm(TComponent* owner) : TForm(owner) {
   N1000 = MakeItem(this, PopupMenu2->Items(), "N1000", "Use shape as container", nestContainer);
   Nestthiscolorlast1 = MakeItem(this, PopupMenu2->Items(), "Nestthiscolorlast1", "Nest this color last");
   PopupMenu2->SetTag(-1);
+}
 
-  // Events.
+void TNesting2014Fm::ConnectEvents() {
   preset_CB->OnChange = [this](TObject* s) { preset_CBChange(s); };
   preset_CB->OnDrawItem = [this](TWinControl* c, int i, Bitmap& item, TOwnerDrawState st) {
     preset_CBDrawItem(c, i, item, st);
@@ -267,17 +287,17 @@ TNesting2014Fm::TNesting2014Fm(TComponent* owner) : TForm(owner) {
     FormMouseWheel(s, sh, d, x, y, h);
   };
   OnResize = [this](TObject* s) { FormResize(s); };
-  OnCreate = [this](TObject* s) { FormCreate(s); };
-  DoCreate();
 }
 
 void TNesting2014Fm::FormCreate(TObject*) {
   SetToolWindowStyle(*this, ToolWindowHeight::KeepWindowGrowOne);
-  TranslateForm(this, "Nesting", false);
   Run.NestRunning = false;
   const std::string folder = "C:\\Zelk\\Zelk6\\ini\\" + std::string(ClassName()) + "\\";
   Run.NestPresetFile = folder + "preset.ini";
   Run.NestConfigFile = folder + "config.ini";
+}
+
+void TNesting2014Fm::LoadSettings() {
   ReloadPresets();
   StoreFormControls(preset_CB, 0, Run.NestConfigFile);
   if (preset_CB->Items().Count() > 0 && preset_CB->ItemIndex() < 0) preset_CB->SetItemIndex(0);

@@ -179,6 +179,10 @@ class TNesting2014Fm : public TForm {
 
   // Events of the dialog.
   void FormCreate(TObject* sender);
+  // After PrepareDialog (the preset names are not translated): the presets,
+  // the one chosen last with its values, the unit, the first page and the
+  // preview of the shapes given.
+  void LoadSettings();
   void FormActivate(TObject* sender);
   void FormClose(TObject* sender, TCloseAction& action);
   void FormCloseQuery(TObject* sender, bool& canClose);
@@ -234,6 +238,12 @@ class TNesting2014Fm : public TForm {
   void NestFailure(const std::string& text, const std::string& reason);
 
  private:
+  // The constructor's parts.
+  void BuildMainPage();
+  void BuildLayoutPage();
+  void BuildRunControls();
+  void BuildMenus();
+  void ConnectEvents();
   // Applies the result shown (running Apply first when none is) and
   // closes; fromApply: called at the end of an unattended Apply.
   void ConfirmResult(bool fromApply);

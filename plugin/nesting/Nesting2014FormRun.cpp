@@ -18,6 +18,7 @@
 #include "plugin/core/ShapesClassShapes.h"
 #include "plugin/core/ToolSummary.h"
 #include "plugin/core/Translate.h"
+#include "plugin/core/ZelkDialog.h"
 #include "plugin/core/ZelkMainForm.h"
 #include "plugin/core/ZelkMessages.h"
 #include "plugin/nesting/Nesting2014Form.h"
@@ -328,7 +329,9 @@ void RunNesting(int32_t argument) {
   run.Nest.NestTakeColorFrom = takeColorFrom;
   run.Nest.LumraParameters.Use_Last_As_Container = SessionUseLastAsContainer();
   run.NestShapes = std::move(shapes);
-  ScaleFormToFactor(form.get());
+  // Its values come from the presets, after the translation.
+  PrepareDialog(*form, "Nesting", {.restore = false});
+  form->LoadSettings();
   if (argument > 0) {
     const int32_t last = form->preset_CB->Items().Count() - 1;
     form->preset_CB->SetItemIndex(std::max(std::min(argument - 1, last), 0));

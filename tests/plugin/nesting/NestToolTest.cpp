@@ -24,6 +24,7 @@
 #include "plugin/core/Options.h"
 #include "plugin/core/ShapesClassShapes.h"
 #include "plugin/core/ToolSummary.h"
+#include "plugin/core/ZelkDialog.h"
 #include "plugin/core/ZelkMainForm.h"
 #include "plugin/core/ZelkMessages.h"
 #include "plugin/nesting/NestFixture.h"
@@ -77,6 +78,8 @@ class NestToolTest : public test::StandinHostFixture {
     OrientNestPaths(*shapes);
     auto form = std::make_unique<TNesting2014Fm>();
     form->Run.NestShapes = std::move(shapes);
+    PrepareDialog(*form, "Nesting", {.restore = false});
+    form->LoadSettings();
     return form;
   }
   int Show(TNesting2014Fm& form, const std::string& script) {
