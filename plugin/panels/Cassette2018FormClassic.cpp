@@ -8,7 +8,6 @@
 namespace zelk {
 
 using cassette::TArray;
-using wall::Fold;
 using wall::Node;
 
 void ClassicCassetteContour(const TCassetteParameters& p, const TZelkOnePath& Lock, TArray& Contour) {
@@ -71,7 +70,7 @@ void ClassicCassetteContour(const TCassetteParameters& p, const TZelkOnePath& Lo
 
 void ClassicCassetteFolds(const TCassetteParameters& p, TArray& Folds) {
   const auto fold = [&](double pass, double x1, double y1, double x2, double y2) {
-    if (pass > 0) Fold(Folds, x1, y1, x2, y2);
+    wall::FoldOfPass(Folds, pass, x1, y1, x2, y2);
   };
   // Round the side flanges' folds, then round the top and bottom ones'.
   fold(p.ZL, p.X1, p.Y2, p.X1, p.Y3);
@@ -107,7 +106,7 @@ void BuildClassicCassette() {
 
 void Classic3ToolsCassetteFolds(const TCassetteParameters& p, TArray& Folds) {
   const auto fold = [&](double pass, double x1, double y1, double x2, double y2) {
-    if (pass > 0) Fold(Folds, x1, y1, x2, y2);
+    wall::FoldOfPass(Folds, pass, x1, y1, x2, y2);
   };
   // Round the face, then the walls' outer edges.
   fold(p.PL, p.X2, p.Y2, p.X2, p.Y3);

@@ -35,7 +35,7 @@ void HoleOnEdgeFolds(const TCassetteParameters& p, bool NonAsym, TArray& Folds) 
   const double X1 = p.X1, X2 = p.X2, X3 = p.X3, X4 = p.X4;
   const double Y1 = p.Y1, Y2 = p.Y2, Y3 = p.Y3, Y4 = p.Y4;
   const auto fold = [&](double pass, double x1, double y1, double x2, double y2) {
-    if (pass > 0) wall::Fold(Folds, x1, y1, x2, y2);
+    wall::FoldOfPass(Folds, pass, x1, y1, x2, y2);
   };
   fold(p.ZL, X1, NonAsym ? Y1 : Y2 + p.PL, X1, Y3 - p.PL);
   fold(p.PL, X2, NonAsym ? Y2 : Y1, X2, Y4);
@@ -52,12 +52,14 @@ void HoleOnEdgeFolds(const TCassetteParameters& p, bool NonAsym, TArray& Folds) 
   fold(p.PT, X2, Y3, X3, Y3);
 }
 
-// The top of methods 2 and 3 from the left face corner's mitre (X2, Y3) to
-// the right one's: the top-left ear, the top return flange, the top-right
-// ear.
+// The top of methods 2 and 3, from the left wall's upper mitre to the right
+// wall's: the top-left ear, the top return flange, the top-right ear.
 void HoleOnEdgeTop(const TCassetteParameters& p, const TPen& pen) {
   const double X1 = p.X1, X2 = p.X2, X3 = p.X3, X4 = p.X4;
   const double Y3 = p.Y3, Y4 = p.Y4, Y5 = p.Y5;
+  pen(X1, Y3 - p.PL);
+  pen.Socket(X1, Y3 - p.PL, X2, Y3, 0.6);
+  pen(X2, Y3);
   pen.Tab(X2, Y3, X1, Y4, 0.6);
   pen(X1, Y4);
   if (p.ZL >= p.PL) {
@@ -79,6 +81,8 @@ void HoleOnEdgeTop(const TCassetteParameters& p, const TPen& pen) {
   pen(X4, Y4);
   pen.Tab(X4, Y4, X3, Y3, 0.4);
   pen(X3, Y3);
+  pen.Socket(X3, Y3, X4, Y3 - p.PR, 0.4);
+  pen(X4, Y3 - p.PR);
 }
 
 }  // namespace
@@ -105,12 +109,7 @@ void HoleOnEdgeCassetteOutline(const TCassetteParameters& p, const TZelkOnePath&
     pen(0, Y2 + PL);
     pen(0, Y3 - PL);
   }
-  pen(X1, Y3 - PL);
-  pen.Socket(X1, Y3 - PL, X2, Y3, 0.6);
-  pen(X2, Y3);
   HoleOnEdgeTop(p, pen);
-  pen.Socket(X3, Y3, X4, Y3 - PR, 0.4);
-  pen(X4, Y3 - PR);
   if (ZR > PR) {
     pen(X4 + PR, Y3 - PR);
     pen(X5, Y3 - ZR);
@@ -172,12 +171,7 @@ void HoleOnEdgeNonAsymCassetteOutline(const TCassetteParameters& p, const TZelkO
   } else {
     pen(0, Y3 - PL);
   }
-  pen(X1, Y3 - PL);
-  pen.Socket(X1, Y3 - PL, X2, Y3, 0.6);
-  pen(X2, Y3);
   HoleOnEdgeTop(p, pen);
-  pen.Socket(X3, Y3, X4, Y3 - PR, 0.4);
-  pen(X4, Y3 - PR);
   if (ZR > PR) {
     pen(X4 + PR, Y3 - PR);
     pen(X5, Y3 - ZR);
