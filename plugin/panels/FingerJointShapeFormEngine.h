@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "plugin/core/ShapesClass.h"
@@ -137,5 +138,62 @@ TOneFingerArr StripFingerLengths(const TFingerShapeParams& Params, const TZelkOn
 void BuildWallStrip(const TFingerShapeParams& Params, TNodeSimple& Origin, TZelkOneShape& Strip, TZelkOneShape& Legend,
                     int32_t Number, int32_t s, double StartCoefficient, double EndCoefficient,
                     const TOneFingerArr& Fingers, const TZelkOnePath& Split);
+
+// ---- The whole run over a selection ----
+
+// The orientation sign of an outline: +1 (material to the right of the
+// direction of travel: clockwise outer outlines, anticlockwise holes, open
+// paths), -1 otherwise.
+int32_t FingerPathSign(TZelkOnePath& Path);
+
+// The joint angle after segment k of a path and before segment Next, in
+// degrees, (-180, 180]: from the direction back along k to the direction
+// along Next (+-180: a straight continuation; s v > 0: the outline turns
+// toward the material). A line's direction is its chord; a cubic's is its
+// control point, or the next point that differs from the node where a
+// handle was pulled back onto it.
+double FingerJointAngle(const TZelkOneSegment& k, const TZelkOneSegment& Next);
+
+// How the strip ending at a joint of angle v (degrees) meets the next one:
+// -1 at a convex corner up to 90 degrees, -cos(s v - 90) at a convex corner
+// up to 175, +1 at a concave corner up to 91, 0 elsewhere.
+double CornerCoefficient(double v, int32_t s);
+
+// The lengths kept free of tabs at both ends of the stretch of segments
+// First .. Last of Path: 4 (t / sin(s v) - t) at a convex corner sharper
+// than 90 degrees, with FProcessCorners; 0 otherwise and at the ends of an
+// open path.
+void CornerAllowances(const TFingerShapeParams& Params, const TZelkOnePath& Path, int32_t s, int32_t First,
+                      int32_t Last, double& StartAllowance, double& EndAllowance);
+
+// Moves the shape so that the top left corner of Box lands on Target (Box
+// may be another shape's) and approximates it with level 8.
+void AlignShapeToPoint(TZelkOneShape& Shape, const TNodeSimple& Target, const TRectDbl& Box);
+
+// Why a run built nothing: a stretch too short for one finger period after
+// its corner allowances.
+class TFingerShapeError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The parts of every input shape, in a column below the input's box: per
+// shape the base plate (Base: the outlines with their notches, or the
+// separate finger pieces), the wall strips of every outline with their slot
+// dashes (Strip, one row per outline), the plain outlines (PlainOutline,
+// only with separate fingers) and the strips' numbers (Legend, with
+// FLegend), in that order, leaving out those without paths. Base, Strip and
+// PlainOutline are black hairlines (0.001 mm) without fill, Legend green.
+// Throws TFingerShapeError, or what the engine throws, when the input
+// cannot be built; nothing is returned then.
+std::unique_ptr<TZelkShapes> BuildFingerJointShapes(const TFingerShapeParams& Params, TZelkShapes& Input);
+
+// Sorts the collected shapes into the shapes of the run: with LockOrder a
+// copy of each as it is; otherwise per shape every open path on its own,
+// then, smallest box (width + height) first, every outer outline with the
+// smaller holes whose first node lies inside it, then the holes left over,
+// each on its own. Paths keep their approximation; the new shapes have no
+// colours.
+void OrganizeFingerShapeInput(TZelkShapes& Source, TZelkShapes& Target, bool LockOrder);
 
 }  // namespace zelk
