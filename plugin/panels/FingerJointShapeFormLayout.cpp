@@ -16,10 +16,16 @@ namespace {
 // The recursion level of every approximation the engine makes.
 constexpr int32_t kLevel = 8;
 
-// A mark this close to a segment end lies on it: period bounds that meet
-// segment ends are sums of the same lengths in another order, and would
-// otherwise cut slivers of rounding size off the segments.
-constexpr double kOnSegmentEnd = 1e-9;
+// A mark this close to a segment end, or to the last cut, cuts nothing.
+// Period bounds that meet segment ends are sums of the same lengths in
+// another order, and shared leftovers put period bounds a fraction of a
+// micrometre beside the ends of a circle's arcs. The sliver such a mark
+// would cut has chords of a few steps of the approximation's grid, whose
+// directions are noise: the parallels that measure the wall strips would
+// turn wildly there (on a circle of radius 25, a strip came out 40 mm too
+// long). The tab bounds are snapped onto segment ends afterwards, so base
+// and strip still agree.
+constexpr double kMinPiece = 0.05;
 
 TNodeSimple PointAt(const TZelkOnePath& path, double offset) {
   double x = 0, y = 0;
@@ -198,9 +204,9 @@ std::unique_ptr<TZelkOnePath> SplitPathAtFingerMarks(const TZelkOnePath& Stretch
   for (int32_t k = 0; k < Stretch.SegmentCount(); ++k) {
     const TZelkOneSegment& seg = Stretch.GetSegment(k);
     const double L = seg.ApproxLength();
-    while (next < marks.size() && marks[next] <= a + kOnSegmentEnd) ++next;
+    while (next < marks.size() && marks[next] <= a + kMinPiece) ++next;
     size_t end = next;
-    while (end < marks.size() && marks[end] < a + L - kOnSegmentEnd) ++end;
+    while (end < marks.size() && marks[end] < a + L - kMinPiece) ++end;
     if (end == next) {
       out->AddSegment(seg);
     } else {
@@ -210,6 +216,7 @@ std::unique_ptr<TZelkOnePath> SplitPathAtFingerMarks(const TZelkOnePath& Stretch
       for (size_t m = next; m < end; ++m) {
         const TZelkOneSegment& whole = cut ? rest : seg;
         const double wholeLength = cut ? rest.ApproxLength() : L;
+        if (cut && marks[m] - a - consumed < kMinPiece) continue;
         const double f = (marks[m] - a - consumed) / wholeLength;
         // Rounding can bring a later mark to the end of what is left: it
         // cuts nothing rather than a part without length.
