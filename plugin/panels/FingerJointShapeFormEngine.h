@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "plugin/core/ShapesClass.h"
@@ -84,6 +85,43 @@ void LayoutFingers(const TFingerShapeParams& Params, TZelkOnePath& Stretch, TOne
                    double StartAllowance, double EndAllowance);
 
 inline constexpr int64_t kMaxFingerPeriods = 1000000;
+
+// The two questions the finger layout asks of a stretch for every candidate
+// period: the point at a length along it, and its point nearest to a point
+// when that lies closer than a radius. The answers are those of the path's
+// own GetPointPositionAt_New and GetNearestPoint, to the last bit, but
+// found without walking the whole stretch: lengths by binary search, chords
+// near a point in a grid. The path must stay as it is, approximated, while
+// the index is used.
+class FingerStretchIndex {
+ public:
+  FingerStretchIndex(const TZelkOnePath& Path, double Radius);
+
+  // As Path.GetPointPositionAt_New(x, y, Offset).
+  TNodeSimple PointAt(double Offset) const;
+  // When the path's nearest point to (X, Y) (as Path.GetNearestPoint finds
+  // it) is closer than the radius: its distance and its length along the
+  // path, and true. False when no point of the path is that close.
+  bool NearestWithin(double X, double Y, double& Distance, double& Offset) const;
+
+ private:
+  struct Chord {
+    TNodeSimple A, B;
+    double start = 0;  // the chords' length before this one, summed in order
+  };
+  struct Segment {
+    double b = 0, end = 0;        // length before it (the segments' own lengths) and b + its length
+    size_t first = 0, count = 0;  // its chords
+    TNodeSimple last;             // its last approximation node
+  };
+  std::vector<Chord> chords_;
+  std::vector<double> hEnd_;  // per chord: its end along its segment, from the segment's b
+  std::vector<Segment> segments_;
+  double radius_ = 0;
+  double cell_ = 0;
+  std::vector<std::pair<int64_t, int32_t>> grid_;  // (cell key, chord), sorted
+  int64_t Key(int64_t ix, int64_t iy) const;
+};
 
 // A new path equal to the stretch with its segments cut at every period
 // start, tab start and tab end that lies inside a segment (a mark on a
