@@ -2,6 +2,8 @@
 
 #include "plugin/panels/FingerJointShapeForm.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -58,12 +60,12 @@ TFingerJointShapeFm::TFingerJointShapeFm(TComponent* owner) : TForm(owner) {
     label = MakeRowLabel(this, GroupBox1, labelName, caption, 10, y, kLabelWidth);
     TZelkSpinEdit* edit =
         MakeSpinEdit(this, GroupBox1, name, kField, y, type, decimals, minValue, maxValue, value, length, kFieldWidth);
-    y += 30;
+    y += 31;
     return edit;
   };
   auto check = [&](const char* name, const char* caption, bool checked) {
     TCheckBox* box = MakeCheckBox(this, GroupBox1, name, caption, 10, y + 2, checked, kWide);
-    y += 27;
+    y += 28;
     return box;
   };
   FMaterialWidth = number(Label1, "Label1", "Material width", "FMaterialWidth", vtFloat, 2, 1, 60, 4, true);
@@ -191,11 +193,14 @@ void TFingerJointShapeFm::DrawBanner() {
   Canvas& c = PreviewImage->GetCanvas();
   const PixelRect clip = c.ClipRect();
   const int32_t W = clip.Right, H = clip.Bottom;
-  const PixelRect banner{W / 4, H / 2 - 30, 3 * W / 4, H / 2 + 30};
+  c.Font = CanvasFontOf(Font());
+  // 60 pixels high for the dialog's font of 11 pixels, and as much higher
+  // as the font of a scaled form is, so that its four lines fit.
+  const int32_t half = std::max(30, 30 * std::abs(Font().Height) / 11);
+  const PixelRect banner{W / 4, H / 2 - half, 3 * W / 4, H / 2 + half};
   c.Brush = {kBannerColor, BrushStyle::Solid};
   c.FillRect(banner);
   c.Brush.Style = BrushStyle::Clear;
-  c.Font = CanvasFontOf(Font());
   c.TextRect(banner,
              "\r" + TranslateText("This is beta version!") + "\r" +
                  TranslateText("If you have any error or suggestion,") + "\r" + TranslateText("contact developer."),
