@@ -8,25 +8,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
 
-#include "platform/standin/StandinDocument.h"
-#include "platform/standin/StandinShape.h"
-#include "platform/standin/StandinSvg.h"
-#include "support/TempRoot.h"
+#include "support/CaseDrawing.h"
 
 namespace zelk {
 namespace {
 
-struct Box {
-  double left = 1e300, bottom = 1e300, right = -1e300, top = -1e300;
-  double Width() const { return right - left; }
-  double Height() const { return top - bottom; }
-  bool Meets(const Box& o) const { return left <= o.right && o.left <= right && bottom <= o.top && o.bottom <= top; }
-};
+using Box = test::CaseBox;
 
 struct SubPath {
   Box box;
@@ -55,34 +46,22 @@ struct Written {
 };
 
 Written Read(const std::string& name) {
-  const std::string file = std::string(ZELK_CASES_DIR) + "/54/" + name + "/expected.svg";
-  const std::shared_ptr<StandinDocument> doc = ParseSvgDocument(test::TempRoot::ReadFile(file), name);
+  const test::CaseDrawing drawing = test::ReadCaseDrawing(ZELK_CASES_DIR, 54, name);
   Written w;
-  for (const StandinShapePtr& s : doc->TopLevelShapes()) {
-    const StandinShapeState& state = s->State();
-    if (state.Type != HostShapeKind::Group) {
-      w.untouched.push_back(state.Name);
-      continue;
+  w.untouched = drawing.untouched;
+  for (const StandinShapePtr& m : drawing.written) {
+    Part part;
+    part.outline = test::OutlineRgb(*m);
+    part.filled = m->State().Fill.Uniform;
+    for (const auto& sp : m->OutlineCurveMM().SubPaths) {
+      const SubPath p{test::NodeBox(sp), sp.Closed, sp.Nodes};
+      part.box.left = std::min(part.box.left, p.box.left);
+      part.box.right = std::max(part.box.right, p.box.right);
+      part.box.bottom = std::min(part.box.bottom, p.box.bottom);
+      part.box.top = std::max(part.box.top, p.box.top);
+      part.paths.push_back(p);
     }
-    for (const StandinShapePtr& m : state.Members) {
-      Part part;
-      const StandinColorValue& color = m->State().Outline.Color;
-      part.outline = static_cast<unsigned>(color.R) << 16 | static_cast<unsigned>(color.G) << 8 | color.B;
-      part.filled = m->State().Fill.Uniform;
-      for (const auto& sp : m->OutlineCurveMM().SubPaths) {
-        SubPath p{{}, sp.Closed, sp.Nodes};
-        for (const auto& n : sp.Nodes) {
-          for (Box* b : {&p.box, &part.box}) {
-            b->left = std::min(b->left, n.X);
-            b->right = std::max(b->right, n.X);
-            b->bottom = std::min(b->bottom, n.Y);
-            b->top = std::max(b->top, n.Y);
-          }
-        }
-        part.paths.push_back(std::move(p));
-      }
-      w.parts.push_back(std::move(part));
-    }
+    w.parts.push_back(std::move(part));
   }
   return w;
 }
