@@ -26,9 +26,12 @@ constexpr const char* kSquare = R"(<path d="M 20 20 L 20 80 L 80 80 L 80 20 Z" z
 
 class FingerJointShapeToolTest : public test::StandinHostFixture {
  protected:
+  // As the runner does: a script action that failed in the dialog is
+  // raised once the tool has returned.
   void RunTool(const std::string& script) {
     ui.LoadScript(script);
     RunFingerJointShape();
+    ui.RunScript();
   }
   static IniFile Settings() { return IniFile::Load(FormSettingsFile("TFingerJointShapeFm")); }
   // The box of a shape in millimetres.
@@ -127,7 +130,7 @@ TEST_F(FingerJointShapeToolTest, ValuesAreKeptAndCountsStayWholeInInches) {
     RunTool("print FDepth\nset FDashCount 2\n");
     ADD_FAILURE() << "the dash count could be set";
   } catch (const ScriptError& e) {
-    EXPECT_NE(std::string(e.what()).find("cannot set 'FDashCount'"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("'FDashCount' is disabled"), std::string::npos) << e.what();
   }
   EXPECT_EQ(ui.Printed.back(), "FDepth: 2.0000");
 }
