@@ -15,6 +15,7 @@
 #include "platform/host/HostOutline.h"
 #include "plugin/core/Options.h"
 #include "plugin/panels/FingerJointShapeForm.h"
+#include "support/FontCacheRelease.h"
 #include "support/HostFakes.h"
 #include "support/StandinHostFixture.h"
 
