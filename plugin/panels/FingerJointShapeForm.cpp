@@ -35,7 +35,7 @@ constexpr int32_t kLevel = 8;
 // The banner over a fitted preview.
 constexpr ColorValue kBannerColor = 13684991;  // red 255, green 208, blue 208
 
-// The run's own boxes keep the caption of the engine's messages.
+// Apply's two refusals are captioned "Zelk" alone.
 void EngineMessage(const std::string& text) {
   MessageBox(text, "Zelk", MB_OK | MB_ICONERROR | MB_TOPMOST | MB_TASKMODAL);
 }
