@@ -13,9 +13,10 @@ namespace {
 
 using cassette::TArray;
 
-// The pen of one outline: corners, and locks on the mitre from (x1, y1) to
-// (x2, y2), the tab 60 % of the mitre away from the face corner with t = 0.4
-// from the far end or 0.6 from the corner, the socket likewise.
+// The pen of one outline: its corners, and the lock's tab or socket on the
+// mitre from (x1, y1) to (x2, y2) at t as PlaceLockOnEdge puts them (the
+// socket at 1 - t); the methods' fractions put every lock 60 % of its mitre
+// away from the face corner.
 struct TPen {
   const TCassetteParameters& p;
   const TZelkOnePath& Lock;
