@@ -69,23 +69,23 @@ TZelkSpinEdit* LengthField(TForm* form, TWinControl* parent, const char* name, i
 }  // namespace
 
 TLED2014CatalogFm::TLED2014CatalogFm() {
-  SetDialogFrame(*this, {.name = "LED2014CatalogFm", .caption = kZelkCaption, .clientWidth = 664, .clientHeight = 475});
+  SetDialogFrame(*this, {.name = "LED2014CatalogFm", .caption = kZelkCaption, .clientWidth = 684, .clientHeight = 475});
 
-  GroupBox1 = MakeGroupBox(this, this, "GroupBox1", "Filter", 8, 8, 250, 426);
-  FColors = MakeLEDFilterBox(this, GroupBox1, "FColors", 10, 20, 230);
+  GroupBox1 = MakeGroupBox(this, this, "GroupBox1", "Filter", 8, 8, 270, 426);
+  FColors = MakeLEDFilterBox(this, GroupBox1, "FColors", 10, 20, 250);
   ImageList1 = Make<TImageList>();
   ImageList1->SetName("ImageList1");
-  FList = PlaceControl<TListView>(this, GroupBox1, "FList", 10, 50, 230, 330);
+  FList = PlaceControl<TListView>(this, GroupBox1, "FList", 10, 50, 250, 330);
   FList->OwnerData = true;
   FList->RowSelect = true;
   FList->ViewStyle = TViewStyle::vsReport;
   FList->SmallImages = ImageList1;
   FList->AddColumn("Name", 180);
   FList->AddColumn("Power", 50);
-  ButtonAddLED = MakeButton(this, GroupBox1, "ButtonAddLED", "Add LED", 10, 390, 110);
-  ButtonDeleteLED = MakeButton(this, GroupBox1, "ButtonDeleteLED", "Delete LED", 130, 390, 110);
+  ButtonAddLED = MakeButton(this, GroupBox1, "ButtonAddLED", "Add LED", 10, 390, 120);
+  ButtonDeleteLED = MakeButton(this, GroupBox1, "ButtonDeleteLED", "Delete LED", 140, 390, 120);
 
-  GroupBox2 = MakeGroupBox(this, this, "GroupBox2", "LED parameters", 266, 8, 390, 426);
+  GroupBox2 = MakeGroupBox(this, this, "GroupBox2", "LED parameters", 286, 8, 390, 426);
   SRF_Label1 = MakeLabel(this, GroupBox2, "SRF_Label1", "LED module parameters", 10, 20, 370);
   Image1 = PlaceControl<TImage>(this, GroupBox2, "Image1", 10, 40, 160, 110);
   LEDMemo = PlaceControl<TMemo>(this, GroupBox2, "LEDMemo", 178, 40, 202, 110);
@@ -115,7 +115,7 @@ TLED2014CatalogFm::TLED2014CatalogFm() {
   Label10 = MakeRowLabel(this, GroupBox2, "Label10", "Module Name", 10, kRowTop + 9 * kRow, 190);
   LName = MakeEdit(this, GroupBox2, "LName", kField, kRowTop + 9 * kRow, "", kFieldWidth);
 
-  ButtonClose = MakeButton(this, this, "ButtonClose", "Close", 581, 442);
+  ButtonClose = MakeButton(this, this, "ButtonClose", "Close", 601, 442);
 
   FColors->OnChange = [this](TObject* s) { FColorsChange(s); };
   FList->OnData = [this](TObject* s, TListItem* item) { FListData(s, item); };
@@ -154,6 +154,9 @@ void TLED2014CatalogFm::FormCreate(TObject*) {
         "Cn - diodes in one line", "Rn - number of lines of diodes"})
     LEDMemo->Lines().Add(line);
   FillLEDModuleIcons(*ImageList1);
+}
+
+void TLED2014CatalogFm::DrawModulePicture() {
   Image1->Picture = ModulePicture(Image1->Width(), Image1->Height(), Font());
   Image1->PictureChanged();
 }
@@ -256,6 +259,7 @@ void ShowLEDCatalogEditor(int32_t unitIndex) {
   }
   auto form = std::make_unique<TLED2014CatalogFm>();
   PrepareDialog(*form, "LED", {.restore = false});
+  form->DrawModulePicture();  // at the size the scaling gave it
   form->FList->Columns()[0].Caption = TranslateText("Name");
   form->FList->Columns()[1].Caption = TranslateText("Power");
   form->FColorsChange(form.get());

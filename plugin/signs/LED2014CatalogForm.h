@@ -176,6 +176,9 @@ class TLED2014CatalogFm : public TForm {
   // handlers do not write back meanwhile.
   bool Loading = false;
 
+  // Draws the picture of a module's dimensions at Image1's size.
+  void DrawModulePicture();
+
   void FormCreate(TObject* sender);
   void FormKeyPress(TObject* sender, char32_t& key);
   void FColorsChange(TObject* sender);
