@@ -9,6 +9,7 @@
 #include "platform/ui/ListView.h"
 #include "plugin/core/ZelkNumericEditSpin.h"
 #include "plugin/signs/LED2014CatalogForm.h"
+#include "support/FontCacheRelease.h"
 #include "support/PresenterFixture.h"
 
 namespace zelk {
