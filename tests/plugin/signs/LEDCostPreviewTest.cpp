@@ -126,7 +126,9 @@ TEST_F(LEDPreviewTest, ThePreviewShowsTheLEDsOverTheOutlinesAndCountsTheLEDs) {
   EXPECT_EQ(preview.Shape[1].Path[0].SegmentsCount, 4);
   EXPECT_EQ(preview.Shape[1].Path[0].Color, 0);
   EXPECT_EQ(preview.Shape[2].Path[0].Color, 0x00FF00);
-  EXPECT_EQ(window.StatusBar1->PanelText(0), "LEDs: 3");
+  // As a script reads it.
+  Run("print StatusBar1\n");
+  EXPECT_EQ(ui.Printed, std::vector<std::string>{"StatusBar1: LEDs: 3"});
   EXPECT_GT(window.PreviewImage->PrKoeff, 0);  // fitted
 
   // The same window next time, emptied.
