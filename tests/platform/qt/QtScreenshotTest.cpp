@@ -132,6 +132,8 @@ const Shot kShots[] = {
     {24, {}, "set Method #13", "cassette-facade"},
     {53, {}, "", "fingerjointbox"},
     {53, {}, "click ButtonApply", "fingerjointbox-result"},
+    {54, {}, "", "fingerjointshape", "O,D"},
+    {54, {}, "click ButtonApply", "fingerjointshape-result", "O,D"},
     {11, {}, "set FList #1", "led-catalog", nullptr, "sign.svg", nullptr, test::ShowLEDCatalogShot},
     {11, {}, "", "led-cost", nullptr, "sign.svg", nullptr, test::ShowLEDCostShot},
     {11,
