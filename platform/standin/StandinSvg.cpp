@@ -20,6 +20,7 @@
 
 #include "platform/base/TextUtil.h"
 #include "platform/standin/StandinShape.h"
+#include "platform/standin/StandinSvgPaint.h"
 #include "platform/standin/StandinSvgParse.h"
 #include "platform/standin/StandinSvgReader.h"
 #include "platform/standin/StandinText.h"
@@ -150,6 +151,10 @@ class Writer {
     Z(svg, "unit", std::to_string(d.Unit()));
     Z(svg, "referencePoint", std::to_string(d.ReferencePoint()));
     Z(svg, "scale", Num(d.Scale()));
+    defs_.emplace(svg, z_);
+    for (const auto& page : pages)
+      for (const auto& layer : page->Layers)
+        for (const auto& s : layer->Shapes()) KeepDefinitions(*s);
     std::shared_ptr<StandinLayer> active;
     try {
       active = d.ActiveStandinLayer();
@@ -172,6 +177,7 @@ class Writer {
           if (s->State().Alive) Shape(lg, *s, page->HeightMM);
       }
     }
+    defs_->Finish();
   }
 
  private:
@@ -190,11 +196,42 @@ class Writer {
     if (!c.Name.empty()) Z(n, (std::string(prefix) + "-name").c_str(), c.Name);
   }
 
+  // The elements that the pattern fills keep, with their ids.
+  void KeepDefinitions(const StandinShape& shape) {
+    const StandinShapeState& s = shape.State();
+    if (!s.Alive) return;
+    if (s.Fill.Pattern) defs_->Keep(*s.Fill.Pattern);
+    for (const auto& m : s.Members) KeepDefinitions(*m);
+  }
+
+  // A fountain or pattern fill as a gradient or pattern that the element
+  // (written in the page of height h) refers to; empty when it is written
+  // as its colour.
+  std::string ServerFill(pugi::xml_node n, const StandinShape& shape, double h) {
+    const StandinFillValue& fill = shape.State().Fill;
+    Affine written = ToPage(h);
+    if (pugi::xml_attribute t = n.attribute("transform")) written = svg::ParseTransform(t.value()).Then(written);
+    if (fill.Pattern) return defs_->Pattern(*fill.Pattern, written);
+    if (!fill.Fountain) return "";
+    standin::Box box;
+    if (fill.Fountain->BoxUnits) {
+      CurveData c = shape.OutlineCurveMM();
+      c.Transform(svg::Inverse(written));
+      box = c.Bounds();
+    }
+    return defs_->Fountain(*fill.Fountain, written, box);
+  }
+
   // strokeScale: how much the element's transform widens its strokes;
   // exact: whether to keep the widths exactly beside (where the reader
   // cannot find them by that scale).
-  void Paint(pugi::xml_node n, const StandinShapeState& s, double strokeScale, bool exact) {
-    if (s.Fill.Uniform) {
+  void Paint(pugi::xml_node n, const StandinShape& shape, double h, double strokeScale, bool exact) {
+    const StandinShapeState& s = shape.State();
+    const std::string server = s.Fill.Fountain || s.Fill.Pattern ? ServerFill(n, shape, h) : "";
+    if (!server.empty()) {
+      n.append_attribute("fill") = server.c_str();
+      if (s.FillOpacity != 1) n.append_attribute("fill-opacity") = Num(s.FillOpacity).c_str();
+    } else if (s.Fill.Filled()) {
       Color(n, "fill", "fill", s.Fill.Color);
       if (s.FillOpacity != 1) n.append_attribute("fill-opacity") = Num(s.FillOpacity).c_str();
     } else {
@@ -395,7 +432,7 @@ class Writer {
       default: return;
     }
     Extras(n, s);
-    Paint(n, s, strokeScale, frameScale != 1);
+    Paint(n, shape, h, strokeScale, frameScale != 1);
   }
 
   // What only this host keeps: names, effects, rotation.
@@ -407,6 +444,7 @@ class Writer {
   }
 
   std::string z_;
+  std::optional<svg::PaintDefinitions> defs_;
 };
 
 std::string ReadWholeFile(const std::string& path) {

@@ -12,7 +12,8 @@
 // by line, placed and anchored as this host shows them; links are SVG
 // links. Fill rules where they matter, the opacities of fills, outlines
 // and groups, outline ends, corners and dashes are written as SVG says
-// them. The selection, ranges, a text's selected characters and the
+// them; fountain fills as gradients and pattern fills as the patterns
+// their files had, in <defs> (StandinSvgPaint.h). The selection, ranges, a text's selected characters and the
 // active shape are not stored. Every number is written in the shortest form
 // that reads back as the same value (a value that cannot be stored, such as
 // an infinite coordinate, is refused), so that writing what was read gives
@@ -27,10 +28,11 @@
 // presentation attributes, the style attribute and <style> sheets in
 // cascade order; every CSS colour form and length unit; display and
 // visibility; preserveAspectRatio; clip paths (shapes cut with Clipper);
-// entities of the document type and 8-bit encodings it names. What this
-// host cannot hold is approximated and counted in the document's
-// ReadApproximations (gradients and patterns as flat colours; masks,
-// filters, markers and blend modes left out; unknown elements and flowed
+// gradients and patterns as fountain and pattern fills; entities of the
+// document type and 8-bit encodings it names. What this host cannot hold
+// is approximated and counted in the document's ReadApproximations
+// (gradients and patterns of outlines as flat colours; masks, filters,
+// markers and blend modes left out; unknown elements and flowed
 // texts skipped; texts on paths set straight at the path's start; bold
 // and italic in the regular face; damaged path data read up to the damage;
 // unreadable values as not given). Only what is not SVG or cannot be held

@@ -369,7 +369,8 @@ class Reader {
         auto page = doc_->AddPage(pw, ph, pageName);
         const Style pageStyle = Computed(child, base, vp);
         for (pugi::xml_node n : child.children()) PageContent(n, page, canvas.Then(Flip(ph)), pageStyle, vp);
-      } else {
+      } else if (!Silent(Local(child)) || !doc_->Pages().empty()) {
+        // Definitions ahead of the pages make none of their own.
         auto page = FirstPage(w, h);
         PageContent(child, page, canvas.Then(Flip(page->HeightMM)), base, vp);
       }
@@ -420,6 +421,7 @@ class Reader {
     if (ns == rootNamespace_ || ns == kSvgUri || ns.empty())
       names_.emplace(n.internal_object(), colon ? colon + 1 : name);
     if (pugi::xml_attribute id = n.attribute("id")) ids_.emplace(id.value(), n);
+    order_.emplace(n.internal_object(), elements);
     if (Local(n) == "style") {
       const std::string type = Trim(n.attribute("type").value());
       if (type.empty() || Lower(type) == "text/css") {
@@ -851,13 +853,414 @@ class Reader {
       case PaintKind::Color: return p.Color;
       case PaintKind::CurrentColor: return st.Color;
       case PaintKind::Server: {
-        const bool pattern = Local(p.Server) == "pattern";
+        if (Local(p.Server) == "solidcolor") return ServerColor(p.Server);
+        const bool pattern = Local(p.Server) == "pattern" || Local(p.Server) == "hatch";
         if (pattern) ++(fill ? notes_.PatternFills : notes_.PatternOutlines);
         else ++(fill ? notes_.GradientFills : notes_.GradientOutlines);
         return ServerColor(p.Server);
       }
     }
     return std::nullopt;
+  }
+
+  // ---- Fountain and pattern fills ----------------------------------------------------
+
+  // The paint a shape's fill takes: its own, or the use's that
+  // context-fill and context-stroke stand for.
+  static const Paint& EffectiveFill(const Style& st, const Ctx& ctx) {
+    const Paint* p = &st.Fill;
+    if (p->Kind == PaintKind::ContextFill) p = &ctx.ContextFill;
+    else if (p->Kind == PaintKind::ContextStroke) p = &ctx.ContextStroke;
+    return *p;
+  }
+
+  // A fill by a gradient or a pattern, kept as such (a gradient of one
+  // colour, or one that has no extent, as that colour). False when the
+  // fill is of another kind.
+  bool ServerFill(StandinShapeState& s, const Style& st, const Affine& space, const Ctx& ctx) {
+    const Paint& p = EffectiveFill(st, ctx);
+    if (p.Kind != PaintKind::Server) return false;
+    const std::string kind = Local(p.Server);
+    if (kind != "linearGradient" && kind != "radialGradient" && kind != "pattern") return false;
+    s.Fill.SetNone();
+    s.FillOpacity = st.FillOpacity;
+    if (kind == "pattern") {
+      PatternFill(p.Server, s, space, ctx);
+      return true;
+    }
+    Rgba flat;
+    StandinFountainValue fountain;
+    switch (GradientFill(p.Server, s, space, ctx, st.FontSize, fountain, flat)) {
+      case Served::None: break;
+      case Served::Flat:
+        s.Fill.SetUniform(StandinColorValue::Rgb(flat.R, flat.G, flat.B));
+        s.FillOpacity = st.FillOpacity * flat.A;
+        break;
+      case Served::Kept:
+        s.Fill.SetNone();
+        s.Fill.Color = fountain.Stops.front().Color;
+        s.Fill.Fountain = std::make_shared<StandinFountainValue>(std::move(fountain));
+        break;
+    }
+    return true;
+  }
+
+  enum class Served { None, Flat, Kept };
+
+  // The shape's box in the coordinates of its user space (empty when it
+  // has no geometry or the space cannot be inverted).
+  Box UserBox(const StandinShapeState& s, const Affine& space) {
+    CurveData c;
+    switch (s.Type) {
+      case HostShapeKind::Curve: c = s.Curve; break;
+      case HostShapeKind::Rectangle:
+      case HostShapeKind::Bitmap: c = standin::RectangleCurve(s.Width, s.Height, s.Matrix); break;
+      case HostShapeKind::Ellipse: c = standin::EllipseCurve(s.Width, s.Height, s.Matrix); break;
+      case HostShapeKind::Text: try { c = std::make_shared<StandinShape>(doc_, s)->OutlineCurveMM();
+        } catch (const std::exception&) {
+        }
+        break;
+      default: break;
+    }
+    try {
+      c.Transform(Inverse(space));
+    } catch (const BadFile&) {
+      return {};
+    }
+    return c.Bounds();
+  }
+
+  // An attribute of a gradient, or of the gradients it refers to (those of
+  // its own kind only, for its geometry).
+  pugi::xml_attribute GradientAttribute(pugi::xml_node server, const char* name, bool sameKind) const {
+    std::unordered_set<const void*> seen;
+    const std::string kind = Local(server);
+    for (pugi::xml_node n = server; n && seen.insert(n.internal_object()).second; n = Href(n)) {
+      const std::string k = Local(n);
+      if (k != "linearGradient" && k != "radialGradient") break;
+      if (sameKind && k != kind) continue;
+      if (pugi::xml_attribute a = n.attribute(name)) return a;
+    }
+    return {};
+  }
+
+  // A coordinate of a gradient: a fraction of the box (a percentage or a
+  // plain number) or a length in user units.
+  double GradientValue(pugi::xml_node server, const char* name, const char* def, bool box, int axis, const Viewport& vp,
+                       double fontSize) {
+    const pugi::xml_attribute a = GradientAttribute(server, name, true);
+    std::optional<Length> l = ParseLength(a ? a.value() : def);
+    if (!l) {
+      ++notes_.BadValues;
+      l = ParseLength(def);
+    }
+    if (box) {
+      if (l->Unit == "%") return l->Value / 100;
+      if (const auto k = PixelsPer(l->Unit)) return l->Value * *k;
+      return l->Value;
+    }
+    return UserLength(*l, axis, vp, fontSize).value_or(0);
+  }
+
+  // The stops of a gradient (of the first one along its references that
+  // has any): offsets clamped to 0..1 and never falling.
+  std::vector<StandinGradientStop> GradientStops(pugi::xml_node server) {
+    std::vector<StandinGradientStop> out;
+    std::unordered_set<const void*> seen;
+    for (pugi::xml_node n = server; n && seen.insert(n.internal_object()).second; n = Href(n)) {
+      const std::string k = Local(n);
+      if (k != "linearGradient" && k != "radialGradient") break;
+      double last = 0;
+      for (pugi::xml_node c : n.children()) {
+        if (c.type() != pugi::node_element || Local(c) != "stop") continue;
+        const Style& st = TreeStyle(c);
+        const Rgba color = st.StopCurrentColor ? st.Color : st.StopColor;
+        StandinGradientStop stop;
+        const std::optional<Length> l = ParseLength(Trim(c.attribute("offset").value()));
+        double offset = 0;
+        if (l && (l->Unit.empty() || l->Unit == "%")) offset = l->Unit == "%" ? l->Value / 100 : l->Value;
+        else if (c.attribute("offset")) ++notes_.BadValues;
+        stop.Offset = std::max(last, std::clamp(offset, 0.0, 1.0));
+        last = stop.Offset;
+        stop.Color = StandinColorValue::Rgb(color.R, color.G, color.B);
+        ColorExtras(stop.Color, c, "stop");
+        stop.Opacity = color.A * st.StopOpacity;
+        out.push_back(std::move(stop));
+      }
+      if (!out.empty()) break;
+    }
+    return out;
+  }
+
+  // A gradient as a fountain fill of the shape; one that paints a single
+  // colour gives it in flat.
+  Served GradientFill(pugi::xml_node server, const StandinShapeState& s, const Affine& space, const Ctx& ctx,
+                      double fontSize, StandinFountainValue& f, Rgba& flat) {
+    f.Stops = GradientStops(server);
+    if (f.Stops.empty()) return Served::None;
+    const auto last = [&] {
+      const StandinGradientStop& stop = f.Stops.back();
+      flat = {stop.Color.R, stop.Color.G, stop.Color.B, stop.Opacity};
+      return Served::Flat;
+    };
+    if (f.Stops.size() == 1) return last();
+    const pugi::xml_attribute units = GradientAttribute(server, "gradientUnits", false);
+    f.BoxUnits = !units || Trim(units.value()) != "userSpaceOnUse";
+    if (f.BoxUnits) {
+      const Box b = UserBox(s, space);
+      // A box without area takes no gradient.
+      if (b.Empty() || !(b.Right > b.Left) || !(b.Top > b.Bottom)) return Served::None;
+      f.BoxLeft = b.Left;
+      f.BoxTop = b.Bottom;  // the top in the file's downward coordinates
+      f.BoxWidth = b.Right - b.Left;
+      f.BoxHeight = b.Top - b.Bottom;
+    }
+    if (const pugi::xml_attribute t = GradientAttribute(server, "gradientTransform", false)) {
+      try {
+        f.Transform = ParseTransform(t.value());
+      } catch (const BadFile&) {
+        ++notes_.BadValues;
+      }
+    }
+    const std::string spread = Trim(GradientAttribute(server, "spreadMethod", false).value());
+    f.Spread = spread == "reflect"  ? StandinFountainValue::Reflect
+               : spread == "repeat" ? StandinFountainValue::Repeat
+                                    : StandinFountainValue::Pad;
+    f.Space = space;
+    const Viewport& vp = ctx.VP;
+    const bool box = f.BoxUnits;
+    if (Local(server) == "linearGradient") {
+      f.Type = StandinFountainValue::Linear;
+      f.X1 = GradientValue(server, "x1", "0%", box, 0, vp, fontSize);
+      f.Y1 = GradientValue(server, "y1", "0%", box, 1, vp, fontSize);
+      f.X2 = GradientValue(server, "x2", "100%", box, 0, vp, fontSize);
+      f.Y2 = GradientValue(server, "y2", "0%", box, 1, vp, fontSize);
+      // A gradient without length paints its last colour.
+      if (f.X1 == f.X2 && f.Y1 == f.Y2) return last();
+    } else {
+      f.Type = StandinFountainValue::Radial;
+      f.CX = GradientValue(server, "cx", "50%", box, 0, vp, fontSize);
+      f.CY = GradientValue(server, "cy", "50%", box, 1, vp, fontSize);
+      f.R = GradientValue(server, "r", "50%", box, 2, vp, fontSize);
+      f.FX = GradientAttribute(server, "fx", true) ? GradientValue(server, "fx", "50%", box, 0, vp, fontSize) : f.CX;
+      f.FY = GradientAttribute(server, "fy", true) ? GradientValue(server, "fy", "50%", box, 1, vp, fontSize) : f.CY;
+      f.FR = GradientValue(server, "fr", "0%", box, 2, vp, fontSize);
+      if (!(f.R > 0)) return last();
+      f.FR = std::clamp(f.FR, 0.0, f.R);
+    }
+    const Affine all = f.ToPage();
+    if (!(std::abs(all.Det()) > 0) || !std::isfinite(all.Det())) return last();
+    return Served::Kept;
+  }
+
+  // An attribute of a pattern, or of the patterns it refers to.
+  pugi::xml_attribute PatternAttribute(pugi::xml_node server, const char* name) const {
+    std::unordered_set<const void*> seen;
+    for (pugi::xml_node n = server; n && seen.insert(n.internal_object()).second; n = Href(n)) {
+      if (Local(n) != "pattern") break;
+      if (pugi::xml_attribute a = n.attribute(name)) return a;
+    }
+    return {};
+  }
+
+  // The pattern that gives a pattern its shapes: the first along its
+  // references that has any.
+  pugi::xml_node PatternContent(pugi::xml_node server) const {
+    std::unordered_set<const void*> seen;
+    for (pugi::xml_node n = server; n && seen.insert(n.internal_object()).second; n = Href(n)) {
+      if (Local(n) != "pattern") break;
+      for (pugi::xml_node c : n.children())
+        if (c.type() == pugi::node_element && !Local(c).empty()) return n;
+    }
+    return {};
+  }
+
+  // A pattern as a pattern fill of the shape: the tile, where it repeats,
+  // the shapes it holds (for showing them), and the file's own elements.
+  void PatternFill(pugi::xml_node server, StandinShapeState& s, const Affine& space, const Ctx& ctx) {
+    const std::string bboxUnits = "objectBoundingBox";
+    const bool boxTile = Trim(PatternAttribute(server, "patternUnits").value()) != "userSpaceOnUse";
+    const bool boxContent = Trim(PatternAttribute(server, "patternContentUnits").value()) == bboxUnits;
+    Box b;
+    if (boxTile || boxContent) {
+      b = UserBox(s, space);
+      if (b.Empty() || !(b.Right > b.Left) || !(b.Top > b.Bottom)) return;  // no area: no pattern
+    }
+    const auto value = [&](const char* name, int axis, double boxStart, double boxSize) {
+      const pugi::xml_attribute a = PatternAttribute(server, name);
+      const std::optional<Length> l = ParseLength(a ? a.value() : "0");
+      if (!l) {
+        ++notes_.BadValues;
+        return boxTile ? boxStart : 0.0;
+      }
+      if (boxTile) return boxStart + (l->Unit == "%" ? l->Value / 100 : l->Value) * boxSize;
+      return UserLength(*l, axis, ctx.VP, 16).value_or(0);
+    };
+    auto p = std::make_shared<StandinPatternValue>();
+    const double bw = boxTile ? b.Right - b.Left : 0, bh = boxTile ? b.Top - b.Bottom : 0;
+    p->TileX = value("x", 0, boxTile ? b.Left : 0, bw);
+    p->TileY = value("y", 1, boxTile ? b.Bottom : 0, bh);
+    p->TileWidth = value("width", 0, 0, bw);
+    p->TileHeight = value("height", 1, 0, bh);
+    // A tile without area paints nothing.
+    if (!(p->TileWidth > 0) || !(p->TileHeight > 0) || !std::isfinite(p->TileWidth * p->TileHeight)) return;
+    // The tile's shapes to the tile: a view box, else the tile's corner
+    // (and the box's size, for contents in box units).
+    double view[4] = {0, 0, p->TileWidth, p->TileHeight};
+    bool viewBox = false;
+    if (const pugi::xml_attribute vb = PatternAttribute(server, "viewBox")) {
+      NumberReader r(vb.value());
+      try {
+        for (double& v : view) v = r.Number();
+        viewBox = r.AtEnd() && view[2] > 0 && view[3] > 0;
+      } catch (const BadFile&) {
+      }
+      if (!viewBox) return;  // a view box without area shows nothing
+      const std::string aspect = PatternAttribute(server, "preserveAspectRatio").value();
+      if (Trim(aspect).rfind("none", 0) != 0) {
+        const Affine fit = ViewBoxMap(view[0], view[1], view[2], view[3], 0, 0, p->TileWidth, p->TileHeight, aspect);
+        view[2] = p->TileWidth / fit.A;
+        view[3] = p->TileHeight / fit.D;
+        view[0] = -fit.E / fit.A;
+        view[1] = -fit.F / fit.D;
+      }
+    } else if (boxContent) {
+      view[2] = p->TileWidth / (b.Right - b.Left);
+      view[3] = p->TileHeight / (b.Top - b.Bottom);
+    }
+    p->ViewX = view[0];
+    p->ViewY = view[1];
+    p->ViewWidth = view[2];
+    p->ViewHeight = view[3];
+    if (const pugi::xml_attribute t = PatternAttribute(server, "patternTransform")) {
+      try {
+        p->ToSpace = ParseTransform(t.value());
+      } catch (const BadFile&) {
+        ++notes_.BadValues;
+      }
+    }
+    p->Space = space;
+    // This host's own files name the pattern they were read with.
+    pugi::xml_node kept = server;
+    if (Z(server, "pattern"))
+      if (const pugi::xml_node target = Href(server); target && Local(target) == "pattern") kept = target;
+    p->Id = kept.attribute("id").value();
+    p->Definitions = Definitions(kept);
+    // The shapes of the tile, for showing it; what they approximate goes
+    // back to the file as it was.
+    if (const pugi::xml_node content = PatternContent(server);
+        content && !expanding_.count(content.internal_object())) {
+      expanding_.insert(content.internal_object());
+      const Notes saved = notes_;
+      StandinShapeState holderState;
+      holderState.Type = HostShapeKind::Group;
+      const StandinShapePtr holder = NewShape(std::move(holderState), ctx);
+      Ctx inner;
+      inner.Into = {ctx.Into.Layer, holder};
+      inner.ToPage = Affine{};
+      inner.Parent = &TreeStyle(content);
+      inner.VP = viewBox ? Viewport{view[2], view[3]} : ctx.VP;
+      inner.Depth = ctx.Depth + 1;
+      inner.InClone = true;
+      for (pugi::xml_node c : content.children()) Visit(c, inner);
+      p->Tile = holder->State().Members;
+      for (const StandinShapePtr& m : p->Tile) m->BuildState().Group.reset();
+      notes_ = saved;
+      expanding_.erase(content.internal_object());
+    }
+    s.Fill.SetNone();
+    s.Fill.Color = StandinColorValue::Rgb(128, 128, 128);
+    if (const auto c = ServerColor(server)) s.Fill.Color = StandinColorValue::Rgb(c->R, c->G, c->B);
+    s.Fill.Pattern = std::move(p);
+  }
+
+  // The element and every element it refers to (by href or url()), each
+  // once and in the file's order, as XML text in SVG's namespace without a
+  // prefix: elements of other namespaces and attributes of other prefixes
+  // are left out, and what style sheets give them is written in their
+  // style attributes.
+  std::string Definitions(pugi::xml_node root) {
+    std::vector<pugi::xml_node> roots;
+    std::unordered_set<const void*> inside;
+    std::vector<pugi::xml_node> pending{root};
+    const auto covered = [&](pugi::xml_node n) {
+      for (pugi::xml_node p = n; p; p = p.parent())
+        if (inside.count(p.internal_object())) return true;
+      return false;
+    };
+    while (!pending.empty()) {
+      const pugi::xml_node n = pending.back();
+      pending.pop_back();
+      if (!n || covered(n)) continue;
+      // A new root takes in those it holds.
+      std::erase_if(roots, [&](pugi::xml_node r) {
+        for (pugi::xml_node p = r; p; p = p.parent())
+          if (p == n) return true;
+        return false;
+      });
+      roots.push_back(n);
+      inside.insert(n.internal_object());
+      for (pugi::xml_node d = n; d; d = Next(d, n)) {
+        if (d.type() != pugi::node_element) continue;
+        for (pugi::xml_attribute a : d.attributes()) {
+          const std::string_view name = a.name(), value = a.value();
+          if (name == "href" || name == "xlink:href") pending.push_back(Find(value));
+          for (size_t at = value.find("url("); at != std::string_view::npos; at = value.find("url(", at + 4))
+            pending.push_back(FindUrl(std::string(value.substr(at))));
+        }
+      }
+      inside.clear();
+      for (pugi::xml_node r : roots) inside.insert(r.internal_object());
+    }
+    std::sort(roots.begin(), roots.end(), [this](pugi::xml_node a, pugi::xml_node b) { return Order(a) < Order(b); });
+    pugi::xml_document out;
+    for (pugi::xml_node r : roots) CopyDefinition(r, out);
+    std::ostringstream text;
+    out.save(text, "", pugi::format_raw | pugi::format_no_declaration);
+    return text.str();
+  }
+
+  // The next node of n's subtree after d, in document order.
+  static pugi::xml_node Next(pugi::xml_node d, pugi::xml_node n) {
+    if (d.first_child()) return d.first_child();
+    for (; d && d != n; d = d.parent())
+      if (d.next_sibling()) return d.next_sibling();
+    return {};
+  }
+
+  size_t Order(pugi::xml_node n) const {
+    const auto it = order_.find(n.internal_object());
+    return it == order_.end() ? 0 : it->second;
+  }
+
+  void CopyDefinition(pugi::xml_node from, pugi::xml_node to) {
+    const std::string name = Local(from);
+    if (name.empty()) return;
+    pugi::xml_node e = to.append_child(name.c_str());
+    std::string style;
+    if (!sheet_.Empty()) {
+      std::vector<Declaration> matched;
+      sheet_.Match(
+          from, [this](pugi::xml_node x) { return Local(x); }, matched);
+      for (const Declaration& d : matched) style += d.Name + ":" + d.Value + (d.Important ? " !important" : "") + ";";
+    }
+    for (pugi::xml_attribute a : from.attributes()) {
+      const std::string n = a.name();
+      const size_t colon = n.find(':');
+      if (colon != std::string::npos && n.compare(0, colon, "xlink") != 0 && n.compare(0, colon, "xml") != 0) continue;
+      if (n.rfind("xmlns", 0) == 0 || n == "class") continue;
+      if (n == "style") {
+        style += a.value();
+        continue;
+      }
+      e.append_attribute(n.c_str()) = a.value();
+    }
+    if (!style.empty()) e.append_attribute("style") = style.c_str();
+    for (pugi::xml_node c : from.children()) {
+      if (c.type() == pugi::node_element) CopyDefinition(c, e);
+      else if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
+        e.append_child(pugi::node_pcdata).set_value(c.value());
+    }
   }
 
   // ---- Shapes -------------------------------------------------------------------------
@@ -920,12 +1323,16 @@ class Reader {
 
   // Fill and outline from the computed style; strokeScale: how much the
   // shape's map to the page widens its outline.
-  void PaintShape(StandinShapeState& s, pugi::xml_node n, const Style& st, double strokeScale, const Ctx& ctx) {
-    const auto fill = Resolve(st.Fill, st, true, ctx);
-    s.Fill.Uniform = fill.has_value();
-    if (fill) {
-      s.Fill.Color = StandinColorValue::Rgb(fill->R, fill->G, fill->B);
-      s.FillOpacity = st.FillOpacity * fill->A;
+  // space maps the shape's user space onto the page.
+  void PaintShape(StandinShapeState& s, pugi::xml_node n, const Style& st, double strokeScale, const Affine& space,
+                  const Ctx& ctx) {
+    if (!ServerFill(s, st, space, ctx)) {
+      const auto fill = Resolve(st.Fill, st, true, ctx);
+      s.Fill.Uniform = fill.has_value();
+      if (fill) {
+        s.Fill.Color = StandinColorValue::Rgb(fill->R, fill->G, fill->B);
+        s.FillOpacity = st.FillOpacity * fill->A;
+      }
     }
     const auto stroke = Resolve(st.Stroke, st, false, ctx);
     s.Outline.Visible = stroke.has_value() && st.StrokeWidth > 0;
@@ -1143,7 +1550,7 @@ class Reader {
     } else {
       return out;
     }
-    PaintShape(s, n, st, s.Type == HostShapeKind::Curve ? StrokeScale(toPage) : StrokeScale(s.Matrix), ctx);
+    PaintShape(s, n, st, s.Type == HostShapeKind::Curve ? StrokeScale(toPage) : StrokeScale(s.Matrix), toPage, ctx);
     // A curve's outline is one width wherever it runs; SVG draws it in the
     // curve's own coordinates, slanted and stretched with them.
     if (s.Type == HostShapeKind::Curve && s.Outline.Visible && !Conformal(toPage)) ++notes_.EvenOutlines;
@@ -1331,7 +1738,7 @@ class Reader {
       }
       s.Matrix = at.Then(toPage);
       if (c.Mixed) ++notes_.MixedTexts;
-      PaintShape(s, n, c.St, StrokeScale(s.Matrix), ctx);
+      PaintShape(s, n, c.St, StrokeScale(s.Matrix), toPage, ctx);
       // The text's opacity for every run.
       s.TransparencyPct = static_cast<int>(std::lround((1 - st.Opacity) * 100));
       out.push_back(std::move(s));
@@ -1969,7 +2376,7 @@ class Reader {
     const bool square =
         s.Outline.LineCap == StandinOutlineValue::SquareCap || s.Outline.LineJoin == StandinOutlineValue::MiterJoin;
     const double margin = s.Outline.Visible ? s.Outline.WidthMM / 2 * (square ? std::sqrt(2.0) : 1) : 0;
-    const bool filled = s.Fill.Uniform || !s.Outline.Visible || picture;
+    const bool filled = s.Fill.Filled() || !s.Outline.Visible || picture;
     CurveData cut;
     const bool nonZero = s.FillRule == StandinShapeState::kNonZeroFillRule || s.Type == HostShapeKind::Text;
     const ClipResult r = Clip(geometry, filled, nonZero, margin, region, cut);
@@ -2003,6 +2410,7 @@ class Reader {
   Viewport rootViewport_;  // for vw, vh, vmin and vmax
   std::string z_;
   std::unordered_map<std::string, pugi::xml_node> ids_;
+  std::unordered_map<const void*, size_t> order_;  // elements in the file's order
   StyleSheet sheet_;
   Notes notes_;
   std::unordered_set<const void*> expanding_;

@@ -15,6 +15,8 @@
 
 #include "platform/canvas/Bitmap.h"
 #include "platform/canvas/BitmapFile.h"
+#include "platform/host/HostColor.h"
+#include "platform/host/HostFill.h"
 #include "platform/standin/StandinShape.h"
 #include "platform/standin/StandinSvg.h"
 #include "support/RsvgRender.h"
@@ -275,6 +277,95 @@ TEST_F(Faithful, ClipPaths) {
   });
 }
 
+TEST_F(Faithful, FountainAndPatternFills) {
+  Check({
+      {"gradients in box and user units, transformed, spread",
+       Drawing("<defs><linearGradient id='base'><stop offset='0' stop-color='red'/>"
+               "<stop offset='.5' stop-color='yellow' stop-opacity='.5'/><stop offset='1' stop-color='blue'/>"
+               "</linearGradient>"
+               "<linearGradient id='diag' xlink:href='#base' x2='1' y2='1' spreadMethod='reflect' "
+               "gradientTransform='scale(.5)'/>"
+               "<linearGradient id='user' x1='55' x2='95' gradientUnits='userSpaceOnUse' "
+               "gradientTransform='rotate(20 75 25)' spreadMethod='repeat'><stop offset='0' stop-color='black'/>"
+               "<stop offset='30%' stop-color='orange'/></linearGradient>"
+               "<radialGradient id='rad' cx='30' cy='70' r='15' fx='25' fy='65' gradientUnits='userSpaceOnUse'>"
+               "<stop offset='0' stop-color='white'/><stop offset='1' stop-color='green'/></radialGradient>"
+               "<radialGradient id='box' cx='.3' r='.6' gradientTransform='skewX(10)'>"
+               "<stop stop-color='navy'/><stop offset='1' stop-color='gold'/></radialGradient></defs>"
+               "<rect x='5' y='5' width='40' height='40' fill='url(#diag)'/>"
+               "<rect x='55' y='5' width='40' height='40' fill='url(#user)' stroke='black'/>"
+               "<g transform='translate(2 3) rotate(5)'><circle cx='30' cy='70' r='20' fill='url(#rad)'/></g>"
+               "<path d='M 55 55 h 40 v 40 h -40 z' fill='url(#box)' transform='translate(-3 2) scale(1.02 1)' "
+               "fill-opacity='.8'/>"),
+       ""},
+      {"patterns, turned, with gradients inside",
+       Drawing("<defs><linearGradient id='g'><stop stop-color='red'/><stop offset='1' stop-color='blue'/>"
+               "</linearGradient>"
+               "<pattern id='dots' width='10' height='10' patternUnits='userSpaceOnUse' "
+               "patternTransform='rotate(30)'><circle cx='5' cy='5' r='3' fill='purple'/>"
+               "<rect width='2' height='2' fill='url(#g)'/></pattern>"
+               "<pattern id='checks' width='.25' height='.25' viewBox='0 0 2 2'>"
+               "<rect width='1' height='1' fill='teal'/><circle cx='1.5' cy='1.5' r='.5' fill='url(#g)'/>"
+               "</pattern><pattern id='cells' width='.25' height='.25' patternContentUnits='objectBoundingBox'>"
+               "<rect width='.1' height='.1' fill='teal'/></pattern>"
+               "<pattern id='again' xlink:href='#cells' x='.1'/></defs>"
+               "<path d='M 5 5 h 40 v 40 h -40 z' fill='url(#dots)' stroke='navy'/>"
+               "<rect x='55' y='5' width='40' height='40' fill='url(#checks)'/>"
+               "<ellipse cx='50' cy='75' rx='45' ry='20' fill='url(#again)' transform='translate(1 -2)'/>"),
+       ""},
+  });
+  // A fill's gradient moves with its shape: moved and turned after reading,
+  // the shape shows the same colours on its own points.
+  auto doc =
+      Read(Drawing("<linearGradient id='g' x1='0' x2='1'><stop stop-color='red'/>"
+                   "<stop offset='1' stop-color='blue'/></linearGradient>"
+                   "<rect id='r' x='10' y='10' width='40' height='20' fill='url(#g)'/>"));
+  const StandinShapePtr r = NamedShape(*doc, "r");
+  {
+    StandinDocument::Edit edit(*doc);
+    r->TransformMM(standin::Rotation(90, {0, 0}).Then(standin::Affine::Translate(60, -5)));
+  }
+  const standin::Affine toPage = r->State().Fill.Fountain->ToPage();
+  // The gradient's start is the rectangle's left end (10 user units from
+  // the left, 70 up), now turned to the bottom.
+  const standin::Pt start = toPage.Apply({0, 0.5}), end = toPage.Apply({1, 0.5});
+  const standin::Pt corner = r->State().Matrix.Apply({0, r->State().Height / 2});
+  EXPECT_NEAR(start.X, corner.X, 1e-9);
+  EXPECT_NEAR(start.Y, corner.Y, 1e-9);
+  EXPECT_NEAR(end.Y - start.Y, 40 * kPx, 1e-9);  // along the long side, now upwards
+  EXPECT_NEAR(end.X - start.X, 0, 1e-9);
+}
+
+// Tools see a fountain fill as the host's fountain type with its first
+// colour, a pattern as the pattern type without a colour; both stay until
+// a tool gives the shape another fill.
+TEST(StandinSvgImport, FountainAndPatternFillsAnswerAsTheHostDoes) {
+  auto doc =
+      Read(Drawing("<linearGradient id='g'><stop stop-color='#102030'/><stop offset='1' stop-color='white'/>"
+                   "</linearGradient><pattern id='p' width='4' height='4' patternUnits='userSpaceOnUse'>"
+                   "<circle cx='2' cy='2' r='1' fill='olive'/></pattern>"
+                   "<rect id='a' width='10' height='10' fill='url(#g)'/>"
+                   "<rect id='b' x='50' width='30' height='10' fill='url(#g)'/>"
+                   "<rect id='c' y='50' width='10' height='10' fill='url(#p)'/>"));
+  const HostFillRef a = NamedShape(*doc, "a")->Fill(), b = NamedShape(*doc, "b")->Fill();
+  const HostFillRef c = NamedShape(*doc, "c")->Fill();
+  EXPECT_EQ(HostFillType(a), HostFillKind::Fountain);
+  EXPECT_EQ(HostFillType(c), HostFillKind::Pattern);
+  const HostColorRef first = HostFillColor(a);
+  EXPECT_EQ(HostColorRed(first), 0x10);
+  EXPECT_EQ(HostColorBlue(first), 0x30);
+  EXPECT_THROW(HostFillColor(c), HostError);
+  EXPECT_TRUE(HostFillMatches(a, b));  // the same blend, elsewhere
+  EXPECT_FALSE(HostFillMatches(a, c));
+  // A copy keeps the fountain; a uniform fill replaces it, undone it is back.
+  EXPECT_EQ(HostFillType(HostFillObject24(a)), HostFillKind::Fountain);
+  HostSetUniformFill(a, std::make_shared<StandinColor>(StandinColorValue::Rgb(1, 2, 3)));
+  EXPECT_EQ(HostFillType(a), HostFillKind::Uniform);
+  EXPECT_FALSE(NamedShape(*doc, "a")->State().Fill.Fountain);
+  doc->Undo(1);
+  EXPECT_EQ(HostFillType(a), HostFillKind::Fountain);
+}
+
 TEST_F(Faithful, Painting) {
   Check({
       {"rules, opacities, dashes, ends and corners",
@@ -381,18 +472,21 @@ TEST(StandinSvgImport, ApproximationsAreNamedOnce) {
       "<blink/><flowRoot><flowPara>flowed</flowPara></flowRoot><rect x='40' width='10' height='10' fill='nocolour'/>");
   auto doc = Read(svg);
   EXPECT_EQ(doc->ReadApproximations(),
-            "the drawing was read with approximations: 2 gradient fills as flat colours, 1 gradient outline as a "
-            "flat colour, 1 pattern fill as a flat colour, 1 mask ignored, 1 filter ignored, 2 markers ignored, "
-            "1 unknown element skipped, 1 flowed text skipped, 1 unreadable value ignored");
-  // The mean of the stops, styled by class through the gradient it names;
-  // the stops' opacity goes to the fill.
+            "the drawing was read with approximations: 1 gradient outline as a flat colour, 1 mask ignored, "
+            "1 filter ignored, 2 markers ignored, 1 unknown element skipped, 1 flowed text skipped, "
+            "1 unreadable value ignored");
+  // Gradient and pattern fills stay what they are (a gradient without
+  // length paints its last colour, styled by class through the gradient it
+  // names); an outline by a gradient takes the mean of its stops.
   const StandinShapeState& a = NamedShape(*doc, "a")->State();
-  ExpectRgb(a.Fill.Color, 128, 0, 128);
-  EXPECT_EQ(a.FillOpacity, 1);
+  EXPECT_TRUE(a.Fill.Uniform);
+  ExpectRgb(a.Fill.Color, 0, 0, 255);
   const StandinShapeState& b = NamedShape(*doc, "b")->State();
-  ExpectRgb(b.Fill.Color, 128, 128, 128);
-  EXPECT_DOUBLE_EQ(b.FillOpacity, 0.75);
+  ASSERT_TRUE(b.Fill.Fountain);
+  EXPECT_EQ(b.Fill.Fountain->Type, StandinFountainValue::Radial);
+  EXPECT_EQ(b.Fill.Fountain->Stops[1].Opacity, 0.5);
   ExpectRgb(b.Outline.Color, 128, 0, 128);
+  ASSERT_TRUE(NamedShape(*doc, "c")->State().Fill.Pattern);
   ExpectRgb(NamedShape(*doc, "c")->State().Fill.Color, 128, 128, 0);
   ExpectRgb(NamedShape(*doc, "d")->State().Fill.Color, 255, 165, 0);  // the fallback of a missing server
   // A drawing of this host's own says nothing.
