@@ -14,6 +14,7 @@
 #include <map>
 #include <numbers>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -152,9 +153,11 @@ class Writer {
     Z(svg, "referencePoint", std::to_string(d.ReferencePoint()));
     Z(svg, "scale", Num(d.Scale()));
     defs_.emplace(svg, z_);
+    std::map<std::string, int> names;
     for (const auto& page : pages)
       for (const auto& layer : page->Layers)
-        for (const auto& s : layer->Shapes()) KeepDefinitions(*s);
+        for (const auto& s : layer->Shapes()) KeepDefinitions(*s, names);
+    NamesAsIds(names);
     std::shared_ptr<StandinLayer> active;
     try {
       active = d.ActiveStandinLayer();
@@ -196,12 +199,22 @@ class Writer {
     if (!c.Name.empty()) Z(n, (std::string(prefix) + "-name").c_str(), c.Name);
   }
 
-  // The elements that the pattern fills keep, with their ids.
-  void KeepDefinitions(const StandinShape& shape) {
+  // The elements that the pattern fills keep, with their ids; and how
+  // often each shape's name is used.
+  void KeepDefinitions(const StandinShape& shape, std::map<std::string, int>& names) {
     const StandinShapeState& s = shape.State();
     if (!s.Alive) return;
     if (s.Fill.Pattern) defs_->Keep(*s.Fill.Pattern);
-    for (const auto& m : s.Members) KeepDefinitions(*m);
+    if (!s.Name.empty()) ++names[s.Name];
+    for (const auto& m : s.Members) KeepDefinitions(*m, names);
+  }
+
+  // Names that other programs see as ids: those that are ids by XML's
+  // rules and name one shape and nothing else of the file.
+  void NamesAsIds(const std::map<std::string, int>& names) {
+    for (const auto& [name, count] : names)
+      if (count == 1 && svg::IsXmlId(name) && !defs_->Reserved(name)) idNames_.insert(name);
+    for (const std::string& name : idNames_) defs_->Reserve(name);
   }
 
   // A fountain or pattern fill as a gradient or pattern that the element
@@ -437,7 +450,8 @@ class Writer {
 
   // What only this host keeps: names, effects, rotation.
   void Extras(pugi::xml_node n, const StandinShapeState& s) {
-    if (!s.Name.empty()) Z(n, "name", s.Name);
+    if (idNames_.count(s.Name)) n.prepend_attribute("id") = s.Name.c_str();
+    else if (!s.Name.empty()) Z(n, "name", s.Name);
     if (s.EffectCount > 0) Z(n, "effects", std::to_string(s.EffectCount));
     if (s.RotationDeg != 0) Z(n, "rotation", Num(s.RotationDeg));
     if (s.RotationCenter) Z(n, "rotation-center", Num(s.RotationCenter->X) + " " + Num(s.RotationCenter->Y));
@@ -445,6 +459,7 @@ class Writer {
 
   std::string z_;
   std::optional<svg::PaintDefinitions> defs_;
+  std::set<std::string> idNames_;  // names written as ids
 };
 
 std::string ReadWholeFile(const std::string& path) {

@@ -1,5 +1,6 @@
 #include "platform/standin/StandinSvgPaint.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -42,6 +43,16 @@ std::string Text(pugi::xml_node n) {
 }
 
 }  // namespace
+
+bool IsXmlId(std::string_view text) {
+  if (text.empty()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const bool start = std::isalpha(c) || c == '_' || c >= 0x80;
+    if (!start && (i == 0 || !(std::isdigit(c) || c == '-' || c == '.'))) return false;
+  }
+  return true;
+}
 
 PaintDefinitions::PaintDefinitions(pugi::xml_node svg, std::string zelk) : svg_(svg), z_(std::move(zelk)) {
   defs_ = svg_.append_child("defs");

@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,11 @@
 #include "platform/standin/StandinPaint.h"
 
 namespace zelk::svg {
+
+// Whether the text is an id by XML's rules (a name without a colon: a
+// letter, an underscore or a character beyond ASCII, then those, digits,
+// hyphens and full stops).
+bool IsXmlId(std::string_view text);
 
 class PaintDefinitions {
  public:
