@@ -94,7 +94,9 @@ bool Finite(const Box& b) {
   return std::isfinite(b.Left) && std::isfinite(b.Right) && std::isfinite(b.Bottom) && std::isfinite(b.Top);
 }
 
-CurveData ClosedCurve(const Polygons& area) {
+}  // namespace
+
+CurveData CurveOf(const Polygons& area) {
   CurveData c;
   for (const auto& poly : area) {
     SubPathData sp;
@@ -105,8 +107,6 @@ CurveData ClosedCurve(const Polygons& area) {
   }
   return c;
 }
-
-}  // namespace
 
 Box BoundsOf(const Polygons& area) {
   Box b;
@@ -140,8 +140,109 @@ Polygons IntersectionOf(const Polygons& a, const Polygons& b) {
   return Execute(a, &b, ClipperLib::ctIntersection, ClipperLib::pftNonZero);
 }
 
-ClipResult Clip(const CurveData& shape, bool filled, bool nonZero, double margin, const Polygons& region,
-                CurveData& out) {
+namespace {
+
+// The polyline cut into its dashes (on, off, ... from the offset on).
+std::vector<std::vector<Pt>> Dashed(const std::vector<Pt>& line, const std::vector<double>& dashes, double offset) {
+  double total = 0;
+  for (double d : dashes) total += d;
+  if (dashes.empty() || !(total > 0) || !std::isfinite(total)) return {line};
+  std::vector<std::vector<Pt>> out;
+  // Where in the pattern the line starts.
+  double at = std::fmod(offset, total);
+  if (at < 0) at += total;
+  size_t index = 0;
+  while (at >= dashes[index]) {
+    at -= dashes[index];
+    index = (index + 1) % dashes.size();
+  }
+  double left = dashes[index] - at;  // of the current dash or gap
+  bool on = index % 2 == 0;
+  std::vector<Pt> piece;
+  if (on && !line.empty()) piece.push_back(line.front());
+  // A line with very many dashes is drawn with its first ones only.
+  size_t budget = 100000;
+  for (size_t i = 1; i < line.size() && budget > 0; ++i) {
+    Pt a = line[i - 1];
+    const Pt b = line[i];
+    double length = std::hypot(b.X - a.X, b.Y - a.Y);
+    while (length > left && budget-- > 0) {
+      const double k = left / length;
+      const Pt cut{a.X + (b.X - a.X) * k, a.Y + (b.Y - a.Y) * k};
+      if (on) {
+        piece.push_back(cut);
+        out.push_back(std::move(piece));
+        piece.clear();
+      } else {
+        piece.push_back(cut);
+      }
+      length -= left;
+      a = cut;
+      index = (index + 1) % dashes.size();
+      left = dashes[index];
+      on = !on;
+    }
+    left -= length;
+    if (on) piece.push_back(b);
+  }
+  if (on && piece.size() >= 2) out.push_back(std::move(piece));
+  return out;
+}
+
+}  // namespace
+
+Polygons StrokeArea(const CurveData& curve, const StrokeStyle& style) {
+  if (!(style.Width > 0) || !std::isfinite(style.Width)) return {};
+  Box b = curve.Bounds();
+  if (b.Empty() || !Finite(b)) return {};
+  const double flatness = std::max(FlatnessFor(b), style.Width * 1e-3);
+  b.Left -= style.Width;
+  b.Bottom -= style.Width;
+  b.Right += style.Width;
+  b.Top += style.Width;
+  const Grid grid(Largest(b));
+  const ClipperLib::JoinType join = style.Join == 1   ? ClipperLib::jtRound
+                                    : style.Join == 2 ? ClipperLib::jtSquare
+                                                      : ClipperLib::jtMiter;
+  const ClipperLib::EndType open = style.Cap == 1   ? ClipperLib::etOpenRound
+                                   : style.Cap == 2 ? ClipperLib::etOpenSquare
+                                                    : ClipperLib::etOpenButt;
+  const double delta = style.Width / 2 * grid.Scale;
+  ClipperLib::ClipperOffset offset(std::max(style.MiterLimit, 1.0), std::max(delta * 1e-3, 0.25));
+  const auto add = [&](const std::vector<Pt>& points, bool closed) {
+    ClipperLib::Path path;
+    for (Pt p : points) {
+      const ClipperLib::IntPoint q = grid.To(p);
+      if (path.empty() || !(path.back() == q)) path.push_back(q);
+    }
+    if (closed && path.size() >= 3) {
+      offset.AddPath(path, join, ClipperLib::etClosedLine);
+      return;
+    }
+    // A line of no length shows a dot where its ends reach beyond it.
+    if (path.size() == 1) {
+      if (style.Cap == 0) return;
+      path.push_back(path.front());
+    }
+    offset.AddPath(path, join, open);
+  };
+  for (const SubPathData& sp : curve.SubPaths) {
+    if (sp.Nodes.empty()) continue;
+    std::vector<Pt> points = Flatten(sp, flatness);
+    if (sp.Closed && (points.back().X != points.front().X || points.back().Y != points.front().Y))
+      points.push_back(points.front());
+    if (style.Dashes.empty()) {
+      add(points, sp.Closed && points.size() >= 4);
+      continue;
+    }
+    for (const auto& dash : Dashed(points, style.Dashes, style.DashOffset)) add(dash, false);
+  }
+  ClipperLib::Paths out;
+  offset.Execute(out, delta);
+  return grid.From(out);
+}
+
+ClipResult Placement(const CurveData& shape, double margin, const Polygons& region) {
   Box inked = shape.Bounds();
   if (inked.Empty()) return ClipResult::Outside;
   inked.Left -= margin;
@@ -153,6 +254,12 @@ ClipResult Clip(const CurveData& shape, bool filled, bool nonZero, double margin
   const Polygons box = BoxPolygon(inked);
   if (Execute(box, &region, ClipperLib::ctDifference, ClipperLib::pftNonZero).empty()) return ClipResult::Inside;
   if (IntersectionOf(box, region).empty()) return ClipResult::Outside;
+  return ClipResult::Cut;
+}
+
+ClipResult Clip(const CurveData& shape, bool filled, bool nonZero, double margin, const Polygons& region,
+                CurveData& out) {
+  if (const ClipResult placed = Placement(shape, margin, region); placed != ClipResult::Cut) return placed;
 
   if (filled) {
     // A filled shape without area (a line) shows its outline alone.
@@ -160,7 +267,7 @@ ClipResult Clip(const CurveData& shape, bool filled, bool nonZero, double margin
     if (!own.empty() || !(margin > 0)) {
       const Polygons area = IntersectionOf(own, region);
       if (area.empty()) return ClipResult::Outside;
-      out = ClosedCurve(area);
+      out = CurveOf(area);
       return ClipResult::Cut;
     }
   }

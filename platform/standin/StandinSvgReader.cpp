@@ -2373,12 +2373,23 @@ class Reader {
     StandinShapeState& s = shape->BuildState();
     const bool picture = s.Type == HostShapeKind::Bitmap;
     const CurveData geometry = picture ? standin::RectangleCurve(s.Width, s.Height, s.Matrix) : shape->OutlineCurveMM();
-    const bool square =
-        s.Outline.LineCap == StandinOutlineValue::SquareCap || s.Outline.LineJoin == StandinOutlineValue::MiterJoin;
-    const double margin = s.Outline.Visible ? s.Outline.WidthMM / 2 * (square ? std::sqrt(2.0) : 1) : 0;
+    // How far the outline's ink reaches beyond the geometry: square ends
+    // and mitred corners reach further than half its width.
+    double reach = 1;
+    if (s.Outline.LineCap == StandinOutlineValue::SquareCap) reach = std::sqrt(2.0);
+    if (s.Outline.LineJoin == StandinOutlineValue::MiterJoin) reach = std::max(reach, s.Outline.MiterLimit);
+    const double margin = s.Outline.Visible ? s.Outline.WidthMM / 2 * reach : 0;
     const bool filled = s.Fill.Filled() || !s.Outline.Visible || picture;
-    CurveData cut;
     const bool nonZero = s.FillRule == StandinShapeState::kNonZeroFillRule || s.Type == HostShapeKind::Text;
+    if (s.Outline.Visible && s.Outline.WidthMM > 0 && !picture) {
+      const ClipResult placed = Placement(geometry, margin, region);
+      if (placed != ClipResult::Cut) return placed == ClipResult::Inside;
+      const bool text = s.Type == HostShapeKind::Text;
+      if (!ClipOutlined(shape, geometry, nonZero, region)) return false;
+      if (text) ++notes_.ClippedTexts;
+      return true;
+    }
+    CurveData cut;
     const ClipResult r = Clip(geometry, filled, nonZero, margin, region, cut);
     if (r == ClipResult::Inside) return true;
     if (r == ClipResult::Outside) return false;
@@ -2397,6 +2408,58 @@ class Reader {
     s.Alignment = HostTextAlign::None;
     s.Paragraph = false;
     s.FillRule = StandinShapeState::kHostFillRule;
+    return true;
+  }
+
+  // A clipped shape with an outline: what shows of its fill, and what
+  // shows of its outline as an area of the outline's colour (the outline
+  // widened, then clipped, as renderers draw it). A shape with both becomes
+  // a group of the two under its name. False when nothing is left.
+  bool ClipOutlined(const StandinShapePtr& shape, const CurveData& geometry, bool nonZero, const Polygons& region) {
+    StandinShapeState& s = shape->BuildState();
+    const StandinOutlineValue& o = s.Outline;
+    const Polygons fill = s.Fill.Filled() ? IntersectionOf(AreaOf(geometry, nonZero), region) : Polygons{};
+    const Polygons stroke = IntersectionOf(
+        StrokeArea(geometry, {o.WidthMM, o.LineCap, o.LineJoin, o.MiterLimit, o.DashesMM, o.DashOffsetMM}), region);
+    if (fill.empty() && stroke.empty()) return false;
+    const auto piece = [&](const Polygons& area, bool outline) {
+      StandinShapeState p;
+      p.Type = HostShapeKind::Curve;
+      p.Curve = CurveOf(area);
+      p.Alive = true;
+      p.Layer = s.Layer;
+      p.Outline.Visible = false;
+      if (outline) {
+        p.Fill.SetUniform(o.Color);
+        p.FillOpacity = s.OutlineOpacity;
+      } else {
+        p.Fill = s.Fill;
+        p.FillOpacity = s.FillOpacity;
+      }
+      return p;
+    };
+    StandinShapeState whole;
+    if (fill.empty() || stroke.empty()) {
+      whole = piece(fill.empty() ? stroke : fill, fill.empty());
+    } else {
+      whole.Type = HostShapeKind::Group;
+      whole.Alive = true;
+      whole.Layer = s.Layer;
+      whole.Group = s.Group;
+      for (bool outline : {false, true}) {
+        StandinShapeState p = piece(outline ? stroke : fill, outline);
+        p.Group = shape;
+        whole.Members.push_back(std::make_shared<StandinShape>(doc_, std::move(p)));
+      }
+    }
+    whole.Name = s.Name;
+    whole.Group = s.Group;
+    whole.TransparencyPct = s.TransparencyPct;
+    whole.EffectCount = s.EffectCount;
+    whole.RotationDeg = s.RotationDeg;
+    whole.RotationCenter = s.RotationCenter;
+    whole.Link = s.Link;
+    s = std::move(whole);
     return true;
   }
 

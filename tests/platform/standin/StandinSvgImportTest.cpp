@@ -274,7 +274,36 @@ TEST_F(Faithful, ClipPaths) {
                "<rect x='50' y='50' width='50' height='50' fill='orange' clip-path='url(#star)'/>"
                "<line x1='0' y1='45' x2='100' y2='45' stroke='black' stroke-width='3' clip-path='url(#half)'/>"),
        ""},
+      {"clipped outlines: the outline's area is cut, not the line",
+       Drawing("<clipPath id='s'><path d='M 0 0 v 50 h 100 v -50 z'/></clipPath>"
+               "<clipPath id='t'><path d='M 50 25 h 50 v 25 z v 25 h -50 z h -50 v -25 z v -25 h 50 z'/></clipPath>"
+               "<g clip-path='url(#s)'><path d='M 0 0 v 50 h 100 v -50 z' fill='#012169'/>"
+               "<path d='M 0 0 L 100 50 M 100 0 L 0 50' stroke='#fff' stroke-width='10'/>"
+               "<path d='M 0 0 L 100 50 M 100 0 L 0 50' clip-path='url(#t)' stroke='#C8102E' stroke-width='6'/>"
+               "<path d='M 50 0 v 50 M 0 25 h 100' stroke='#fff' stroke-width='16'/>"
+               "<path d='M 50 0 v 50 M 0 25 h 100' stroke='#C8102E' stroke-width='10'/></g>"
+               "<clipPath id='disc'><circle cx='25' cy='75' r='18'/></clipPath>"
+               "<rect x='15' y='55' width='40' height='40' fill='gold' stroke='navy' stroke-width='4' "
+               "clip-path='url(#disc)'/>"
+               "<clipPath id='band'><rect x='55' y='60' width='40' height='25'/></clipPath>"
+               "<path d='M 50 70 C 70 50 80 100 100 70' fill='none' stroke='green' stroke-width='5' "
+               "stroke-dasharray='8 4' stroke-linecap='round' stroke-linejoin='round' stroke-opacity='.7' "
+               "clip-path='url(#band)'/>"),
+       ""},
   });
+  // A line that runs along the clip's edge keeps the half of its outline
+  // inside (as the outline's colour filling that area).
+  auto doc =
+      Read(Drawing("<clipPath id='b'><path d='M30 15h30v15z'/></clipPath>"
+                   "<path id='diagonal' d='M0 0 L60 30' clip-path='url(#b)' stroke='red' stroke-width='4'/>"));
+  const StandinShapeState& d = NamedShape(*doc, "diagonal")->State();
+  EXPECT_EQ(d.Type, HostShapeKind::Curve);
+  ASSERT_TRUE(d.Fill.Uniform);
+  ExpectRgb(d.Fill.Color, 255, 0, 0);
+  EXPECT_FALSE(d.Outline.Visible);
+  const standin::Box b = d.Curve.Bounds();
+  EXPECT_NEAR(b.Left, 30 * kPx, 1e-6);
+  EXPECT_NEAR(b.Right, 60 * kPx, 1e-6);
 }
 
 TEST_F(Faithful, FountainAndPatternFills) {
