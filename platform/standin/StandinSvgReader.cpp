@@ -44,7 +44,8 @@ constexpr int kMaxDepth = 200;
 struct Notes {
   int GradientFills = 0, GradientOutlines = 0, PatternFills = 0, PatternOutlines = 0, Masks = 0, Filters = 0,
       Markers = 0, BlendModes = 0, Unknown = 0, FlowTexts = 0, TextPaths = 0, PlainTexts = 0, MixedTexts = 0,
-      ClippedTexts = 0, UnclippedPictures = 0, StretchedPictures = 0, EvenOutlines = 0, BrokenData = 0, BadValues = 0;
+      ClippedTexts = 0, UnclippedPictures = 0, StretchedPictures = 0, EvenOutlines = 0, BrokenData = 0, BadValues = 0,
+      LostDots = 0;
 
   std::string Text() const {
     std::vector<std::string> parts;
@@ -70,6 +71,8 @@ struct Notes {
         "pictures of unknown size stretched to their frames");
     add(EvenOutlines, "outline of a slanted or stretched curve drawn evenly",
         "outlines of slanted or stretched curves drawn evenly");
+    add(LostDots, "outline of no length left out (its butt ends show nothing)",
+        "outlines of no length left out (their butt ends show nothing)");
     add(BrokenData, "shape read up to an error in its data", "shapes read up to an error in their data");
     add(BadValues, "unreadable value ignored", "unreadable values ignored");
     if (parts.empty()) return "";
@@ -1444,6 +1447,7 @@ class Reader {
                                         const Affine& toPage, const Ctx& ctx) {
     std::vector<StandinShapeState> out;
     StandinShapeState s;
+    std::vector<Pt> dots;  // sub-paths of no length
     const Viewport& vp = ctx.VP;
     if (name == "rect" || name == "image") {
       const double x = Attr(n, "x", 0, vp, st), y = Attr(n, "y", 1, vp, st);
@@ -1524,8 +1528,9 @@ class Reader {
       s.Curve.Transform(toPage);
       ApplyNodeTypes(s.Curve, Z(n, "nodes"));
       DropLoneNodes(s.Curve);
+      if (!ours) dots = TakeDots(s.Curve);
       // This host's own empty curves stay; other programs' draw nothing.
-      if (s.Curve.SubPaths.empty() && !ours) return out;
+      if (s.Curve.SubPaths.empty() && dots.empty() && !ours) return out;
       // This host's curves are even-odd unless they say otherwise; another
       // program's fill keeps its rule where the two rules differ.
       const std::string_view rule = n.attribute("fill-rule").value();
@@ -1556,8 +1561,61 @@ class Reader {
     if (s.Type == HostShapeKind::Curve && s.Outline.Visible && !Conformal(toPage)) ++notes_.EvenOutlines;
     s.EffectCount = EffectCountOf(n);
     Rotation(s, n);
-    out.push_back(std::move(s));
+    std::optional<StandinShapeState> dotShape;
+    if (!dots.empty()) dotShape = DotShape(s, dots, toPage);
+    if (!s.Curve.SubPaths.empty() || s.Type != HostShapeKind::Curve) out.push_back(std::move(s));
+    if (dotShape) out.push_back(std::move(*dotShape));
     return out;
+  }
+
+  // Takes the sub-paths of no length out of the curve: their points.
+  static std::vector<Pt> TakeDots(CurveData& c) {
+    std::vector<Pt> dots;
+    std::erase_if(c.SubPaths, [&dots](const SubPathData& sp) {
+      const NodeData& a = sp.Nodes.front();
+      const auto same = [&a](double x, double y) { return x == a.X && y == a.Y; };
+      for (const NodeData& nd : sp.Nodes)
+        if (!same(nd.X, nd.Y)) return false;
+      for (const SegmentData& sg : sp.Segments)
+        if (sg.Type == standin::kCurveSegment && (!same(sg.SX, sg.SY) || !same(sg.EX, sg.EY))) return false;
+      dots.push_back({a.X, a.Y});
+      return true;
+    });
+    return dots;
+  }
+
+  // The dots that lines of no length show where their ends are round
+  // (circles) or square (squares along the element's X axis), as wide as
+  // the outline, in the outline's colour. Butt ends show nothing: such
+  // dots are left out, and said to be.
+  std::optional<StandinShapeState> DotShape(const StandinShapeState& s, const std::vector<Pt>& dots,
+                                            const Affine& toPage) {
+    const StandinOutlineValue& o = s.Outline;
+    if (!o.Visible || !(o.WidthMM > 0)) return std::nullopt;
+    if (o.LineCap == StandinOutlineValue::ButtCap) {
+      notes_.LostDots += static_cast<int>(dots.size());
+      return std::nullopt;
+    }
+    StandinShapeState d;
+    d.Type = HostShapeKind::Curve;
+    d.Fill.SetUniform(o.Color);
+    d.FillOpacity = s.OutlineOpacity;
+    d.Outline.Visible = false;
+    d.TransparencyPct = s.TransparencyPct;
+    if (dots.size() > 1) d.FillRule = StandinShapeState::kNonZeroFillRule;  // touching dots stay whole
+    const double r = o.WidthMM / 2;
+    Pt u = toPage.ApplyLinear({1, 0});
+    const double length = std::hypot(u.X, u.Y);
+    u = length > 0 ? Pt{u.X / length, u.Y / length} : Pt{1, 0};
+    for (const Pt p : dots) {
+      const CurveData c =
+          o.LineCap == StandinOutlineValue::RoundCap
+              ? standin::EllipseCurve(2 * r, 2 * r, Affine::Translate(p.X - r, p.Y - r))
+              : standin::RectangleCurve(2 * r, 2 * r,
+                                        Affine{u.X, u.Y, -u.Y, u.X, p.X - r * (u.X - u.Y), p.Y - r * (u.Y + u.X)});
+      d.Curve.SubPaths.insert(d.Curve.SubPaths.end(), c.SubPaths.begin(), c.SubPaths.end());
+    }
+    return d;
   }
 
   static bool FillsDiffer(const CurveData& c) {
@@ -2117,12 +2175,17 @@ class Reader {
     }
     if (!st.Visible && name != "text" && !ctx.ForBounds) return;
     std::vector<StandinShapeState> leaves = Leaves(n, name, st, toPage, inner);
-    if (name == "text" && leaves.size() > 1) {
-      // A text of runs at positions of their own: a group of one text per
-      // run, under the text's name.
+    if (leaves.size() > 1) {
+      // A text of runs at positions of their own, or a path and its dots:
+      // a group of them under the element's name (a path's opacity is the
+      // group's, as SVG draws the element as a whole).
       StandinShapeState gs;
       gs.Type = HostShapeKind::Group;
       gs.Name = NameOf(n, ctx);
+      if (name != "text") {
+        gs.TransparencyPct = leaves.front().TransparencyPct;
+        for (StandinShapeState& leaf : leaves) leaf.TransparencyPct = 0;
+      }
       const StandinShapePtr g = NewShape(std::move(gs), ctx);
       for (StandinShapeState& s : leaves) Attach(NewShape(std::move(s), ctx), {ctx.Into.Layer, g});
       Attach(g, into);

@@ -395,6 +395,33 @@ TEST(StandinSvgImport, FountainAndPatternFillsAnswerAsTheHostDoes) {
   EXPECT_EQ(HostFillType(a), HostFillKind::Fountain);
 }
 
+TEST_F(Faithful, Dots) {
+  Check({
+      {"lines of no length with round and square ends",
+       Drawing("<path d='M 10 15 z' stroke='red' stroke-width='8' stroke-linecap='round'/>"
+               "<path d='M 30 15 L 30 15' stroke='blue' stroke-width='8' stroke-linecap='square' "
+               "transform='translate(1 2)'/>"
+               "<line x1='50' y1='15' x2='50' y2='15' stroke='green' stroke-width='6' stroke-linecap='round'/>"
+               "<g fill='none' stroke='black' stroke-width='4' stroke-linecap='round' opacity='.6'>"
+               "<path id='i' d='M 70 10 z M 70 20 v 20'/><path d='M 80 10 z M 84 10 z'/></g>"),
+       ""},
+  });
+  // The dot of the "i" and its stem stay one shape, by the path's name; a
+  // dot whose butt ends show nothing goes, and that is said.
+  auto doc =
+      Read(Drawing("<path id='i' d='M 70 10 z M 70 20 v 20' stroke='black' stroke-width='4' "
+                   "stroke-linecap='round'/><path id='gone' d='M 5 5 z' stroke='black'/>"));
+  const StandinShapeState& i = NamedShape(*doc, "i")->State();
+  ASSERT_EQ(i.Type, HostShapeKind::Group);
+  ASSERT_EQ(i.Members.size(), 2u);
+  const standin::Box dot = i.Members[1]->State().Curve.Bounds();
+  EXPECT_NEAR(dot.Right - dot.Left, 4 * kPx, 1e-9);
+  EXPECT_NEAR((dot.Left + dot.Right) / 2, 70 * kPx, 1e-9);
+  EXPECT_EQ(doc->ReadApproximations(),
+            "the drawing was read with approximations: 1 outline of no length left out (its butt ends show nothing)");
+  EXPECT_THROW(NamedShape(*doc, "gone"), std::runtime_error);
+}
+
 TEST_F(Faithful, Painting) {
   Check({
       {"rules, opacities, dashes, ends and corners",
