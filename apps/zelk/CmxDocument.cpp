@@ -217,6 +217,7 @@ std::shared_ptr<StandinDocument> ReadCmxDocument(const std::string& path) {
   if (doc->Pages().empty()) doc->AddLayer(doc->AddPage(kDefaultWidthMM, kDefaultHeightMM), "Layer 1");
   doc->SetActiveLayer(doc->Pages().front()->Layers.front());
   doc->SetFileName(path);
+  doc->SetSourceFile(path);
   doc->MarkSaved();
   return doc;
 }

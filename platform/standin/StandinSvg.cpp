@@ -576,6 +576,13 @@ std::string SvgDocumentText(StandinDocument& document) {
 }
 
 void WriteSvgDocument(StandinDocument& document, const std::string& path) {
+  // Whatever name leads to the file the drawing came from (a link, another
+  // name of it), that file stays as it is.
+  std::error_code ec;
+  if (!document.SourceFile().empty() && std::filesystem::equivalent(path, document.SourceFile(), ec))
+    throw StandinFileError("Cannot write the drawing " + Quoted(path) + ": it is " + Quoted(document.SourceFile()) +
+                           ", the file the drawing was read from, which is never written (the drawing is saved as "
+                           "SVG under another name).");
   std::string text;
   try {
     text = DocumentText(document);

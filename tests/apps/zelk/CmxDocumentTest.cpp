@@ -164,6 +164,36 @@ TEST_F(CmxRunnerTest, ARealFileIsCutAndItsChangesSavedAsSvg) {
   EXPECT_EQ(test::TempRoot::ReadFile(cmx), before);
 }
 
+// The CMX file is never written, whatever name leads to it; an SVG file
+// beside it is replaced only when the script says yes.
+TEST_F(CmxRunnerTest, TheOpenedFileIsNeverOverwritten) {
+  const std::string cmx = Sample("Rectangle+Fill.cmx");
+  const std::string before = test::TempRoot::ReadFile(cmx);
+  const std::string job = (root / "job.plt").string();
+  const auto mark = [&](const std::string& more) {
+    fs::remove(job);
+    test::TempRoot::WriteFile(root / "mark.txt",
+                              "set PrinterName FILE\nset MarkPlot 1\nclick ButtonPLOT\ninput " + job + "\n" + more);
+    return (root / "mark.txt").string();
+  };
+  fs::create_symlink(cmx, root / "link.svg");
+  EXPECT_EQ(Run({"--script", mark(""), "--select", "all", "--out", (root / "link.svg").string(), cmx, "1"}), 1);
+  EXPECT_NE(err.str().find("is never written"), std::string::npos) << err.str();
+  EXPECT_EQ(test::TempRoot::ReadFile(cmx), before);
+
+  const fs::path beside = root / "Rectangle+Fill.svg";
+  test::TempRoot::WriteFile(beside, "kept");
+  EXPECT_EQ(Run({"--script", mark(""), "--select", "all", cmx, "1"}), 1);
+  EXPECT_EQ(err.str(),
+            "Zelk 6: Rectangle+Fill.svg already exists. Replace it with the changed drawing?\n"
+            "zelk: the changed drawing is not saved: " +
+                beside.string() + " is kept as it was\n");
+  EXPECT_EQ(test::TempRoot::ReadFile(beside), "kept");
+  EXPECT_EQ(Run({"--script", mark("answer yes\n"), "--select", "all", cmx, "1"}), 0) << err.str();
+  EXPECT_NE(test::TempRoot::ReadFile(beside).find("<svg"), std::string::npos);
+  EXPECT_EQ(test::TempRoot::ReadFile(cmx), before);
+}
+
 TEST_F(CmxRunnerTest, ACmxFileThatCannotBeReadOrWrittenIsRefused) {
   const std::string cmx = Sample("Ellipse.cmx");
   std::string damaged = test::TempRoot::ReadFile(cmx);
