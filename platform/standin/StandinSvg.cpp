@@ -21,6 +21,7 @@
 
 #include "platform/base/TextUtil.h"
 #include "platform/standin/StandinShape.h"
+#include "platform/standin/StandinSvgKept.h"
 #include "platform/standin/StandinSvgPaint.h"
 #include "platform/standin/StandinSvgParse.h"
 #include "platform/standin/StandinSvgReader.h"
@@ -158,6 +159,9 @@ class Writer {
       for (const auto& layer : page->Layers)
         for (const auto& s : layer->Shapes()) KeepDefinitions(*s, names);
     NamesAsIds(names);
+    for (const auto& page : pages)
+      for (const auto& layer : page->Layers)
+        for (const auto& s : layer->Shapes()) KeepElements(*s, page->HeightMM);
     std::shared_ptr<StandinLayer> active;
     try {
       active = d.ActiveStandinLayer();
@@ -207,6 +211,52 @@ class Writer {
     if (s.Fill.Pattern) defs_->Keep(*s.Fill.Pattern);
     if (!s.Name.empty()) ++names[s.Name];
     for (const auto& m : s.Members) KeepDefinitions(*m, names);
+  }
+
+  // The shapes that go back to the file as the elements they were read
+  // from: those still as read, whose names are ids and whose elements'
+  // ids clash with nothing else of the file.
+  void KeepElements(const StandinShape& shape, double h) {
+    const StandinShapeState& s = shape.State();
+    if (!s.Alive) return;
+    if (s.Kept && CanKeep(shape, *s.Kept, h)) {
+      keptWrite_.insert(&shape);
+      return;
+    }
+    for (const auto& m : s.Members) KeepElements(*m, h);
+  }
+
+  bool CanKeep(const StandinShape& shape, const StandinKeptElement& k, double h) {
+    if (k.PageHeight != h || k.Shapes.empty() || k.Shapes.front().first.lock().get() != &shape || !k.Unchanged())
+      return false;
+    std::set<std::string> names;
+    for (const auto& [weak, state] : k.Shapes) {
+      if (state.Name.empty()) continue;
+      if (!idNames_.count(state.Name)) return false;
+      names.insert(state.Name);
+    }
+    pugi::xml_document element;
+    if (!element.load_string(k.Element.c_str(), pugi::parse_default | pugi::parse_fragment)) return false;
+    std::vector<std::string> ids;
+    for (pugi::xpath_node x : element.select_nodes("//*[@id]")) ids.push_back(x.node().attribute("id").value());
+    for (const std::string& id : ids)
+      if (!names.count(id) && defs_->Reserved(id)) return false;
+    if (!defs_->KeepElements(k.Definitions)) return false;
+    for (const std::string& id : ids) defs_->Reserve(id);
+    return true;
+  }
+
+  // A kept element as the file had it, in a group that places it and gives
+  // it what it inherited there.
+  void WriteKept(pugi::xml_node parent, const StandinKeptElement& k) {
+    pugi::xml_node g = parent.append_child("g");
+    Z(g, "kept", "1");
+    g.append_attribute("transform") = k.Transform.c_str();
+    for (const auto& [name, value] : k.Inherited) g.append_attribute(name.c_str()) = value.c_str();
+    pugi::xml_document element;
+    element.load_string(k.Element.c_str(), pugi::parse_default | pugi::parse_fragment);
+    for (pugi::xml_node c : element.children()) g.append_copy(c);
+    defs_->WriteElements(k.Definitions);
   }
 
   // Names that other programs see as ids: those that are ids by XML's
@@ -351,6 +401,10 @@ class Writer {
 
   void Shape(pugi::xml_node parent, const StandinShape& shape, double h) {
     const StandinShapeState& s = shape.State();
+    if (keptWrite_.count(&shape)) {
+      WriteKept(parent, *s.Kept);
+      return;
+    }
     if (!s.Link.empty()) {
       // A link as SVG has it: other programs follow it.
       parent = parent.append_child("a");
@@ -460,6 +514,7 @@ class Writer {
   std::string z_;
   std::optional<svg::PaintDefinitions> defs_;
   std::set<std::string> idNames_;  // names written as ids
+  std::set<const StandinShape*> keptWrite_;  // shapes written as the elements they were read from
 };
 
 std::string ReadWholeFile(const std::string& path) {

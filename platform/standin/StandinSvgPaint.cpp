@@ -66,11 +66,12 @@ std::string PaintDefinitions::NewId() {
   return id;
 }
 
-bool PaintDefinitions::Keep(const StandinPatternValue& p) {
+bool PaintDefinitions::KeepElements(const std::string& definitions) {
   pugi::xml_document doc;
-  if (p.Id.empty() || !doc.load_string(p.Definitions.c_str(), pugi::parse_default | pugi::parse_fragment)) return false;
+  if (!doc.load_string(definitions.c_str(), pugi::parse_default | pugi::parse_fragment)) return false;
   // Each element the definitions hold at their top, by its id: the same id
-  // must stand for the same element wherever it comes from.
+  // must stand for the same element wherever it comes from, and for
+  // nothing else of the file.
   std::vector<std::pair<std::string, std::string>> elements;
   for (pugi::xml_node e : doc.children()) {
     const std::string id = e.attribute("id").value();
@@ -79,10 +80,26 @@ bool PaintDefinitions::Keep(const StandinPatternValue& p) {
   }
   for (const auto& [id, text] : elements) {
     const auto it = keptIds_.find(id);
-    if (it != keptIds_.end() && it->second != text) return false;
+    if (it != keptIds_.end() ? it->second != text : reserved_.count(id) > 0) return false;
   }
+  std::vector<std::string> inner;
+  for (pugi::xpath_node x : doc.select_nodes("//*[@id]")) inner.push_back(x.node().attribute("id").value());
+  for (const std::string& id : inner)
+    if (reserved_.count(id) && !keptIds_.count(id)) return false;
   for (const auto& [id, text] : elements) keptIds_[id] = text;
-  for (pugi::xpath_node x : doc.select_nodes("//*[@id]")) reserved_.insert(x.node().attribute("id").value());
+  reserved_.insert(inner.begin(), inner.end());
+  return true;
+}
+
+void PaintDefinitions::WriteElements(const std::string& definitions) {
+  pugi::xml_document doc;
+  doc.load_string(definitions.c_str(), pugi::parse_default | pugi::parse_fragment);
+  for (pugi::xml_node c : doc.children())
+    if (written_.insert(c.attribute("id").value()).second) defs_.append_copy(c);
+}
+
+bool PaintDefinitions::Keep(const StandinPatternValue& p) {
+  if (p.Id.empty() || !KeepElements(p.Definitions)) return false;
   kept_.insert(&p);
   return true;
 }
@@ -177,10 +194,7 @@ std::string PaintDefinitions::Fountain(const StandinFountainValue& f, const Affi
 
 std::string PaintDefinitions::Pattern(const StandinPatternValue& p, const Affine& written) {
   if (!kept_.count(&p)) return "";
-  pugi::xml_document doc;
-  doc.load_string(p.Definitions.c_str(), pugi::parse_default | pugi::parse_fragment);
-  for (pugi::xml_node c : doc.children())
-    if (written_.insert(c.attribute("id").value()).second) defs_.append_copy(c);
+  WriteElements(p.Definitions);
   Affine map;
   Affine transform = p.ToSpace;
   if (Mapping(p.Space, written, map)) transform = transform.Then(map);

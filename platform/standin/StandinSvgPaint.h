@@ -39,6 +39,10 @@ class PaintDefinitions {
   // those of another pattern fill's elements (that fill is then written
   // as its colour). The value must stay until the fills are written.
   bool Keep(const StandinPatternValue& p);
+  // The same for elements kept as a file had them (each with an id at the
+  // top, ids inside them reserved too); WriteElements writes them once.
+  bool KeepElements(const std::string& definitions);
+  void WriteElements(const std::string& definitions);
 
   // The paint (url(#id)) of a fill on an element whose own coordinates
   // `written` maps onto the page; box: the element's box in those

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "platform/standin/StandinSvg.h"
 #include "platform/standin/StandinSvgClip.h"
 #include "platform/standin/StandinSvgCss.h"
+#include "platform/standin/StandinSvgKept.h"
 #include "platform/standin/StandinSvgParse.h"
 #include "platform/standin/StandinText.h"
 
@@ -424,7 +426,6 @@ class Reader {
     if (ns == rootNamespace_ || ns == kSvgUri || ns.empty())
       names_.emplace(n.internal_object(), colon ? colon + 1 : name);
     if (pugi::xml_attribute id = n.attribute("id")) ids_.emplace(id.value(), n);
-    order_.emplace(n.internal_object(), elements);
     if (Local(n) == "style") {
       const std::string type = Trim(n.attribute("type").value());
       if (type.empty() || Lower(type) == "text/css") {
@@ -1178,31 +1179,22 @@ class Reader {
   }
 
   // The element and every element it refers to (by href or url()), each
-  // once and in the file's order, as XML text in SVG's namespace without a
-  // prefix: elements of other namespaces and attributes of other prefixes
-  // are left out, and what style sheets give them is written in their
-  // style attributes.
-  std::string Definitions(pugi::xml_node root) {
+  // once, as XML text in SVG's namespace without a prefix (see
+  // CopyDefinition); the element itself left out when `own` is false, and
+  // the elements of `more` taken in as well. Elements are ordered by id, so
+  // that the same elements give the same text from whatever file.
+  std::string Definitions(pugi::xml_node root, bool own = true, const std::vector<pugi::xml_node>& more = {}) {
     std::vector<pugi::xml_node> roots;
-    std::unordered_set<const void*> inside;
-    std::vector<pugi::xml_node> pending{root};
     const auto covered = [&](pugi::xml_node n) {
-      for (pugi::xml_node p = n; p; p = p.parent())
-        if (inside.count(p.internal_object())) return true;
+      for (pugi::xml_node p = n; p; p = p.parent()) {
+        if (!own && p == root) return true;
+        for (pugi::xml_node r : roots)
+          if (p == r) return true;
+      }
       return false;
     };
-    while (!pending.empty()) {
-      const pugi::xml_node n = pending.back();
-      pending.pop_back();
-      if (!n || covered(n)) continue;
-      // A new root takes in those it holds.
-      std::erase_if(roots, [&](pugi::xml_node r) {
-        for (pugi::xml_node p = r; p; p = p.parent())
-          if (p == n) return true;
-        return false;
-      });
-      roots.push_back(n);
-      inside.insert(n.internal_object());
+    std::vector<pugi::xml_node> pending = more;
+    const auto refer = [&](pugi::xml_node n) {
       for (pugi::xml_node d = n; d; d = Next(d, n)) {
         if (d.type() != pugi::node_element) continue;
         for (pugi::xml_attribute a : d.attributes()) {
@@ -1212,10 +1204,25 @@ class Reader {
             pending.push_back(FindUrl(std::string(value.substr(at))));
         }
       }
-      inside.clear();
-      for (pugi::xml_node r : roots) inside.insert(r.internal_object());
+    };
+    if (own) pending.push_back(root);
+    else refer(root);
+    while (!pending.empty()) {
+      const pugi::xml_node n = pending.back();
+      pending.pop_back();
+      if (!n || n.type() != pugi::node_element || covered(n)) continue;
+      // A new root takes in those it holds.
+      std::erase_if(roots, [&](pugi::xml_node r) {
+        for (pugi::xml_node p = r; p; p = p.parent())
+          if (p == n) return true;
+        return false;
+      });
+      roots.push_back(n);
+      refer(n);
     }
-    std::sort(roots.begin(), roots.end(), [this](pugi::xml_node a, pugi::xml_node b) { return Order(a) < Order(b); });
+    std::sort(roots.begin(), roots.end(), [](pugi::xml_node a, pugi::xml_node b) {
+      return std::string_view(a.attribute("id").value()) < std::string_view(b.attribute("id").value());
+    });
     pugi::xml_document out;
     for (pugi::xml_node r : roots) CopyDefinition(r, out);
     std::ostringstream text;
@@ -1231,9 +1238,111 @@ class Reader {
     return {};
   }
 
-  size_t Order(pugi::xml_node n) const {
-    const auto it = order_.find(n.internal_object());
-    return it == order_.end() ? 0 : it->second;
+  // Keeps the element as the file has it where it holds what this host
+  // does not show (a filter, a mask, markers, a blend mode), on the shape
+  // read from it (see StandinSvgKept.h). Copies made by uses keep nothing
+  // of their own (the use is kept), nor do elements that inherit markers.
+  void KeepAsRead(pugi::xml_node n, const Style& st, const Ctx& ctx, const StandinShapePtr& shape) {
+    if (!(st.Mask || st.Filter || st.Blend || st.MarkerStart || st.MarkerMid || st.MarkerEnd)) return;
+    if (ctx.InClone || ctx.ForBounds || !shape->State().Link.empty()) return;
+    const Style& parent = *ctx.Parent;
+    auto k = std::make_shared<StandinKeptElement>();
+    std::vector<pugi::xml_node> servers;
+    if (wrapper_ && n.parent() == wrapper_) {
+      k->Transform = wrapper_.attribute("transform").value();
+      for (pugi::xml_attribute a : wrapper_.attributes()) {
+        const std::string name = a.name();
+        if (name != "transform" && name.rfind(z_ + ":", 0) != 0) k->Inherited.emplace_back(name, a.value());
+      }
+    } else {
+      if (parent.MarkerStart || parent.MarkerMid || parent.MarkerEnd) return;
+      if (!Inherited(parent, k->Inherited, servers)) return;
+      k->Transform = Matrix(ctx.ToPage.Then(Flip(pageHeight_)));
+    }
+    k->PageHeight = pageHeight_;
+    pugi::xml_document element;
+    CopyDefinition(n, element);
+    std::ostringstream text;
+    element.save(text, "", pugi::format_raw | pugi::format_no_declaration);
+    k->Element = text.str();
+    k->Definitions = Definitions(n, false, servers);
+    std::vector<StandinShapePtr> all{shape};
+    for (size_t i = 0; i < all.size(); ++i)
+      for (const StandinShapePtr& m : all[i]->State().Members) all.push_back(m);
+    for (const StandinShapePtr& m : all) {
+      StandinShapeState copy = m->State();
+      copy.Kept.reset();
+      k->Shapes.emplace_back(m, std::move(copy));
+    }
+    shape->BuildState().Kept = std::move(k);
+  }
+
+  static std::string Matrix(const Affine& m) {
+    return "matrix(" + Num(m.A) + " " + Num(m.B) + " " + Num(m.C) + " " + Num(m.D) + " " + Num(m.E) + " " + Num(m.F) +
+           ")";
+  }
+
+  // The properties an element inherits from its parent's style, as the
+  // attributes of a group that gives them (those other than SVG's initial
+  // values); the paint servers they name go to servers. False for what
+  // cannot be said so (context paints).
+  bool Inherited(const Style& p, std::vector<std::pair<std::string, std::string>>& out,
+                 std::vector<pugi::xml_node>& servers) const {
+    const Style initial;
+    const auto color = [](const Rgba& c) {
+      char buf[64];
+      if (c.A == 1) std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.R, c.G, c.B);
+      else std::snprintf(buf, sizeof buf, "rgba(%d,%d,%d,%s)", c.R, c.G, c.B, Num(c.A).c_str());
+      return std::string(buf);
+    };
+    bool ok = true;
+    const auto paint = [&](const char* name, const Paint& v, const Paint& init) {
+      if (v.Kind == init.Kind && v.Color == init.Color && v.Server == init.Server) return;
+      switch (v.Kind) {
+        case PaintKind::None: out.emplace_back(name, "none"); break;
+        case PaintKind::Color: out.emplace_back(name, color(v.Color)); break;
+        case PaintKind::CurrentColor: out.emplace_back(name, "currentColor"); break;
+        case PaintKind::Server: {
+          const std::string id = v.Server.attribute("id").value();
+          if (id.empty()) ok = false;
+          out.emplace_back(name, "url(#" + id + ")");
+          servers.push_back(v.Server);
+          break;
+        }
+        default: ok = false;
+      }
+    };
+    const auto number = [&](const char* name, double v, double init) {
+      if (v != init) out.emplace_back(name, Num(v));
+    };
+    paint("fill", p.Fill, initial.Fill);
+    number("fill-opacity", p.FillOpacity, 1);
+    if (!p.FillNonZero) out.emplace_back("fill-rule", "evenodd");
+    paint("stroke", p.Stroke, initial.Stroke);
+    number("stroke-width", p.StrokeWidth, 1);
+    number("stroke-opacity", p.StrokeOpacity, 1);
+    static const char* const kCaps[] = {"butt", "round", "square"};
+    static const char* const kJoins[] = {"miter", "round", "bevel"};
+    if (p.LineCap != initial.LineCap) out.emplace_back("stroke-linecap", kCaps[p.LineCap]);
+    if (p.LineJoin != initial.LineJoin) out.emplace_back("stroke-linejoin", kJoins[p.LineJoin]);
+    number("stroke-miterlimit", p.MiterLimit, 4);
+    if (!p.Dashes.empty()) {
+      std::string dashes;
+      for (double d : p.Dashes) dashes += (dashes.empty() ? "" : " ") + Num(d);
+      out.emplace_back("stroke-dasharray", dashes);
+    }
+    number("stroke-dashoffset", p.DashOffset, 0);
+    if (!p.FontFamily.empty()) out.emplace_back("font-family", p.FontFamily);
+    number("font-size", p.FontSize, initial.FontSize);
+    if (p.Anchor == HostTextAlign::Center) out.emplace_back("text-anchor", "middle");
+    if (p.Anchor == HostTextAlign::Right) out.emplace_back("text-anchor", "end");
+    if (!p.Visible) out.emplace_back("visibility", "hidden");
+    if (!(p.Color == initial.Color)) out.emplace_back("color", color(p.Color));
+    if (!p.ClipNonZero) out.emplace_back("clip-rule", "evenodd");
+    if (p.Bold) out.emplace_back("font-weight", "bold");
+    if (p.Italic) out.emplace_back("font-style", "italic");
+    if (p.PreserveSpace) out.emplace_back("xml:space", "preserve");
+    return ok;
   }
 
   void CopyDefinition(pugi::xml_node from, pugi::xml_node to) {
@@ -1949,6 +2058,7 @@ class Reader {
   void PageContent(pugi::xml_node n, const std::shared_ptr<StandinPage>& page, const Affine& toPage, const Style& style,
                    const Viewport& vp) {
     if (n.type() != pugi::node_element) return;
+    pageHeight_ = page->HeightMM;
     Ctx ctx;
     ctx.ToPage = toPage;
     ctx.Parent = &style;
@@ -2083,11 +2193,16 @@ class Reader {
     const Affine toPage = TransformOf(n, ctx.ToPage, &st);
     // A transform that collapses the element draws nothing of it.
     if (z_.empty() && !(std::abs(toPage.Det()) > 0)) return;
-    if (!st.ClipPath) {
-      Build(n, name, st, toPage, ctx, ctx.Into);
-      return;
-    }
-    // Clipped: built aside, clipped, then placed.
+    const size_t before = Count(ctx.Into);
+    if (!st.ClipPath) Build(n, name, st, toPage, ctx, ctx.Into);
+    else BuildClipped(n, name, st, toPage, ctx);
+    // What this host does not show of the element goes back to the file as
+    // it was, while the one shape read from it stays as it is.
+    if (Count(ctx.Into) == before + 1) KeepAsRead(n, st, ctx, Last(ctx.Into));
+  }
+
+  // A clipped element: built aside, clipped, then placed.
+  void BuildClipped(pugi::xml_node n, const std::string& name, const Style& st, const Affine& toPage, const Ctx& ctx) {
     StandinShapeState holderState;
     holderState.Type = HostShapeKind::Group;
     const StandinShapePtr holder = NewShape(std::move(holderState), ctx);
@@ -2153,6 +2268,18 @@ class Reader {
           break;
         }
       if (own) Place(g, into, false);
+      return;
+    }
+    if (name == "g" && Z(n, "kept")) {
+      // An element of another program kept as it was: it is read in the
+      // place the group gives it.
+      inner.ToPage = toPage;
+      inner.Parent = &st;
+      inner.Depth = ctx.Depth + 1;
+      const pugi::xml_node outer = wrapper_;
+      wrapper_ = n;
+      for (pugi::xml_node c : n.children()) Visit(c, inner);
+      wrapper_ = outer;
       return;
     }
     if (name == "g" || name == "a") {
@@ -2536,10 +2663,11 @@ class Reader {
   Viewport rootViewport_;  // for vw, vh, vmin and vmax
   std::string z_;
   std::unordered_map<std::string, pugi::xml_node> ids_;
-  std::unordered_map<const void*, size_t> order_;  // elements in the file's order
   StyleSheet sheet_;
   Notes notes_;
   std::unordered_set<const void*> expanding_;
+  pugi::xml_node wrapper_;   // this host's group round a kept element, while it is read
+  double pageHeight_ = 297;  // of the page being read
   size_t visits_ = 0, visitLimit_ = 0;
   std::shared_ptr<StandinDocument> doc_;
   std::shared_ptr<StandinLayer> active_;

@@ -91,6 +91,7 @@ struct Case {
   const char* Name;
   std::string Svg;
   const char* Approximations;  // the warning, "" for none
+  const char* Again = "";      // the warning of the saved drawing (what it keeps and this host shows not)
 };
 
 // Each group of what drawings hold, drawn before and after saving: the
@@ -111,7 +112,7 @@ class Faithful : public ::testing::Test {
       EXPECT_EQ(doc->ReadApproximations(), c.Approximations);
       const std::string saved = SvgDocumentText(*doc);
       const auto again = Read(saved);
-      EXPECT_EQ(again->ReadApproximations(), "");
+      EXPECT_EQ(again->ReadApproximations(), c.Again);
       EXPECT_EQ(SvgDocumentText(*again), saved);
       const auto original = root / "original.svg", mine = root / "saved.svg";
       test::TempRoot::WriteFile(original, c.Svg);
@@ -395,6 +396,44 @@ TEST(StandinSvgImport, FountainAndPatternFillsAnswerAsTheHostDoes) {
   EXPECT_EQ(HostFillType(a), HostFillKind::Fountain);
 }
 
+TEST_F(Faithful, FiltersMasksAndMarkersGoBackAsTheyWere) {
+  const char* const kept =
+      "the drawing was read with approximations: 1 mask ignored, 2 filters ignored, 2 markers ignored";
+  Check({
+      {"kept with what they refer to, inherit and are placed by",
+       Drawing("<style>.shade { fill: teal }</style><defs>"
+               "<filter id='shadow' x='-20%' y='-20%' width='150%' height='150%'>"
+               "<feGaussianBlur in='SourceAlpha' stdDeviation='2'/><feOffset dx='3' dy='3'/>"
+               "<feMerge><feMergeNode/><feMergeNode in='SourceGraphic'/></feMerge></filter>"
+               "<linearGradient id='fade'><stop stop-color='white'/><stop offset='1' stop-color='black'/>"
+               "</linearGradient><mask id='m'><rect x='50' y='5' width='45' height='40' fill='url(#fade)'/></mask>"
+               "<marker id='arrow' viewBox='0 0 10 10' refX='5' refY='5' markerWidth='4' markerHeight='4' "
+               "orient='auto'><path d='M 0 0 L 10 5 L 0 10 z' fill='crimson'/></marker></defs>"
+               "<g fill='navy' transform='translate(2 1)'><rect id='card' x='5' y='5' width='35' height='30' "
+               "filter='url(#shadow)'/></g>"
+               "<rect x='50' y='5' width='45' height='40' fill='orange' mask='url(#m)'/>"
+               "<path d='M 10 60 L 45 90' stroke='black' stroke-width='2' marker-end='url(#arrow)' "
+               "marker-start='url(#arrow)'/>"
+               "<g id='logo' filter='url(#shadow)' transform='rotate(-5 75 75)'><circle class='shade' cx='70' "
+               "cy='70' r='12'/><circle cx='85' cy='80' r='8' fill='gold'/></g>"),
+       kept, kept},
+  });
+  // A shape changed after reading is written as this host holds it: the
+  // filter goes, and the unchanged ones keep theirs.
+  auto doc =
+      Read(Drawing("<filter id='f'><feGaussianBlur stdDeviation='1'/></filter>"
+                   "<rect id='moved' width='10' height='10' filter='url(#f)'/>"
+                   "<rect id='still' x='20' width='10' height='10' filter='url(#f)'/>"));
+  {
+    StandinDocument::Edit edit(*doc);
+    NamedShape(*doc, "moved")->MoveMM(1, 0);
+  }
+  const std::string text = SvgDocumentText(*doc);
+  EXPECT_EQ(text.find("filter=\"url(#f)\""), text.rfind("filter=\"url(#f)\""));  // once: the still one's
+  EXPECT_NE(text.find("<rect id=\"still\" x=\"20\" width=\"10\" height=\"10\" filter=\"url(#f)\""), std::string::npos);
+  EXPECT_NE(text.find("<filter id=\"f\">"), std::string::npos);
+}
+
 TEST_F(Faithful, Dots) {
   Check({
       {"lines of no length with round and square ends",
@@ -545,8 +584,13 @@ TEST(StandinSvgImport, ApproximationsAreNamedOnce) {
   ASSERT_TRUE(NamedShape(*doc, "c")->State().Fill.Pattern);
   ExpectRgb(NamedShape(*doc, "c")->State().Fill.Color, 128, 128, 0);
   ExpectRgb(NamedShape(*doc, "d")->State().Fill.Color, 255, 165, 0);  // the fallback of a missing server
-  // A drawing of this host's own says nothing.
-  EXPECT_EQ(Read(SvgDocumentText(*doc))->ReadApproximations(), "");
+  // Saved, the mask, the filter and the markers are kept in the file (and
+  // said again when it is read); the rest is read as this host holds it.
+  const std::string saved = SvgDocumentText(*doc);
+  for (const char* kept : {"<mask id=\"m\"", "<filter id=\"blur\"", "<marker id=\"dot\""})
+    EXPECT_NE(saved.find(kept), std::string::npos) << kept;
+  EXPECT_EQ(Read(saved)->ReadApproximations(),
+            "the drawing was read with approximations: 1 mask ignored, 1 filter ignored, 2 markers ignored");
 }
 
 TEST(StandinSvgImport, FilesOfOtherWritersAreUnderstood) {
