@@ -1924,7 +1924,7 @@ class Reader {
       }
       if (c.type() != pugi::node_element) continue;
       const std::string name = Local(c);
-      if (name != "tspan" && name != "a" && name != "textPath") continue;
+      if (name != "tspan" && name != "a" && name != "textPath" && name != "tref") continue;
       const Style cs = Computed(c, st, ctx.VP);
       if (!cs.Display) continue;
       const auto x = FirstValue(c, "x", 0, ctx.VP, cs), y = FirstValue(c, "y", 1, ctx.VP, cs);
@@ -1952,6 +1952,14 @@ class Reader {
           }
         }
         chunks.push_back(next);
+      }
+      if (name == "tref") {
+        // The characters of the element it refers to, in its own style.
+        std::string referenced;
+        if (const pugi::xml_node target = Href(c))
+          for (pugi::xpath_node t : target.select_nodes(".//text()")) referenced += t.node().value();
+        AppendChars(chunks, cs, referenced, lastSpace);
+        continue;
       }
       CollectText(c, cs, ctx, chunks, lastSpace, depth + 1);
       if (name == "textPath") {

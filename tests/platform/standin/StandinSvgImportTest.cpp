@@ -532,9 +532,11 @@ TEST_F(Faithful, Texts) {
   // The first value of a list; a text on a path starts where the path
   // starts, turned along it.
   auto doc =
-      Read(Drawing("<path id='arc' d='M 10 80 L 90 20'/>"
-                   "<text id='list' x='10 20 30' y='40 50'>abc</text>"
-                   "<text id='on'><textPath href='#arc'>along</textPath></text>"));
+      Read(Drawing("<path id='arc' d='M 10 80 L 90 20'/><defs><text id='said'>Referenced <tspan>text</tspan></text>"
+                   "</defs><text id='list' x='10 20 30' y='40 50'>abc</text>"
+                   "<text id='on'><textPath href='#arc'>along</textPath></text>"
+                   "<text id='ref' y='90'>A <tref xlink:href='#said'/></text>"));
+  EXPECT_EQ(NamedShape(*doc, "ref")->State().Text, "A Referenced text");  // a tref's characters are those it names
   EXPECT_EQ(doc->ReadApproximations(), "the drawing was read with approximations: 1 text on a path set straight");
   const StandinShapeState& list = NamedShape(*doc, "list")->State();
   EXPECT_EQ(list.Text, "abc");
