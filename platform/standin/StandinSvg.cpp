@@ -564,8 +564,35 @@ std::optional<std::string> FromDeclaredEncoding(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+// Says what a file is that is plainly no SVG drawing (empty, compressed, a
+// picture or another program's file), before the XML reader would only
+// say where it stopped.
+void CheckKind(std::string_view text) {
+  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) Bad("the file is empty");
+  const auto starts = [&text](std::string_view magic, size_t at = 0) {
+    return text.size() >= at + magic.size() && text.substr(at, magic.size()) == magic;
+  };
+  if (starts("\x1f\x8b")) Bad("compressed SVG files (.svgz) are not read; unpack it first (gunzip)");
+  using namespace std::string_view_literals;
+  static const std::pair<std::string_view, const char*> kPictures[] = {
+      {"\x89PNG"sv, "a PNG picture"}, {"\xff\xd8\xff"sv, "a JPEG picture"}, {"GIF8"sv, "a GIF picture"},
+      {"II*\0"sv, "a TIFF picture"},  {"MM\0*"sv, "a TIFF picture"},        {"%PDF"sv, "a PDF document"}};
+  for (const auto& [magic, kind] : kPictures)
+    if (starts(magic)) Bad(std::string("it is ") + kind + ", not an SVG drawing");
+  // A BMP file: "BM", its size, and two reserved words of 0.
+  if (starts("BM") && starts("\0\0\0\0"sv, 6)) Bad("it is a BMP picture, not an SVG drawing");
+  if (starts("RIFF") && starts("WEBP", 8)) Bad("it is a WebP picture, not an SVG drawing");
+  if (starts("RIFF") && starts("CMX", 8))
+    Bad("it is a CMX file, not an SVG drawing (a CMX file is opened by its .cmx name)");
+}
+
+}  // namespace
+
 std::shared_ptr<StandinDocument> ParseSvgDocument(std::string_view text, const std::string& fileName) {
   try {
+    CheckKind(text);
     pugi::xml_document xml;
     pugi::xml_encoding encoding = pugi::encoding_auto;
     std::string converted;

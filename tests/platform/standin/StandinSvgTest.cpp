@@ -263,6 +263,12 @@ TEST(StandinSvg, AnUnreadableFileGivesAClearErrorAndChangesNothing) {
       {"entities.svg", entities, "entities expand too far"},
       {"encoding.svg", "<?xml version='1.0' encoding='x-unheard-of'?><svg xmlns='http://www.w3.org/2000/svg'/>",
        "encoding \"x-unheard-of\" is unknown"},
+      // Files that plainly are something else say what they are.
+      {"empty.svg", " \n", "the file is empty"},
+      {"packed.svg", std::string("\x1f\x8b\x08\0\0\0\0\0", 8), "compressed SVG files (.svgz) are not read"},
+      {"picture.svg", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "it is a PNG picture, not an SVG drawing"},
+      {"photo.svg", "\xff\xd8\xff\xe0", "it is a JPEG picture"},
+      {"exchange.svg", std::string("RIFF\x10\0\0\0CMX1cont", 16), "it is a CMX file"},
       {"utf8.svg", "<svg xmlns='http://www.w3.org/2000/svg'><text>\xff\xfe</text></svg>", "UTF-8"},
   };
   auto app = StandinApplication::Create();
