@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace zelk::svg {
 
@@ -125,7 +126,107 @@ Polygons AreaOf(const CurveData& curve, bool nonZero) {
   return Execute(raw, nullptr, ClipperLib::ctUnion, nonZero ? ClipperLib::pftNonZero : ClipperLib::pftEvenOdd);
 }
 
+namespace {
+
+// Edges of flattened sub-paths: more than this, and the boolean decides.
+constexpr size_t kCheapEdges = 20000;
+
+struct Edge {
+  Pt A, B;
+  size_t Poly, Index;
+};
+
+double Cross(Pt o, Pt a, Pt b) { return (a.X - o.X) * (b.Y - o.Y) - (a.Y - o.Y) * (b.X - o.X); }
+
+// Whether two edges meet anywhere (touching counts).
+bool Meet(const Edge& e, const Edge& f) {
+  const double d1 = Cross(e.A, e.B, f.A), d2 = Cross(e.A, e.B, f.B);
+  const double d3 = Cross(f.A, f.B, e.A), d4 = Cross(f.A, f.B, e.B);
+  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
+  const auto on = [](Pt a, Pt b, Pt p, double d) {
+    return d == 0 && std::min(a.X, b.X) <= p.X && p.X <= std::max(a.X, b.X) && std::min(a.Y, b.Y) <= p.Y &&
+           p.Y <= std::max(a.Y, b.Y);
+  };
+  return on(e.A, e.B, f.A, d1) || on(e.A, e.B, f.B, d2) || on(f.A, f.B, e.A, d3) || on(f.A, f.B, e.B, d4);
+}
+
+// The answer without a boolean where the sub-paths cross and touch
+// nothing (themselves included): each then bounds regions whose winding
+// is that of the sub-paths around it, plus its own turn inside it. No
+// value where that does not hold.
+std::optional<bool> CheapNonZeroFillsMore(const CurveData& curve) {
+  const double flatness = FlatnessFor(curve.Bounds());
+  std::vector<std::vector<Pt>> polys;
+  std::vector<Edge> edges;
+  for (const SubPathData& sp : curve.SubPaths) {
+    std::vector<Pt> points = Flatten(sp, flatness);
+    if (points.size() >= 2 && points.front().X == points.back().X && points.front().Y == points.back().Y)
+      points.pop_back();
+    if (points.size() < 3) continue;
+    const size_t poly = polys.size();
+    for (size_t i = 0; i < points.size(); ++i) {
+      const Pt a = points[i], b = points[(i + 1) % points.size()];
+      if (a.X == b.X && a.Y == b.Y) return std::nullopt;
+      edges.push_back({a, b, poly, i});
+    }
+    polys.push_back(std::move(points));
+    if (edges.size() > kCheapEdges) return std::nullopt;
+  }
+  if (polys.size() < 2 && edges.size() <= 3) return false;
+  // Edges swept from left to right: only those whose spans overlap meet.
+  std::sort(edges.begin(), edges.end(),
+            [](const Edge& e, const Edge& f) { return std::min(e.A.X, e.B.X) < std::min(f.A.X, f.B.X); });
+  for (size_t i = 0; i < edges.size(); ++i) {
+    const Edge& e = edges[i];
+    const double right = std::max(e.A.X, e.B.X);
+    const double low = std::min(e.A.Y, e.B.Y), high = std::max(e.A.Y, e.B.Y);
+    for (size_t j = i + 1; j < edges.size() && std::min(edges[j].A.X, edges[j].B.X) <= right; ++j) {
+      const Edge& f = edges[j];
+      if (std::max(f.A.Y, f.B.Y) < low || std::min(f.A.Y, f.B.Y) > high) continue;
+      if (e.Poly == f.Poly) {
+        // Neighbours share a corner and nothing more.
+        const size_t n = polys[e.Poly].size();
+        if ((e.Index + 1) % n == f.Index || (f.Index + 1) % n == e.Index) continue;
+      }
+      if (Meet(e, f)) return std::nullopt;
+    }
+  }
+  // Turns: +1 counter-clockwise, -1 clockwise.
+  std::vector<int> turn(polys.size());
+  for (size_t p = 0; p < polys.size(); ++p) {
+    double area = 0;
+    const auto& q = polys[p];
+    for (size_t i = 0; i < q.size(); ++i) area += Cross({0, 0}, q[i], q[(i + 1) % q.size()]);
+    if (area == 0) return std::nullopt;
+    turn[p] = area > 0 ? 1 : -1;
+  }
+  for (size_t p = 0; p < polys.size(); ++p) {
+    const Pt probe = polys[p].front();
+    int around = 0;
+    for (size_t o = 0; o < polys.size(); ++o) {
+      if (o == p) continue;
+      // The winding number of sub-path o about the probe.
+      const auto& q = polys[o];
+      int w = 0;
+      for (size_t i = 0; i < q.size(); ++i) {
+        const Pt a = q[i], b = q[(i + 1) % q.size()];
+        if (a.Y <= probe.Y) {
+          if (b.Y > probe.Y && Cross(a, b, probe) > 0) ++w;
+        } else if (b.Y <= probe.Y && Cross(a, b, probe) < 0) {
+          --w;
+        }
+      }
+      around += w;
+    }
+    if (std::abs(around) >= 2 || std::abs(around + turn[p]) >= 2) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool NonZeroFillsMore(const CurveData& curve) {
+  if (const auto cheap = CheapNonZeroFillsMore(curve)) return *cheap;
   const Polygons nonZero = AreaOf(curve, true), evenOdd = AreaOf(curve, false);
   return !Execute(nonZero, &evenOdd, ClipperLib::ctDifference, ClipperLib::pftNonZero).empty();
 }

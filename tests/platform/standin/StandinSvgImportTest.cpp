@@ -19,6 +19,8 @@
 #include "platform/host/HostFill.h"
 #include "platform/standin/StandinShape.h"
 #include "platform/standin/StandinSvg.h"
+#include "platform/standin/StandinSvgClip.h"
+#include "platform/standin/StandinSvgParse.h"
 #include "support/RsvgRender.h"
 #include "support/TempRoot.h"
 
@@ -547,6 +549,30 @@ TEST_F(Faithful, Texts) {
   EXPECT_NEAR(on.Matrix.E, 10 * kPx, 1e-12);
   EXPECT_NEAR(on.Matrix.F, 20 * kPx, 1e-12);
   EXPECT_NEAR(std::atan2(on.Matrix.B, on.Matrix.A), std::atan2(60, 80), 1e-9);  // up the page
+}
+
+// Whether the non-zero rule fills more than even-odd, for sub-paths that
+// cross nothing (decided without a boolean) and for those that do.
+TEST(StandinSvgImport, FillRulesDifferWhereWindingsReachTwo) {
+  const auto curve = [](const char* d) { return svg::ParsePathData(d).Curve; };
+  const struct {
+    const char* Name;
+    const char* D;
+    bool More;
+  } cases[] = {
+      {"a ring turning one way", "M 0 0 H 10 V 10 H 0 Z M 3 3 H 7 V 7 H 3 Z", true},
+      {"a ring with its hole turning back", "M 0 0 H 10 V 10 H 0 Z M 3 3 V 7 H 7 V 3 Z", false},
+      {"apart", "M 0 0 H 4 V 4 H 0 Z M 6 0 H 10 V 4 H 6 Z", false},
+      {"an island in a hole", "M 0 0 H 10 V 10 H 0 Z M 2 2 V 8 H 8 V 2 Z M 4 4 H 6 V 6 H 4 Z", false},
+      {"a curved glyph",
+       "M 5 0 C 8 0 10 2 10 5 C 10 8 8 10 5 10 C 2 10 0 8 0 5 C 0 2 2 0 5 0 Z "
+       "M 5 2 C 3 2 2 3 2 5 C 2 7 3 8 5 8 C 7 8 8 7 8 5 C 8 3 7 2 5 2 Z",
+       false},
+      {"overlapping squares", "M 0 0 H 6 V 6 H 0 Z M 4 4 H 10 V 10 H 4 Z", true},
+      {"a star crossing itself", "M 25 2 L 40 48 L 2 20 L 48 20 L 10 48 Z", true},
+      {"squares touching", "M 0 0 H 5 V 5 H 0 Z M 5 0 H 10 V 5 H 5 Z", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(svg::NonZeroFillsMore(curve(c.D)), c.More) << c.Name;
 }
 
 // What the host cannot hold is approximated, and said in one sentence.
