@@ -15,9 +15,11 @@
 #include "apps/zelk/CmxDocument.h"
 #include "apps/zelk/Runner.h"
 #include "platform/host/HostDocument.h"
+#include "platform/host/HostFill.h"
 #include "platform/standin/StandinHost.h"
 #include "platform/standin/StandinShape.h"
 #include "platform/standin/StandinSvg.h"
+#include "plugin/core/cmx/CmxTestFile.h"
 #include "support/TempRoot.h"
 
 namespace zelk {
@@ -255,6 +257,54 @@ TEST(CmxDocumentTest, FountainsStayFountains) {
   EXPECT_NEAR(radial.Fountain->ToPage().Apply({radial.Fountain->CX, radial.Fountain->CY}).X, 70, 0.2);
   // Saved as SVG, they are gradients.
   EXPECT_NE(SvgDocumentText(*read).find("<radialGradient"), std::string::npos);
+}
+
+// A file of another program with a fountain and a two-colour pattern: the
+// fountain stays one, the pattern is a pattern fill in its foreground
+// colour (its tile is not read, and that is said).
+TEST(CmxDocumentTest, FountainAndPatternFillsOfAFileAreKept) {
+  test::CmxFile f;
+  const int red = f.Rgb(255, 0, 0), yellow = f.Rgb(255, 255, 0), black = f.ColorRaw(2, {0, 0, 0, 100});
+  test::CmxAttr fountain;
+  fountain.Mask = 1;
+  fountain.FillType = 2;
+  test::CmxBytes tags;
+  tags.U8(1).U16(3 + 26).U16(1).U16(1).U16(0).I32(90000000).I32(0).I32(0).U16(0).U16(0).U16(0).U16(50);
+  tags.U8(2).U16(3 + 10).U16(2).U16(red).U16(0).U16(yellow).U16(100).U8(255);
+  fountain.FillTags = tags.Str();
+  test::CmxAttr pattern;
+  pattern.Mask = 1;
+  pattern.FillType = 7;
+  test::CmxBytes mono;
+  mono.U8(1).U16(3 + 28).U16(1).U8(1).U16(19).I32(50000).I32(50000).U16(0).U16(0).U16(0).U16(0).U8(255);
+  mono.U16(black).U16(yellow).U16(0).U8(255);
+  pattern.FillTags = mono.Str();
+  f.NewPage();
+  f.Add(f.BeginPage(1, {-500000, 500000, 500000, -500000}, 1000000, 1000000));
+  f.Add(f.Rectangle(fountain, -400000, 400000, 0, 0));
+  f.Add(f.PolyCurve(pattern, {{0, 0, test::kStart}, {300000, 0, test::kLine}, {150000, 300000, test::kLine | 8}}));
+  test::TempRoot root;
+  const std::string path = (root / "fills.cmx").string();
+  test::TempRoot::WriteFile(path, f.Build());
+  const auto doc = ReadCmxDocument(path);
+  EXPECT_EQ(doc->ReadApproximations(), "the drawing was read with approximations: 1 pattern fill shown in one colour");
+  const std::vector<StandinShapePtr> shapes = Leaves(*doc->Pages().front());
+  ASSERT_EQ(shapes.size(), 2u);
+  const StandinFillValue& up = shapes[0]->State().Fill;
+  ASSERT_TRUE(up.Fountain);
+  EXPECT_EQ(HostFillType(shapes[0]->Fill()), HostFillKind::Fountain);
+  EXPECT_EQ(Hex(up.Fountain->Stops.front().Color), "#ff0000");
+  EXPECT_EQ(Hex(up.Fountain->Stops.back().Color), "#ffff00");
+  // At 90 degrees it runs upwards: red at the bottom of the rectangle.
+  const standin::Affine way = up.Fountain->ToPage();
+  EXPECT_LT(way.Apply({up.Fountain->X1, up.Fountain->Y1}).Y, way.Apply({up.Fountain->X2, up.Fountain->Y2}).Y);
+  ASSERT_TRUE(shapes[1]->State().Fill.Pattern);
+  EXPECT_EQ(HostFillType(shapes[1]->Fill()), HostFillKind::Pattern);
+  EXPECT_EQ(Hex(shapes[1]->State().Fill.Color), "#1b1918");
+  // Saved, it is a pattern that reads back as one.
+  const std::string svg = SvgDocumentText(*doc);
+  EXPECT_NE(svg.find("<pattern id=\"cmx-pattern-1\""), std::string::npos);
+  EXPECT_TRUE(Leaves(*ParseSvgDocument(svg, "again.svg")->Pages().front())[1]->State().Fill.Pattern);
 }
 
 class CmxRunnerTest : public ::testing::Test {
