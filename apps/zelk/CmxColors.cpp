@@ -9,20 +9,21 @@ namespace zelk {
 
 namespace {
 
-constexpr std::string_view kTable =
-#include "apps/zelk/CmxCmykTable.inc"
-    ;
-
 constexpr int kSteps = 11;  // 0, 10, ... 100 % of each ink
+
+constexpr std::string_view kTable[kSteps] = {
+#include "apps/zelk/CmxCmykTable.inc"
+};
 
 using Rgb = std::array<double, 3>;
 
 int HexDigit(char c) { return c <= '9' ? c - '0' : c - 'a' + 10; }
 
 Rgb Node(int c, int m, int y, int k) {
-  const size_t at = static_cast<size_t>(((c * kSteps + m) * kSteps + y) * kSteps + k) * 6;
+  const std::string_view table = kTable[static_cast<size_t>(c)];
+  const size_t at = static_cast<size_t>((m * kSteps + y) * kSteps + k) * 6;
   Rgb out;
-  for (size_t i = 0; i < 3; ++i) out[i] = HexDigit(kTable[at + 2 * i]) * 16 + HexDigit(kTable[at + 2 * i + 1]);
+  for (size_t i = 0; i < 3; ++i) out[i] = HexDigit(table[at + 2 * i]) * 16 + HexDigit(table[at + 2 * i + 1]);
   return out;
 }
 
