@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -1149,11 +1150,18 @@ class Reader {
     if (Z(server, "pattern"))
       if (const pugi::xml_node target = Href(server); target && Local(target) == "pattern") kept = target;
     p->Id = kept.attribute("id").value();
-    p->Definitions = Definitions(kept);
+    auto& definitions = patternDefinitions_[kept.internal_object()];
+    if (definitions.empty()) definitions = Definitions(kept);
+    p->Definitions = definitions;
     // The shapes of the tile, for showing it; what they approximate goes
-    // back to the file as it was.
-    if (const pugi::xml_node content = PatternContent(server);
-        content && !expanding_.count(content.internal_object())) {
+    // back to the file as it was. Tiles of shapes in the pattern's own
+    // coordinates serve every shape the pattern fills.
+    const pugi::xml_node content = PatternContent(server);
+    const TileKey key{server.internal_object(), ctx.VP.W, ctx.VP.H};
+    const bool shared = !boxContent;
+    if (const auto it = tiles_.find(key); shared && it != tiles_.end()) {
+      p->Tile = it->second;
+    } else if (content && !expanding_.count(content.internal_object())) {
       expanding_.insert(content.internal_object());
       const Notes saved = notes_;
       StandinShapeState holderState;
@@ -1171,6 +1179,7 @@ class Reader {
       for (const StandinShapePtr& m : p->Tile) m->BuildState().Group.reset();
       notes_ = saved;
       expanding_.erase(content.internal_object());
+      if (shared) tiles_[key] = p->Tile;
     }
     s.Fill.SetNone();
     s.Fill.Color = StandinColorValue::Rgb(128, 128, 128);
@@ -2675,6 +2684,15 @@ class Reader {
   Notes notes_;
   std::unordered_set<const void*> expanding_;
   pugi::xml_node wrapper_;   // this host's group round a kept element, while it is read
+  // Patterns read once for all the shapes they fill: the elements they
+  // keep, and their tiles by pattern and viewport.
+  struct TileKey {
+    const void* Pattern;
+    double W, H;
+    bool operator<(const TileKey& o) const { return std::tie(Pattern, W, H) < std::tie(o.Pattern, o.W, o.H); }
+  };
+  std::unordered_map<const void*, std::string> patternDefinitions_;
+  std::map<TileKey, std::vector<StandinShapePtr>> tiles_;
   double pageHeight_ = 297;  // of the page being read
   size_t visits_ = 0, visitLimit_ = 0;
   std::shared_ptr<StandinDocument> doc_;
