@@ -198,15 +198,25 @@ std::string PaintDefinitions::Pattern(const StandinPatternValue& p, const Affine
   Affine map;
   Affine transform = p.ToSpace;
   if (Mapping(p.Space, written, map)) transform = transform.Then(map);
+  // A map that only moves and scales goes into the tile itself, so that
+  // renderers draw the tile at the size it shows.
+  double x = p.TileX, y = p.TileY, width = p.TileWidth, height = p.TileHeight;
+  if (!(transform == Affine{}) && transform.B == 0 && transform.C == 0 && transform.A > 0 && transform.D > 0) {
+    x = transform.A * x + transform.E;
+    y = transform.D * y + transform.F;
+    width *= transform.A;
+    height *= transform.D;
+    transform = {};
+  }
   pugi::xml_document scratch;
   pugi::xml_node w = scratch.append_child("pattern");
   Set(w, (z_ + ":pattern").c_str(), "1");
   Set(w, "xlink:href", "#" + p.Id);
   Set(w, "patternUnits", "userSpaceOnUse");
-  Set(w, "x", Num(p.TileX));
-  Set(w, "y", Num(p.TileY));
-  Set(w, "width", Num(p.TileWidth));
-  Set(w, "height", Num(p.TileHeight));
+  Set(w, "x", Num(x));
+  Set(w, "y", Num(y));
+  Set(w, "width", Num(width));
+  Set(w, "height", Num(height));
   Set(w, "viewBox", Num(p.ViewX) + " " + Num(p.ViewY) + " " + Num(p.ViewWidth) + " " + Num(p.ViewHeight));
   Set(w, "preserveAspectRatio", "none");
   if (!(transform == Affine{})) Set(w, "patternTransform", Matrix(transform));

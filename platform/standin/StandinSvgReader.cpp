@@ -1051,7 +1051,7 @@ class Reader {
       f.FY = GradientAttribute(server, "fy", true) ? GradientValue(server, "fy", "50%", box, 1, vp, fontSize) : f.CY;
       f.FR = GradientValue(server, "fr", "0%", box, 2, vp, fontSize);
       if (!(f.R > 0)) return last();
-      f.FR = std::clamp(f.FR, 0.0, f.R);
+      f.FR = std::max(f.FR, 0.0);
     }
     const Affine all = f.ToPage();
     if (!(std::abs(all.Det()) > 0) || !std::isfinite(all.Det())) return last();
