@@ -1646,7 +1646,11 @@ class Reader {
       s.Curve.Transform(toPage);
       ApplyNodeTypes(s.Curve, Z(n, "nodes"));
       DropLoneNodes(s.Curve);
-      if (!ours) dots = TakeDots(s.Curve);
+      // Lines of no length show as dots where they are stroked; unstroked
+      // or carrying markers they stay as they are (drawing nothing
+      // themselves).
+      const bool markers = st.MarkerStart || st.MarkerMid || st.MarkerEnd;
+      if (!ours && !markers && st.Stroke.Kind != PaintKind::None && st.StrokeWidth > 0) dots = TakeDots(s.Curve);
       // This host's own empty curves stay; other programs' draw nothing.
       if (s.Curve.SubPaths.empty() && dots.empty() && !ours) return out;
       // This host's curves are even-odd unless they say otherwise; another
