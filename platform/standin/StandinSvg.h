@@ -4,8 +4,10 @@
 // The page is the SVG canvas in millimetre user units (viewBox 0 0 W H)
 // with Y downwards; the document's Y runs upwards from the page's bottom
 // edge. Layers are groups marked zelk:layer, further pages hidden groups
-// marked zelk:page. Attributes in the zelk namespace keep what SVG cannot
-// say: shape names, CMYK colours and colour names, node types, the number
+// marked zelk:page. Shape names are ids where XML takes them as such and
+// the file uses them once. Attributes in the zelk namespace keep what SVG
+// cannot say: other shape names, CMYK colours and colour names, node
+// types, the number
 // of live effects on a shape, rotation angles and centres, text alignments
 // and paragraph frames, exact outline widths of scaled shapes, the document
 // unit, reference point and scale, the active layer. Texts are written line
@@ -13,8 +15,10 @@
 // links. Fill rules where they matter, the opacities of fills, outlines
 // and groups, outline ends, corners and dashes are written as SVG says
 // them; fountain fills as gradients and pattern fills as the patterns
-// their files had, in <defs> (StandinSvgPaint.h). The selection, ranges, a text's selected characters and the
-// active shape are not stored. Every number is written in the shortest form
+// their files had, in <defs> (StandinSvgPaint.h); elements of other
+// programs' files kept as they were (StandinSvgKept.h). The selection,
+// ranges, a text's selected characters and the active shape are not
+// stored. Every number is written in the shortest form
 // that reads back as the same value (a value that cannot be stored, such as
 // an infinite coordinate, is refused), so that writing what was read gives
 // the same file.
