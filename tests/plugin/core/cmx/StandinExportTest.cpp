@@ -272,9 +272,9 @@ TEST(StandinExportFills, FountainsAreWrittenAsFountains) {
   HostExportFile(doc, cmx, HostExportFilter::CMX, HostExportRange::Selection, 0, 0);
   const std::string cmx2raw = FindProgram("cmx2raw");
   if (cmx2raw.empty()) GTEST_SKIP() << "cmx2raw (Debian package libcdr-tools) is not installed";
-  int status = 0;
-  const std::string out = RunCommand("'" + cmx2raw + "' '" + cmx + "'", status);
-  ASSERT_EQ(status, 0) << out;
+  const test::ProgramRun run = test::RunProgram(cmx2raw, {cmx});
+  const std::string& out = run.output;
+  ASSERT_EQ(run.status, 0) << out;
   std::vector<std::string> styles;
   const std::regex style(R"(setStyle\(([^\n]*)\))");
   for (auto it = std::sregex_iterator(out.begin(), out.end(), style); it != std::sregex_iterator(); ++it)
