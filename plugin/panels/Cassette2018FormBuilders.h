@@ -23,6 +23,10 @@ namespace zelk {
 void AppendContourNode(cassette::TArray& list, int32_t ColorR, int32_t ColorG, int32_t ColorB, double X, double Y,
                        int32_t _Type, double xn, double yn);
 void AppendFoldLinePoint(cassette::TArray& list, int32_t ColorR, int32_t ColorG, int32_t ColorB, double X, double Y);
+// Every segment of Path, in order, as black contour nodes: a line as line
+// nodes at its two ends, a cubic as two curve nodes (its start with the
+// start control, its end with the end control).
+void AppendPathNodes(cassette::TArray& list, const TZelkOnePath& Path);
 
 // --- Features ---
 

@@ -4,6 +4,7 @@
 
 #include "plugin/panels/Cassette2018Form.h"
 #include "plugin/panels/Cassette2018FormBuilders.h"
+#include "plugin/panels/Cassette2018FormFacade.h"
 
 namespace zelk {
 
@@ -16,8 +17,8 @@ TCassetteBuilder CassetteBuilderOf(int32_t method) {
       nullptr,            // 3 Hole on edge (non asymmetric by X)
       nullptr,            // 4 Hole on edge V2
       nullptr,            // 5 Classic (3 tools)
-      nullptr,            // 6 Facade with overlap (classic)
-      nullptr,            // 7 Facade with overlap (hole on edge)
+      BuildFacadeOverlapClassicCassette,     // 6 Facade with overlap (classic)
+      BuildFacadeOverlapHoleOnEdgeCassette,  // 7 Facade with overlap (hole on edge)
       nullptr,            // 8 Facade with mounts
       nullptr,            // 9 Facade with mounts 2
       nullptr,            // 10 Facade triangle

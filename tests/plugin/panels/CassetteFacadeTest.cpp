@@ -1,0 +1,260 @@
+// The facade methods of the cassette tool (6 to 14): their contours and fold
+// lines on the built-in example (a 300 x 400 face, every pass 50, 4 mm
+// material), the features each adds, in order, and the messages they give.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CassetteFixtures.h"
+#include "plugin/panels/Cassette2018FormFacade.h"
+#include "support/PresenterFixture.h"
+
+namespace zelk {
+namespace {
+
+using namespace cassette_test;
+using cassette::TArray;
+
+using Point = std::pair<double, double>;
+using Points = std::vector<Point>;
+using Line = std::array<double, 4>;
+
+const std::string kMounts = "Can not place mounts with this parameters.";
+const std::string kLocks = "Can not create locks with this parameters.";
+const std::string kHoles = "Can not place holes with this parameters.";
+
+// The points of a list in order, each repeat of the one before left out (it
+// draws nothing).
+Points Corners(const TArray& list) {
+  Points out;
+  for (const cassette::TNode& n : list.Node)
+    if (out.empty() || out.back() != Point{n.X, n.Y}) out.emplace_back(n.X, n.Y);
+  return out;
+}
+
+bool Near(const Point& a, const Point& b) {
+  return std::fabs(a.first - b.first) < kNear && std::fabs(a.second - b.second) < kNear;
+}
+
+void ExpectCorners(const Points& actual, const Points& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (size_t i = 0; i < actual.size(); ++i)
+    EXPECT_TRUE(Near(actual[i], expected[i]))
+        << "point " << i << ": (" << actual[i].first << ", " << actual[i].second << ")";
+}
+
+// Where run stands in points as consecutive points; -1 when nowhere.
+int Find(const Points& points, const Points& run) {
+  for (size_t i = 0; i + run.size() <= points.size(); ++i) {
+    bool all = true;
+    for (size_t j = 0; j < run.size() && all; ++j) all = Near(points[i + j], run[j]);
+    if (all) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::vector<Line> Lines(const TArray& folds) {
+  std::vector<Line> out;
+  for (size_t i = 0; i + 1 < folds.Node.size(); i += 2)
+    out.push_back({folds.Node[i].X, folds.Node[i].Y, folds.Node[i + 1].X, folds.Node[i + 1].Y});
+  return out;
+}
+
+void ExpectLines(const std::vector<Line>& actual, const std::vector<Line>& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (size_t i = 0; i < actual.size(); ++i)
+    for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(actual[i][k], expected[i][k], kNear) << "line " << i;
+}
+
+// The area a closed polygon of corners encloses.
+double Area(const Points& p) {
+  double twice = 0;
+  for (size_t i = 0; i + 1 < p.size(); ++i) twice += p[i].first * p[i + 1].second - p[i + 1].first * p[i].second;
+  return std::fabs(twice) / 2;
+}
+
+int CurveNodes(const TArray& list) {
+  int n = 0;
+  for (const cassette::TNode& node : list.Node) n += node._Type == 1;
+  return n;
+}
+
+// The example of a method with a change, its grid computed again.
+TCassetteParameters Of(int32_t method, const std::function<void(TCassetteParameters&)>& change = {}) {
+  TCassetteParameters p = Example(method);
+  if (change) change(p);
+  return Grid(p);
+}
+
+struct Outline {
+  TArray contour, folds;
+  Points Corners() const { return zelk::Corners(contour); }
+  std::vector<Line> Folds() const { return Lines(folds); }
+};
+
+class CassetteFacadeTest : public test::PresenterFixture {
+ protected:
+  ~CassetteFacadeTest() override { Cassette().CassetteShapes = std::make_unique<TZelkShapes>(); }
+
+  // The unit's build of a method from its example with a change.
+  TZelkShapes& Build(int32_t method, const std::function<void(TCassetteParameters&)>& change = {}) {
+    Cassette().P = Of(method, change);
+    CassetteBuilderOf(method)();
+    return *Cassette().CassetteShapes;
+  }
+  TZelkOnePath& ContourPath() { return Cassette().CassetteShapes->GetShape(ContourIndex()).Curve().GetPath(0); }
+  // The contour is the first black shape of one path that is not a hole set.
+  int32_t ContourIndex() {
+    TZelkShapes& s = *Cassette().CassetteShapes;
+    for (int32_t i = 0; i < s.ShapeCount(); ++i)
+      if (s.GetShape(i).Curve().PathCount() == 1 && s.GetShape(i).Color().Outline == 0) return i;
+    return -1;
+  }
+};
+
+// --- 6 and 7: facade with overlap ---
+
+TEST_F(CassetteFacadeTest, TheClassicOverlapIsACrossWithOptionalEarsInItsCorners) {
+  // Without ears: twelve corners round the face and its four arms.
+  Outline plain;
+  FacadeOverlapClassicOutline(
+      Of(cmFacadeOverlapClassic, [](TCassetteParameters& p) { p.Ushi_LT = p.Ushi_RT = p.Ushi_RB = p.Ushi_LB = false; }),
+      plain.contour, plain.folds);
+  ExpectCorners(plain.Corners(), {{100, 100},
+                                  {0, 100},
+                                  {0, 500},
+                                  {100, 500},
+                                  {100, 600},
+                                  {400, 600},
+                                  {400, 500},
+                                  {500, 500},
+                                  {500, 100},
+                                  {400, 100},
+                                  {400, 0},
+                                  {100, 0},
+                                  {100, 100}});
+  // 300 x 400, two arms of 100 x 400 and two of 300 x 100.
+  EXPECT_NEAR(Area(plain.Corners()), 120000 + 80000 + 60000, 1e-6);
+  // Each line only for its pass; the horizontal arms' rectangle first.
+  ExpectLines(plain.Folds(), {{50, 100, 50, 500},
+                              {50, 500, 450, 500},
+                              {450, 500, 450, 100},
+                              {450, 100, 50, 100},
+                              {100, 50, 100, 550},
+                              {100, 550, 400, 550},
+                              {400, 550, 400, 50},
+                              {400, 50, 100, 50}});
+
+  // With the four ears: three more corners each, every ear a 50 x 50 square
+  // at the return flanges' level.
+  Outline ears;
+  FacadeOverlapClassicOutline(Of(cmFacadeOverlapClassic), ears.contour, ears.folds);
+  EXPECT_EQ(ears.Corners().size(), 12u + 12u + 1u);
+  EXPECT_NEAR(Area(ears.Corners()), 260000 + 4 * 2500, 1e-6);
+  EXPECT_EQ(Find(ears.Corners(), {{100, 500}, {100, 550}, {50, 550}, {50, 600}, {100, 600}}), 3);
+
+  // ZL 0: the left ears are as wide as the flange that is not there.
+  Outline none;
+  FacadeOverlapClassicOutline(Of(cmFacadeOverlapClassic, [](TCassetteParameters& p) { p.ZL = 0; }), none.contour,
+                              none.folds);
+  EXPECT_NEAR(Area(none.Corners()), 120000 + 2 * 300 * 100 + 50 * 400 + 100 * 400 + 2 * 2500, 1e-6);
+  EXPECT_EQ(none.Folds().size(), 7u);
+}
+
+TEST_F(CassetteFacadeTest, TheClassicOverlapAddsWallMountsAndItsHoles) {
+  TZelkShapes& s = Build(cmFacadeOverlapClassic);
+  ASSERT_EQ(s.ShapeCount(), 4);  // contour, folds, wall mounts, holes
+  EXPECT_TRUE(s.GetShape(0).Curve().GetPath(0).Closed());
+  EXPECT_EQ(s.GetShape(2).Curve().PathCount(), 4);
+  EXPECT_EQ(s.GetShape(3).Curve().PathCount(), 8);
+  EXPECT_TRUE(ui.Boxes.empty());
+  // Neither fits a blank without passes, and each says so; the cross is
+  // built all the same.
+  TZelkShapes& bare = Build(cmFacadeOverlapClassic,
+                            [](TCassetteParameters& p) { p.PL = p.PT = p.PR = p.PB = p.ZL = p.ZR = p.ZT = p.ZB = 0; });
+  ASSERT_EQ(bare.ShapeCount(), 1);
+  ExpectBox(bare.BoundBox(), 0, 0, 300, 400);
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{kMounts, kHoles}));
+}
+
+TEST_F(CassetteFacadeTest, HoleOnEdgeOverlapCutsTheSideArmsAndCarriesEars) {
+  Outline o;
+  FacadeOverlapHoleOnEdgeOutline(Of(cmFacadeOverlapHoleOnEdge), TZelkOnePath(), o.contour, o.folds);
+  // The side arms from 150 to 450, the ears triangles of 50.
+  ExpectCorners(o.Corners(), {{100, 100}, {50, 150},  {0, 150},   {0, 450},   {50, 450},  {100, 500}, {50, 550},
+                              {100, 550}, {100, 600}, {400, 600}, {400, 550}, {450, 550}, {400, 500}, {450, 450},
+                              {500, 450}, {500, 150}, {450, 150}, {400, 100}, {450, 50},  {400, 50},  {400, 0},
+                              {100, 0},   {100, 50},  {50, 50},   {100, 100}});
+  // The vertical arms' rectangle first.
+  ExpectLines(o.Folds(), {{100, 50, 100, 550},
+                          {100, 550, 400, 550},
+                          {400, 550, 400, 50},
+                          {400, 50, 100, 50},
+                          {50, 100, 50, 500},
+                          {50, 500, 450, 500},
+                          {450, 500, 450, 100},
+                          {450, 100, 50, 100}});
+
+  // A shallower left wall: its ears 30 high, its arm cut at 30 from the
+  // face's corners.
+  Outline shallow;
+  FacadeOverlapHoleOnEdgeOutline(Of(cmFacadeOverlapHoleOnEdge, [](TCassetteParameters& p) { p.PL = 30; }),
+                                 TZelkOnePath(), shallow.contour, shallow.folds);
+  EXPECT_EQ(
+      Find(shallow.Corners(), {{80, 100}, {50, 130}, {0, 130}, {0, 470}, {50, 470}, {80, 500}, {50, 530}, {80, 530}}),
+      0);
+
+  // At 95 degrees the cuts climb by tan 47.5 and the ears slant by its
+  // inverse.
+  TCassetteParameters p = Of(cmFacadeOverlapHoleOnEdge, [](TCassetteParameters& q) {
+    q.DZA = 95;
+    q.HalfAngleTan = std::tan(47.5 * std::numbers::pi / 180);
+    q.HalfAngleCot = 1 / q.HalfAngleTan;
+  });
+  Outline wide;
+  FacadeOverlapHoleOnEdgeOutline(p, TZelkOnePath(), wide.contour, wide.folds);
+  const double T = p.HalfAngleTan;
+  EXPECT_EQ(Find(wide.Corners(), {{100, 100}, {50, 100 + 50 * T}}), 0);
+  EXPECT_EQ(Find(wide.Corners(), {{100, 500}, {100 - 50 / T, 550}, {100, 550}}), 5);
+}
+
+TEST_F(CassetteFacadeTest, HoleOnEdgeOverlapLocksEveryCornerInsteadOfHoles) {
+  TZelkShapes& s = Build(cmFacadeOverlapHoleOnEdge, [](TCassetteParameters& p) {
+    p.D1Locks = true;
+    p.DLocksGap = 0;
+  });
+  // Eight locks of seven cubics each; no holes beside the locks.
+  EXPECT_EQ(CurveNodes(Cassette().ContourNodes), 8 * 14);
+  ASSERT_EQ(s.ShapeCount(), 2);
+  TZelkOnePath& contour = ContourPath();
+  EXPECT_TRUE(contour.Closed());
+  // The top left corner: the ear's tab stands out beyond the mitre, the
+  // arm's socket is cut into the arm below it.
+  // The ear's tab sits 0.6 along the mitre from the face's corner, at (70,
+  // 530), the arm's socket as far from it on the other mitre, at (70, 470);
+  // both reach about 13 off their edge there.
+  EXPECT_TRUE(contour.IsPointInsidePath(85, 540));   // the ear
+  EXPECT_TRUE(contour.IsPointInsidePath(61, 521));   // the tab, beyond the ear's edge
+  EXPECT_FALSE(contour.IsPointInsidePath(79, 461));  // the socket, cut into the arm
+  EXPECT_TRUE(contour.IsPointInsidePath(60, 300));
+  EXPECT_TRUE(ui.Boxes.empty());
+  // Without locks the facade's holes; unequal walls refuse the locks.
+  TZelkShapes& unequal = Build(cmFacadeOverlapHoleOnEdge, [](TCassetteParameters& p) {
+    p.D1Locks = true;
+    p.PT = 40;
+  });
+  EXPECT_EQ(CurveNodes(Cassette().ContourNodes), 0);
+  EXPECT_EQ(unequal.ShapeCount(), 3);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{kLocks});
+}
+
+}  // namespace
+}  // namespace zelk
