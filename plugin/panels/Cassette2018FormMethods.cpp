@@ -19,12 +19,12 @@ TCassetteBuilder CassetteBuilderOf(int32_t method) {
       nullptr,            // 5 Classic (3 tools)
       BuildFacadeOverlapClassicCassette,     // 6 Facade with overlap (classic)
       BuildFacadeOverlapHoleOnEdgeCassette,  // 7 Facade with overlap (hole on edge)
-      nullptr,            // 8 Facade with mounts
-      nullptr,            // 9 Facade with mounts 2
-      nullptr,            // 10 Facade triangle
+      BuildFacadeMountsCassette,             // 8 Facade with mounts
+      BuildFacadeMounts2Cassette,            // 9 Facade with mounts 2
+      BuildFacadeTriangleCassette,           // 10 Facade triangle
       nullptr,            // 11 Facade with overlap 2 (hole on edge)
       nullptr,            // 12 Facade with overlap double (hole on edge)
-      nullptr,            // 13 Facade with overlap 3
+      BuildFacadeOverlap3Cassette,           // 13 Facade with overlap 3
       nullptr,            // 14 Facade T-corner
       nullptr,            // 15 Custom shape from document
       nullptr,            // 16

@@ -256,5 +256,247 @@ TEST_F(CassetteFacadeTest, HoleOnEdgeOverlapLocksEveryCornerInsteadOfHoles) {
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{kLocks});
 }
 
+// --- 8: facade with mounts ---
+
+TEST_F(CassetteFacadeTest, FacadeWithMountsNarrowsTheBottomFlangeAndHasNoSideFlanges) {
+  Outline o;
+  FacadeMountsOutline(Of(cmFacadeMounts), TZelkOnePath(), TZelkOnePath(), o.contour, o.folds);
+  // e = 4 + 3 = 7 at either end of the bottom return flange.
+  ExpectCorners(o.Corners(),
+                {{50, 100},  {0, 150},   {0, 450},   {50, 500},  {0, 550},   {50, 550},  {50, 600}, {350, 600},
+                 {350, 550}, {400, 550}, {350, 500}, {400, 450}, {400, 150}, {350, 100}, {400, 50}, {350, 50},
+                 {343, 50},  {343, 0},   {57, 0},    {57, 50},   {50, 50},   {0, 50},    {50, 100}});
+  // The bottom return flange folds over the whole face width.
+  ExpectLines(o.Folds(), {{50, 50, 50, 550},
+                          {50, 550, 350, 550},
+                          {350, 550, 350, 50},
+                          {350, 50, 50, 50},
+                          {50, 100, 350, 100},
+                          {50, 500, 350, 500}});
+
+  // Lowered top ears; a margin below 0 counts as none.
+  Outline low;
+  FacadeMountsOutline(Of(cmFacadeMounts,
+                         [](TCassetteParameters& p) {
+                           p.NTY = 10;
+                           p.NBExtra = -2;
+                         }),
+                      TZelkOnePath(), TZelkOnePath(), low.contour, low.folds);
+  EXPECT_EQ(Find(low.Corners(), {{50, 500}, {10, 540}, {50, 540}, {50, 550}, {50, 600}}), 3);
+  EXPECT_EQ(Find(low.Corners(), {{350, 600}, {350, 550}, {350, 540}, {390, 540}, {350, 500}}), 8);
+  EXPECT_GE(Find(low.Corners(), {{350, 50}, {346, 50}, {346, 0}, {54, 0}, {54, 50}, {50, 50}}), 0);
+}
+
+TEST_F(CassetteFacadeTest, StudNotchesSitAtTheirHeightsAndEndOnTheWallsOuterEdges) {
+  struct Case {
+    const char* what;
+    std::function<void(TCassetteParameters&)> change;
+    std::vector<double> left, right;  // the studs' heights, in the contour's order
+  };
+  const Case cases[] = {
+      {"two a side", {}, {250, 400}, {400, 250}},
+      {"a fourth on the right without a third",
+       [](TCassetteParameters& p) {
+         p.NRY1 = 110;
+         p.NRY2 = p.NRY3 = p.NRY4 = 60;
+         p.NRY4E = true;
+       },
+       {250, 400},
+       {390, 270, 210}},
+      {"four on the left",
+       [](TCassetteParameters& p) {
+         p.NLY1 = 110;
+         p.NLY2 = p.NLY3 = p.NLY4 = 60;
+         p.NLY3E = p.NLY4E = true;
+       },
+       {210, 270, 330, 390},
+       {400, 250}},
+      {"a deeper right wall", [](TCassetteParameters& p) { p.PR = 70; }, {250, 400}, {400, 250}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Build(cmFacadeMounts, c.change);
+    const TCassetteParameters& p = Cassette().P;
+    EXPECT_TRUE(ui.Boxes.empty());
+    const Points corners = Corners(Cassette().ContourNodes);
+    // A stud's slot tops out 5 above it, 20 in from the face's edge; its
+    // channel's floor (55 below it) and roof (15 below) start on the wall's
+    // outer edge.
+    int at = 0;
+    for (const double y : c.left) {
+      const int top = Find(corners, {{30, y + 5}});
+      EXPECT_GT(top, at) << y;
+      at = top;
+      EXPECT_GE(Find(corners, {{0, y - 55}, {30, y - 55}}), 0) << y;
+      EXPECT_GE(Find(corners, {{20, y - 15}, {0, y - 15}}), 0) << y;
+    }
+    for (const double y : c.right) {
+      const int top = Find(corners, {{370, y + 5}});
+      EXPECT_GT(top, at) << y;
+      at = top;
+      EXPECT_GE(Find(corners, {{p.X4, y - 15}, {p.X3 + 30, y - 15}}), 0) << y;
+      EXPECT_GE(Find(corners, {{p.X3 + 20, y - 55}, {p.X4, y - 55}}), 0) << y;
+    }
+    // Nine points a notch; the rest is the outline without notches.
+    const size_t notches = c.left.size() + c.right.size();
+    EXPECT_EQ(corners.size(), 23 + 9 * notches);
+    TZelkOnePath& contour = ContourPath();
+    EXPECT_TRUE(contour.Closed());
+    ExpectBox(BoxOf(contour), 0, 0, p.X4, 600);
+  }
+}
+
+TEST_F(CassetteFacadeTest, FacadeWithMountsPutsScrewHolesFirstAndReportsInOrder) {
+  TZelkShapes& s = Build(cmFacadeMounts, [](TCassetteParameters& p) { p.NMethod = 1; });
+  ASSERT_EQ(s.ShapeCount(), 4);  // screw holes, contour, folds, holes
+  EXPECT_EQ(s.GetShape(0).Curve().PathCount(), 8);
+  EXPECT_EQ(ContourIndex(), 1);
+  EXPECT_EQ(s.GetShape(2).Color().Outline, 255);
+  EXPECT_TRUE(ui.Boxes.empty());
+  // Locks, mounts and holes all refused: the three messages in that order,
+  // and the bare outline.
+  TZelkShapes& bare = Build(cmFacadeMounts, [](TCassetteParameters& p) {
+    p.D1Locks = true;
+    p.PT = 40;
+    p.NMethod = 1;
+    p.NIX = 45;
+    p.DOD = 25;
+  });
+  EXPECT_EQ(bare.ShapeCount(), 2);
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{kLocks, kMounts, kHoles}));
+}
+
+// --- 9 and 10 ---
+
+TEST_F(CassetteFacadeTest, FacadeWithMounts2IsASquareCornerCrossWithTopCutouts) {
+  Outline o;
+  FacadeMounts2Outline(Of(cmFacadeMounts2), TZelkOnePath(), o.contour, o.folds);
+  ExpectCorners(o.Corners(), {{50, 100},
+                              {0, 100},
+                              {0, 500},
+                              {50, 500},
+                              {50, 600},
+                              {350, 600},
+                              {350, 500},
+                              {400, 500},
+                              {400, 100},
+                              {350, 100},
+                              {350, 0},
+                              {50, 0},
+                              {50, 100}});
+  ExpectLines(o.Folds(), {{0, 500, 400, 500},
+                          {400, 100, 0, 100},
+                          {50, 50, 50, 550},
+                          {50, 550, 350, 550},
+                          {350, 550, 350, 50},
+                          {350, 50, 50, 50}});
+
+  // With its notches (stud centres at 250 and 400 on both sides) and the
+  // top flange's cut-outs after the fold lines.
+  TZelkShapes& s = Build(cmFacadeMounts2);
+  ASSERT_EQ(s.ShapeCount(), 3);
+  EXPECT_EQ(s.GetShape(2).Curve().PathCount(), 2);
+  const Points corners = Corners(Cassette().ContourNodes);
+  const int l1 = Find(corners, {{30, 255}}), l2 = Find(corners, {{30, 405}});
+  const int r1 = Find(corners, {{370, 405}}), r2 = Find(corners, {{370, 255}});
+  EXPECT_TRUE(0 < l1 && l1 < l2 && l2 < r1 && r1 < r2);
+  ExpectBox(BoxOf(ContourPath()), 0, 0, 400, 600);
+
+  // The v2 notch, screw holes first, and a top flange no deeper than the
+  // cut-outs.
+  TZelkShapes& v2 = Build(cmFacadeMounts2, [](TCassetteParameters& p) { p.NMethod = 3; });
+  EXPECT_EQ(Corners(Cassette().ContourNodes).size(), 13u + 4 * 6);
+  EXPECT_EQ(v2.ShapeCount(), 3);
+  TZelkShapes& screws = Build(cmFacadeMounts2, [](TCassetteParameters& p) {
+    p.NMethod = 1;
+    p.ZT = 5;
+  });
+  ASSERT_EQ(screws.ShapeCount(), 3);  // screw holes, contour, folds
+  EXPECT_EQ(screws.GetShape(0).Curve().PathCount(), 8);
+  EXPECT_EQ(Corners(Cassette().ContourNodes).size(), 13u);
+}
+
+TEST_F(CassetteFacadeTest, TheTriangleStandsItsWallsOffAnEquilateralFace) {
+  Outline o;
+  FacadeTriangleOutline(Of(cmFacadeTriangle), o.contour, o.folds);
+  const double r = 50 * std::numbers::sqrt3;   // 100 at 30 degrees across
+  const double h = 150 * std::numbers::sqrt3;  // the face's height
+  ExpectCorners(o.Corners(), {{100, 100},
+                              {100 - r, 150},
+                              {250 - r, 150 + h},
+                              {250, 100 + h},
+                              {250 + r, 150 + h},
+                              {400 + r, 150},
+                              {400, 100},
+                              {400, 0},
+                              {100, 0},
+                              {100, 100}});
+  EXPECT_NEAR(100 - r, 13.397, kNear);
+  EXPECT_NEAR(150 + h, 409.808, kNear);
+  // The face's sides, then the return flanges' folds 50 out from them.
+  const double fx = 100 - r / 2, gx = 250 + r / 2;
+  ExpectLines(o.Folds(), {{100, 100, 250, 100 + h},
+                          {250, 100 + h, 400, 100},
+                          {400, 100, 100, 100},
+                          {fx, 125, fx + 150, 125 + h},
+                          {gx, 125 + h, gx + 150, 125},
+                          {400, 50, 100, 50}});
+  // No left return flange: no second fold there.
+  Outline narrow;
+  FacadeTriangleOutline(Of(cmFacadeTriangle, [](TCassetteParameters& p) { p.ZL = 0; }), narrow.contour, narrow.folds);
+  EXPECT_EQ(narrow.Folds().size(), 5u);
+  // The face 50 further left, the wall 50 deep.
+  EXPECT_TRUE(Near(narrow.Corners()[1], {50 - r / 2, 125}));
+}
+
+// --- 13 ---
+
+TEST_F(CassetteFacadeTest, Overlap3JoinsTwoStudWalledFacesInAV) {
+  Outline o;
+  FacadeOverlap3Outline(Of(cmFacadeOverlap3), TZelkOnePath(), o.contour, o.folds);
+  ExpectCorners(o.Corners(), {{50, 100},  {0, 150},   {0, 450},   {50, 500},  {0, 550},   {50, 550},  {50, 600},
+                              {300, 600}, {300, 550}, {350, 500}, {400, 550}, {400, 600}, {650, 600}, {650, 550},
+                              {700, 550}, {650, 500}, {700, 450}, {700, 150}, {650, 100}, {700, 50},  {650, 50},
+                              {643, 50},  {643, 0},   {400, 0},   {400, 50},  {350, 100}, {300, 50},  {300, 0},
+                              {57, 0},    {57, 50},   {50, 50},   {0, 50},    {50, 100}});
+  ExpectLines(o.Folds(), {{350, 100, 350, 500},
+                          {50, 50, 50, 550},
+                          {50, 550, 650, 550},
+                          {650, 550, 650, 50},
+                          {650, 50, 50, 50},
+                          {50, 100, 650, 100},
+                          {50, 500, 650, 500}});
+
+  // "Left": the right edge straight down, its bottom flange to the edge.
+  Outline left;
+  FacadeOverlap3Outline(Of(cmFacadeOverlap3, [](TCassetteParameters& p) { p.PW2Style = 1; }), TZelkOnePath(),
+                        left.contour, left.folds);
+  EXPECT_GE(Find(left.Corners(), {{400, 600}, {650, 600}, {650, 0}, {400, 0}}), 0);
+  EXPECT_EQ(left.Folds().size(), 6u);
+  // "Right": the left edge straight up from the face's corner.
+  Outline right;
+  FacadeOverlap3Outline(Of(cmFacadeOverlap3, [](TCassetteParameters& p) { p.PW2Style = 2; }), TZelkOnePath(),
+                        right.contour, right.folds);
+  EXPECT_EQ(Find(right.Corners(), {{50, 100}, {50, 600}, {300, 600}}), 0);
+  EXPECT_EQ(Find(right.Corners(), {{300, 0}, {50, 0}, {50, 100}}), static_cast<int>(right.Corners().size()) - 3);
+  EXPECT_EQ(right.Folds()[1], (Line{50, 550, 650, 550}));
+}
+
+TEST_F(CassetteFacadeTest, Overlap3WithoutRoomForAVIsOneWideFace) {
+  TZelkShapes& s = Build(cmFacadeOverlap3, [](TCassetteParameters& p) {
+    p.PT = 150;
+    p.PW2 = 150;
+    p.NMethod = 0;
+  });
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Can not create two faces with this parameters."});
+  // No V and no joint fold: the top runs straight from the left ear to the
+  // right one.
+  const Points corners = Corners(Cassette().ContourNodes);
+  EXPECT_GE(Find(corners, {{50, 650}, {50, 700}, {500, 700}, {500, 650}}), 0);
+  EXPECT_EQ(Lines(Cassette().FoldLines).size(), 6u);
+  EXPECT_EQ(s.ShapeCount(), 3);  // contour, folds, holes
+  EXPECT_TRUE(ContourPath().Closed());
+}
+
 }  // namespace
 }  // namespace zelk
