@@ -22,10 +22,10 @@ TCassetteBuilder CassetteBuilderOf(int32_t method) {
       BuildFacadeMountsCassette,             // 8 Facade with mounts
       BuildFacadeMounts2Cassette,            // 9 Facade with mounts 2
       BuildFacadeTriangleCassette,           // 10 Facade triangle
-      nullptr,            // 11 Facade with overlap 2 (hole on edge)
-      nullptr,            // 12 Facade with overlap double (hole on edge)
+      BuildFacadeOverlap2Cassette,           // 11 Facade with overlap 2 (hole on edge)
+      BuildFacadeOverlapDoubleCassette,      // 12 Facade with overlap double (hole on edge)
       BuildFacadeOverlap3Cassette,           // 13 Facade with overlap 3
-      nullptr,            // 14 Facade T-corner
+      BuildFacadeTCornerCassette,            // 14 Facade T-corner
       nullptr,            // 15 Custom shape from document
       nullptr,            // 16
       nullptr,            // 17

@@ -449,6 +449,107 @@ TEST_F(CassetteFacadeTest, TheTriangleStandsItsWallsOffAnEquilateralFace) {
   EXPECT_TRUE(Near(narrow.Corners()[1], {50 - r / 2, 125}));
 }
 
+// --- 11 and 12: flaps ---
+
+TEST_F(CassetteFacadeTest, Overlap2ClosesItsCornersWithFlaps) {
+  Outline o;
+  FacadeOverlap2Outline(Of(cmFacadeOverlap2), TZelkOnePath(), TZelkOnePath(), o.contour, o.folds);
+  ExpectCorners(o.Corners(), {{50, 100},
+                              {0, 50},
+                              {0, 550},
+                              {50, 500},
+                              {100, 550},
+                              {100, 600},
+                              {300, 600},
+                              {300, 550},
+                              {350, 500},
+                              {400, 550},
+                              {400, 50},
+                              {350, 100},
+                              {300, 50},
+                              {300, 0},
+                              {100, 0},
+                              {100, 50},
+                              {50, 100}});
+  ExpectLines(o.Folds(), {{0, 100, 400, 100},
+                          {0, 500, 400, 500},
+                          {50, 100, 50, 500},
+                          {350, 100, 350, 500},
+                          {100, 550, 300, 550},
+                          {300, 50, 100, 50}});
+
+  // A left wall deeper than the bottom one: its flap runs on beside the
+  // bottom return flange, which it folds with.
+  Outline deep;
+  FacadeOverlap2Outline(Of(cmFacadeOverlap2, [](TCassetteParameters& p) { p.PL = 80; }), TZelkOnePath(), TZelkOnePath(),
+                        deep.contour, deep.folds);
+  EXPECT_EQ(Find(deep.Corners(), {{80, 100}, {30, 50}, {30, 0}, {0, 0}, {0, 600}, {30, 600}, {30, 550}, {80, 500}}), 0);
+  EXPECT_EQ(deep.Folds()[4], (Line{0, 50, 30, 50}));
+  EXPECT_EQ(deep.Folds()[5], (Line{0, 550, 30, 550}));
+
+  // A top wall as deep as half the face: a triangle, no return flange.
+  Outline deepTop;
+  FacadeOverlap2Outline(Of(cmFacadeOverlap2, [](TCassetteParameters& p) { p.PT = 150; }), TZelkOnePath(),
+                        TZelkOnePath(), deepTop.contour, deepTop.folds);
+  EXPECT_EQ(Find(deepTop.Corners(), {{50, 500}, {200, 650}, {350, 500}}), 3);
+  EXPECT_EQ(deepTop.Folds().size(), 5u);
+}
+
+TEST_F(CassetteFacadeTest, Overlap2LocksEachFlapToItsWall) {
+  TZelkShapes& s = Build(cmFacadeOverlap2, [](TCassetteParameters& p) {
+    p.D1Locks = true;
+    p.DLocksGap = 0;
+    p.NMethod = 0;
+  });
+  EXPECT_EQ(CurveNodes(Cassette().ContourNodes), 8 * 14);
+  ASSERT_EQ(s.ShapeCount(), 2);  // no holes
+  TZelkOnePath& contour = ContourPath();
+  EXPECT_TRUE(contour.Closed());
+  // The lower left flap's tab stands beyond its cut (0.6 along from the
+  // face corner (50, 100)); the bottom wall's socket is cut into it.
+  EXPECT_TRUE(contour.IsPointInsidePath(29, 61));
+  EXPECT_FALSE(contour.IsPointInsidePath(89, 79));
+  EXPECT_TRUE(ui.Boxes.empty());
+}
+
+TEST_F(CassetteFacadeTest, OverlapDoubleJoinsTwoFacesInAV) {
+  Outline o;
+  FacadeOverlapDoubleOutline(Of(cmFacadeOverlapDouble), TZelkOnePath(), o.contour, o.folds);
+  ExpectCorners(o.Corners(), {{50, 100},  {0, 50},    {0, 550},   {50, 500},  {100, 550}, {100, 600}, {300, 600},
+                              {300, 550}, {350, 500}, {400, 550}, {400, 600}, {600, 600}, {600, 550}, {650, 500},
+                              {700, 550}, {700, 50},  {650, 100}, {600, 50},  {600, 0},   {400, 0},   {400, 50},
+                              {350, 100}, {300, 50},  {300, 0},   {100, 0},   {100, 50},  {50, 100}});
+  ExpectLines(o.Folds(), {{0, 100, 700, 100},
+                          {0, 500, 700, 500},
+                          {50, 100, 50, 500},
+                          {350, 100, 350, 500},
+                          {650, 100, 650, 500},
+                          {100, 550, 300, 550},
+                          {400, 550, 600, 550},
+                          {600, 50, 400, 50},
+                          {300, 50, 100, 50}});
+
+  // Material compensation: the left face's return flanges stop 4 short of
+  // the V; their folds keep their length. Only where there is a flange.
+  for (const double zt : {50.0, 0.0}) {
+    SCOPED_TRACE(zt);
+    Outline mc;
+    FacadeOverlapDoubleOutline(Of(cmFacadeOverlapDouble,
+                                  [zt](TCassetteParameters& p) {
+                                    p.PW2MC = true;
+                                    p.ZT = zt;
+                                  }),
+                               TZelkOnePath(), mc.contour, mc.folds);
+    const double y4 = 500 + 50, y5 = y4 + zt;
+    const int top = Find(mc.Corners(), {{100, y4}, {100, y5}, {296, y5}, {296, y4}, {300, y4}, {350, 500}});
+    EXPECT_EQ(top >= 0, zt > 0);
+    EXPECT_GE(Find(mc.Corners(), {{350, 100}, {300, 50}, {296, 50}, {296, 0}, {100, 0}}), 0);
+    if (zt > 0) {
+      EXPECT_EQ(mc.Folds()[5], (Line{100, 550, 300, 550}));
+    }
+  }
+}
+
 // --- 13 ---
 
 TEST_F(CassetteFacadeTest, Overlap3JoinsTwoStudWalledFacesInAV) {
@@ -496,6 +597,104 @@ TEST_F(CassetteFacadeTest, Overlap3WithoutRoomForAVIsOneWideFace) {
   EXPECT_EQ(Lines(Cassette().FoldLines).size(), 6u);
   EXPECT_EQ(s.ShapeCount(), 3);  // contour, folds, holes
   EXPECT_TRUE(ContourPath().Closed());
+}
+
+// --- 14 ---
+
+TEST_F(CassetteFacadeTest, TheTCornerLeavesItsLeavesOutAndWallsWhatIsLeft) {
+  Outline o;
+  FacadeTCornerOutline(Of(cmFacadeTCorner), o.contour, o.folds);
+  // The right leaf: down the outer wall, under the bar into the leaf's
+  // corner and straight back out, down the stem.
+  EXPECT_EQ(Find(o.Corners(), {{450, 450},
+                               {450, 350},
+                               {400, 300},
+                               {450, 250},
+                               {400, 250},
+                               {350, 250},
+                               {300, 300},
+                               {350, 250},
+                               {350, 150},
+                               {300, 100},
+                               {350, 50},
+                               {300, 50},
+                               {300, 0},
+                               {200, 0}}),
+            8);
+  EXPECT_EQ(o.Corners().front(), (Point{100, 500}));
+  EXPECT_EQ(o.Corners().back(), (Point{100, 500}));
+  ExpectLines(o.Folds(), {{100, 550, 400, 550},
+                          {100, 500, 400, 500},
+                          {400, 550, 400, 250},
+                          {400, 300, 300, 300},
+                          {300, 300, 300, 50},
+                          {300, 100, 200, 100},
+                          {300, 50, 200, 50},
+                          {200, 50, 200, 300},
+                          {200, 300, 100, 300},
+                          {100, 250, 100, 550}});
+
+  // No leaves: a rectangle with four mitred walls, 4 x 3 corners less the
+  // ears' repeats, and return flanges at the top and bottom only.
+  Outline plain;
+  FacadeTCornerOutline(Of(cmFacadeTCorner, [](TCassetteParameters& p) { p.PWTR = p.PWTBL = 0; }), plain.contour,
+                       plain.folds);
+  ExpectCorners(plain.Corners(), {{100, 500}, {50, 550},  {100, 550}, {100, 600}, {400, 600}, {400, 550}, {450, 550},
+                                  {400, 500}, {450, 450}, {450, 150}, {400, 100}, {450, 50},  {400, 50},  {400, 0},
+                                  {100, 0},   {100, 50},  {50, 50},   {100, 100}, {50, 150},  {50, 450},  {100, 500}});
+  EXPECT_EQ(plain.Folds().size(), 6u);
+
+  // Walls of no depth on the right drop its folds; on the left they stay.
+  Outline flat;
+  FacadeTCornerOutline(Of(cmFacadeTCorner,
+                          [](TCassetteParameters& p) {
+                            p.PR = 0;
+                            p.PL = 0;
+                          }),
+                       flat.contour, flat.folds);
+  EXPECT_EQ(flat.Folds().size(), 7u);
+  EXPECT_EQ(flat.Folds().back(), (Line{50, 250, 50, 550}));
+}
+
+TEST_F(CassetteFacadeTest, TheTCornersLeavesMustLeaveRoomForTheWalls) {
+  struct Case {
+    const char* what;
+    std::function<void(TCassetteParameters&)> change;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"the defaults: a leaf exactly two bottom walls wide", {}, true},
+      {"a leaf narrower than two bottom walls", [](TCassetteParameters& p) { p.PWTR = 90; }, false},
+      {"the leaves overlap",
+       [](TCassetteParameters& p) {
+         p.PWTL = 200;
+         p.PWTR = 150;
+       },
+       false},
+      {"a stem of 20", [](TCassetteParameters& p) { p.PWTL = p.PWTR = 140; }, true},
+      {"a leaf lower than two side walls", [](TCassetteParameters& p) { p.PWTBL = 99; }, false},
+      {"the bar lower than two side walls", [](TCassetteParameters& p) { p.PWTBR = 301; }, false},
+      {"the face beside a leaf narrower than two bottom walls",
+       [](TCassetteParameters& p) {
+         p.PWTL = 0;
+         p.PWTR = 201;
+       },
+       false},
+      {"no right leaf: its sizes are not checked",
+       [](TCassetteParameters& p) {
+         p.PWTR = 0;
+         p.PWTBR = 1;
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(FacadeTCornerFits(Of(cmFacadeTCorner, c.change)), c.fits);
+  }
+  // The unit's build draws nothing and says why.
+  TZelkShapes& s = Build(cmFacadeTCorner, [](TCassetteParameters& p) { p.PWTR = 90; });
+  EXPECT_EQ(s.ShapeCount(), 0);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Can not create with this parameters."});
 }
 
 }  // namespace
