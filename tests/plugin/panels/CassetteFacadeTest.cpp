@@ -697,5 +697,67 @@ TEST_F(CassetteFacadeTest, TheTCornersLeavesMustLeaveRoomForTheWalls) {
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Can not create with this parameters."});
 }
 
+// --- All methods ---
+
+// Whether two edges cross each other properly (not where they merely touch
+// or run along one another).
+bool Cross(const TNodeSimple& a, const TNodeSimple& b, const TNodeSimple& c, const TNodeSimple& d) {
+  const auto side = [](const TNodeSimple& p, const TNodeSimple& q, const TNodeSimple& r) {
+    return (q.X - p.X) * (r.Y - p.Y) - (q.Y - p.Y) * (r.X - p.X);
+  };
+  constexpr double e = 1e-9;
+  return side(a, b, c) * side(a, b, d) < -e && side(c, d, a) * side(c, d, b) < -e;
+}
+
+TEST_F(CassetteFacadeTest, NoContourCrossesItself) {
+  struct Case {
+    int32_t method;
+    std::function<void(TCassetteParameters&)> change;
+  };
+  const auto locks = [](TCassetteParameters& p) { p.D1Locks = true; };
+  const auto v2 = [](TCassetteParameters& p) { p.NMethod = 3; };
+  const Case cases[] = {
+      {cmFacadeOverlapClassic, {}},
+      {cmFacadeOverlapHoleOnEdge, locks},
+      {cmFacadeMounts, locks},
+      {cmFacadeMounts,
+       [](TCassetteParameters& p) {
+         p.PR = 70;
+         p.NTY = 20;
+         p.NLY1 = p.NRY1 = 130;
+         p.NLY2 = p.NLY3 = p.NLY4 = p.NRY2 = p.NRY3 = p.NRY4 = 60;
+         p.NLY3E = p.NLY4E = p.NRY4E = true;
+       }},
+      {cmFacadeMounts2, v2},
+      {cmFacadeTriangle, {}},
+      {cmFacadeOverlap2, locks},
+      {cmFacadeOverlap2, [](TCassetteParameters& p) { p.PL = 80; }},
+      {cmFacadeOverlapDouble, [](TCassetteParameters& p) { p.PW2MC = true; }},
+      {cmFacadeOverlap3, [](TCassetteParameters& p) { p.PW2MC = true; }},
+      {cmFacadeOverlap3, [](TCassetteParameters& p) { p.PW2Style = 1; }},
+      {cmFacadeTCorner, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    ui.Boxes.clear();
+    Build(c.method, c.change);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+    TZelkOnePath& contour = ContourPath();
+    ASSERT_TRUE(contour.Closed());
+    contour.ApproximatePath(4);
+    std::vector<TNodeSimple> ring;
+    for (int32_t i = 0; i < contour.SegmentCount(); ++i) {
+      const TZelkOneSegment& s = contour.GetSegment(i);
+      for (int32_t j = 0; j + 1 < s.ApproxNodeCount(); ++j) ring.push_back(s.GetApproxNode(j));
+    }
+    const size_t n = ring.size();
+    int crossings = 0;
+    for (size_t i = 0; i < n; ++i)
+      for (size_t j = i + 2; j < n; ++j)
+        if (!(i == 0 && j == n - 1)) crossings += Cross(ring[i], ring[(i + 1) % n], ring[j], ring[(j + 1) % n]);
+    EXPECT_EQ(crossings, 0);
+  }
+}
+
 }  // namespace
 }  // namespace zelk
