@@ -1,7 +1,7 @@
 #pragma once
 // The blank a cassette case (tests/cases/24) wrote, read from its expected
 // drawing: the members of the written group in order, each with its outline
-// and its sub-paths.
+// and its sub-paths, their nodes and straight segments.
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,17 @@ namespace zelk::cassette_case {
 
 using Box = test::CaseBox;
 
+struct Point {
+  double x = 0, y = 0;
+};
+
 struct SubPath {
   Box box;
   bool closed = false;
   size_t segments = 0;
-  standin::SubPathData data;
+  size_t curves = 0;                           // the cubic segments among them
+  std::vector<Point> nodes;                    // in the drawing's millimetres, Y upwards
+  std::vector<std::pair<Point, Point>> lines;  // the straight segments
 };
 
 // One member of the written group: its outline and its sub-paths.
@@ -44,11 +50,19 @@ inline Written Read(const std::string& name) {
     member.outline = test::OutlineRgb(*m);
     member.width = m->State().Outline.WidthMM;
     member.filled = m->State().Fill.Uniform;
-    for (auto& sp : m->OutlineCurveMM().SubPaths) {
-      const Box box = test::NodeBox(sp);
-      const bool closed = sp.Closed;
-      const size_t segments = sp.Segments.size();
-      member.subPaths.push_back({.box = box, .closed = closed, .segments = segments, .data = std::move(sp)});
+    for (const auto& sp : m->OutlineCurveMM().SubPaths) {
+      SubPath out{.box = test::NodeBox(sp), .closed = sp.Closed, .segments = sp.Segments.size()};
+      for (const auto& n : sp.Nodes) out.nodes.push_back({n.X, n.Y});
+      for (size_t i = 0; i < sp.Segments.size(); ++i) {
+        if (sp.Segments[i].Type == standin::kCurveSegment) {
+          ++out.curves;
+          continue;
+        }
+        const auto& a = sp.Nodes[i];
+        const auto& b = sp.Nodes[sp.EndIndex(i)];
+        out.lines.push_back({{a.X, a.Y}, {b.X, b.Y}});
+      }
+      member.subPaths.push_back(std::move(out));
     }
     w.members.push_back(std::move(member));
   }

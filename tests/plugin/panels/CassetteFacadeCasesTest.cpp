@@ -24,10 +24,6 @@ constexpr unsigned kBlack = 0x000000, kRed = 0xFF0000;
 
 using Line = std::array<double, 4>;
 
-struct Point {
-  double x, y;
-};
-
 // A case's blank: its group's members and the origin of its grid, which
 // lies (dx, 0) left of the contour's box.
 struct Blank {
@@ -45,25 +41,23 @@ struct Blank {
     oy = b.bottom;
   }
   const Member& operator[](size_t i) const { return w.members.at(i); }
-  Point At(const standin::NodeData& n) const { return {n.X - ox, n.Y - oy}; }
+  Point At(const Point& n) const { return {n.x - ox, n.y - oy}; }
   Point Centre(const SubPath& sp) const {
     return {(sp.box.left + sp.box.right) / 2 - ox, (sp.box.bottom + sp.box.top) / 2 - oy};
   }
   bool HasNode(const SubPath& sp, double x, double y) const {
-    for (const standin::NodeData& n : sp.data.Nodes) {
+    for (const Point& n : sp.nodes) {
       const Point p = At(n);
       if (std::fabs(p.x - x) < kNear && std::fabs(p.y - y) < kNear) return true;
     }
     return false;
   }
-  // Every straight piece of a member's sub-paths, a closed one's last back
-  // to its start.
+  // Every straight piece of a member's sub-paths, in order.
   std::vector<Line> Lines(const Member& m) const {
     std::vector<Line> out;
     for (const SubPath& sp : m.subPaths) {
-      const auto& n = sp.data.Nodes;
-      for (size_t i = 0; i < sp.segments; ++i) {
-        const Point a = At(n[i]), b = At(n[sp.data.EndIndex(i)]);
+      for (const auto& [from, to] : sp.lines) {
+        const Point a = At(from), b = At(to);
         out.push_back({a.x, a.y, b.x, b.y});
       }
     }
@@ -97,20 +91,14 @@ const SubPath& ExpectContour(const Member& m, size_t segments, double width, dou
   return c;
 }
 
-size_t CurveSegments(const SubPath& sp) {
-  size_t n = 0;
-  for (const standin::SegmentData& s : sp.data.Segments) n += s.Type == standin::kCurveSegment;
-  return n;
-}
-
 // The area inside a contour of straight segments.
 double Area(const SubPath& sp) {
   double twice = 0;
-  const auto& n = sp.data.Nodes;
+  const auto& n = sp.nodes;
   for (size_t i = 0; i < n.size(); ++i) {
-    const auto& a = n[i];
-    const auto& b = n[(i + 1) % n.size()];
-    twice += a.X * b.Y - b.X * a.Y;
+    const Point& a = n[i];
+    const Point& b = n[(i + 1) % n.size()];
+    twice += a.x * b.y - b.x * a.y;
   }
   return std::fabs(twice) / 2;
 }
@@ -163,7 +151,7 @@ TEST(CassetteFacadeCasesTest, TheHoleOnEdgeOverlapLocksItsCorners) {
   // Four tabs of seven cubics on the ears, each reached along its edge by a
   // flat one; the sockets, widened by the gap, cut as polylines into the
   // arms.
-  EXPECT_EQ(CurveSegments(c), 4 * 8u);
+  EXPECT_EQ(c.curves, 4 * 8u);
   EXPECT_GT(c.segments, 4 * 7 + 25 + 4 * 20u);
   // The side arms are cut from the face corners up to 50 above and below
   // the face; the ears are triangles of 50.
@@ -248,7 +236,7 @@ TEST(CassetteFacadeCasesTest, Overlap2LocksItsFlapsAndTakesSquareNotches) {
   const Blank b("facade-overlap2-locks", 0);
   ASSERT_EQ(b.w.members.size(), 2u);
   const SubPath& c = ExpectContour(b[0], b[0].subPaths.at(0).segments, 400, 600);
-  EXPECT_EQ(CurveSegments(c), 4 * 8u);  // a tab on each flap, as above
+  EXPECT_EQ(c.curves, 4 * 8u);  // a tab on each flap, as above
   // Square slots 10 wide up to 5 above the studs at 250 and 400.
   for (const double stud : {250.0, 400.0}) {
     EXPECT_TRUE(b.HasNode(c, 25, stud + 5) && b.HasNode(c, 35, stud + 5)) << stud;
@@ -304,7 +292,7 @@ TEST(CassetteFacadeCasesTest, Overlap3WithoutRoomForAVIsOneWideFace) {
   ASSERT_EQ(b.w.members.size(), 2u);
   // 150 + 300 wide, the top wall 150 deep: no V at the joint (x 200).
   const SubPath& c = ExpectContour(b[0], 24, 550, 700);
-  for (const standin::NodeData& n : c.data.Nodes) EXPECT_NE(b.At(n).x, 200);
+  for (const Point& n : c.nodes) EXPECT_NE(b.At(n).x, 200);
   for (const Line& l : b.Lines(b[1])) EXPECT_FALSE(l[0] == 200 && l[2] == 200);
   EXPECT_EQ(b.Lines(b[1]).size(), 6u);
 }
