@@ -39,6 +39,8 @@ std::unique_ptr<TZelkOneShape> CreateFacadeMounts();
 // The notch profile a method cuts with the mounts it got: the shape's one
 // path for the two notch types, else an empty path.
 TZelkOnePath NotchProfileOf(const TCassetteParameters& p, TZelkOneShape& Mounts);
+// CreateFacadeMounts for a build, and the notch profile it gives to cut.
+TZelkOnePath CreateFacadeMountsNotch();
 
 // Appends the notches of the left wall (x = X1, run upwards) or of the right
 // wall (x = X4, run downwards) to Contour, at the heights NLY1, + NLY2, +
@@ -90,6 +92,11 @@ void FacadeOverlap2Outline(const TCassetteParameters& p, const TZelkOnePath& Loc
                            cassette::TArray& Contour, cassette::TArray& Folds);
 void BuildFacadeOverlap2Cassette();
 
+// How far "Material compensation" stops a return flange of the added face
+// (of that depth) short of the V at the joint: the material width, when
+// there is a flange.
+inline double CompensationGap(const TCassetteParameters& p, double Flange) { return p.PW2MC && Flange > 0 ? p.DCW : 0; }
+
 // 12 "Facade with overlap double (hole on edge)": method 11 for two faces
 // side by side (PW2 on the left), the top and bottom walls cut in a V at
 // their joint.
@@ -111,14 +118,5 @@ void BuildFacadeOverlap3Cassette();
 bool FacadeTCornerFits(const TCassetteParameters& p);
 void FacadeTCornerOutline(const TCassetteParameters& p, cassette::TArray& Contour, cassette::TArray& Folds);
 void BuildFacadeTCornerCassette();
-
-// The pen of the facade outlines: black contour corners and red fold lines.
-namespace facade {
-inline void Node(cassette::TArray& Contour, double X, double Y) { AppendContourNode(Contour, 0, 0, 0, X, Y, 0, 0, 0); }
-inline void Fold(cassette::TArray& Folds, double X1, double Y1, double X2, double Y2) {
-  AppendFoldLinePoint(Folds, 255, 0, 0, X1, Y1);
-  AppendFoldLinePoint(Folds, 255, 0, 0, X2, Y2);
-}
-}  // namespace facade
 
 }  // namespace zelk

@@ -14,8 +14,9 @@ namespace zelk {
 namespace {
 
 using cassette::TArray;
-using facade::Fold;
-using facade::Node;
+using cassette_pen::Fold;
+using cassette_pen::Node;
+using cassette_pen::Nodes;
 
 // The flaps of the side walls, each from its face corner's cut to the
 // wall's outer edge (x = 0 on the left, X5 on the right). A flap deeper than
@@ -79,12 +80,53 @@ void RightFlapFolds(const TCassetteParameters& p, TArray& f) {
   if (p.PR > p.PB && p.ZB * p.PB > 0) Fold(f, p.X3 + p.PB, p.Y1, p.X5, p.Y1);
 }
 
+// The top wall of a face from Left to Right, drawn left to right: 45-degree
+// ends from the face's corners up to the return flange's fold, and the
+// return flange between them, its right end Gap short with a step down to
+// the fold; a triangle up to the face's middle when the wall is as deep as
+// half the face, which leaves no room for a flange.
+void TopWall(const TCassetteParameters& p, TArray& c, double Left, double Right, double Gap) {
+  const double w = Right - Left;
+  if (2 * p.PT < w) {
+    Nodes(c, {{Left + p.PT, p.Y4},
+              {Left + p.PT, p.Y5},
+              {Right - p.PT - Gap, p.Y5},
+              {Right - p.PT - Gap, p.Y4},
+              {Right - p.PT, p.Y4}});
+  } else {
+    Node(c, Left + w / 2, p.Y3 + w / 2);
+  }
+}
+
+// The bottom wall likewise, drawn right to left, its return flange's right
+// end Gap short.
+void BottomWall(const TCassetteParameters& p, TArray& c, double Left, double Right, double Gap) {
+  const double w = Right - Left;
+  if (2 * p.PB < w) {
+    Nodes(c, {{Right - p.PB, p.Y1},
+              {Right - p.PB - Gap, p.Y1},
+              {Right - p.PB - Gap, 0},
+              {Left + p.PB, 0},
+              {Left + p.PB, p.Y1}});
+  } else {
+    Node(c, Left + w / 2, p.Y2 - w / 2);
+  }
+}
+
+// The folds of those walls' return flanges over their whole length.
+void TopFlangeFold(const TCassetteParameters& p, TArray& f, double Left, double Right) {
+  if (2 * p.PT < Right - Left && p.ZT * p.PT > 0) Fold(f, Left + p.PT, p.Y4, Right - p.PT, p.Y4);
+}
+void BottomFlangeFold(const TCassetteParameters& p, TArray& f, double Left, double Right) {
+  if (2 * p.PB < Right - Left && p.ZB * p.PB > 0) Fold(f, Right - p.PB, p.Y1, Left + p.PB, p.Y1);
+}
+
 }  // namespace
 
 void FacadeOverlap2Outline(const TCassetteParameters& p, const TZelkOnePath& Lock, const TZelkOnePath& Notch,
                            TArray& Contour, TArray& Folds) {
-  const double X2 = p.X2, X3 = p.X3, Y1 = p.Y1, Y2 = p.Y2, Y3 = p.Y3, Y4 = p.Y4, Y5 = p.Y5;
-  const double PT = p.PT, PB = p.PB, PW = p.PW;
+  const double X2 = p.X2, X3 = p.X3, Y1 = p.Y1, Y2 = p.Y2, Y3 = p.Y3, Y4 = p.Y4;
+  const double PT = p.PT, PB = p.PB;
   // A tab on each flap, a socket on each end of the top and bottom walls,
   // all at 0.6 of their cut from the face corner.
   const auto lock = [&](bool mate, double x1, double y1, double x2, double y2, double t) {
@@ -99,16 +141,7 @@ void FacadeOverlap2Outline(const TCassetteParameters& p, const TZelkOnePath& Loc
   lock(false, 0, Y3 + p.PL, X2, Y3, 0.4);
   Node(Contour, X2, Y3);
   lock(true, X2, Y3, X2 + PT, Y4, 0.4);
-  // A top wall as deep as half the face or deeper is a triangle without a
-  // return flange; so is the bottom wall.
-  if (2 * PT < PW) {
-    Node(Contour, X2 + PT, Y4);
-    Node(Contour, X2 + PT, Y5);
-    Node(Contour, X3 - PT, Y5);
-    Node(Contour, X3 - PT, Y4);
-  } else {
-    Node(Contour, X2 + PW / 2, Y3 + PW / 2);
-  }
+  TopWall(p, Contour, X2, X3, 0);
   lock(true, X3 - PT, Y4, X3, Y3, 0.6);
   Node(Contour, X3, Y3);
   lock(false, X3, Y3, X3 + PT, Y4, 0.6);
@@ -118,30 +151,22 @@ void FacadeOverlap2Outline(const TCassetteParameters& p, const TZelkOnePath& Loc
   lock(false, X3 + PB, Y1, X3, Y2, 0.4);
   Node(Contour, X3, Y2);
   lock(true, X3, Y2, X3 - PB, Y1, 0.4);
-  if (2 * PB < PW) {
-    Node(Contour, X3 - PB, Y1);
-    Node(Contour, X3 - PB, 0);
-    Node(Contour, X2 + PB, 0);
-    Node(Contour, X2 + PB, Y1);
-  } else {
-    Node(Contour, X2 + PW / 2, Y2 - PW / 2);
-  }
+  BottomWall(p, Contour, X2, X3, 0);
   lock(true, X2 + PB, Y1, X2, Y2, 0.6);
   Node(Contour, X2, Y2);
 
   HingeFolds(p, Folds, {X2, X3});
   LeftFlapFolds(p, Folds);
-  if (2 * PT < PW && p.ZT * PT > 0) Fold(Folds, X2 + PT, Y4, X3 - PT, Y4);
+  TopFlangeFold(p, Folds, X2, X3);
   RightFlapFolds(p, Folds);
-  if (2 * PB < PW && p.ZB * PB > 0) Fold(Folds, X3 - PB, Y1, X2 + PB, Y1);
+  BottomFlangeFold(p, Folds, X2, X3);
 }
 
 void BuildFacadeOverlap2Cassette() {
   StartCassetteBuild();
   TCassetteUnit& u = Cassette();
   const TZelkOnePath lock = CreateLockPath(1);
-  const std::unique_ptr<TZelkOneShape> mounts = CreateFacadeMounts();
-  const TZelkOnePath notch = NotchProfileOf(u.P, *mounts);
+  const TZelkOnePath notch = CreateFacadeMountsNotch();
   FacadeOverlap2Outline(u.P, lock, notch, u.ContourNodes, u.FoldLines);
   ContourToShape();
   FoldLinesToShape();
@@ -150,84 +175,43 @@ void BuildFacadeOverlap2Cassette() {
 
 void FacadeOverlapDoubleOutline(const TCassetteParameters& p, const TZelkOnePath& Notch, TArray& Contour,
                                 TArray& Folds) {
-  const double X2 = p.X2, X3 = p.X3, Y1 = p.Y1, Y2 = p.Y2, Y3 = p.Y3, Y4 = p.Y4, Y5 = p.Y5;
-  const double PT = p.PT, PB = p.PB, PW = p.PW, PW2 = p.PW2;
-  const double a = X2 + PW2;  // the joint of the two faces
-  // With "Material compensation" the added face's return flanges stop short
-  // of the V by the material.
-  const double topGap = p.ZT > 0 && p.PW2MC ? p.DCW : 0, bottomGap = p.ZB > 0 && p.PW2MC ? p.DCW : 0;
+  const double X2 = p.X2, X3 = p.X3, Y2 = p.Y2, Y3 = p.Y3;
+  // The joint of the two faces; with "Material compensation" the added
+  // face's return flanges stop short of the V there.
+  const double a = X2 + p.PW2;
 
   Node(Contour, X2, Y2);
   LowerLeftFlap(p, Contour);
   AppendLeftNotches(p, Notch, Contour);
   UpperLeftFlap(p, Contour);
   Node(Contour, X2, Y3);
-  if (2 * PT < PW2) {
-    Node(Contour, X2 + PT, Y4);
-    Node(Contour, X2 + PT, Y5);
-    if (topGap > 0) {
-      Node(Contour, a - PT - topGap, Y5);
-      Node(Contour, a - PT - topGap, Y4);
-    } else {
-      Node(Contour, a - PT, Y5);
-    }
-    Node(Contour, a - PT, Y4);
-  } else {
-    Node(Contour, X2 + PW2 / 2, Y3 + PW2 / 2);
-  }
+  TopWall(p, Contour, X2, a, CompensationGap(p, p.ZT));
   Node(Contour, a, Y3);
-  if (2 * PT < PW) {
-    Node(Contour, a + PT, Y4);
-    Node(Contour, a + PT, Y5);
-    Node(Contour, X3 - PT, Y5);
-    Node(Contour, X3 - PT, Y4);
-  } else {
-    Node(Contour, a + PW / 2, Y3 + PW / 2);
-  }
+  TopWall(p, Contour, a, X3, 0);
   Node(Contour, X3, Y3);
   UpperRightFlap(p, Contour);
   AppendRightNotches(p, Notch, Contour);
   LowerRightFlap(p, Contour);
   Node(Contour, X3, Y2);
-  if (2 * PB < PW) {
-    Node(Contour, X3 - PB, Y1);
-    Node(Contour, X3 - PB, 0);
-    Node(Contour, a + PB, 0);
-    Node(Contour, a + PB, Y1);
-  } else {
-    Node(Contour, a + PW / 2, Y2 - PW / 2);
-  }
-  Node(Contour, X3 - PW, Y2);
-  if (2 * PB < PW2) {
-    Node(Contour, a - PB, Y1);
-    if (bottomGap > 0) {
-      Node(Contour, a - PB - bottomGap, Y1);
-      Node(Contour, a - PB - bottomGap, 0);
-    } else {
-      Node(Contour, a - PB, 0);
-    }
-    Node(Contour, X2 + PB, 0);
-    Node(Contour, X2 + PB, Y1);
-  } else {
-    Node(Contour, X2 + PW2 / 2, Y2 - PW2 / 2);
-  }
+  BottomWall(p, Contour, a, X3, 0);
+  Node(Contour, a, Y2);
+  BottomWall(p, Contour, X2, a, CompensationGap(p, p.ZB));
   Node(Contour, X2, Y2);
 
   // The added face's return flange folds keep their whole length.
   HingeFolds(p, Folds, {X2, a, X3});
   LeftFlapFolds(p, Folds);
-  if (2 * PT < PW2 && p.ZT * PT > 0) Fold(Folds, X2 + PT, Y4, a - PT, Y4);
-  if (2 * PT < PW && p.ZT * PT > 0) Fold(Folds, a + PT, Y4, X3 - PT, Y4);
+  TopFlangeFold(p, Folds, X2, a);
+  TopFlangeFold(p, Folds, a, X3);
   RightFlapFolds(p, Folds);
-  if (2 * PB < PW && p.ZB * PB > 0) Fold(Folds, X3 - PB, Y1, a + PB, Y1);
-  if (2 * PB < PW2 && p.ZB * PB > 0) Fold(Folds, a - PB, Y1, X2 + PB, Y1);
+  BottomFlangeFold(p, Folds, a, X3);
+  BottomFlangeFold(p, Folds, X2, a);
 }
 
 void BuildFacadeOverlapDoubleCassette() {
   StartCassetteBuild();
   TCassetteUnit& u = Cassette();
-  const std::unique_ptr<TZelkOneShape> mounts = CreateFacadeMounts();
-  const TZelkOnePath notch = NotchProfileOf(u.P, *mounts);
+  const TZelkOnePath notch = CreateFacadeMountsNotch();
   FacadeOverlapDoubleOutline(u.P, notch, u.ContourNodes, u.FoldLines);
   ContourToShape();
   FoldLinesToShape();

@@ -172,6 +172,11 @@ TZelkOnePath NotchProfileOf(const TCassetteParameters& p, TZelkOneShape& Mounts)
   return Mounts.Curve().GetPath(0);
 }
 
+TZelkOnePath CreateFacadeMountsNotch() {
+  const std::unique_ptr<TZelkOneShape> mounts = CreateFacadeMounts();
+  return NotchProfileOf(Cassette().P, *mounts);
+}
+
 void AppendLeftNotches(const TCassetteParameters& p, const TZelkOnePath& Notch, TArray& Contour) {
   if (Notch.SegmentCount() == 0) return;
   AppendNotchCopies(p, Notch, p.X2 - p.NSX, LeftHeights(p), {0, 1, 2, 3}, Contour);

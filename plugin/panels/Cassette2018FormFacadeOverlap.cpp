@@ -5,44 +5,55 @@
 // corners with triangular ears that carry locks.
 
 #include <algorithm>
-#include <initializer_list>
-#include <utility>
 
 #include "plugin/panels/Cassette2018FormFacade.h"
 
 namespace zelk {
+namespace {
 
 using cassette::TArray;
-using facade::Fold;
-using facade::Node;
+using cassette_pen::FoldOfPass;
+using cassette_pen::Node;
+using cassette_pen::Nodes;
+
+// The folds of a cross, each only for its pass: the rectangle through the
+// side arms' return flange folds and the face's top and bottom edges, and
+// the one through the face's sides and the top and bottom arms' return
+// flange folds.
+void SideArmFolds(const TCassetteParameters& p, TArray& Folds) {
+  FoldOfPass(Folds, p.ZL, p.X1, p.Y2, p.X1, p.Y3);
+  FoldOfPass(Folds, p.PT, p.X1, p.Y3, p.X4, p.Y3);
+  FoldOfPass(Folds, p.ZR, p.X4, p.Y3, p.X4, p.Y2);
+  FoldOfPass(Folds, p.PB, p.X4, p.Y2, p.X1, p.Y2);
+}
+
+void UpDownArmFolds(const TCassetteParameters& p, TArray& Folds) {
+  FoldOfPass(Folds, p.PL, p.X2, p.Y1, p.X2, p.Y4);
+  FoldOfPass(Folds, p.ZT, p.X2, p.Y4, p.X3, p.Y4);
+  FoldOfPass(Folds, p.PR, p.X3, p.Y4, p.X3, p.Y1);
+  FoldOfPass(Folds, p.ZB, p.X3, p.Y1, p.X2, p.Y1);
+}
+
+}  // namespace
 
 void FacadeOverlapClassicOutline(const TCassetteParameters& p, TArray& Contour, TArray& Folds) {
-  const double X1 = p.X1, X2 = p.X2, X3 = p.X3, X4 = p.X4, X5 = p.X5;
+  const double X2 = p.X2, X3 = p.X3, X5 = p.X5;
   const double Y1 = p.Y1, Y2 = p.Y2, Y3 = p.Y3, Y4 = p.Y4, Y5 = p.Y5;
-  const auto nodes = [&](std::initializer_list<std::pair<double, double>> points) {
-    for (const auto& [x, y] : points) Node(Contour, x, y);
-  };
   // Clockwise from the face's lower left corner; each ear fills a corner
   // square at the return flanges' level.
-  nodes({{X2, Y2}, {0, Y2}, {0, Y3}, {X2, Y3}});
-  if (p.Ushi_LT) nodes({{X2, Y4}, {X2 - p.ZL, Y4}, {X2 - p.ZL, Y5}});
-  nodes({{X2, Y5}, {X3, Y5}});
-  if (p.Ushi_RT) nodes({{X3 + p.ZR, Y5}, {X3 + p.ZR, Y4}, {X3, Y4}});
-  nodes({{X3, Y3}, {X5, Y3}, {X5, Y2}, {X3, Y2}});
-  if (p.Ushi_RB) nodes({{X3, Y1}, {X3 + p.ZR, Y1}, {X3 + p.ZR, 0}});
-  nodes({{X3, 0}, {X2, 0}});
-  if (p.Ushi_LB) nodes({{X2 - p.ZL, 0}, {X2 - p.ZL, Y1}, {X2, Y1}});
-  nodes({{X2, Y2}});
+  Nodes(Contour, {{X2, Y2}, {0, Y2}, {0, Y3}, {X2, Y3}});
+  if (p.Ushi_LT) Nodes(Contour, {{X2, Y4}, {X2 - p.ZL, Y4}, {X2 - p.ZL, Y5}});
+  Nodes(Contour, {{X2, Y5}, {X3, Y5}});
+  if (p.Ushi_RT) Nodes(Contour, {{X3 + p.ZR, Y5}, {X3 + p.ZR, Y4}, {X3, Y4}});
+  Nodes(Contour, {{X3, Y3}, {X5, Y3}, {X5, Y2}, {X3, Y2}});
+  if (p.Ushi_RB) Nodes(Contour, {{X3, Y1}, {X3 + p.ZR, Y1}, {X3 + p.ZR, 0}});
+  Nodes(Contour, {{X3, 0}, {X2, 0}});
+  if (p.Ushi_LB) Nodes(Contour, {{X2 - p.ZL, 0}, {X2 - p.ZL, Y1}, {X2, Y1}});
+  Nodes(Contour, {{X2, Y2}});
 
   // The horizontal arms' rectangle, then the vertical arms'.
-  if (p.ZL > 0) Fold(Folds, X1, Y2, X1, Y3);
-  if (p.PT > 0) Fold(Folds, X1, Y3, X4, Y3);
-  if (p.ZR > 0) Fold(Folds, X4, Y3, X4, Y2);
-  if (p.PB > 0) Fold(Folds, X4, Y2, X1, Y2);
-  if (p.PL > 0) Fold(Folds, X2, Y1, X2, Y4);
-  if (p.ZT > 0) Fold(Folds, X2, Y4, X3, Y4);
-  if (p.PR > 0) Fold(Folds, X3, Y4, X3, Y1);
-  if (p.ZB > 0) Fold(Folds, X3, Y1, X2, Y1);
+  SideArmFolds(p, Folds);
+  UpDownArmFolds(p, Folds);
 }
 
 void BuildFacadeOverlapClassicCassette() {
@@ -110,14 +121,8 @@ void FacadeOverlapHoleOnEdgeOutline(const TCassetteParameters& p, const TZelkOne
   Node(Contour, X2, Y2);
 
   // The vertical arms' rectangle, then the horizontal arms'.
-  if (p.PL > 0) Fold(Folds, X2, Y1, X2, Y4);
-  if (p.ZT > 0) Fold(Folds, X2, Y4, X3, Y4);
-  if (p.PR > 0) Fold(Folds, X3, Y4, X3, Y1);
-  if (p.ZB > 0) Fold(Folds, X3, Y1, X2, Y1);
-  if (p.ZL > 0) Fold(Folds, X1, Y2, X1, Y3);
-  if (p.PT > 0) Fold(Folds, X1, Y3, X4, Y3);
-  if (p.ZR > 0) Fold(Folds, X4, Y3, X4, Y2);
-  if (p.PB > 0) Fold(Folds, X4, Y2, X1, Y2);
+  UpDownArmFolds(p, Folds);
+  SideArmFolds(p, Folds);
 }
 
 void BuildFacadeOverlapHoleOnEdgeCassette() {

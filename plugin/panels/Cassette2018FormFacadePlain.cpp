@@ -11,8 +11,9 @@
 namespace zelk {
 
 using cassette::TArray;
-using facade::Fold;
-using facade::Node;
+using cassette_pen::Fold;
+using cassette_pen::FoldOfPass;
+using cassette_pen::Node;
 
 void FacadeMounts2Outline(const TCassetteParameters& p, const TZelkOnePath& Notch, TArray& Contour, TArray& Folds) {
   // Clockwise from the face's lower left corner; the corner squares stay
@@ -35,19 +36,18 @@ void FacadeMounts2Outline(const TCassetteParameters& p, const TZelkOnePath& Notc
 
   // The face's top and bottom edges across the side walls' ends; the side
   // walls have no return flange to fold.
-  if (p.PT > 0) Fold(Folds, p.X1, p.Y3, p.X4, p.Y3);
-  if (p.PB > 0) Fold(Folds, p.X4, p.Y2, p.X1, p.Y2);
-  if (p.PL > 0) Fold(Folds, p.X2, p.Y1, p.X2, p.Y4);
-  if (p.ZT > 0) Fold(Folds, p.X2, p.Y4, p.X3, p.Y4);
-  if (p.PR > 0) Fold(Folds, p.X3, p.Y4, p.X3, p.Y1);
-  if (p.ZB > 0) Fold(Folds, p.X3, p.Y1, p.X2, p.Y1);
+  FoldOfPass(Folds, p.PT, p.X1, p.Y3, p.X4, p.Y3);
+  FoldOfPass(Folds, p.PB, p.X4, p.Y2, p.X1, p.Y2);
+  FoldOfPass(Folds, p.PL, p.X2, p.Y1, p.X2, p.Y4);
+  FoldOfPass(Folds, p.ZT, p.X2, p.Y4, p.X3, p.Y4);
+  FoldOfPass(Folds, p.PR, p.X3, p.Y4, p.X3, p.Y1);
+  FoldOfPass(Folds, p.ZB, p.X3, p.Y1, p.X2, p.Y1);
 }
 
 void BuildFacadeMounts2Cassette() {
   StartCassetteBuild();
   TCassetteUnit& u = Cassette();
-  const std::unique_ptr<TZelkOneShape> mounts = CreateFacadeMounts();
-  const TZelkOnePath notch = NotchProfileOf(u.P, *mounts);
+  const TZelkOnePath notch = CreateFacadeMountsNotch();
   FacadeMounts2Outline(u.P, notch, u.ContourNodes, u.FoldLines);
   ContourToShape();
   FoldLinesToShape();
@@ -89,7 +89,7 @@ void FacadeTriangleOutline(const TCassetteParameters& p, TArray& Contour, TArray
     const Step g = plus(n3, p.PR, d30);
     fold(g, plus(g, p.PW, dm60));
   }
-  if (p.ZB > 0) Fold(Folds, p.X3, p.Y1, p.X2, p.Y1);
+  FoldOfPass(Folds, p.ZB, p.X3, p.Y1, p.X2, p.Y1);
 }
 
 void BuildFacadeTriangleCassette() {

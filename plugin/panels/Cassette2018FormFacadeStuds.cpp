@@ -15,8 +15,9 @@ namespace zelk {
 namespace {
 
 using cassette::TArray;
-using facade::Fold;
-using facade::Node;
+using cassette_pen::Fold;
+using cassette_pen::FoldOfPass;
+using cassette_pen::Node;
 
 // What the side walls of both methods are drawn with.
 class TStudWalls {
@@ -110,20 +111,19 @@ void FacadeMountsOutline(const TCassetteParameters& p, const TZelkOnePath& Lock,
   Node(Contour, p.X2, p.Y2);
 
   // The return flange's fold runs the face's whole width, over its steps.
-  if (p.PL > 0) Fold(Folds, p.X2, p.Y1, p.X2, p.Y4);
-  if (p.ZT > 0) Fold(Folds, p.X2, p.Y4, p.X3, p.Y4);
-  if (p.PR > 0) Fold(Folds, p.X3, p.Y4, p.X3, p.Y1);
-  if (p.ZB > 0) Fold(Folds, p.X3, p.Y1, p.X2, p.Y1);
-  if (p.PB > 0) Fold(Folds, p.X2, p.Y2, p.X3, p.Y2);
-  if (p.PT > 0) Fold(Folds, p.X2, p.Y3, p.X3, p.Y3);
+  FoldOfPass(Folds, p.PL, p.X2, p.Y1, p.X2, p.Y4);
+  FoldOfPass(Folds, p.ZT, p.X2, p.Y4, p.X3, p.Y4);
+  FoldOfPass(Folds, p.PR, p.X3, p.Y4, p.X3, p.Y1);
+  FoldOfPass(Folds, p.ZB, p.X3, p.Y1, p.X2, p.Y1);
+  FoldOfPass(Folds, p.PB, p.X2, p.Y2, p.X3, p.Y2);
+  FoldOfPass(Folds, p.PT, p.X2, p.Y3, p.X3, p.Y3);
 }
 
 void BuildFacadeMountsCassette() {
   StartCassetteBuild();
   TCassetteUnit& u = Cassette();
   const TZelkOnePath lock = CreateLockPath(1);
-  const std::unique_ptr<TZelkOneShape> mounts = CreateFacadeMounts();
-  const TZelkOnePath notch = NotchProfileOf(u.P, *mounts);
+  const TZelkOnePath notch = CreateFacadeMountsNotch();
   FacadeMountsOutline(u.P, lock, notch, u.ContourNodes, u.FoldLines);
   ContourToShape();
   FoldLinesToShape();
@@ -142,7 +142,7 @@ void FacadeOverlap3Outline(const TCassetteParameters& p, const TZelkOnePath& Not
   const bool left = p.PW2Style == 0 || p.PW2Style == 1, right = p.PW2Style == 0 || p.PW2Style == 2;
   // With "Material compensation" the added face's return flanges stop short
   // of the V by the material.
-  const double topGap = p.ZT > 0 && p.PW2MC ? p.DCW : 0, bottomGap = p.ZB > 0 && p.PW2MC ? p.DCW : 0;
+  const double topGap = CompensationGap(p, p.ZT), bottomGap = CompensationGap(p, p.ZB);
   const TZelkOnePath noLocks;
   TStudWalls walls(p, noLocks, Notch, 0, Contour);
 
@@ -188,11 +188,11 @@ void FacadeOverlap3Outline(const TCassetteParameters& p, const TZelkOnePath& Not
 
   if (v) Fold(Folds, a, p.Y2, a, p.Y3);
   if (left && p.PL > 0) Fold(Folds, p.X2, p.Y1, p.X2, p.Y4);
-  if (p.ZT > 0) Fold(Folds, p.X2, p.Y4, p.X3, p.Y4);
+  FoldOfPass(Folds, p.ZT, p.X2, p.Y4, p.X3, p.Y4);
   if (right && p.PR > 0) Fold(Folds, p.X3, p.Y4, p.X3, p.Y1);
-  if (p.ZB > 0) Fold(Folds, p.X3, p.Y1, p.X2, p.Y1);
-  if (p.PB > 0) Fold(Folds, p.X2, p.Y2, p.X3, p.Y2);
-  if (p.PT > 0) Fold(Folds, p.X2, p.Y3, p.X3, p.Y3);
+  FoldOfPass(Folds, p.ZB, p.X3, p.Y1, p.X2, p.Y1);
+  FoldOfPass(Folds, p.PB, p.X2, p.Y2, p.X3, p.Y2);
+  FoldOfPass(Folds, p.PT, p.X2, p.Y3, p.X3, p.Y3);
 }
 
 void BuildFacadeOverlap3Cassette() {
@@ -201,8 +201,7 @@ void BuildFacadeOverlap3Cassette() {
     ZelkMessageBox(TranslateText("Can not create two faces with this parameters."), MB_OK | MB_ICONERROR);
   }
   StartCassetteBuild();
-  const std::unique_ptr<TZelkOneShape> mounts = CreateFacadeMounts();
-  const TZelkOnePath notch = NotchProfileOf(u.P, *mounts);
+  const TZelkOnePath notch = CreateFacadeMountsNotch();
   FacadeOverlap3Outline(u.P, notch, u.ContourNodes, u.FoldLines);
   ContourToShape();
   FoldLinesToShape();

@@ -4,8 +4,6 @@
 // left gets a wall; the walls meet in 45-degree mitres with small ears.
 
 #include <algorithm>
-#include <initializer_list>
-#include <utility>
 
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkMessages.h"
@@ -15,8 +13,10 @@ namespace zelk {
 namespace {
 
 using cassette::TArray;
-using facade::Fold;
-using facade::Node;
+using cassette_pen::Fold;
+using cassette_pen::FoldOfPass;
+using cassette_pen::Node;
+using cassette_pen::Nodes;
 
 bool HasRightLeaf(const TCassetteParameters& p) { return p.PWTR * p.PWTBR > 0; }
 bool HasLeftLeaf(const TCassetteParameters& p) { return p.PWTL * p.PWTBL > 0; }
@@ -39,68 +39,65 @@ void FacadeTCornerOutline(const TCassetteParameters& p, TArray& Contour, TArray&
   const double PL = p.PL, PR = p.PR, PB = p.PB;
   const double m1 = std::min(p.PT, PL), m2 = std::min(p.PT, PR), m3 = std::min(PB, PR), m4 = std::min(PL, PB);
   const bool right = HasRightLeaf(p), left = HasLeftLeaf(p);
-  const auto nodes = [&](std::initializer_list<std::pair<double, double>> points) {
-    for (const auto& [x, y] : points) Node(Contour, x, y);
-  };
 
   // Clockwise from the face's upper left corner: the top wall with its ears,
   // then down the right.
-  nodes({{X2, Y3},
-         {X2 - m1, Y3 + m1},
-         {X2, Y3 + m1},
-         {X2, Y4},
-         {X2, Y5},
-         {X3, Y5},
-         {X3, Y4},
-         {X3, Y3 + m2},
-         {X3 + m2, Y3 + m2},
-         {X3, Y3},
-         {X4, Y3 - PR}});
+  Nodes(Contour, {{X2, Y3},
+                  {X2 - m1, Y3 + m1},
+                  {X2, Y3 + m1},
+                  {X2, Y4},
+                  {X2, Y5},
+                  {X3, Y5},
+                  {X3, Y4},
+                  {X3, Y3 + m2},
+                  {X3 + m2, Y3 + m2},
+                  {X3, Y3},
+                  {X4, Y3 - PR}});
   if (right) {
     // The outer wall down to the leaf, the wall under the bar with its ear,
     // into the leaf's inner corner, the stem's side wall, and the bottom
     // wall under the stem.
     const double xs = X3 - p.PWTR, yb = Y2 + p.PWTBR;
-    nodes({{X4, yb + PR},
-           {X3, yb},
-           {X3 + m3, yb - m3},
-           {X3, yb - m3},
-           {X3, yb - PB},
-           {xs + PB, yb - PB},
-           {xs, yb},
-           {xs + PR, yb - PR},
-           {xs + PR, Y2 + PR},
-           {xs, Y2},
-           {xs + m3, Y2 - m3},
-           {xs, Y2 - m3},
-           {xs, Y1},
-           {xs, 0}});
+    Nodes(Contour, {{X4, yb + PR},
+                    {X3, yb},
+                    {X3 + m3, yb - m3},
+                    {X3, yb - m3},
+                    {X3, yb - PB},
+                    {xs + PB, yb - PB},
+                    {xs, yb},
+                    {xs + PR, yb - PR},
+                    {xs + PR, Y2 + PR},
+                    {xs, Y2},
+                    {xs + m3, Y2 - m3},
+                    {xs, Y2 - m3},
+                    {xs, Y1},
+                    {xs, 0}});
   } else {
-    nodes({{X4, Y2 + PR}, {X3, Y2}, {X3 + m3, Y2 - m3}, {X3, Y2 - m3}, {X3, Y1}, {X3, 0}});
+    Nodes(Contour, {{X4, Y2 + PR}, {X3, Y2}, {X3 + m3, Y2 - m3}, {X3, Y2 - m3}, {X3, Y1}, {X3, 0}});
   }
   if (left) {
     const double xs = X2 + p.PWTL, yb = Y2 + p.PWTBL;
-    nodes({{xs, 0},
-           {xs, Y1},
-           {xs, Y2 - m4},
-           {xs - m4, Y2 - m4},
-           {xs, Y2},
-           {xs - PL, Y2 + PL},
-           {xs - PL, yb - PL},
-           {xs, yb},
-           {xs - PB, yb - PB},
-           {X2, yb - PB},
-           {X2, yb - m4},
-           {X2 - m4, yb - m4},
-           {X2, yb},
-           {X1, yb + PL}});
+    Nodes(Contour, {{xs, 0},
+                    {xs, Y1},
+                    {xs, Y2 - m4},
+                    {xs - m4, Y2 - m4},
+                    {xs, Y2},
+                    {xs - PL, Y2 + PL},
+                    {xs - PL, yb - PL},
+                    {xs, yb},
+                    {xs - PB, yb - PB},
+                    {X2, yb - PB},
+                    {X2, yb - m4},
+                    {X2 - m4, yb - m4},
+                    {X2, yb},
+                    {X1, yb + PL}});
   } else {
-    nodes({{X2, 0}, {X2, Y1}, {X2, Y2 - m4}, {X2 - m4, Y2 - m4}, {X2, Y2}, {X1, Y2 + PL}});
+    Nodes(Contour, {{X2, 0}, {X2, Y1}, {X2, Y2 - m4}, {X2 - m4, Y2 - m4}, {X2, Y2}, {X1, Y2 + PL}});
   }
-  nodes({{X1, Y3 - PL}, {X2, Y3}});
+  Nodes(Contour, {{X1, Y3 - PL}, {X2, Y3}});
 
-  if (p.ZT > 0) Fold(Folds, X2, Y4, X3, Y4);
-  if (p.PT > 0) Fold(Folds, X2, Y3, X3, Y3);
+  FoldOfPass(Folds, p.ZT, X2, Y4, X3, Y4);
+  FoldOfPass(Folds, p.PT, X2, Y3, X3, Y3);
   if (PR > 0) {
     if (right) {
       const double xs = X3 - p.PWTR, yb = Y2 + p.PWTBR;
@@ -114,7 +111,7 @@ void FacadeTCornerOutline(const TCassetteParameters& p, TArray& Contour, TArray&
   // The stem's foot: between the leaves, or the face's whole width.
   const double footRight = right ? X3 - p.PWTR : X3, footLeft = left ? X2 + p.PWTL : X2;
   if (PB > 0) Fold(Folds, footRight, Y2, footLeft, Y2);
-  if (p.ZB > 0) Fold(Folds, footRight, Y1, footLeft, Y1);
+  FoldOfPass(Folds, p.ZB, footRight, Y1, footLeft, Y1);
   // The left-hand walls' folds are drawn whatever their depth.
   if (left) {
     const double xs = X2 + p.PWTL, yb = Y2 + p.PWTBL;

@@ -23,32 +23,19 @@ namespace {
 using namespace cassette_test;
 using cassette::TArray;
 
-using Point = std::pair<double, double>;
+using Point = TNodeSimple;
 using Points = std::vector<Point>;
-using Line = std::array<double, 4>;
 
 const std::string kMounts = "Can not place mounts with this parameters.";
 const std::string kLocks = "Can not create locks with this parameters.";
 const std::string kHoles = "Can not place holes with this parameters.";
 
-// The points of a list in order, each repeat of the one before left out (it
-// draws nothing).
-Points Corners(const TArray& list) {
-  Points out;
-  for (const cassette::TNode& n : list.Node)
-    if (out.empty() || out.back() != Point{n.X, n.Y}) out.emplace_back(n.X, n.Y);
-  return out;
-}
-
-bool Near(const Point& a, const Point& b) {
-  return std::fabs(a.first - b.first) < kNear && std::fabs(a.second - b.second) < kNear;
-}
+bool Near(const Point& a, const Point& b) { return std::fabs(a.X - b.X) < kNear && std::fabs(a.Y - b.Y) < kNear; }
 
 void ExpectCorners(const Points& actual, const Points& expected) {
   ASSERT_EQ(actual.size(), expected.size());
   for (size_t i = 0; i < actual.size(); ++i)
-    EXPECT_TRUE(Near(actual[i], expected[i]))
-        << "point " << i << ": (" << actual[i].first << ", " << actual[i].second << ")";
+    EXPECT_TRUE(Near(actual[i], expected[i])) << "point " << i << ": (" << actual[i].X << ", " << actual[i].Y << ")";
 }
 
 // Where run stands in points as consecutive points; -1 when nowhere.
@@ -61,23 +48,10 @@ int Find(const Points& points, const Points& run) {
   return -1;
 }
 
-std::vector<Line> Lines(const TArray& folds) {
-  std::vector<Line> out;
-  for (size_t i = 0; i + 1 < folds.Node.size(); i += 2)
-    out.push_back({folds.Node[i].X, folds.Node[i].Y, folds.Node[i + 1].X, folds.Node[i + 1].Y});
-  return out;
-}
-
-void ExpectLines(const std::vector<Line>& actual, const std::vector<Line>& expected) {
-  ASSERT_EQ(actual.size(), expected.size());
-  for (size_t i = 0; i < actual.size(); ++i)
-    for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(actual[i][k], expected[i][k], kNear) << "line " << i;
-}
-
 // The area a closed polygon of corners encloses.
 double Area(const Points& p) {
   double twice = 0;
-  for (size_t i = 0; i + 1 < p.size(); ++i) twice += p[i].first * p[i + 1].second - p[i + 1].first * p[i].second;
+  for (size_t i = 0; i + 1 < p.size(); ++i) twice += p[i].X * p[i + 1].Y - p[i + 1].X * p[i].Y;
   return std::fabs(twice) / 2;
 }
 
@@ -96,7 +70,7 @@ TCassetteParameters Of(int32_t method, const std::function<void(TCassetteParamet
 
 struct Outline {
   TArray contour, folds;
-  Points Corners() const { return zelk::Corners(contour); }
+  Points Corners() const { return cassette_test::Corners(contour); }
   std::vector<Line> Folds() const { return Lines(folds); }
 };
 
