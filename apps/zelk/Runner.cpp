@@ -1,6 +1,9 @@
 #include "apps/zelk/Runner.h"
 
 #include "apps/zelk/CmxDocument.h"
+
+#include <QMainWindow>
+
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -190,9 +193,13 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     };
     docWindow->ShowToolBar = [] { ZelkR6(-1); };
     windows->OnPickInDocument = [w = docWindow.get()](bool area) { return w->Pick(area); };
+    // The plug-in's windows belong to the drawing's window, as to a host's.
+    windows->SetHostWindow(docWindow->Window());
   }
   if (windows) SetPresenter(windows.get());
   else SetPresenter(&ui);
+  // The drawing is shown first: what is said about it comes up over it.
+  if (docWindow) docWindow->Show();
   // What the drawing's file held that the host could only approximate is
   // said once, before the tool runs (and outside the script's answers).
   if (const std::string& note = doc->ReadApproximations(); !note.empty()) {
@@ -236,7 +243,6 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   });
   int status = 0;
   try {
-    if (docWindow) docWindow->Show();
     if (o.hasArg) ZelkR6Pro(o.tool, o.arg);
     else ZelkR6(o.tool);
     if (windows) {
@@ -267,7 +273,10 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   ui.OnSelectText = nullptr;
   InstallStandinHost(nullptr);
   ui.OnPrintSelection = nullptr;
-  if (windows) windows->OnPickInDocument = nullptr;
+  if (windows) {
+    windows->OnPickInDocument = nullptr;
+    windows->SetHostWindow(nullptr);
+  }
   docWindow.reset();
   SetPresenter(nullptr);
   windows.reset();

@@ -267,6 +267,8 @@ void QtPresenter::SetScreenArea(int left, int top, int width, int height) {
   else impl_->screenArea = QRect(left, top, width, height);
 }
 
+void QtPresenter::SetHostWindow(QWidget* window) { impl_->hostWindow = window; }
+
 int QtPresenter::ScreenWidth() const { return impl_->AvailableArea().width(); }
 
 int QtPresenter::ScreenHeight() const { return impl_->AvailableArea().height(); }

@@ -81,6 +81,10 @@ class QtPresenter::Impl : public QObject {
     // A form larger than the screen: its client area scrolls inside the
     // window, which keeps to the screen.
     QPointer<QScrollArea> scroller;
+    // The window a form's window belongs to and stays in front of (the
+    // window system keeps it there), chosen when it is shown; none: a
+    // window of its own.
+    QPointer<QWidget> owner;
   };
 
   struct ModalRun {
@@ -176,6 +180,16 @@ class QtPresenter::Impl : public QObject {
   void SyncColor(TControl* c, View& v);
 
   // --- forms (QtForms.cpp) ---
+  // The host's main window (the runner's document window), when there is
+  // one: non-modal forms belong to it.
+  QPointer<QWidget> hostWindow;
+  // The window that a box or a modal form asked for now comes up in front
+  // of: the newest shown form's window, else the host's window, else the
+  // active window; null when none is shown.
+  QWidget* FrontWindow();
+  // Makes a form's window belong to owner (or to none): it stays in front
+  // of owner. Takes effect when the window is shown.
+  void SetOwner(View& v, QWidget* owner);
   TForm* ActiveForm() const {
     if (!modalStack.empty()) return modalStack.back();
     return open.empty() ? nullptr : open.front();
