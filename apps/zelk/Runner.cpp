@@ -2,6 +2,7 @@
 
 #include "apps/zelk/CmxDocument.h"
 
+#include <QAbstractScrollArea>
 #include <QMainWindow>
 
 #include <cctype>
@@ -194,7 +195,7 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     docWindow->ShowToolBar = [] { ZelkR6(-1); };
     windows->OnPickInDocument = [w = docWindow.get()](bool area) { return w->Pick(area); };
     // The plug-in's windows belong to the drawing's window, as to a host's.
-    windows->SetHostWindow(docWindow->Window());
+    windows->SetHostWindow(docWindow->Window(), docWindow->Canvas());
   }
   if (windows) SetPresenter(windows.get());
   else SetPresenter(&ui);
@@ -264,6 +265,8 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     err << "zelk: " << e.what() << "\n";
     status = 2;
   }
+  // The tool bar keeps its place for the next run, as when it is closed.
+  if (TZelkMainFm* bar = MainToolBar(); windows && bar && bar->Visible()) bar->Close();
   FinalizeMainForm();
   SetToolSummaryListener(nullptr);
   FinalizeTranslate();

@@ -40,7 +40,7 @@ void QtPresenter::Impl::SetWindowFlags(TForm& f, QWidget* win, bool modal) {
   if (win->windowFlags() != flags) {
     const bool wasVisible = win->isVisible();
     win->setWindowFlags(flags);
-    if (v) SetOwner(*v, v->owner);
+    if (v && wasVisible) ApplyOwner(*v);
     if (wasVisible) win->show();
   }
 }
@@ -57,11 +57,9 @@ QWidget* QtPresenter::Impl::FrontWindow() {
 }
 
 void QtPresenter::Impl::SetOwner(View& v, QWidget* owner) {
-  QWidget* win = v.widget;
-  if (!win) return;
   // Never a window that belongs to this one, nor itself.
   for (QWidget* o = owner; o;) {
-    if (o == win) {
+    if (o == v.widget) {
       owner = nullptr;
       break;
     }
@@ -70,10 +68,18 @@ void QtPresenter::Impl::SetOwner(View& v, QWidget* owner) {
     o = ov ? ov->owner.data() : nullptr;
   }
   v.owner = owner;
-  // The window system learns the owner from the native windows.
+}
+
+void QtPresenter::Impl::ApplyOwner(View& v) {
+  QWidget* win = v.widget;
+  if (!win) return;
+  // The window system learns the owner from the native windows, made here
+  // once the window has its place: made before, the window manager would
+  // put the window's inside, not its frame, at the form's place.
   win->winId();
+  QWidget* owner = v.owner;
   if (owner) owner->winId();
-  if (QWindow* h = win->windowHandle()) h->setTransientParent(owner ? owner->window()->windowHandle() : nullptr);
+  if (QWindow* h = win->windowHandle()) h->setTransientParent(owner ? owner->windowHandle() : nullptr);
 }
 
 void QtPresenter::Impl::ApplyFormGeometry(TForm& f, View& v) {
@@ -256,6 +262,7 @@ int QtPresenter::RunModal(TForm& form) {
     --d.formVisibilityByUs;
   }
   d.PlaceForm(form, *v);
+  d.ApplyOwner(*v);
   win->show();
   d.KeepInScreen(win);  // with the frame the window system gave it
   win->raise();
@@ -333,6 +340,7 @@ void QtPresenter::ShowForm(TForm& form) {
     form.SetVisible(true);
     --d.formVisibilityByUs;
     d.PlaceForm(form, *d.Find(&form));
+    d.ApplyOwner(*d.Find(&form));
     win->show();
     d.KeepInScreen(win);
   }

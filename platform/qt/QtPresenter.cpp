@@ -267,7 +267,21 @@ void QtPresenter::SetScreenArea(int left, int top, int width, int height) {
   else impl_->screenArea = QRect(left, top, width, height);
 }
 
-void QtPresenter::SetHostWindow(QWidget* window) { impl_->hostWindow = window; }
+void QtPresenter::SetHostWindow(QWidget* window, QWidget* drawingArea) {
+  impl_->hostWindow = window;
+  impl_->hostDrawingArea = drawingArea;
+}
+
+bool QtPresenter::DrawingArea(int& left, int& top, int& width, int& height) const {
+  QWidget* area = impl_->hostDrawingArea;
+  if (!area || !area->isVisible()) return false;
+  const QPoint at = area->mapToGlobal(QPoint(0, 0));
+  left = at.x();
+  top = at.y();
+  width = area->width();
+  height = area->height();
+  return true;
+}
 
 int QtPresenter::ScreenWidth() const { return impl_->AvailableArea().width(); }
 

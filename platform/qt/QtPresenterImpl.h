@@ -182,14 +182,16 @@ class QtPresenter::Impl : public QObject {
   // --- forms (QtForms.cpp) ---
   // The host's main window (the runner's document window), when there is
   // one: non-modal forms belong to it.
-  QPointer<QWidget> hostWindow;
+  QPointer<QWidget> hostWindow, hostDrawingArea;
   // The window that a box or a modal form asked for now comes up in front
   // of: the newest shown form's window, else the host's window, else the
   // active window; null when none is shown.
   QWidget* FrontWindow();
   // Makes a form's window belong to owner (or to none): it stays in front
-  // of owner. Takes effect when the window is shown.
+  // of owner. ApplyOwner tells the window system, just before the window
+  // is shown.
   void SetOwner(View& v, QWidget* owner);
+  void ApplyOwner(View& v);
   TForm* ActiveForm() const {
     if (!modalStack.empty()) return modalStack.back();
     return open.empty() ? nullptr : open.front();

@@ -64,6 +64,9 @@ class Presenter {
     y = ScreenHeight() / 2;
   }
   virtual TForm* ActiveForm() const = 0;
+  // Where the host shows the drawing on the screen (the drawing area of its
+  // window), when it has a window there; tool windows dock at it.
+  virtual bool DrawingArea(int& /*left*/, int& /*top*/, int& /*width*/, int& /*height*/) const { return false; }
 
   // Notifications from the model, so that real windows follow it.
   virtual void PropertyChanged(TComponent&, Prop) {}

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialog>
 #include <QMainWindow>
@@ -96,10 +97,21 @@ class XSession {
     connection_ = xcb_connect(display_.c_str(), nullptr);
     if (xcb_connection_has_error(connection_)) return "cannot reach " + display_;
     root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-    // The window manager is at work once it names its window on the root.
-    for (int i = 0; i < 500 && Property(root_, "_NET_SUPPORTING_WM_CHECK").empty(); ++i) usleep(20000);
-    if (Property(root_, "_NET_SUPPORTING_WM_CHECK").empty()) return "openbox did not start";
-    return {};
+    // The window manager is at work once it manages a window shown.
+    const uint32_t probe = xcb_generate_id(connection_);
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, probe, root_, 0, 0, 10, 10, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_map_window(connection_, probe);
+    xcb_flush(connection_);
+    bool managed = false;
+    for (int i = 0; i < 1000 && !managed; ++i) {
+      const auto clients = Property(root_, "_NET_CLIENT_LIST");
+      managed = std::find(clients.begin(), clients.end(), probe) != clients.end();
+      if (!managed) usleep(10000);
+    }
+    xcb_destroy_window(connection_, probe);
+    xcb_flush(connection_);
+    return managed ? std::string() : "openbox did not start";
   }
   const std::string& Display() const { return display_; }
 
@@ -174,7 +186,7 @@ struct Seen {
   uint32_t owner = 0;
 };
 
-TEST(QtStacking, BoxesComeUpInFrontOfTheDialogOverTheToolBarOverTheDrawing) {
+TEST(QtStacking, BoxesComeUpInFrontOfTheDialogOverTheToolBarDockedAtTheDrawing) {
   XSession x;
   if (const std::string why = x.Start(1366, 768); !why.empty()) GTEST_SKIP() << why;
   setenv("DISPLAY", x.Display().c_str(), 1);
@@ -193,7 +205,7 @@ TEST(QtStacking, BoxesComeUpInFrontOfTheDialogOverTheToolBarOverTheDrawing) {
 
   // The drawing's window, and the tool bar as its tool window.
   auto drawing = std::make_unique<QtDocumentWindow>(app);
-  ui.SetHostWindow(drawing->Window());
+  ui.SetHostWindow(drawing->Window(), drawing->Canvas());
   drawing->Show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(drawing->Window()));
   ZelkR6(-1);
@@ -207,6 +219,10 @@ TEST(QtStacking, BoxesComeUpInFrontOfTheDialogOverTheToolBarOverTheDrawing) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return index(bar) > index(drawing->Window()); }));
   EXPECT_EQ(x.TransientFor(Id(bar)), Id(drawing->Window()));
   EXPECT_FALSE(x.Above(Id(bar))) << "the tool bar stays in front of its drawing only";
+  // Its frame, not its inside, at the top left corner of the drawing.
+  const QPoint corner = drawing->Canvas()->mapToGlobal(QPoint(0, 0));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bar->frameGeometry().topLeft() == corner; }, 2000))
+      << bar->frameGeometry().x() << "," << bar->frameGeometry().y() << " for " << corner.x() << "," << corner.y();
 
   // A stay-on-top dialog, as the tools' are, opened from the tool bar.
   TForm dialog;
