@@ -240,7 +240,8 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   // What each job did is printed as soon as it is done: a dialog that
   // stays open may send several.
   SetToolSummaryListener([&out](const std::string& summary) {
-    if (!summary.empty()) out << summary << "\n";
+    // On its way at once, also when standard output is a file or a pipe.
+    if (!summary.empty()) out << summary << std::endl;
   });
   int status = 0;
   try {
