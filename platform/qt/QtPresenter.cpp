@@ -287,6 +287,11 @@ int QtPresenter::ScreenWidth() const { return impl_->AvailableArea().width(); }
 
 int QtPresenter::ScreenHeight() const { return impl_->AvailableArea().height(); }
 
+double QtPresenter::ScreenPixelRatio() const {
+  const QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->devicePixelRatio() : 1;
+}
+
 void QtPresenter::CursorPos(int& x, int& y) const {
   const QPoint p = QCursor::pos();
   x = p.x();

@@ -73,6 +73,7 @@ class QtPresenter : public Presenter {
   std::string ClipboardText() const override;
   int ScreenWidth() const override;
   int ScreenHeight() const override;
+  double ScreenPixelRatio() const override;
   void CursorPos(int& x, int& y) const override;
   TForm* ActiveForm() const override;
   bool DrawingArea(int& left, int& top, int& width, int& height) const override;

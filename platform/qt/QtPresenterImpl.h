@@ -152,8 +152,9 @@ class QtPresenter::Impl : public QObject {
   TControl* BoundControl(QWidget* w, QWidget** bound);
   void Bind(TControl* c, QWidget* w, QWidget* inner);
   QStyle* StyleFor(const TForm& f);
-  // The style of a scale (1 = as designed: null).
-  QStyle* StyleForScale(double scale);
+  // The style of a scale (1 = as designed: null; below 1 only when smaller
+  // is asked for).
+  QStyle* StyleForScale(double scale, bool smaller = false);
   // Scales a box the presenter makes itself (a message or input box) by the
   // dialogs' scale.
   void ScaleBox(QWidget* box);

@@ -57,6 +57,9 @@ class Presenter {
 
   virtual int ScreenWidth() const { return 1920; }
   virtual int ScreenHeight() const { return 1080; }
+  // Device pixels to a pixel of the screen's size (2 where the window
+  // system doubles everything).
+  virtual double ScreenPixelRatio() const { return 1; }
   // Where the mouse pointer is on the screen; without a pointer, the
   // screen's centre.
   virtual void CursorPos(int& x, int& y) const {
