@@ -5,6 +5,7 @@
 
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "platform/canvas/Bitmap.h"
@@ -100,6 +101,13 @@ class StandinDrawingTest : public ::testing::Test {
       if (s->Name() == name) return s;
     return nullptr;
   }
+  // The drawing file as rsvg-convert draws it at the size of ours; empty
+  // when rsvg-convert is not installed.
+  std::optional<Bitmap> AsRsvgDrawsIt(const std::string& file, const Bitmap& ours) {
+    const std::string png = (root_ / (file + ".png")).string();
+    if (!test::RenderWithRsvg((root_ / file).string(), png, ours.Width(), ours.Height())) return std::nullopt;
+    return DecodePng(test::TempRoot::ReadFile(png));
+  }
   std::string NameAt(double x, double y, double tolerancePx = 3) {
     const StandinShapePtr s = drawing_.ShapeAt(*doc_, View(), View().ToDevice({x, y}), tolerancePx);
     return s ? s->Name() : "-";
@@ -113,10 +121,9 @@ class StandinDrawingTest : public ::testing::Test {
 
 TEST_F(StandinDrawingTest, ThePageLooksAsAnotherSvgProgramDrawsIt) {
   const Bitmap ours = Draw();
-  const std::string png = (root_ / "rsvg.png").string();
-  if (!test::RenderWithRsvg((root_ / "drawing.svg").string(), png, ours.Width(), ours.Height()))
-    GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
-  const Bitmap theirs = DecodePng(test::TempRoot::ReadFile(png));
+  const std::optional<Bitmap> rsvg = AsRsvgDrawsIt("drawing.svg", ours);
+  if (!rsvg) GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+  const Bitmap& theirs = *rsvg;
   ASSERT_EQ(theirs.Width(), ours.Width());
   ASSERT_EQ(theirs.Height(), ours.Height());
   long total = 0, far = 0;
@@ -160,11 +167,11 @@ TEST_F(StandinDrawingTest, OpacitiesAndOpenPiecesLookAsAnotherSvgProgramDrawsThe
 )svg");
   doc_ = app_->OpenDocument((root_ / "paint.svg").string());
   const Bitmap ours = Draw();
-  const std::string png = (root_ / "paint.png").string();
-  if (!test::RenderWithRsvg((root_ / "paint.svg").string(), png, ours.Width(), ours.Height()))
-    GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
-  const Bitmap theirs = DecodePng(test::TempRoot::ReadFile(png));
+  const std::optional<Bitmap> rsvg = AsRsvgDrawsIt("paint.svg", ours);
+  if (!rsvg) GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+  const Bitmap& theirs = *rsvg;
   ASSERT_EQ(theirs.Width(), ours.Width());
+  ASSERT_EQ(theirs.Height(), ours.Height());
   long far = 0;
   for (int32_t y = 0; y < ours.Height(); ++y)
     for (int32_t x = 0; x < ours.Width(); ++x)
