@@ -44,6 +44,20 @@
 
 extern char** environ;
 
+// Under AddressSanitizer the X11 platform's keyboard library needs a
+// suppression (see the file); the sanitizer's other options stay as given.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZELK_STACKING_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ZELK_STACKING_ASAN 1
+#endif
+#ifdef ZELK_STACKING_ASAN
+extern "C" const char* __asan_default_options() { return "suppressions=" ZELK_STACKING_SUPPRESSIONS; }
+#endif
+
 namespace zelk {
 namespace {
 
@@ -191,6 +205,9 @@ TEST(QtStacking, BoxesComeUpInFrontOfTheDialogOverTheToolBarDockedAtTheDrawing) 
   if (const std::string why = x.Start(1366, 768); !why.empty()) GTEST_SKIP() << why;
   setenv("DISPLAY", x.Display().c_str(), 1);
   setenv("QT_QPA_PLATFORM", "xcb", 1);
+  // No session bus: nothing here needs one, and the bus library keeps
+  // memory it never frees.
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 
   test::TempRoot root;
   static int argc = 1;
