@@ -6,7 +6,9 @@
 #include "platform/base/NumberFormat.h"
 #include "platform/canvas/Canvas.h"
 #include "plugin/core/Translate.h"
+#include "plugin/core/ZelkMessages.h"
 #include "plugin/panels/Cassette2018Form.h"
+#include "plugin/panels/Cassette2018FormBuilders.h"
 
 namespace zelk {
 
@@ -15,9 +17,6 @@ using cassette::TNode;
 
 namespace {
 
-// Blanks are drawn hairline-thin: no fill, the list's first colour.
-constexpr double kCassetteOutlineWidth = 0.003;
-
 void Append(TArray& list, const TNode& node) {
   list.Node.push_back(node);
   list.Count = static_cast<int32_t>(list.Node.size());
@@ -25,6 +24,7 @@ void Append(TArray& list, const TNode& node) {
 
 int32_t ColorOf(const TNode& n) { return n.ColorR + 256 * n.ColorG + 65536 * n.ColorB; }
 
+// Blanks are drawn hairline-thin: no fill, the list's first colour.
 void AppendShape(TZelkOneShape& shape, const TNode& first) {
   shape.ColorSet(-1, ColorOf(first), kCassetteOutlineWidth);
   Cassette().CassetteShapes->AddShape(shape, true);
@@ -53,14 +53,28 @@ double TruncateTo(double value, int decimals) {
 
 }  // namespace
 
-void AddContourNode(int32_t ColorR, int32_t ColorG, int32_t ColorB, double X, double Y, int32_t _Type, double xn,
-                    double yn) {
-  Append(Cassette().ContourNodes,
+void AppendContourNode(TArray& list, int32_t ColorR, int32_t ColorG, int32_t ColorB, double X, double Y, int32_t _Type,
+                       double xn, double yn) {
+  Append(list,
          {.X = X, .Y = Y, .xn = xn, .yn = yn, ._Type = _Type, .ColorR = ColorR, .ColorG = ColorG, .ColorB = ColorB});
 }
 
+void AppendFoldLinePoint(TArray& list, int32_t ColorR, int32_t ColorG, int32_t ColorB, double X, double Y) {
+  Append(list, {.X = X, .Y = Y, .ColorR = ColorR, .ColorG = ColorG, .ColorB = ColorB});
+}
+
+void AddContourNode(int32_t ColorR, int32_t ColorG, int32_t ColorB, double X, double Y, int32_t _Type, double xn,
+                    double yn) {
+  AppendContourNode(Cassette().ContourNodes, ColorR, ColorG, ColorB, X, Y, _Type, xn, yn);
+}
+
 void AddFoldLinePoint(int32_t ColorR, int32_t ColorG, int32_t ColorB, double X, double Y) {
-  Append(Cassette().FoldLines, {.X = X, .Y = Y, .ColorR = ColorR, .ColorG = ColorG, .ColorB = ColorB});
+  AppendFoldLinePoint(Cassette().FoldLines, ColorR, ColorG, ColorB, X, Y);
+}
+
+void AddCassetteFeature(TCassetteFeature feature) {
+  if (!feature.Refusal.empty()) ZelkMessageBox(feature.Refusal, MB_OK | MB_ICONERROR);
+  if (feature.Shape) Cassette().CassetteShapes->AddShape(*feature.Shape, true);
 }
 
 void StartCassetteBuild() {

@@ -347,5 +347,26 @@ TEST_F(CassetteToolTest, OkWritesTheBlankAsOneStepOrTakesItBack) {
   EXPECT_NEAR(HostGetSizeWidth(group) * 25.4, 100, 1e-6);  // the document keeps its inches
 }
 
+// With "Auto creation" off a method shows its own example; OK builds from
+// the fields, Apply or not, so the document gets what the dialog says.
+TEST_F(CassetteToolTest, OkWritesTheFieldsNotThePreviewsExample) {
+  Open(test::Drawing(""));
+  TCassette2018Fm form;
+  Cassette().Form = &form;
+  form.Show();
+  form.MethodChange(form.Method);         // as a preset's load does
+  EXPECT_EQ(Cassette().LabelWidth, 500);  // the 300 x 400 example
+  EXPECT_EQ(Cassette().LabelHeight, 600);
+
+  Run("set PW 800\nclick ButtonOK\n");
+  EXPECT_EQ(form.ModalResult(), mrOk);
+  ASSERT_EQ(doc->UndoSteps(), 1);
+  EXPECT_EQ(doc->UndoStepName(0), "Zelk signgbox");
+  const HostShapeRef group = HostSelectionShape(HostApp);
+  EXPECT_NEAR(HostGetSizeWidth(group) * 25.4, 800 + 4 * 50, 1e-6);
+  EXPECT_NEAR(HostGetSizeHeight(group) * 25.4, 1000 + 4 * 50, 1e-6);
+  EXPECT_TRUE(ui.Boxes.empty());
+}
+
 }  // namespace
 }  // namespace zelk

@@ -12,22 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/standin/StandinDocument.h"
-#include "platform/standin/StandinShape.h"
-#include "platform/standin/StandinSvg.h"
-#include "support/TempRoot.h"
+#include "support/CaseDrawing.h"
 
 namespace zelk {
 namespace {
 
-struct Box {
-  double left = 1e300, bottom = 1e300, right = -1e300, top = -1e300;
-  double Width() const { return right - left; }
-  double Height() const { return top - bottom; }
-  bool Inside(const Box& o) const { return left > o.left && right < o.right && bottom > o.bottom && top < o.top; }
-  bool Within(const Box& o) const { return left >= o.left && right <= o.right && bottom >= o.bottom && top <= o.top; }
-  bool Meets(const Box& o) const { return left <= o.right && o.left <= right && bottom <= o.top && o.bottom <= top; }
-};
+using Box = test::CaseBox;
 
 // One written curve: the boxes of its outer outlines (the panels) and of
 // the outlines inside them (slots, holes, grooves).
@@ -41,39 +31,23 @@ struct Written {
   std::vector<Curve> curves;           // the group's members, in order
 };
 
-std::string CaseFile(const std::string& name) { return std::string(ZELK_CASES_DIR) + "/53/" + name + "/expected.svg"; }
-
 Written Read(const std::string& name) {
-  const std::shared_ptr<StandinDocument> doc = ParseSvgDocument(test::TempRoot::ReadFile(CaseFile(name)), name);
+  const test::CaseDrawing drawing = test::ReadCaseDrawing(ZELK_CASES_DIR, 53, name);
   Written w;
-  for (const StandinShapePtr& s : doc->TopLevelShapes()) {
-    const StandinShapeState& state = s->State();
-    if (state.Type != HostShapeKind::Group) {
-      w.untouched.push_back(state.Name);
-      continue;
+  w.untouched = drawing.untouched;
+  for (const StandinShapePtr& m : drawing.written) {
+    Curve c;
+    c.outline = test::OutlineRgb(*m);
+    std::vector<Box> boxes;
+    for (const auto& sp : m->OutlineCurveMM().SubPaths) {
+      EXPECT_TRUE(sp.Closed);
+      boxes.push_back(test::NodeBox(sp));
     }
-    for (const StandinShapePtr& m : state.Members) {
-      Curve c;
-      const StandinColorValue& color = m->State().Outline.Color;
-      c.outline = static_cast<unsigned>(color.R) << 16 | static_cast<unsigned>(color.G) << 8 | color.B;
-      std::vector<Box> boxes;
-      for (const auto& sp : m->OutlineCurveMM().SubPaths) {
-        EXPECT_TRUE(sp.Closed);
-        Box b;
-        for (const auto& n : sp.Nodes) {
-          b.left = std::min(b.left, n.X);
-          b.right = std::max(b.right, n.X);
-          b.bottom = std::min(b.bottom, n.Y);
-          b.top = std::max(b.top, n.Y);
-        }
-        boxes.push_back(b);
-      }
-      for (const Box& b : boxes) {
-        const bool inner = std::any_of(boxes.begin(), boxes.end(), [&](const Box& o) { return b.Inside(o); });
-        (inner ? c.holes : c.panels).push_back(b);
-      }
-      w.curves.push_back(std::move(c));
+    for (const Box& b : boxes) {
+      const bool inner = std::any_of(boxes.begin(), boxes.end(), [&](const Box& o) { return b.Inside(o); });
+      (inner ? c.holes : c.panels).push_back(b);
     }
+    w.curves.push_back(std::move(c));
   }
   return w;
 }

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/base/IniFile.h"
+#include "platform/base/ZelkPaths.h"
 #include "platform/host/HostLayer.h"
 #include "platform/host/HostOutline.h"
 #include "plugin/core/Options.h"
@@ -22,9 +24,12 @@ namespace {
 
 class FingerJointToolTest : public test::StandinHostFixture {
  protected:
+  // As the runner does: a script action that failed in the dialog is
+  // raised once the tool has returned.
   void RunTool(const std::string& script) {
     ui.LoadScript(script);
     RunFingerJointBox();
+    ui.RunScript();
   }
   static IniFile Settings() { return IniFile::Load(FormSettingsFile("TFingerJointFm")); }
   // The box of the one shape on the page, in millimetres.
@@ -151,12 +156,15 @@ TEST_F(FingerJointToolTest, CompensationGreysOutOvercutAndKerf) {
   // On and off again: both can be set; on: neither.
   for (const char* control : {"fOvercutSize", "FCompensateLaserToolD", "fOvercutEnable", "FCompensateLaser"}) {
     SCOPED_TRACE(control);
+    // The failed script cancels the dialog, which keeps its values: each
+    // try starts from the defaults.
+    std::filesystem::remove(MapPath(FormSettingsFile("TFingerJointFm")));
     try {
       RunTool(std::string("click FCompansate\nclick FCompansate\nset fOvercutEnable 1\nset FCompensateLaser 1\n") +
               "click FCompansate\nset " + control + " 1\n");
       ADD_FAILURE() << "it could be set";
     } catch (const ScriptError& e) {
-      EXPECT_NE(std::string(e.what()).find(std::string("cannot set '") + control + "'"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("'" + std::string(control) + "' is disabled"), std::string::npos) << e.what();
     }
   }
 }
