@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -87,15 +86,6 @@ int QtPresenter::MessageBox(std::string_view text, std::string_view caption, uns
   if ((flags & MB_TOPMOST) && (!owner || owner->windowFlags() & Qt::WindowStaysOnTopHint))
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   box.setWindowModality(Qt::ApplicationModal);
-  // The box belongs to the active window, so the window system keeps it in
-  // front of that window even when the window stays on top and is shown
-  // only after the box (a wait window whose activation asks a question).
-  if (TForm* owner = impl_->ActiveForm())
-    if (QWidget* ow = impl_->WidgetOf(owner)) {
-      box.winId();
-      ow->winId();
-      if (box.windowHandle() && ow->windowHandle()) box.windowHandle()->setTransientParent(ow->windowHandle());
-    }
   impl_->ScaleBox(&box);
   box.exec();
   if (owned)
