@@ -10,6 +10,7 @@
 #include "platform/canvas/BitmapFile.h"
 #include "platform/canvas/CoverageRaster.h"
 #include "platform/canvas/Graphics.h"
+#include "platform/standin/StandinDrawingFills.h"
 #include "platform/standin/StandinShape.h"
 
 namespace zelk {
@@ -481,8 +482,10 @@ void StandinDrawing::DrawShape(const StandinShapePtr& shape, double opacity, Fra
   // and an outline is seen through as one, as SVG programs draw it: where
   // the outline covers the fill, only the outline shows.
   const bool asOne = opacity < 1 && st.Fill.Uniform && stroked;
+  // A fountain or pattern is painted anew (its colours vary over the shape).
+  const bool serverFill = st.Fill.Fountain || st.Fill.Pattern;
   if (caching_ && e.Masked && e.MaskAsOne == asOne && e.MaskScale == view.Scale && e.MaskPhaseX == frame.PhaseX &&
-      e.MaskPhaseY == frame.PhaseY && sameView) {
+      e.MaskPhaseY == frame.PhaseY && sameView && !serverFill) {
     const double dx = frame.WholeX - e.MaskOriginX, dy = frame.WholeY - e.MaskOriginY;
     if (std::abs(dx) < 1e9 && std::abs(dy) < 1e9) {
       if (st.Fill.Uniform) raster.PaintMask(e.FillMask, static_cast<int>(dx), static_cast<int>(dy), fillColor);
@@ -512,6 +515,13 @@ void StandinDrawing::DrawShape(const StandinShapePtr& shape, double opacity, Fra
       if (f.Count >= 3) raster.AddPolygon(std::span<const FloatPoint>(d.data() + f.Start, f.Count));
     if (masks) raster.TakeMask(rule, e.FillMask);
     else raster.Fill(fillColor, rule);
+  } else if (serverFill) {
+    std::vector<std::span<const FloatPoint>> polygons;
+    for (const Figure& f : e.Figures)
+      if (f.Count >= 3) polygons.emplace_back(d.data() + f.Start, f.Count);
+    PaintServerFill(frame.Target, clip, polygons, rule, st.Fill,
+                    standin::Affine{view.Scale, 0, 0, -view.Scale, view.OriginX, view.OriginY},
+                    opacity * st.FillOpacity);
   }
   if (stroked) {
     for (const Figure& f : e.Figures)
@@ -560,7 +570,7 @@ bool StandinDrawing::Hits(const StandinShapePtr& shape, const StandinDocument& d
   Prepare(e, shape, flatness, document);
   if (!Holds(Grown(e.Bounds, reach), p)) return false;
   if (st.Type == HostShapeKind::Text || st.Type == HostShapeKind::Bitmap) return true;
-  if (st.Fill.Uniform) {
+  if (st.Fill.Filled()) {
     bool odd = false;
     for (const Figure& f : e.Figures)
       if (f.Count >= 3) Crossings(e.Points, f.Start, f.Count, p, odd);
