@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <functional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "apps/zelk/Runner.h"
 #include "support/TempRoot.h"
@@ -215,6 +217,33 @@ TEST_F(RunnerTest, ToolBarRunsCutPlotTwiceInOneSession) {
   EXPECT_LT(test::TempRoot::ReadFile(second).size(), test::TempRoot::ReadFile(first).size());
   EXPECT_EQ(Run({"--script", script("select Nope\n"), "--select", "all", drawing, "-1"}), 2);
   EXPECT_NE(err.str().find("no shape named 'Nope'"), std::string::npos) << err.str();
+}
+
+// What a job did reaches standard output as the job goes out, not when
+// the runner ends: the line is flushed at once.
+TEST_F(RunnerTest, EachJobIsToldAtOnce) {
+  class FlushLog : public std::stringbuf {
+   public:
+    std::vector<std::string> flushed;  // what had been written at each flush
+
+   protected:
+    int sync() override {
+      flushed.push_back(str());
+      return 0;
+    }
+  } log;
+  std::ostream told(&log);
+  const std::string first = (root / "first.plt").string(), second = (root / "second.plt").string();
+  test::TempRoot::WriteFile(root / "s.txt", "set PrinterName FILE\nset CloseAfterPrint 0\nclick ButtonPLOT\ninput " + first +
+                                                "\nclick ButtonPLOT\ninput " + second + "\nclick ButtonClose\n");
+  ASSERT_EQ(RunZelk({"--root", root.Path().string(), "--headless", "--script", (root / "s.txt").string(), "--select",
+                     "all", drawing, "1"},
+                    told, err),
+            0)
+      << err.str();
+  const std::string line = "Cut/plot: job sent to " + first + ": 2 sub-paths in 2 colours, 200.0 mm cut, 70.0 x 20.0 mm\n";
+  ASSERT_FALSE(log.flushed.empty());
+  EXPECT_EQ(log.flushed.front(), line);
 }
 
 // The contour-cutting session number (and its check value in the hand-over
