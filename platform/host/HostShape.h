@@ -132,6 +132,10 @@ class IHostShape {
   // (in selection order) of the selection shape, the members of a group,
   // the shape itself otherwise.
   virtual HostShapeRangeRef AsRange();
+  // On the selection shape: a handle of its own for the shapes selected
+  // now, standing for them as one shape whatever is selected later.
+  // Selecting it selects them all again; the document does not change.
+  virtual HostShapeRef CopyRef();
   // The shape's link (an address the shape leads to).
   virtual HostLinkRef Link();
   // The text object of a text shape; throws for any other kind.
@@ -241,6 +245,8 @@ void HostShapeOp45(const HostShapeRef& shape);
 // The shapes the shape stands for (IHostShape::AsRange): for the selection
 // shape, the selection in order.
 HostShapeRangeRef HostShapeRange131(const HostShapeRef& shape);
+// The shapes selected now as one shape of their own (IHostShape::CopyRef).
+HostShapeRef HostShapeCopyRef(const HostShapeRef& selection);
 // The shape's link object; Flag sets a setting of the host's, Text the
 // address.
 HostLinkRef HostShapeObject108(const HostShapeRef& shape);

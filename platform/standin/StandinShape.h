@@ -227,6 +227,7 @@ class StandinSelectionShape : public IHostShape {
   void SetSize(double width, double height) override;
   HostShapeRangeRef AsRange() override;
   HostShapeRangeRef DuplicateAsRange(double dx, double dy) override;
+  HostShapeRef CopyRef() override;
 
  private:
   std::shared_ptr<StandinDocument> Document() const;

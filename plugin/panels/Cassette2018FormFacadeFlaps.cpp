@@ -83,31 +83,26 @@ void RightFlapFolds(const TCassetteParameters& p, TArray& f) {
 // The top wall of a face from Left to Right, drawn left to right: 45-degree
 // ends from the face's corners up to the return flange's fold, and the
 // return flange between them, its right end Gap short with a step down to
-// the fold; a triangle up to the face's middle when the wall is as deep as
-// half the face, which leaves no room for a flange.
+// the fold (no step without a gap); a triangle up to the face's middle when
+// the wall is as deep as half the face, which leaves no room for a flange.
 void TopWall(const TCassetteParameters& p, TArray& c, double Left, double Right, double Gap) {
   const double w = Right - Left;
   if (2 * p.PT < w) {
-    Nodes(c, {{Left + p.PT, p.Y4},
-              {Left + p.PT, p.Y5},
-              {Right - p.PT - Gap, p.Y5},
-              {Right - p.PT - Gap, p.Y4},
-              {Right - p.PT, p.Y4}});
+    Nodes(c, {{Left + p.PT, p.Y4}, {Left + p.PT, p.Y5}, {Right - p.PT - Gap, p.Y5}, {Right - p.PT - Gap, p.Y4}});
+    if (Gap > 0) Node(c, Right - p.PT, p.Y4);
   } else {
     Node(c, Left + w / 2, p.Y3 + w / 2);
   }
 }
 
 // The bottom wall likewise, drawn right to left, its return flange's right
-// end Gap short.
+// end Gap short (with its step only for a gap).
 void BottomWall(const TCassetteParameters& p, TArray& c, double Left, double Right, double Gap) {
   const double w = Right - Left;
   if (2 * p.PB < w) {
-    Nodes(c, {{Right - p.PB, p.Y1},
-              {Right - p.PB - Gap, p.Y1},
-              {Right - p.PB - Gap, 0},
-              {Left + p.PB, 0},
-              {Left + p.PB, p.Y1}});
+    Node(c, Right - p.PB, p.Y1);
+    if (Gap > 0) Node(c, Right - p.PB - Gap, p.Y1);
+    Nodes(c, {{Right - p.PB - Gap, 0}, {Left + p.PB, 0}, {Left + p.PB, p.Y1}});
   } else {
     Node(c, Left + w / 2, p.Y2 - w / 2);
   }

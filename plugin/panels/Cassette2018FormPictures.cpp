@@ -89,11 +89,13 @@ std::shared_ptr<Bitmap> WhitePicture(int width, int height) {
 
 }  // namespace
 
-std::shared_ptr<Bitmap> CassetteMethodPicture(int method) {
-  constexpr int side = kCassetteMethodPictureSide;
+std::shared_ptr<Bitmap> CassetteMethodPicture(int method, int side) {
   auto picture = WhitePicture(side, side);
   Canvas& c = picture->GetCanvas();
-  const Grid g = GridIn(4, 4, side - 8, side - 8);
+  // The marks' sizes grow with the picture: u is 2 pixels at the list's
+  // size.
+  const int u = std::max(side / 32, 1);
+  const Grid g = GridIn(2 * u, 2 * u, side - 4 * u, side - 4 * u);
   const auto& x = g.x;
   const auto& y = g.y;
   switch (method) {
@@ -109,17 +111,17 @@ std::shared_ptr<Bitmap> CassetteMethodPicture(int method) {
     case cmCustomShape: {
       c.Pen = {ColorBlack, 1, PenStyle::Solid};
       const int cx = side / 2, cy = side / 2;
-      const std::array<PixelPoint, 11> star = {{{cx, 4},
-                                                {cx + 8, cy - 8},
-                                                {side - 4, cy - 6},
-                                                {cx + 12, cy + 6},
-                                                {cx + 18, side - 4},
-                                                {cx, cy + 14},
-                                                {cx - 18, side - 4},
-                                                {cx - 12, cy + 6},
-                                                {4, cy - 6},
-                                                {cx - 8, cy - 8},
-                                                {cx, 4}}};
+      const std::array<PixelPoint, 11> star = {{{cx, 2 * u},
+                                                {cx + 4 * u, cy - 4 * u},
+                                                {side - 2 * u, cy - 3 * u},
+                                                {cx + 6 * u, cy + 3 * u},
+                                                {cx + 9 * u, side - 2 * u},
+                                                {cx, cy + 7 * u},
+                                                {cx - 9 * u, side - 2 * u},
+                                                {cx - 6 * u, cy + 3 * u},
+                                                {2 * u, cy - 3 * u},
+                                                {cx - 4 * u, cy - 4 * u},
+                                                {cx, 2 * u}}};
       c.Polyline(star);
       return picture;
     }
@@ -136,7 +138,7 @@ std::shared_ptr<Bitmap> CassetteMethodPicture(int method) {
     case cmHoleOnEdgeNonAsym:
     case cmHoleOnEdgeV2:
       for (int i : {2, 3})
-        for (int j : {2, 3}) Circle(c, x[i], y[j], 2);
+        for (int j : {2, 3}) Circle(c, x[i], y[j], u);
       break;
     case cmClassic3Tools:
       c.Pen = {kExtra, 1, PenStyle::Solid};
@@ -147,9 +149,9 @@ std::shared_ptr<Bitmap> CassetteMethodPicture(int method) {
       break;
     case cmFacadeMounts:
     case cmFacadeMounts2:
-      for (int j : {y[2] + 6, y[3] - 8}) {
-        c.Rectangle(x[0] - 1, j, x[0] + 3, j + 3);
-        c.Rectangle(x[5] - 3, j, x[5] + 1, j + 3);
+      for (int j : {y[2] + 3 * u, y[3] - 4 * u}) {
+        c.Rectangle(x[0] - u / 2, j, x[0] + 3 * u / 2, j + 3 * u / 2);
+        c.Rectangle(x[5] - 3 * u / 2, j, x[5] + u / 2, j + 3 * u / 2);
       }
       break;
     case cmFacadeOverlapDouble:

@@ -11,7 +11,8 @@ namespace zelk {
 // The side of a method picture, in designed pixels.
 inline constexpr int kCassetteMethodPictureSide = 64;
 
-std::shared_ptr<Bitmap> CassetteMethodPicture(int method);
+// A method's picture, side pixels square (the method list's by default).
+std::shared_ptr<Bitmap> CassetteMethodPicture(int method, int side = kCassetteMethodPictureSide);
 
 // What a sketch shows of the flat blank.
 enum class CassetteSketch {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -274,6 +275,34 @@ TEST_F(StandinRangeOpsTest, UndoBringsBackTheSelectionTheCommandGroupBeganWith) 
   EXPECT_TRUE(SelectedNames().empty());
   HostUndo(Doc(), 1);
   EXPECT_EQ(SelectedNames(), (V{"c"}));
+}
+
+// The selection kept as one shape stands for the shapes selected when it
+// was taken, whatever is selected later; selecting it selects them again,
+// and taking it changes nothing in the document.
+TEST_F(StandinRangeOpsTest, ACopiedSelectionStandsForTheShapesSelectedThen) {
+  const HostShapeRef a = Rect("a", 0, 0, 10, 10), b = Rect("b", 20, 0, 30, 10), c = Rect("c", 40, 0, 50, 10);
+  HostSelectShape(a);
+  HostSelectShape(b);
+  const int steps = doc_->UndoSteps();
+  const long stamp = doc_->ChangeStamp();
+  const HostShapeRef kept = HostShapeCopyRef(HostSelectionShape(App()));
+  EXPECT_EQ(doc_->UndoSteps(), steps);
+  EXPECT_EQ(doc_->ChangeStamp(), stamp);
+  HostClearSelection(Doc());
+  HostSelectShape(c);
+  EXPECT_EQ(HostShapesCount(HostShapeShapes(kept)), 2);
+  EXPECT_DOUBLE_EQ(HostGetSizeWidth(kept), 30);  // a and b, not c
+  HostSelectShape(kept);
+  V selected = SelectedNames();
+  std::sort(selected.begin(), selected.end());
+  EXPECT_EQ(selected, (V{"a", "b", "c"}));
+  // A shape deleted since is no longer among them.
+  HostDeleteShape(b);
+  EXPECT_EQ(HostShapesCount(HostShapeShapes(kept)), 1);
+  EXPECT_DOUBLE_EQ(HostGetSizeWidth(kept), 10);
+  // Only the selection is copied so.
+  EXPECT_THROW(HostShapeCopyRef(a), HostError);
 }
 
 TEST_F(StandinRangeOpsTest, GroupingManyShapesAndRangesStayLinear) {
