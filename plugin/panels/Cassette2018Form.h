@@ -142,6 +142,8 @@ void ReadCassetteParameters(TCassette2018Fm& form, bool Warn);
 void SetCassetteDefaults(int32_t Method);
 // FlatWidth .. Y5 from the sizes (HalfAngleTan and HalfAngleCot are left).
 void CalculateCassetteGrid(TCassetteParameters& p);
+// HalfAngleTan and HalfAngleCot from DZA.
+void SetHalfAngle(TCassetteParameters& p);
 // The method names of the dialog's list, in order.
 const std::array<const char*, kCassetteMethodCount>& CassetteMethodNames();
 

@@ -20,12 +20,15 @@ bool ForcesZeroSideFlanges(int32_t method) {
 
 bool AddsSecondFace(int32_t method) { return method == cmFacadeOverlapDouble || method == cmFacadeOverlap3; }
 
+}  // namespace
+
 void SetHalfAngle(TCassetteParameters& p) {
-  p.HalfAngleTan = std::tan(p.DZA * kDegree / 2);
+  // In extended precision, so that square walls (DZA 90) give exactly 1
+  // and a flange exactly as deep as half its side is a triangle.
+  const long double half = static_cast<long double>(p.DZA) * std::numbers::pi_v<long double> / 180 / 2;
+  p.HalfAngleTan = static_cast<double>(std::tan(half));
   p.HalfAngleCot = 1 / p.HalfAngleTan;
 }
-
-}  // namespace
 
 TCassetteUnit& Cassette() {
   static TCassetteUnit unit;

@@ -129,11 +129,6 @@ void TCassette2018Fm::ProfileEditClick(TObject*) {
   preset_CBChange(this);
 }
 
-void ShowClassicCassetteTool() {
-  ZelkMessageBox(TranslateText("Old version") + ": " + TranslateText("not available in this build."),
-                 MB_OK | MB_ICONINFORMATION);
-}
-
 void RunCreateCassette() {
   THostState state;
   GetHostState(state);
