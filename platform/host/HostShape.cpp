@@ -202,4 +202,30 @@ HostShapeRangeRef HostDuplicateAsRange(const HostShapeRef& shape, double dx, dou
   return Need(shape).DuplicateAsRange(dx, dy);
 }
 void HostShapeOp45(const HostShapeRef& shape) { Need(shape); }
+
+bool IHostShape::Overlaps(const HostShapeRef&) { throw HostError("The host cannot compare areas."); }
+void IHostShape::Skew(double, double) { throw HostError("The host cannot skew this shape."); }
+void IHostShape::PlaceBehind(const HostShapeRef&) { throw HostError("The host cannot restack this shape."); }
+void IHostShape::RemoveFromSelection() { throw HostError("The host cannot deselect this shape."); }
+
+HostShapeRef HostShapeBoolean75(const HostShapeRef& shape, const HostShapeRef& target, int keepShape, int keepTarget) {
+  HostNeed(target, "target shape");
+  return Need(shape).Boolean(IHostShape::BooleanKind::Union, target, keepShape != 0, keepTarget != 0);
+}
+
+bool HostShapeOp52(const HostShapeRef& shape, const HostShapeRef& other) {
+  HostNeed(other, "other shape");
+  return Need(shape).Overlaps(other);
+}
+
+void HostShapeOp33(const HostShapeRef& shape, double angle, double angleY) { Need(shape).Skew(angle, angleY); }
+
+void HostPlaceBehind(const HostShapeRef& shape, const HostShapeRef& other) {
+  HostNeed(other, "other shape");
+  Need(shape).PlaceBehind(other);
+}
+
+void HostShapeOp54(const HostShapeRef& shape) { Need(shape).RemoveFromSelection(); }
+
+void HostShapeSetPoint124(const HostShapeRef& shape, double x, double y) { Need(shape).SetRotationCenter(x, y); }
 }  // namespace zelk

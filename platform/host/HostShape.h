@@ -144,13 +144,28 @@ class IHostShape {
   // The result is a new curve with the target's fill, outline and name,
   // placed where the target lay; empty when nothing is left. The flags say
   // whether this shape and the target stay.
-  enum class BooleanKind { TargetLessThis, TargetInsideThis };
+  // Union leaves the target and this shape welded into one area.
+  enum class BooleanKind { TargetLessThis, TargetInsideThis, Union };
   virtual HostShapeRef Boolean(BooleanKind kind, const HostShapeRef& target, bool keepThis,
                                bool keepTarget);
   // Copies moved by (dx, dy) as a new range, each just above its original:
   // on the selection shape one per selected shape, in selection order (the
   // selection stays); else the shape's copy.
   virtual HostShapeRangeRef DuplicateAsRange(double dx, double dy);
+  // Whether the areas of the two shapes (as the booleans take them) share
+  // more than a trace (1e-6 square millimetres): shapes that only touch
+  // do not overlap.
+  virtual bool Overlaps(const HostShapeRef& other);
+  // Slants the shape horizontally about its reference point (the
+  // document's current code): x' = x - tan(angleX) (y - y_ref). Only
+  // horizontal skews are known (angleY must be 0).
+  virtual void Skew(double angleX, double angleY);
+  // Puts the shape directly behind the other one, in the other's layer or
+  // group (leaving its own group, which goes when emptied).
+  virtual void PlaceBehind(const HostShapeRef& other);
+  // Takes the shape out of the document's selection (nothing when it is
+  // not selected).
+  virtual void RemoveFromSelection();
 };
 
 // A shape's link: where it leads, and a setting of the host's.
@@ -251,5 +266,20 @@ HostShapeRef HostShapeBoolean76(const HostShapeRef& shape, const HostShapeRef& t
                                 int keepShape, int keepTarget);
 HostShapeRef HostShapeBoolean77(const HostShapeRef& shape, const HostShapeRef& target,
                                 int keepShape, int keepTarget);
+// The union of the shape with the target (IHostShape::Boolean, Union): one
+// curve of the welded area with the target's fill, outline and name, where
+// the target lay; empty when there is no area. Keep flags as above.
+HostShapeRef HostShapeBoolean75(const HostShapeRef& shape, const HostShapeRef& target, int keepShape, int keepTarget);
+// Non-zero when the two shapes overlap (IHostShape::Overlaps).
+bool HostShapeOp52(const HostShapeRef& shape, const HostShapeRef& other);
+// A horizontal skew by angle degrees about the reference point
+// (IHostShape::Skew); angleY must be 0.
+void HostShapeOp33(const HostShapeRef& shape, double angle, double angleY = 0);
+void HostPlaceBehind(const HostShapeRef& shape, const HostShapeRef& other);
+// Takes the shape out of the selection.
+void HostShapeOp54(const HostShapeRef& shape);
+// The shape's rotation centre becomes (x, y); it moves with the shape from
+// then on.
+void HostShapeSetPoint124(const HostShapeRef& shape, double x, double y);
 
 }  // namespace zelk

@@ -51,11 +51,25 @@ void StandinLayer::Unlink(StandinShape& shape) {
 }
 
 void StandinLayer::Insert(const StandinShapePtr& shape, const StandinShape* after) {
-  auto d = Lock(document_);
+  Lock(document_);
   if (shape->inLayerList_) throw HostError("The shape already lies in a list.");
   Items::iterator before = items_.end();
   if (after && after->inLayerList_ && after->State().Layer.lock().get() == this && after->State().Group.expired())
     before = std::next(after->layerPos_);
+  InsertAt(shape, before);
+}
+
+void StandinLayer::InsertBelow(const StandinShapePtr& shape, const StandinShape* above) {
+  Lock(document_);
+  if (shape->inLayerList_) throw HostError("The shape already lies in a list.");
+  Items::iterator before = items_.begin();
+  if (above && above->inLayerList_ && above->State().Layer.lock().get() == this && above->State().Group.expired())
+    before = above->layerPos_;
+  InsertAt(shape, before);
+}
+
+void StandinLayer::InsertAt(const StandinShapePtr& shape, Items::iterator before) {
+  auto d = Lock(document_);
   // Redo puts it back just above the shape below it, which lies there again
   // by then (earlier changes are made again first).
   StandinShapePtr below = before == items_.begin() ? nullptr : *std::prev(before);
@@ -335,6 +349,13 @@ void StandinDocument::Select(const StandinShapePtr& shape) {
   SelectionSet& s = MutableSelection();
   s.Members.insert(shape.get());
   s.Order.push_back(shape);
+}
+
+void StandinDocument::Deselect(const StandinShape& shape) {
+  if (!selection_->Members.count(&shape)) return;
+  SelectionSet& s = MutableSelection();
+  s.Members.erase(&shape);
+  std::erase_if(s.Order, [&shape](const StandinShapePtr& p) { return p.get() == &shape; });
 }
 
 void StandinDocument::SetSelection(const std::vector<StandinShapePtr>& shapes) {

@@ -69,12 +69,16 @@ class StandinLayer : public IHostLayer, public std::enable_shared_from_this<Stan
   // Puts the shape into the list just above `after` (on top when null), or
   // takes it out; both recorded for undo. Neither looks through the list.
   void Insert(const StandinShapePtr& shape, const StandinShape* after);
+  // Puts the shape into the list just below `above` (at the bottom when
+  // null); recorded for undo.
+  void InsertBelow(const StandinShapePtr& shape, const StandinShape* above);
   void Remove(StandinShape& shape);
   // Appends a shape while a reader builds the document (not recorded).
   void AppendBuilt(const StandinShapePtr& shape);
 
  private:
   using Items = std::list<StandinShapePtr>;
+  void InsertAt(const StandinShapePtr& shape, Items::iterator before);
   void Link(const StandinShapePtr& shape, Items::iterator before);
   void Unlink(StandinShape& shape);
 
@@ -170,6 +174,8 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   const std::vector<StandinShapePtr>& Selection();
   bool IsSelected(const StandinShape& shape) const { return selection_->Members.count(&shape) > 0; }
   void Select(const StandinShapePtr& shape);
+  // Takes the shape out of the selection (nothing when it is not in it).
+  void Deselect(const StandinShape& shape);
   // Makes the shapes the selection (dead ones are left out).
   void SetSelection(const std::vector<StandinShapePtr>& shapes);
 

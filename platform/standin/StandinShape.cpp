@@ -165,16 +165,30 @@ StandinShapePtr StandinShape::CloneDetached() const {
 
 void StandinShape::InsertInto(const std::shared_ptr<StandinLayer>& layer,
                               const StandinShapePtr& group, const StandinShape* after) {
+  Place(layer, group, after, false);
+}
+
+void StandinShape::InsertBelow(const std::shared_ptr<StandinLayer>& layer, const StandinShapePtr& group,
+                               const StandinShape* above) {
+  Place(layer, group, above, true);
+}
+
+void StandinShape::Place(const std::shared_ptr<StandinLayer>& layer, const StandinShapePtr& group,
+                         const StandinShape* neighbour, bool below) {
   auto d = document_.lock();
   if (!d) throw HostError("The document of the shape has been closed.");
   StandinDocument::Edit edit(*d);
   if (group) {
     auto& list = group->Change().Members;
-    auto it = after ? std::find_if(list.begin(), list.end(), [after](const StandinShapePtr& p) { return p.get() == after; })
-                    : list.end();
-    list.insert(it == list.end() ? list.end() : it + 1, shared_from_this());
+    auto it = neighbour ? std::find_if(list.begin(), list.end(),
+                                       [neighbour](const StandinShapePtr& p) { return p.get() == neighbour; })
+                        : list.end();
+    if (below) list.insert(it == list.end() ? list.begin() : it, shared_from_this());
+    else list.insert(it == list.end() ? list.end() : it + 1, shared_from_this());
+  } else if (below) {
+    layer->InsertBelow(shared_from_this(), neighbour);
   } else {
-    layer->Insert(shared_from_this(), after);
+    layer->Insert(shared_from_this(), neighbour);
   }
   RecordState();
   state_.Alive = true;

@@ -108,6 +108,10 @@ class StandinShape : public IHostShape, public std::enable_shared_from_this<Stan
   HostShapeRef Boolean(BooleanKind kind, const HostShapeRef& target, bool keepThis,
                        bool keepTarget) override;
   HostShapeRangeRef DuplicateAsRange(double dx, double dy) override;
+  bool Overlaps(const HostShapeRef& other) override;
+  void Skew(double angleX, double angleY) override;
+  void PlaceBehind(const HostShapeRef& other) override;
+  void RemoveFromSelection() override;
 
   // Stand-in access.
   const StandinShapeState& State() const { return state_; }
@@ -159,6 +163,8 @@ class StandinShape : public IHostShape, public std::enable_shared_from_this<Stan
   // `after` when given, else on top, and makes it alive; recorded for undo.
   void InsertInto(const std::shared_ptr<StandinLayer>& layer, const StandinShapePtr& group,
                   const StandinShape* after);
+  // The same, just below `above` (at the bottom when null).
+  void InsertBelow(const std::shared_ptr<StandinLayer>& layer, const StandinShapePtr& group, const StandinShape* above);
   // The live shapes under this one with groups opened at any depth (a
   // shape that is no group: itself).
   void CollectLeaves(std::vector<StandinShapePtr>& out);
@@ -175,6 +181,8 @@ class StandinShape : public IHostShape, public std::enable_shared_from_this<Stan
   friend class StandinLayer;
   void RecordState();
   void Revise();
+  void Place(const std::shared_ptr<StandinLayer>& layer, const StandinShapePtr& group, const StandinShape* neighbour,
+             bool below);
   // Puts the shape and everything under it on the layer (recorded).
   void SetLayerDeep(const std::shared_ptr<StandinLayer>& layer);
   // Moves a shape that is in no container yet (nothing to record).
