@@ -207,6 +207,8 @@ bool IHostShape::Overlaps(const HostShapeRef&) { throw HostError("The host canno
 void IHostShape::Skew(double, double) { throw HostError("The host cannot skew this shape."); }
 void IHostShape::PlaceBehind(const HostShapeRef&) { throw HostError("The host cannot restack this shape."); }
 void IHostShape::RemoveFromSelection() { throw HostError("The host cannot deselect this shape."); }
+HostEffectRef IHostShape::CreateContour(const HostContourSpec&) { throw HostError("The host makes no contours."); }
+HostEffectRef IHostShape::CreateExtrude(const HostExtrudeSpec&) { throw HostError("The host makes no extrusions."); }
 
 HostShapeRef HostShapeBoolean75(const HostShapeRef& shape, const HostShapeRef& target, int keepShape, int keepTarget) {
   HostNeed(target, "target shape");

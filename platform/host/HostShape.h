@@ -166,6 +166,9 @@ class IHostShape {
   // Takes the shape out of the document's selection (nothing when it is
   // not selected).
   virtual void RemoveFromSelection();
+  // Live effects of the shape (see HostEffects.h); recorded as one change.
+  virtual HostEffectRef CreateContour(const HostContourSpec& spec);
+  virtual HostEffectRef CreateExtrude(const HostExtrudeSpec& spec);
 };
 
 // A shape's link: where it leads, and a setting of the host's.

@@ -50,6 +50,9 @@ class IHostShapeRange {
   virtual HostShapeRef Combine();
   // Deletes the range's shapes (the range keeps its handles).
   virtual void DeleteShapes();
+  // A new range of items first to last (1-based; an empty range when last
+  // < first); throws outside the range.
+  virtual HostShapeRangeRef SubRange(int first, int last);
 };
 
 int HostRangeCount(const HostShapeRangeRef& range);
@@ -76,5 +79,8 @@ double HostRangeGetPositionY(const HostShapeRangeRef& range);
 void HostRangeRotate(const HostShapeRangeRef& range, double angle);
 HostShapeRef HostCombineRange(const HostShapeRangeRef& range);
 void HostRangeDelete(const HostShapeRangeRef& range);
+// The range without its last shape, as a new range: of a separated
+// effect's range (HostSeparateEffect), its shapes without the control.
+HostShapeRangeRef HostRangeSubRange(const HostShapeRangeRef& range);
 
 }  // namespace zelk

@@ -37,7 +37,7 @@
 //   HostNode.h         node: position and type
 //   HostColor.h        colour and palette
 //   HostFill.h, HostOutline.h, HostTextRange.h
-//   HostEffects.h      the live effects of a shape
+//   HostEffects.h      the live effects of a shape: contours, extrusions
 //   HostPage.h         pages of a document, the application's page sizes
 //   HostCrossPoint.h   the points where segments or sub-paths meet
 //   HostText.h         the text object of a text shape: its story, whether
@@ -78,6 +78,9 @@ class IHostFill;
 class IHostOutline;
 class IHostTextRange;
 class IHostEffects;
+class IHostEffect;
+struct HostContourSpec;
+struct HostExtrudeSpec;
 class IHostPage;
 class IHostPages;
 class IHostPageSize;
@@ -109,6 +112,7 @@ using HostFillRef = std::shared_ptr<IHostFill>;
 using HostOutlineRef = std::shared_ptr<IHostOutline>;
 using HostTextRangeRef = std::shared_ptr<IHostTextRange>;
 using HostEffectsRef = std::shared_ptr<IHostEffects>;
+using HostEffectRef = std::shared_ptr<IHostEffect>;
 using HostPageRef = std::shared_ptr<IHostPage>;
 using HostPagesRef = std::shared_ptr<IHostPages>;
 using HostPageSizeRef = std::shared_ptr<IHostPageSize>;

@@ -228,6 +228,9 @@ HostShapeRef StandinShape::Boolean(BooleanKind kind, const HostShapeRef& target,
   }
 
   StandinDocument::Edit edit(*d);
+  // A result among an effect's shapes ends the effect: they are the host's
+  // no more.
+  t->LeaveEffect();
   StandinShapePtr shape;
   if (!result.SubPaths.empty()) {
     const StandinShapeState& style = targetLeaves.front()->State();

@@ -152,6 +152,10 @@ StandinShapePtr StandinShape::CloneDetached() const {
   s.Alive = false;
   s.Group.reset();
   s.Members.clear();
+  // A copy carries no live effect, nor is it one.
+  s.EffectKind = StandinEffectKind::None;
+  s.EffectOf.reset();
+  s.EffectGroups.clear();
   auto clone = std::make_shared<StandinShape>(document_, std::move(s));
   for (const auto& m : state_.Members) {
     if (!m->State().Alive) continue;
@@ -298,11 +302,6 @@ HostEffectsRef StandinShape::Effects() {
   return std::make_shared<StandinEffects>(shared_from_this());
 }
 
-int StandinEffects::Count() {
-  shape_->LiveDocument();
-  return shape_->State().EffectCount;
-}
-
 HostCurveRef StandinShape::Curve() {
   LiveDocument();
   if (state_.Type != HostShapeKind::Curve) throw HostError("The shape is not a curve.");
@@ -445,17 +444,7 @@ HostShapeRangeRef StandinShape::AllShapes() {
   return range;
 }
 
-// The stand-in makes no effects and locks no shapes.
-HostShapeRef StandinShape::EffectControl() {
-  LiveDocument();
-  return nullptr;
-}
-
-HostShapeRangeRef StandinShape::EffectShapes() {
-  LiveDocument();
-  return std::make_shared<StandinShapeRange>();
-}
-
+// The stand-in locks no shapes.
 bool StandinShape::Locked() {
   LiveDocument();
   return false;
