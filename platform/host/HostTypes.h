@@ -34,7 +34,8 @@
 //   HostCurve.h        curve and its sub-paths collection
 //   HostSubPath.h      sub-path and its segments collection
 //   HostSegment.h      segment: type, end nodes, control points
-//   HostNode.h         node: position and type
+//   HostNode.h         node: position and type, ranges of nodes and their
+//                      corners (fillets, scallops, chamfers)
 //   HostColor.h        colour and palette
 //   HostFill.h, HostOutline.h, HostTextRange.h
 //   HostEffects.h      the live effects of a shape: contours, extrusions
@@ -42,8 +43,8 @@
 //   HostCrossPoint.h   the points where segments or sub-paths meet
 //   HostText.h         the text object of a text shape: its story, whether
 //                      it fits its frame, the characters selected in it
-// Node ranges, cross points, arrow heads and export options join as classes
-// of their own when the first tool needs them.
+// Arrow heads and export options join as classes of their own when the
+// first tool needs them.
 
 #include <memory>
 #include <stdexcept>
@@ -71,6 +72,8 @@ class IHostSegments;
 class IHostSegment;
 class IHostNode;
 class IHostNodes;
+class IHostNodeRange;
+class IHostSegmentRange;
 class IHostCrossPoints;
 class IHostColor;
 class IHostPalette;
@@ -104,6 +107,8 @@ using HostSegmentsRef = std::shared_ptr<IHostSegments>;
 using HostSegmentRef = std::shared_ptr<IHostSegment>;
 using HostNodeRef = std::shared_ptr<IHostNode>;
 using HostNodesRef = std::shared_ptr<IHostNodes>;
+using HostNodeRangeRef = std::shared_ptr<IHostNodeRange>;
+using HostSegmentRangeRef = std::shared_ptr<IHostSegmentRange>;
 // Crossing points: a list of points, each read by index.
 using HostCrossPointsRef = std::shared_ptr<IHostCrossPoints>;
 using HostColorRef = std::shared_ptr<IHostColor>;
