@@ -43,8 +43,8 @@
 //   HostCrossPoint.h   the points where segments or sub-paths meet
 //   HostText.h         the text object of a text shape: its story, whether
 //                      it fits its frame, the characters selected in it
-// Arrow heads and export options join as classes of their own when the
-// first tool needs them.
+// Export options join as classes of their own when the first tool needs
+// them.
 
 #include <memory>
 #include <stdexcept>
@@ -85,6 +85,9 @@ class IHostEffect;
 struct HostContourSpec;
 struct HostExtrudeSpec;
 class IHostPage;
+class IHostLayers;
+class IHostArrowHead;
+class IHostArrowHeads;
 class IHostPages;
 class IHostPageSize;
 class IHostPageSizes;
@@ -119,6 +122,9 @@ using HostTextRangeRef = std::shared_ptr<IHostTextRange>;
 using HostEffectsRef = std::shared_ptr<IHostEffects>;
 using HostEffectRef = std::shared_ptr<IHostEffect>;
 using HostPageRef = std::shared_ptr<IHostPage>;
+using HostLayersRef = std::shared_ptr<IHostLayers>;
+using HostArrowHeadRef = std::shared_ptr<IHostArrowHead>;
+using HostArrowHeadsRef = std::shared_ptr<IHostArrowHeads>;
 using HostPagesRef = std::shared_ptr<IHostPages>;
 using HostPageSizeRef = std::shared_ptr<IHostPageSize>;
 using HostPageSizesRef = std::shared_ptr<IHostPageSizes>;

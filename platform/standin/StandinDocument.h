@@ -149,6 +149,9 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
                   bool snap, int cursor) override;
   HostPageRef AppendPages(int count) override;
   HostPageRef ActivePageObject() override;
+  HostPageRef AddPages(int count, bool before, int pageIndex, double width, double height) override;
+  HostApplicationRef Application() override;
+  void SetApplication(std::weak_ptr<IHostApplication> app) { application_ = std::move(app); }
 
   // Values in the current unit to and from millimetres.
   double ToMM(double v) const { return v * unitMM_; }
@@ -156,6 +159,10 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   void SetScale(double scale) { scale_ = scale; }
 
   // Pages and layers.
+  // Puts pages in at a position, or a new layer at the top of a page
+  // (both recorded for undo).
+  void InsertPages(size_t at, const std::vector<std::shared_ptr<StandinPage>>& pages);
+  std::shared_ptr<StandinLayer> InsertLayer(const std::shared_ptr<StandinPage>& page, const std::string& name);
   std::shared_ptr<StandinPage> AddPage(double widthMM, double heightMM, const std::string& name = "");
   std::shared_ptr<StandinLayer> AddLayer(const std::shared_ptr<StandinPage>& page, const std::string& name);
   const std::vector<std::shared_ptr<StandinPage>>& Pages() const { return pages_; }
@@ -291,6 +298,7 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   std::weak_ptr<StandinShape> activeShape_;
   StandinTextSelection textSelection_;
   std::function<StandinPick(bool)> pickSource_;
+  std::weak_ptr<IHostApplication> application_;
   std::string fileName_;
   std::string readApproximations_;
 

@@ -218,6 +218,32 @@ void StandinOutline::SetColor(const HostColorRef& color) {
   });
 }
 
+namespace {
+
+int ArrowIndex(const HostArrowHeadRef& arrow) {
+  auto* mine = dynamic_cast<StandinArrowHead*>(arrow.get());
+  if (!mine) throw HostError("The arrow head does not belong to this host.");
+  return mine->Index();
+}
+
+}  // namespace
+
+void StandinOutline::SetStartArrow(const HostArrowHeadRef& arrow) {
+  const int index = ArrowIndex(arrow);
+  Write([index](StandinOutlineValue& outline) { outline.StartArrow = index; });
+}
+
+void StandinOutline::SetEndArrow(const HostArrowHeadRef& arrow) {
+  const int index = ArrowIndex(arrow);
+  Write([index](StandinOutlineValue& outline) { outline.EndArrow = index; });
+}
+
+HostArrowHeadRef StandinArrowHeads::Item(int index) {
+  if (index < 1 || index > kStandinArrowHeadCount)
+    throw HostError("Arrow head index " + std::to_string(index) + " is out of range.");
+  return std::make_shared<StandinArrowHead>(index);
+}
+
 void StandinOutline::SetNone() {
   Write([](StandinOutlineValue& outline) { outline.Visible = false; });
 }

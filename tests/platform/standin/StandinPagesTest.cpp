@@ -6,15 +6,18 @@
 
 #include <string>
 
+#include "platform/canvas/Bitmap.h"
 #include "platform/host/HostApplication.h"
+#include "platform/host/HostColor.h"
 #include "platform/host/HostDocument.h"
 #include "platform/host/HostLayer.h"
+#include "platform/host/HostOutline.h"
 #include "platform/host/HostPage.h"
 #include "platform/host/HostShape.h"
 #include "platform/host/HostShapes.h"
 #include "platform/host/HostView.h"
-#include "platform/canvas/Bitmap.h"
 #include "platform/standin/StandinHost.h"
+#include "platform/standin/StandinShape.h"
 #include "platform/ui/HeadlessPresenter.h"
 #include "support/TempRoot.h"
 
@@ -155,6 +158,56 @@ TEST_F(StandinPagesTest, ClicksAndAreasComeFromTheScriptAndEscWhenItEnds) {
   auto other = app_->NewDocument();
   app_->SetPickSource([](bool) { return StandinPick{HostUserInput::TimedOut}; });
   EXPECT_EQ(HostGetUserClick(other, x, y, shift, 1, 0, 2), HostUserInput::TimedOut);
+}
+
+TEST_F(StandinPagesTest, PagesAddedAfterAPageTakeTheActivePagesLayerNamesEmpty) {
+  const HostPageRef first = HostActivePage(App());
+  const HostLayerRef front = HostCreateLayer(first, "Front");
+  HostCreateRectangle(front, 0, 1, 1, 0);
+  HostAppendPages(Doc(), 1);
+  EXPECT_EQ(HostApplicationOf(Doc()), App());
+
+  HostBeginCommandGroup(Doc(), "Draft");
+  const HostPageRef added = HostAddPages(Doc(), 1, 0, 1, 297, 210);
+  EXPECT_EQ(HostPageIndex(added), 2);
+  EXPECT_DOUBLE_EQ(HostPageSizeWidth(added), 297);
+  const HostLayersRef layers = HostPageLayers(added);
+  ASSERT_EQ(HostPageLayersCount(layers), 2);
+  EXPECT_EQ(HostLayerName(HostPageLayersItem(layers, 1)), "Layer 1");
+  EXPECT_EQ(HostLayerName(HostPageLayersItem(layers, 2)), "Front");
+  EXPECT_EQ(HostShapesCount(HostLayerShapes64(HostPageLayersItem(layers, 2))), 0);
+  const HostLayerRef mine = HostCreateLayer(added, "Zelk 6");
+  EXPECT_EQ(HostPageLayersCount(layers), 3);
+  EXPECT_EQ(HostPageLayersItem(layers, 3), mine);
+  HostSetPageName(added, "Zelk 6");
+  EXPECT_EQ(HostPageIndex(HostAddPages(Doc(), 1, -1, 1, 100, 100)), 1);  // before the first
+  HostEndCommandGroup(Doc());
+  ASSERT_EQ(doc_->Pages().size(), 4u);
+  EXPECT_EQ(doc_->Pages()[2]->Name, "Zelk 6");
+  EXPECT_EQ(HostPageIndex(HostActivePage(App())), 2);  // the active page stays (now second)
+
+  HostUndo(Doc(), 1);
+  ASSERT_EQ(doc_->Pages().size(), 2u);
+  EXPECT_EQ(doc_->Pages()[0]->Layers.size(), 2u);
+  EXPECT_THROW(HostAddPages(Doc(), 1, 0, 3, 10, 10), HostError);
+  EXPECT_THROW(HostAddPages(Doc(), 1, 0, 1, 0, 10), HostError);
+}
+
+TEST_F(StandinPagesTest, ArrowHeadsAndColoursOfThreeComponents) {
+  const HostShapeRef line = HostCreateLineSegment(HostActiveLayer(App()), 0, 0, 10, 0);
+  const HostArrowHeadsRef heads = HostArrowHeads(App());
+  ASSERT_GE(HostArrowHeadsCount(heads), 4);
+  HostSetOutlineStartArrow(HostShapeOutline(line), HostArrowHeadsItem(heads, 4));
+  HostSetOutlineEndArrow(HostShapeOutline(line), HostArrowHeadsItem(heads, 1));
+  const StandinOutlineValue& o = StandinShapeOf(line)->State().Outline;
+  EXPECT_EQ(o.StartArrow, static_cast<int>(StandinArrowHeadKind::Triangle));
+  EXPECT_EQ(o.EndArrow, 1);
+  EXPECT_THROW(HostArrowHeadsItem(heads, 5), HostError);
+  const HostColorRef grey = HostCreateColor3(App(), 200, 200, 200);
+  EXPECT_EQ(HostColorGreen(grey), 200);
+  HostSetColor3(HostOutlineColor(HostShapeOutline(line)), 10, 20, 30);
+  EXPECT_EQ(HostColorBlue(HostOutlineColor(HostShapeOutline(line))), 30);
+  EXPECT_THROW(HostCreateColor3(App(), 256, 0, 0), HostError);
 }
 
 }  // namespace
