@@ -60,8 +60,8 @@ HostCurveRef HostCreateCurve(const HostApplicationRef& app, const HostDocumentRe
 // Components 0..255; anything else throws.
 HostColorRef HostCreateRGBColor(const HostApplicationRef& app, int red, int green, int blue);
 int HostVersionNumber(const HostApplicationRef& app);
-// The selected shapes of the active document as a new range, in the order
-// they were selected.
+// The selected shapes of the active document as a new range, in selection
+// order (the shape selected last first).
 HostShapeRangeRef HostSelectionRange(const HostApplicationRef& app);
 HostShapeRef HostActiveShape(const HostApplicationRef& app);
 // Components 0..100; anything else throws.

@@ -230,4 +230,18 @@ void HostPlaceBehind(const HostShapeRef& shape, const HostShapeRef& other) {
 void HostShapeOp54(const HostShapeRef& shape) { Need(shape).RemoveFromSelection(); }
 
 void HostShapeSetPoint124(const HostShapeRef& shape, double x, double y) { Need(shape).SetRotationCenter(x, y); }
+HostShapeRef IHostShape::ConvertToImage(int) { throw HostError("The host cannot make bitmaps of shapes."); }
+HostShapeRef IHostShape::CombineSelection() { throw HostError("Only the selection can be combined this way."); }
+
+HostShapeRef HostConvertToImage(const HostShapeRef& shape, int colorMode, int, int transparent, int resolution, int,
+                                int, int, int) {
+  IHostShape& s = Need(shape);
+  if (colorMode != 5) throw HostError("Only RGB bitmaps (colour mode 5) are supported.");
+  if (transparent != 0) throw HostError("Only bitmaps on white are supported.");
+  return s.ConvertToImage(resolution);
+}
+
+HostShapeRef HostCombineShapes(const HostShapeRef& selection) { return Need(selection).CombineSelection(); }
+HostShapeRef HostCombineSelection(const HostShapeRef& selection) { return Need(selection).CombineSelection(); }
+
 }  // namespace zelk

@@ -169,6 +169,16 @@ class IHostShape {
   // Live effects of the shape (see HostEffects.h); recorded as one change.
   virtual HostEffectRef CreateContour(const HostContourSpec& spec);
   virtual HostEffectRef CreateExtrude(const HostExtrudeSpec& spec);
+  // Replaces the shape by a bitmap of its box (the geometry's, outlines
+  // cut there) at the resolution (dots per inch), in RGB on white, in its
+  // place, with its name; returns the bitmap. Throws for a bitmap of more
+  // than 32,767 pixels a side.
+  virtual HostShapeRef ConvertToImage(int resolution);
+  // On the selection shape: the selected shapes as one curve (outlines of
+  // groups' members too), sub-paths in selection order (the shape selected
+  // last first), with the name, fill, outline and stacking place of the
+  // shape selected last; the others go and the curve is selected.
+  virtual HostShapeRef CombineSelection();
 };
 
 // A shape's link: where it leads, and a setting of the host's.
@@ -281,6 +291,15 @@ void HostShapeOp33(const HostShapeRef& shape, double angle, double angleY = 0);
 void HostPlaceBehind(const HostShapeRef& shape, const HostShapeRef& other);
 // Takes the shape out of the selection.
 void HostShapeOp54(const HostShapeRef& shape);
+// A bitmap of the shape (IHostShape::ConvertToImage). colorMode must be 5
+// (RGB) and transparent 0 (a white background); the other settings are the
+// host's and change nothing here.
+HostShapeRef HostConvertToImage(const HostShapeRef& shape, int colorMode, int dithered, int transparent, int resolution,
+                                int antiAliasing = 1, int useColorProfile = 0, int overprintBlack = 0,
+                                int overprintLimit = 95);
+// The selection as one curve (IHostShape::CombineSelection); both names.
+HostShapeRef HostCombineShapes(const HostShapeRef& selection);
+HostShapeRef HostCombineSelection(const HostShapeRef& selection);
 // The shape's rotation centre becomes (x, y); it moves with the shape from
 // then on.
 void HostShapeSetPoint124(const HostShapeRef& shape, double x, double y);

@@ -25,7 +25,7 @@ class IHostShapeRange {
 
   // (A host without them throws.) Shapes deleted since they were added are
   // passed over.
-  // Makes the range's shapes the selection, in the range's order.
+  // Makes the range's shapes the selection, listed in the range's order.
   virtual void Select();
   // Copies of the range's shapes moved by (dx, dy), each just above its
   // original, as a new range in the same order.

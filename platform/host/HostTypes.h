@@ -13,6 +13,9 @@
 //   (HostGetDocumentUnit; tools switch to millimetres while they work),
 //   Y grows upwards; angles are degrees; colour components 0..255.
 // - Collections count from 1.
+// - The selection lists the shape selected last first ("selection order");
+//   shapes selected all at once (all of them, or those in an area) are
+//   listed in stacking order, the bottom one first.
 // - Flags that callers pass as integers use -1 for true and 0 for false;
 //   any non-zero value counts as true.
 // - Host objects are reference counted: every handle is a std::shared_ptr,

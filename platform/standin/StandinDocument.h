@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -55,6 +56,9 @@ class StandinLayer : public IHostLayer, public std::enable_shared_from_this<Stan
   HostShapeRef CreateParagraphText(double left, double top, double right, double bottom,
                                    const std::string& text, const HostTextFormat& format) override;
   void Import(const std::string& fileName, int filter, const HostImportOptionsRef& options) override;
+  // An SVG drawing's first page as one group on the layer (the active
+  // shape afterwards).
+  void ImportDrawing(std::string_view text, const std::string& fileName);
   HostShapesRef LayerShapes() override;
 
   const std::string& LayerName() const { return name_; }
@@ -130,6 +134,8 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   void SetReferencePoint(int code) override;
   void BeginCommandGroup(const std::string& name) override;
   void EndCommandGroup() override;
+  // Inside an open command group, Undo(1) takes back the group's changes so
+  // far and leaves it open.
   void Undo(int count) override;
   void ClearSelection() override;
   double Scale() override { return scale_; }
@@ -177,13 +183,20 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   // The top-level shapes of the active page, bottom layer first.
   std::vector<StandinShapePtr> TopLevelShapes() const;
 
-  // The selection, in the order the shapes were selected; only live shapes.
+  // The selection as the host lists it: the shape selected last first;
+  // only live shapes.
   const std::vector<StandinShapePtr>& Selection();
   bool IsSelected(const StandinShape& shape) const { return selection_->Members.count(&shape) > 0; }
+  // Adds the shape to the selection as the one selected last.
   void Select(const StandinShapePtr& shape);
+  // The selected shapes in stacking order: page by page, layer by layer,
+  // the bottom one first.
+  std::vector<StandinShapePtr> SelectionInStackingOrder();
   // Takes the shape out of the selection (nothing when it is not in it).
   void Deselect(const StandinShape& shape);
-  // Makes the shapes the selection (dead ones are left out).
+  // Makes the shapes the selection, listed in the order given (dead ones
+  // are left out): a selection of all shapes or of those in an area lists
+  // them in stacking order.
   void SetSelection(const std::vector<StandinShapePtr>& shapes);
 
   // The shape made or changed last; empty when that shape no longer lives.

@@ -573,7 +573,9 @@ HostShapeRangeRef StandinSelectionShape::AsRange() {
 
 HostShapeRef StandinSelectionShape::GroupSelection() {
   auto d = Document();
-  StandinShapePtr group = StandinShape::GroupShapes(d->Selection());
+  // The members keep their stacking order, whatever order they were
+  // selected in.
+  StandinShapePtr group = StandinShape::GroupShapes(d->SelectionInStackingOrder());
   d->ClearSelection();
   d->Select(group);
   return group;

@@ -124,6 +124,7 @@ class StandinShape : public IHostShape, public std::enable_shared_from_this<Stan
   void RemoveFromSelection() override;
   HostEffectRef CreateContour(const HostContourSpec& spec) override;
   HostEffectRef CreateExtrude(const HostExtrudeSpec& spec) override;
+  HostShapeRef ConvertToImage(int resolution) override;
 
   // Stand-in access.
   const StandinShapeState& State() const { return state_; }
@@ -252,6 +253,7 @@ class StandinSelectionShape : public IHostShape {
   void SetSize(double width, double height) override;
   HostShapeRangeRef AsRange() override;
   HostShapeRangeRef DuplicateAsRange(double dx, double dy) override;
+  HostShapeRef CombineSelection() override;
 
  private:
   std::shared_ptr<StandinDocument> Document() const;

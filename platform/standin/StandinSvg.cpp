@@ -137,6 +137,26 @@ class Writer {
  public:
   explicit Writer(std::string zelk) : z_(std::move(zelk)) {}
 
+  // One shape alone on a white canvas that is the box (on the page, Y up),
+  // stretched to whatever size it is drawn at.
+  void ShapeInBox(pugi::xml_node svg, const StandinShape& shape, const standin::Box& box) {
+    const double w = box.Right - box.Left, h = box.Top - box.Bottom;
+    svg.append_attribute("xmlns") = kSvgNamespace;
+    svg.append_attribute("xmlns:xlink") = kXlinkNamespace;
+    svg.append_attribute(("xmlns:" + z_).c_str()) = kZelkSvgNamespace;
+    svg.append_attribute("width") = (Num(w) + "mm").c_str();
+    svg.append_attribute("height") = (Num(h) + "mm").c_str();
+    svg.append_attribute("viewBox") = (Num(box.Left) + " 0 " + Num(w) + " " + Num(h)).c_str();
+    svg.append_attribute("preserveAspectRatio") = "none";
+    pugi::xml_node white = svg.append_child("rect");
+    white.append_attribute("x") = Num(box.Left).c_str();
+    white.append_attribute("y") = "0";
+    white.append_attribute("width") = Num(w).c_str();
+    white.append_attribute("height") = Num(h).c_str();
+    white.append_attribute("fill") = "#ffffff";
+    Shape(svg, shape, box.Top);
+  }
+
   void Document(pugi::xml_node svg, StandinDocument& d) {
     const auto& pages = d.Pages();
     const double w = pages.empty() ? 210 : pages.front()->WidthMM;
@@ -536,6 +556,18 @@ void WriteSvgDocument(StandinDocument& document, const std::string& path) {
     throw StandinFileError("Cannot write the drawing " + Quoted(path) + ": " + reason + ".");
   document.SetFileName(path);
   document.MarkSaved();
+}
+
+std::string SvgOfShapeInBox(const StandinShape& shape, const standin::Box& box) {
+  try {
+    pugi::xml_document xml;
+    Writer("zelk").ShapeInBox(xml.append_child("svg"), shape, box);
+    std::ostringstream out;
+    xml.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+    return out.str();
+  } catch (const BadFile& e) {
+    throw StandinFileError("Cannot draw the shape: " + e.Reason + ".");
+  }
 }
 
 }  // namespace zelk

@@ -135,4 +135,14 @@ int32_t ConvertSelectionToCurves(bool useOwnGroup) {
   return result;
 }
 
+void SelectInListedOrder(const std::vector<HostShapeRef>& shapes) {
+  for (auto s = shapes.rbegin(); s != shapes.rend(); ++s) {
+    try {
+      HostSelectShape(*s);
+    } catch (const HostError&) {
+      // A shape that no longer exists cannot be selected; the others can.
+    }
+  }
+}
+
 }  // namespace zelk

@@ -1,8 +1,12 @@
 #pragma once
 // Routines that work on the host document for many tools: the
-// document-scale warning and the conversion of the selection to curves.
+// document-scale warning, the conversion of the selection to curves and
+// selecting shapes back in their order.
 
 #include <cstdint>
+#include <vector>
+
+#include "platform/host/HostTypes.h"
 
 namespace zelk {
 
@@ -23,5 +27,11 @@ int32_t ConvertSelectionToCurves(bool useOwnGroup);
 // groups after it.
 extern int32_t LastConvertedCount;
 extern int32_t LastNotConvertedCount;
+
+// Adds the shapes to the selection so that it lists them in the given
+// order (the host lists the shape selected last first): a selection read
+// as items 1 to n and selected back this way is as it was. A shape that no
+// longer exists is passed over.
+void SelectInListedOrder(const std::vector<HostShapeRef>& shapes);
 
 }  // namespace zelk
