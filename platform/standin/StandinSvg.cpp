@@ -10,12 +10,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <numbers>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/base/TextUtil.h"
@@ -175,6 +177,7 @@ class Writer {
       active = d.ActiveStandinLayer();
     } catch (const HostError&) {
     }
+    LinkEffects(d);
     int index = 0;
     for (const auto& page : pages) {
       pugi::xml_node g = svg.append_child("g");
@@ -192,6 +195,9 @@ class Writer {
           if (s->State().Alive) Shape(lg, *s, page->HeightMM);
       }
     }
+    // Markers come after the pages: readers take the drawing's first
+    // element for its first page.
+    ArrowMarkers(svg, d);
   }
 
  private:
@@ -408,6 +414,7 @@ class Writer {
       case HostShapeKind::Group:
         n = parent.append_child("g");
         Extras(n, s);
+        EffectLink(n, shape);
         Opacity(n, s);
         for (const auto& member : s.Members)
           if (member->State().Alive) Shape(n, *member, h);
@@ -415,7 +422,10 @@ class Writer {
       default: return;
     }
     Extras(n, s);
+    EffectLink(n, shape);
     Paint(n, s, strokeScale, frameScale != 1);
+    Arrows(n, s);
+    if (s.Type == HostShapeKind::Curve) SelectedNodes(n, s.Curve);
   }
 
   // What only this host keeps: names, effects, rotation.
@@ -426,7 +436,127 @@ class Writer {
     if (s.RotationCenter) Z(n, "rotation-center", Num(s.RotationCenter->X) + " " + Num(s.RotationCenter->Y));
   }
 
+  // ---- Live effects, selected nodes and arrow heads ----------------------------------
+
+  // Every control of a live effect gets a number (in the order the
+  // document holds them), by which its effect groups name it.
+  void LinkEffects(StandinDocument& d) {
+    const std::function<void(const std::vector<StandinShapePtr>&)> visit =
+        [&](const std::vector<StandinShapePtr>& shapes) {
+          for (const auto& s : shapes) {
+            if (!s->State().Alive) continue;
+            if (!s->LiveEffectGroups().empty() && !controls_.count(s.get()))
+              controls_.emplace(s.get(), static_cast<int>(controls_.size()) + 1);
+            visit(s->State().Members);
+          }
+        };
+    for (const auto& page : d.Pages())
+      for (const auto& layer : page->Layers) visit(layer->Shapes());
+  }
+
+  void EffectLink(pugi::xml_node n, const StandinShape& shape) {
+    if (const auto it = controls_.find(&shape); it != controls_.end()) Z(n, "effect-id", std::to_string(it->second));
+    const StandinShapePtr control = shape.EffectControlOf();
+    if (!control) return;
+    const auto it = controls_.find(control.get());
+    if (it == controls_.end()) return;
+    Z(n, "effect", shape.State().EffectKind == StandinEffectKind::Extrude ? "extrude" : "contour");
+    Z(n, "control", std::to_string(it->second));
+  }
+
+  // The selected nodes, counted through the curve from 1.
+  void SelectedNodes(pugi::xml_node n, const CurveData& c) {
+    std::string list;
+    size_t k = 0;
+    for (const SubPathData& sp : c.SubPaths)
+      for (const NodeData& node : sp.Nodes) {
+        ++k;
+        if (node.Selected) list += (list.empty() ? "" : " ") + std::to_string(k);
+      }
+    if (!list.empty()) Z(n, "selected-nodes", list);
+  }
+
+  // An arrow head as a marker drawn in units of the outline's width, the
+  // path's end at the origin, pointing along the path (at the start, away
+  // from it).
+  static std::string ArrowId(int kind, bool start, const StandinColorValue& color) {
+    int r, g, b;
+    color.ToRGB(r, g, b);
+    return "zelk-arrow-" + std::to_string(kind) + (start ? "-start-" : "-end-") + Hex(r, g, b).substr(1);
+  }
+
+  void ArrowMarkers(pugi::xml_node svg, StandinDocument& d) {
+    std::map<std::string, std::tuple<int, bool, StandinColorValue>> used;
+    const std::function<void(const std::vector<StandinShapePtr>&)> visit =
+        [&](const std::vector<StandinShapePtr>& shapes) {
+          for (const auto& s : shapes) {
+            if (!s->State().Alive) continue;
+            const StandinOutlineValue& o = s->State().Outline;
+            if (o.Visible && o.StartArrow > 0)
+              used[ArrowId(o.StartArrow, true, o.Color)] = {o.StartArrow, true, o.Color};
+            if (o.Visible && o.EndArrow > 0) used[ArrowId(o.EndArrow, false, o.Color)] = {o.EndArrow, false, o.Color};
+            visit(s->State().Members);
+          }
+        };
+    for (const auto& page : d.Pages())
+      for (const auto& layer : page->Layers) visit(layer->Shapes());
+    if (used.empty()) return;
+    pugi::xml_node defs = svg.append_child("defs");
+    for (const auto& [id, what] : used) {
+      const auto& [kind, start, color] = what;
+      int r, g, b;
+      color.ToRGB(r, g, b);
+      pugi::xml_node m = defs.append_child("marker");
+      m.append_attribute("id") = id.c_str();
+      m.append_attribute("markerUnits") = "strokeWidth";
+      m.append_attribute("markerWidth") = "1";
+      m.append_attribute("markerHeight") = "1";
+      m.append_attribute("orient") = "auto";
+      m.append_attribute("overflow") = "visible";
+      const double x = start ? -1 : 1;  // the start's head points back
+      const auto p = [x](double px, double py) { return Num(x * px) + " " + Num(py); };
+      pugi::xml_node path = m.append_child("path");
+      switch (static_cast<StandinArrowHeadKind>(kind)) {
+        case StandinArrowHeadKind::OpenArrow:
+          path.append_attribute("d") = ("M " + p(-5, 2.5) + " L " + p(0, 0) + " L " + p(-5, -2.5)).c_str();
+          break;
+        case StandinArrowHeadKind::Diamond:
+          path.append_attribute("d") =
+              ("M " + p(0, 0) + " L " + p(-3, 2) + " L " + p(-6, 0) + " L " + p(-3, -2) + " Z").c_str();
+          break;
+        case StandinArrowHeadKind::Dot:
+          path.append_attribute("d") =
+              ("M " + p(0, 0) + " A 2 2 0 1 1 " + p(-4, 0) + " A 2 2 0 1 1 " + p(0, 0) + " Z").c_str();
+          break;
+        default:
+          path.append_attribute("d") = ("M " + p(0, 0) + " L " + p(-6, 3) + " L " + p(-6, -3) + " Z").c_str();
+          break;
+      }
+      if (static_cast<StandinArrowHeadKind>(kind) == StandinArrowHeadKind::OpenArrow) {
+        path.append_attribute("fill") = "none";
+        path.append_attribute("stroke") = Hex(r, g, b).c_str();
+        path.append_attribute("stroke-width") = "1";
+      } else {
+        path.append_attribute("fill") = Hex(r, g, b).c_str();
+      }
+    }
+  }
+
+  void Arrows(pugi::xml_node n, const StandinShapeState& s) {
+    const StandinOutlineValue& o = s.Outline;
+    if (!o.Visible) return;
+    if (o.StartArrow > 0) {
+      Z(n, "start-arrow", std::to_string(o.StartArrow));
+      n.append_attribute("marker-start") = ("url(#" + ArrowId(o.StartArrow, true, o.Color) + ")").c_str();
+    }
+    if (o.EndArrow > 0) {
+      Z(n, "end-arrow", std::to_string(o.EndArrow));
+      n.append_attribute("marker-end") = ("url(#" + ArrowId(o.EndArrow, false, o.Color) + ")").c_str();
+    }
+  }
+
   std::string z_;
+  std::map<const StandinShape*, int> controls_;
 };
 
 std::string ReadWholeFile(const std::string& path) {

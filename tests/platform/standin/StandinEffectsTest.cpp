@@ -28,6 +28,7 @@
 #include "platform/host/HostSubPath.h"
 #include "platform/standin/StandinHost.h"
 #include "platform/standin/StandinShape.h"
+#include "platform/standin/StandinSvg.h"
 
 namespace zelk {
 namespace {
@@ -421,6 +422,34 @@ TEST_F(StandinEffectsTest, DeselectingTakesOnlyThatShapeOutOfTheSelection) {
   const HostShapesRef selected = HostShapeShapes(HostSelectionShape(app_));
   ASSERT_EQ(HostShapesCount(selected), 1);
   EXPECT_EQ(HostGetShapeName(HostShapesItem(selected, 1)), "b");
+}
+
+TEST_F(StandinEffectsTest, LiveEffectsSurviveSavingAndReadingSeparatedOnesArePlain) {
+  const HostShapeRef r = HostCreateRectangle(Layer(), 0, 50, 100, 0);
+  HostSetShapeName(r, "control");
+  Contour(r, 1, 2, 3, 2, 4);
+  HostCreateExtrude(r, 4, 0, 50, 50, 20);
+  const HostShapeRef other = HostCreateRectangle(Layer(), 200, 50, 250, 0);
+  HostSeparateEffect(Contour(other, 0, 5, 1, 2, 4));
+  const std::string text = SvgDocumentText(*doc_);
+  EXPECT_NE(text.find("zelk:effect=\"contour\""), std::string::npos);
+  EXPECT_NE(text.find("zelk:effect=\"extrude\""), std::string::npos);
+
+  const auto back = ParseSvgDocument(text, "effects.svg");
+  EXPECT_EQ(SvgDocumentText(*back), text);  // read and written again, the same
+  const std::vector<StandinShapePtr> shapes = back->TopLevelShapes();
+  ASSERT_EQ(shapes.size(), 5u);  // contour, extrusion, control, the separated ring, its shape
+  EXPECT_EQ(HostEffectsCount(HostShapeObject78(shapes[2])), 2);
+  EXPECT_EQ(HostShapeValue101(shapes[0]), shapes[2]);
+  EXPECT_EQ(HostShapeValue101(HostShapesItem(HostShapeShapes(shapes[1]), 2)), shapes[2]);
+  EXPECT_EQ(HostShapeType(shapes[3]), HostShapeKind::Curve);
+  EXPECT_FALSE(HostShapeValue101(shapes[3]));
+  EXPECT_EQ(HostEffectsCount(HostShapeObject78(shapes[4])), 0);
+  // Breaking the link in the file leaves a plain group.
+  std::string broken = text;
+  broken.replace(broken.find("zelk:control=\"1\""), 16, "zelk:control=\"9\"");
+  const auto loose = ParseSvgDocument(broken, "loose.svg");
+  EXPECT_EQ(HostEffectsCount(HostShapeObject78(loose->TopLevelShapes()[2])), 1);
 }
 
 }  // namespace

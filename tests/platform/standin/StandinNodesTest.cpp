@@ -22,6 +22,7 @@
 #include "platform/host/HostSubPath.h"
 #include "platform/standin/StandinHost.h"
 #include "platform/standin/StandinShape.h"
+#include "platform/standin/StandinSvg.h"
 
 namespace zelk {
 namespace {
@@ -245,6 +246,31 @@ TEST_F(StandinNodesTest, AFilletIsTangentWithItsMiddleOnTheCircle) {
   HostSetNodeType(Node(line, 1, 3), HostNodeKind::Cusp);
   HostNodeScallop(Node(line, 1, 3), 1, -1);
   EXPECT_EQ(XY(Sub(line)), (std::vector<std::array<double, 2>>{{0, 0}, {10, 0}, {19, 0}, {20, 1}, {20, 10}}));
+}
+
+TEST_F(StandinNodesTest, SelectedNodesComeFromTheDrawingAndGoBackToIt) {
+  const std::string drawing =
+      R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:zelk="urn:zelk:standin:1" width="100mm" height="100mm" viewBox="0 0 100 100">
+  <g zelk:page="1" zelk:name="Page 1" zelk:width="100" zelk:height="100">
+    <g zelk:layer="Layer 1" zelk:active="1">
+      <path d="M 0 100 L 40 100 L 40 80 L 0 80 Z M 50 50 L 60 50" zelk:nodes="0000 00" zelk:selected-nodes="2 5 9" zelk:name="r" fill="none" stroke="#000000" stroke-width="0.1" />
+    </g>
+  </g>
+</svg>
+)";
+  const auto doc = ParseSvgDocument(drawing, "nodes.svg");
+  app_->AddDocument(doc);
+  const HostShapeRef r = HostShapesItem(HostDocumentShapes(doc), 1);
+  const HostNodesRef nodes = HostCurveNodes(HostShapeCurve(r));
+  std::vector<bool> selected;
+  for (int i = 1; i <= HostNodesCount(nodes); ++i) selected.push_back(HostNodeOp36(HostNodesItem(nodes, i)));
+  EXPECT_EQ(selected, (std::vector<bool>{false, true, false, false, true, false}));  // 9 lies beyond the curve
+  // The first selected node of each sub-path, as a tool processes one
+  // node per sub-path; it keeps its mark through a fillet elsewhere.
+  HostNodeFillet(HostNodesItem(nodes, 3), 2, -1);
+  EXPECT_TRUE(HostNodeOp36(HostNodesItem(HostCurveNodes(HostShapeCurve(r)), 2)));
+  const std::string text = SvgDocumentText(*doc);
+  EXPECT_NE(text.find("zelk:selected-nodes=\"2 6\""), std::string::npos);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "platform/base/TextUtil.h"
 #include "platform/canvas/Bitmap.h"
+#include "platform/canvas/BitmapFile.h"
 #include "platform/host/HostApplication.h"
 #include "platform/host/HostColor.h"
 #include "platform/host/HostDocument.h"
@@ -18,7 +20,9 @@
 #include "platform/host/HostView.h"
 #include "platform/standin/StandinHost.h"
 #include "platform/standin/StandinShape.h"
+#include "platform/standin/StandinSvg.h"
 #include "platform/ui/HeadlessPresenter.h"
+#include "support/RsvgRender.h"
 #include "support/TempRoot.h"
 
 namespace zelk {
@@ -208,6 +212,35 @@ TEST_F(StandinPagesTest, ArrowHeadsAndColoursOfThreeComponents) {
   HostSetColor3(HostOutlineColor(HostShapeOutline(line)), 10, 20, 30);
   EXPECT_EQ(HostColorBlue(HostOutlineColor(HostShapeOutline(line))), 30);
   EXPECT_THROW(HostCreateColor3(App(), 256, 0, 0), HostError);
+
+  // Kept in the drawing, and drawn by other programs as markers.
+  const std::string text = SvgDocumentText(*doc_);
+  EXPECT_NE(text.find("marker-start=\"url(#zelk-arrow-4-start-0a141e)\""), std::string::npos);
+  EXPECT_NE(text.find("<marker id=\"zelk-arrow-1-end-0a141e\""), std::string::npos);
+  const auto back = ParseSvgDocument(text, "arrows.svg");
+  EXPECT_EQ(back->ReadApproximations(), "");
+  EXPECT_EQ(StandinShapeOf(back->TopLevelShapes()[0])->State().Outline.StartArrow, 4);
+  EXPECT_EQ(SvgDocumentText(*back), text);
+
+  // An independent reader draws the heads: triangles 6 outline widths
+  // long at both ends of a line 1 mm wide from x = 10 to 40 mm.
+  const auto small = app_->NewDocument(50, 20);
+  const HostShapeRef arrow = HostCreateLineSegment(HostActiveLayer(App()), 10, 10, 40, 10);
+  HostSetOutlineWidth(HostShapeOutline(arrow), 1);
+  HostSetOutlineStartArrow(HostShapeOutline(arrow), HostArrowHeadsItem(heads, 4));
+  HostSetOutlineEndArrow(HostShapeOutline(arrow), HostArrowHeadsItem(heads, 4));
+  test::TempRoot root;
+  WriteSvgDocument(*small, (root / "arrow.svg").string());
+  const std::string png = (root / "arrow.png").string();
+  if (!test::RenderWithRsvg((root / "arrow.svg").string(), png, 500, 200)) GTEST_SKIP() << "rsvg-convert is missing";
+  const Bitmap shown = DecodePicture(*ReadBinaryFile(png));
+  const auto dark = [&](double x, double y) {
+    return shown.Pixel(static_cast<int>(x * 10), static_cast<int>((20 - y) * 10)) == 0;
+  };
+  EXPECT_TRUE(dark(36, 11.2));   // the end's head, beside the line
+  EXPECT_TRUE(dark(14, 11.2));   // the start's
+  EXPECT_FALSE(dark(25, 11.2));  // the line alone between them
+  EXPECT_FALSE(dark(42, 10));    // nothing beyond the tip
 }
 
 }  // namespace
