@@ -57,12 +57,47 @@ ClipperLib::Paths CurveArea(const CurveData& curve, double flatness, bool closed
   return out;
 }
 
+namespace {
+
+// The last areas made, by the revision of their shape (which no other
+// shape ever has, and which changes with the shape): one boolean's result
+// is often the next one's operand.
+struct KnownArea {
+  unsigned long long Revision = 0;
+  double Flatness = 0;
+  bool ClosedOnly = false;
+  ClipperLib::Paths Area;
+};
+std::vector<KnownArea>& KnownAreas() {
+  static std::vector<KnownArea> known;
+  return known;
+}
+constexpr size_t kKnownAreas = 4;
+
+}  // namespace
+
+void RememberArea(const StandinShape& shape, double flatness, bool closedOnly, const ClipperLib::Paths& area) {
+  auto& known = KnownAreas();
+  if (known.size() == kKnownAreas) known.erase(known.begin());
+  known.push_back({shape.Revision(), flatness, closedOnly, area});
+}
+
 ClipperLib::Paths ShapeArea(StandinShape& shape, double flatness, bool closedOnly) {
-  ClipperLib::Clipper clipper;
-  for (const auto& leaf : LeavesOf(shape))
-    clipper.AddPaths(CurveArea(LeafOutline(*leaf), flatness, closedOnly), ClipperLib::ptSubject, true);
+  for (const KnownArea& k : KnownAreas())
+    if (k.Revision == shape.Revision() && k.Flatness == flatness && k.ClosedOnly == closedOnly) return k.Area;
+  const std::vector<StandinShapePtr> leaves = LeavesOf(shape);
   ClipperLib::Paths out;
-  clipper.Execute(ClipperLib::ctUnion, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  if (leaves.size() == 1) {
+    out = CurveArea(LeafOutline(*leaves.front()), flatness, closedOnly);
+  } else {
+    ClipperLib::Clipper clipper;
+    for (const auto& leaf : leaves)
+      clipper.AddPaths(CurveArea(LeafOutline(*leaf), flatness, closedOnly), ClipperLib::ptSubject, true);
+    clipper.Execute(ClipperLib::ctUnion, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  }
+  // A group's revision stays while its members change: only shapes of
+  // their own are remembered.
+  if (leaves.size() == 1 && leaves.front().get() == &shape) RememberArea(shape, flatness, closedOnly, out);
   return out;
 }
 

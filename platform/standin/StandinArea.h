@@ -30,6 +30,9 @@ Pt FromAreaPoint(const ClipperLib::IntPoint& p);
 ClipperLib::Paths CurveArea(const CurveData& curve, double flatness, bool closedOnly);
 // The area a shape covers (members of groups united).
 ClipperLib::Paths ShapeArea(StandinShape& shape, double flatness, bool closedOnly);
+// Keeps the area of a shape just made from it (a curve of that area), so
+// that ShapeArea need not make it again while the shape is unchanged.
+void RememberArea(const StandinShape& shape, double flatness, bool closedOnly, const ClipperLib::Paths& area);
 // Whether any shape under the shape holds a closed sub-path (rectangles,
 // ellipses, texts and bitmaps always do).
 bool HasClosedOutline(StandinShape& shape);

@@ -190,13 +190,16 @@ HostShapeRef StandinShape::Boolean(BooleanKind kind, const HostShapeRef& target,
   const bool inside = kind == BooleanKind::TargetInsideThis;
 
   CurveData result;
+  ClipperLib::Paths resultArea;  // the result's area, when it is all area
+  bool allArea = true;
   std::vector<StandinShapePtr> targetLeaves;
   t->CollectLeaves(targetLeaves);
   if (targetLeaves.empty()) throw HostError("The target has no outline.");
   try {
     const ClipperLib::Paths region = standin::ShapeArea(*this, kFlatness, false);
     if (kind == BooleanKind::Union) {
-      result = standin::CurveOfArea(standin::UniteAreas(standin::ShapeArea(*t, kFlatness, false), region));
+      resultArea = standin::UniteAreas(standin::ShapeArea(*t, kFlatness, false), region);
+      result = standin::CurveOfArea(resultArea);
     } else {
       const std::vector<Edge> edges = EdgesOf(region);
       const EdgeBands bands(edges);
@@ -220,7 +223,9 @@ HostShapeRef StandinShape::Boolean(BooleanKind kind, const HostShapeRef& target,
         clipper.Execute(inside ? ClipperLib::ctIntersection : ClipperLib::ctDifference, out, ClipperLib::pftEvenOdd,
                         ClipperLib::pftNonZero);
         result = standin::CurveOfArea(out);
+        resultArea = std::move(out);
       }
+      allArea = pieces.empty();
       for (auto& piece : pieces) result.SubPaths.push_back(std::move(piece));
     }
   } catch (const ClipperLib::clipperException& e) {
@@ -246,7 +251,10 @@ HostShapeRef StandinShape::Boolean(BooleanKind kind, const HostShapeRef& target,
   }
   if (!keepTarget) t->Delete();
   if (!keepThis) Delete();
-  if (shape) d->SetActiveShape(shape);
+  if (shape) {
+    d->SetActiveShape(shape);
+    if (allArea) standin::RememberArea(*shape, kFlatness, false, resultArea);
+  }
   return shape;
 }
 
