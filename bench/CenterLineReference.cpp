@@ -462,13 +462,15 @@ LineMetrics MeasureLines(const std::vector<Polyline>& lines, const std::vector<R
     }
   }
   double back = 0;
-  size_t covered = 0;
+  size_t covered = 0, covered2 = 0;
   for (const ReferencePoint& r : reference) {
     const double d = line.Nearest(r.p);
     back = std::max(back, d);
     if (d <= r.cell) ++covered;
+    if (d <= 2 * r.cell) ++covered2;
   }
   m.coverage = static_cast<double>(covered) / static_cast<double>(reference.size());
+  m.coverage2 = static_cast<double>(covered2) / static_cast<double>(reference.size());
   m.hausdorff = std::max(m.max, back);
   return m;
 }

@@ -70,6 +70,7 @@ struct LineMetrics {
   double mean = 0;       // mean distance from the line to the reference, by length
   double max = 0;        // largest such distance
   double coverage = 0;   // share of reference points within one cell of the line
+  double coverage2 = 0;  // share within two cells
   double hausdorff = 0;  // the larger of max and the largest reference-to-line distance
   double offsetX = 0;    // mean signed offset of the line from its nearest reference point
   double offsetY = 0;

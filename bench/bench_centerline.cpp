@@ -4,28 +4,34 @@
 //
 //   fast   BuildCenterLine as the tools call it (goal: under 5 ms a glyph)
 //   plain  BuildCenterLine with the engine's plain, cell-by-cell reading
-//   naive  Zhang-Suen thinning of the same 300 x 300 fill, chained into
-//          polylines through the cells' middles
+//   naive  a plain thinning: Zhang-Suen thinning of the same 300 x 300
+//          fill, chained into polylines through the cells' middles
+//
+// The time of fast is also given as a multiple of naive's in the same run,
+// a figure that a busy machine changes far less than the milliseconds.
 //
 // each measured against a reference: the glyph filled at 8 times that
 // resolution, thinned, each cell with its exact distance to the outline,
 // corner spurs pruned (branches from a free end shorter than twice the
 // distance at their root). Per glyph and method: milliseconds; mean and
 // largest distance from the line to the reference; coverage (share of the
-// reference within one cell of the line); the symmetric Hausdorff distance;
+// reference's points within one cell of a line, and within two); the
+// symmetric Hausdorff distance;
 // the mean signed x and y offset of the line from the reference; the length
 // of line outside the glyph; paths and free ends (path ends that touch no
-// other path). Distances in mm and in cells (a cell: the engine's raster
+// other node). Distances in mm and in cells (a cell: the engine's raster
 // cell of the glyph's largest part, its larger side over 290). Then totals
-// per method, and the engine's stages for the slowest glyph, with a check
-// that both readings leave the same engine state.
+// per method, and the engine's stages (mean over the glyphs, and for the
+// slowest), with a check that both readings leave the same engine state.
 //
-//   bench_centerline [--stages LAST] [--repeat N] [--only CHARS] [--svg DIR]
+//   bench_centerline [--stages LAST] [--repeat N] [--only CHARS] [--font NAME]...
+//                    [--cap MM] [--svg DIR]
 //
 // --stages: the last stage run (default 17); below 17 only the engine's
 // times and states are reported. --repeat: runs per glyph and method; the
 // fastest counts (default 3). --only: these characters instead (any, in
-// both fonts). --svg DIR: one drawing per glyph in mm: the outline, the
+// both fonts, or in the fonts --font names). --cap: the capitals' height in
+// mm (default 200). --svg DIR: one drawing per glyph in mm: the outline, the
 // reference (blue dots), the naive lines (orange), the fast lines (green,
 // with their nodes) and the plain ones (dashed); with --stages below 17 the
 // engine's points and lines or tree edges as the run left them.
@@ -155,21 +161,18 @@ Lines CurveLines(TZelkOneCurve& curve, double step) {
 
 bool Same(Pt a, Pt b) { return std::abs(a.x - b.x) < 1e-9 && std::abs(a.y - b.y) < 1e-9; }
 
-// Ends of open paths that no node of another path touches.
+// Ends of open paths that no other node touches (of another path, or of
+// the same path where it comes back to its own junction).
 int32_t FreeEnds(const std::vector<Polyline>& paths) {
   int32_t free = 0;
   for (size_t i = 0; i < paths.size(); ++i) {
     const Polyline& p = paths[i];
     if (p.size() < 2 || Same(p.front(), p.back())) continue;
-    for (const Pt end : {p.front(), p.back()}) {
+    for (const size_t e : {size_t{0}, p.size() - 1}) {
       bool touched = false;
       for (size_t j = 0; j < paths.size() && !touched; ++j)
-        if (j != i)
-          for (const Pt n : paths[j])
-            if (Same(n, end)) {
-              touched = true;
-              break;
-            }
+        for (size_t k = 0; k < paths[j].size() && !touched; ++k)
+          touched = !(j == i && k == e) && Same(paths[j][k], p[e]);
       if (!touched) ++free;
     }
   }
@@ -332,7 +335,7 @@ struct Totals {
   int32_t glyphs = 0, lineless = 0;
   double ms = 0, msMax = 0;
   double mean = 0, meanCells = 0, max = 0, maxCells = 0;
-  double coverage = 0, hausdorff = 0, hausdorffCells = 0, hausdorffMax = 0, hausdorffMaxCells = 0;
+  double coverage = 0, coverage2 = 0, hausdorff = 0, hausdorffCells = 0, hausdorffMax = 0, hausdorffMaxCells = 0;
   double offsetX = 0, offsetY = 0;
   double outside = 0, outsideCells = 0;
   int32_t paths = 0, freeEnds = 0;
@@ -351,6 +354,7 @@ void Add(Totals& t, const MethodResult& r, double cell, const std::string& name)
   t.outside += r.metrics.outside;
   t.outsideCells += r.metrics.outside / cell;
   t.coverage += r.metrics.coverage;
+  t.coverage2 += r.metrics.coverage2;
   if (std::isnan(r.metrics.mean)) {
     ++t.lineless;
     return;
@@ -372,14 +376,20 @@ int Main(int argc, char** argv) {
   uint32_t last = 17;
   int repeat = 3;
   std::string only, svgDir;
+  std::vector<std::string> fonts;
+  double capHeight = 200;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--stages" && i + 1 < argc) last = static_cast<uint32_t>(std::min(17, std::max(0, std::atoi(argv[++i]))));
     else if (a == "--repeat" && i + 1 < argc) repeat = std::max(1, std::atoi(argv[++i]));
     else if (a == "--only" && i + 1 < argc) only = argv[++i];
     else if (a == "--svg" && i + 1 < argc) svgDir = argv[++i];
+    else if (a == "--font" && i + 1 < argc) fonts.push_back(argv[++i]);
+    else if (a == "--cap" && i + 1 < argc) capHeight = std::max(1.0, std::atof(argv[++i]));
     else {
-      std::fprintf(stderr, "usage: bench_centerline [--stages LAST] [--repeat N] [--only CHARS] [--svg DIR]\n");
+      std::fprintf(stderr,
+                   "usage: bench_centerline [--stages LAST] [--repeat N] [--only CHARS] [--font NAME]... [--cap MM] "
+                   "[--svg DIR]\n");
       return 2;
     }
   }
@@ -387,26 +397,28 @@ int Main(int argc, char** argv) {
   const bool full = last == 17;
 
   std::vector<test::GlyphCase> cases = test::BenchmarkGlyphs();
+  if (fonts.empty()) fonts = {"DejaVu Sans", "DejaVu Sans Bold"};
   if (!only.empty()) {
     cases.clear();
-    for (const char* font : {"DejaVu Sans", "DejaVu Sans Bold"})
+    for (const std::string& font : fonts)
       for (char c : only) cases.push_back({font, std::string(1, c)});
   }
 
   if (full)
-    std::printf("%-12s %-5s %8s %15s %15s %6s %15s %6s %6s %8s %5s %4s\n", "glyph", "way", "ms", "mean mm (cell)",
-                "max mm (cell)", "cov %", "Hausd mm (cell)", "dx c", "dy c", "out mm", "paths", "ends");
+    std::printf("%-12s %-5s %8s %15s %15s %6s %6s %15s %6s %6s %8s %5s %4s\n", "glyph", "way", "ms", "mean mm (cell)",
+                "max mm (cell)", "cov %", "cov2 %", "Hausd mm (cell)", "dx c", "dy c", "out mm", "paths", "ends");
   Totals totals[kMethods];
   double engineSum[2] = {0, 0}, engineMax[2] = {0, 0};
   std::string engineSlowest[2];
-  std::vector<double> slowestStages[2];
+  std::vector<double> slowestStages[2],
+      stageSum[2] = {std::vector<double>(kStages, 0.0), std::vector<double>(kStages, 0.0)};
   int glyphs = 0, same = 0;
   std::vector<std::string> differing, unequalLines;
   const TCenterLineOptions quiet[2] = {{.Method = TCenterLineMethod::Fast, .ProcessMessages = {}},
                                        {.Method = TCenterLineMethod::Plain, .ProcessMessages = {}}};
 
   for (const test::GlyphCase& g : cases) {
-    auto curve = test::GlyphCurve(g.character, g.font);
+    auto curve = test::GlyphCurve(g.character, g.font, capHeight);
     auto inputs = test::GlyphInputs(*curve);
     const std::string name = g.font.substr(7) + " " + g.character;
     ++glyphs;
@@ -416,6 +428,7 @@ int Main(int argc, char** argv) {
     for (int m = 0; m < 2; ++m) {
       runs[m] = RunGlyph(inputs, m == 0 ? TCenterLineMethod::Fast : TCenterLineMethod::Plain, last);
       engineSum[m] += runs[m].total;
+      for (uint32_t st = 0; st < kStages; ++st) stageSum[m][st] += runs[m].stage[st];
       if (runs[m].total > engineMax[m]) {
         engineMax[m] = runs[m].total;
         engineSlowest[m] = name;
@@ -469,9 +482,10 @@ int Main(int argc, char** argv) {
       r.freeEnds = FreeEnds(r.lines.nodes);
       Add(totals[m], r, cell, name);
       const LineMetrics& x = r.metrics;
-      std::printf("%-12s %-5s %8.3f %7.3f (%5.2f) %7.3f (%5.2f) %6.1f %7.3f (%5.2f) %6.2f %6.2f %8.2f %5d %4d\n",
+      std::printf("%-12s %-5s %8.3f %7.3f (%5.2f) %7.3f (%5.2f) %6.1f %6.1f %7.3f (%5.2f) %6.2f %6.2f %8.2f %5d %4d\n",
                   name.c_str(), kMethodNames[m], r.ms, x.mean, x.mean / cell, x.max, x.max / cell, 100 * x.coverage,
-                  x.hausdorff, x.hausdorff / cell, x.offsetX / cell, x.offsetY / cell, x.outside, r.paths, r.freeEnds);
+                  100 * x.coverage2, x.hausdorff, x.hausdorff / cell, x.offsetX / cell, x.offsetY / cell, x.outside,
+                  r.paths, r.freeEnds);
     }
     if (!svgDir.empty()) WriteSvg(file, inputs, &reference, results, runs[0]);
   }
@@ -482,23 +496,26 @@ int Main(int argc, char** argv) {
         "\nTotals over %d glyphs (DejaVu Sans and Sans Bold; capitals 200 mm; level 4). Means are per glyph;\n"
         "cells are each glyph's raster cell; dx, dy: mean signed offset from the reference.\n",
         glyphs);
-    std::printf("%-5s %9s %9s %15s %15s %6s %15s %15s %6s %6s %8s %6s %6s %5s\n", "way", "mean ms", "max ms",
-                "mean mm (cell)", "max mm (cell)", "cov %", "Hausd mm (cell)", "Hmax mm (cell)", "dx c", "dy c",
-                "out mm", "paths", "ends", "none");
+    std::printf("%-5s %9s %9s %15s %15s %6s %6s %15s %15s %6s %6s %8s %6s %6s %5s\n", "way", "mean ms", "max ms",
+                "mean mm (cell)", "max mm (cell)", "cov %", "cov2 %", "Hausd mm (cell)", "Hmax mm (cell)", "dx c",
+                "dy c", "out mm", "paths", "ends", "none");
     for (int m = 0; m < kMethods; ++m) {
       const Totals& t = totals[m];
       const double n = std::max(1, t.glyphs), lined = std::max(1, t.glyphs - t.lineless);
       std::printf(
-          "%-5s %9.3f %9.3f %7.3f (%5.2f) %7.3f (%5.2f) %6.1f %7.3f (%5.2f) %7.3f (%5.2f) %6.2f %6.2f %8.1f %6d "
-          "%6d %5d\n",
+          "%-5s %9.3f %9.3f %7.3f (%5.2f) %7.3f (%5.2f) %6.1f %6.1f %7.3f (%5.2f) %7.3f (%5.2f) %6.2f %6.2f %8.1f "
+          "%6d %6d %5d\n",
           kMethodNames[m], t.ms / n, t.msMax, t.mean / lined, t.meanCells / lined, t.max, t.maxCells,
-          100 * t.coverage / n, t.hausdorff / lined, t.hausdorffCells / lined, t.hausdorffMax, t.hausdorffMaxCells,
-          t.offsetX / lined, t.offsetY / lined, t.outside, t.paths, t.freeEnds, t.lineless);
+          100 * t.coverage / n, 100 * t.coverage2 / n, t.hausdorff / lined, t.hausdorffCells / lined, t.hausdorffMax,
+          t.hausdorffMaxCells, t.offsetX / lined, t.offsetY / lined, t.outside, t.paths, t.freeEnds, t.lineless);
     }
     std::printf("slowest: fast %s, plain %s, naive %s\n", totals[kFast].slowest.c_str(), totals[kPlain].slowest.c_str(),
                 totals[kNaive].slowest.c_str());
-    std::printf("BuildCenterLine, fast: mean %.3f ms a glyph (goal under 5 ms: %s)\n", totals[kFast].ms / glyphs,
-                totals[kFast].ms / glyphs < 5 ? "met" : "missed");
+    const double fastMs = totals[kFast].ms / glyphs, naiveMs = totals[kNaive].ms / glyphs;
+    std::printf(
+        "BuildCenterLine, fast: mean %.3f ms a glyph (goal under 5 ms: %s), %.2f times the plain thinning of "
+        "the same rasters in this run (naive, %.3f ms)\n",
+        fastMs, fastMs < 5 ? "met" : "missed", fastMs / std::max(naiveMs, 1e-9), naiveMs);
     std::printf("fast and plain lines identical: %d of %d glyphs\n", glyphs - static_cast<int>(unequalLines.size()),
                 glyphs);
     for (const std::string& d : unequalLines) std::printf("  lines differ: %s\n", d.c_str());
@@ -510,10 +527,12 @@ int Main(int argc, char** argv) {
     std::printf("%-6s %14.3f %14.3f  %s\n", m == 0 ? "fast" : "plain", engineSum[m] / glyphs, engineMax[m],
                 engineSlowest[m].c_str());
   std::printf("speed-up (mean): %.1fx\n", engineSum[1] / std::max(engineSum[0], 1e-9));
-  std::printf("stages of the slowest glyph (ms): fast %s, plain %s\n", engineSlowest[0].c_str(),
-              engineSlowest[1].c_str());
-  std::printf("%-6s %10s %10s\n", "stage", "fast", "plain");
-  for (uint32_t s = 0; s <= last; ++s) std::printf("%-6u %10.3f %10.3f\n", s, slowestStages[0][s], slowestStages[1][s]);
+  std::printf("stages (ms): mean over the glyphs, and of the slowest glyph (fast %s, plain %s)\n",
+              engineSlowest[0].c_str(), engineSlowest[1].c_str());
+  std::printf("%-6s %10s %10s %10s %10s\n", "stage", "fast", "plain", "slow fast", "slow plain");
+  for (uint32_t s = 0; s <= last; ++s)
+    std::printf("%-6u %10.3f %10.3f %10.3f %10.3f\n", s, stageSum[0][s] / glyphs, stageSum[1][s] / glyphs,
+                slowestStages[0][s], slowestStages[1][s]);
   std::printf("fast equals plain (engine state): %d of %d glyphs\n", same, glyphs);
   for (const std::string& d : differing) std::printf("  differs: %s\n", d.c_str());
   return same == glyphs && unequalLines.empty() ? 0 : 1;

@@ -83,7 +83,9 @@ class IHostDocument {
   // Writes the shapes of the range code in the format of the filter code
   // to the file (a native path), replacing it. Throws HostError when the
   // filter or range is not supported, there is nothing to export or the
-  // file cannot be written; the file is then left as it was.
+  // file cannot be written; the file is then left as it was. The shapes
+  // go in the order a recursive HostShapesFindAll of the selection lists
+  // them, each curve's sub-paths in their own order.
   virtual void ExportFile(const std::string& fileName, int filter, int range) = 0;
   // The document's pages, the first page first. (A host without them throws.)
   virtual HostPagesRef AllPages();

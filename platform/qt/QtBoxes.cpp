@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -51,6 +52,15 @@ int QtPresenter::MessageBox(std::string_view text, std::string_view caption, uns
       }
   if (flags & MB_TOPMOST) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   box.setWindowModality(Qt::ApplicationModal);
+  // The box belongs to the active window, so the window system keeps it in
+  // front of that window even when the window stays on top and is shown
+  // only after the box (a wait window whose activation asks a question).
+  if (TForm* owner = impl_->ActiveForm())
+    if (QWidget* ow = impl_->WidgetOf(owner)) {
+      box.winId();
+      ow->winId();
+      if (box.windowHandle() && ow->windowHandle()) box.windowHandle()->setTransientParent(ow->windowHandle());
+    }
   impl_->ScaleBox(&box);
   box.exec();
   for (const auto& [b, id] : answers)

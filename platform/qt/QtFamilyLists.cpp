@@ -125,7 +125,7 @@ bool PaintOwnerDrawnItem(Impl& d, TComboBox* cb, QPainter& p, const QRect& r, in
 }
 
 // The items of the drop-down list of an owner-drawn combo box, each as high
-// as the box's item height.
+// as the box tells (its item height, or what it measures for the item).
 class OwnerDrawnItems final : public QStyledItemDelegate {
  public:
   OwnerDrawnItems(Impl& d, TComboBox* cb, QObject* parent) : QStyledItemDelegate(parent), d_(d), cb_(cb) {}
@@ -136,7 +136,7 @@ class OwnerDrawnItems final : public QStyledItemDelegate {
   }
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QSize s = QStyledItemDelegate::sizeHint(option, index);
-    if (d_.Find(cb_)) s.setHeight(std::max(cb_->ItemHeight, 1));
+    if (d_.Find(cb_)) s.setHeight(std::max(cb_->ItemHeightOf(index.row()), 1));
     return s;
   }
 

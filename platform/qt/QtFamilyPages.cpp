@@ -48,7 +48,10 @@ class Pages final : public ControlFamily {
     v.managed = true;
     if (auto* tw = qobject_cast<QTabWidget*>(parent.widget.data())) {
       QSignalBlocker block(tw);
-      tw->insertTab(std::max(0, std::min(sheet->PageIndex(), tw->count())), v.widget, QString());
+      const int at = tw->insertTab(std::max(0, std::min(sheet->PageIndex(), tw->count())), v.widget, QString());
+      // A page hidden or chosen before the window was shown stays so.
+      tw->setTabVisible(at, sheet->TabVisible);
+      if (sheet->PageControl() && sheet->PageControl()->ActivePage() == sheet) tw->setCurrentIndex(at);
     }
   }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 #include <ostream>
+#include <string>
+#include <utility>
 
 #include "platform/base/NumberFormat.h"
 #include "platform/base/TextUtil.h"
@@ -305,8 +307,14 @@ void HeadlessPresenter::ShowError(const std::exception& e) {
 void HeadlessPresenter::Execute(const ScriptAction& a, TForm* scope) {
   try {
     Perform(a, scope);
-  } catch (const ScriptError&) {
-    throw;
+  } catch (const ScriptError& e) {
+    if (modalStack_.empty()) throw;
+    // Inside a tool's dialog the failure must not pass through the tool,
+    // which would take it for one of its own, report it and go on: the
+    // script ends here, the dialogs are cancelled and RunScript raises it
+    // once the tool has returned.
+    pendingFailure_ = e.what();
+    actions_.clear();
   } catch (const std::exception& e) {
     ShowError(e);
   }
@@ -367,7 +375,8 @@ void HeadlessPresenter::Perform(const ScriptAction& a, TForm* scope) {
   auto* win = As<TWinControl>(c);
   switch (a.kind) {
     case Kind::Set:
-      if (!ctl || !ctl->Enabled() || !ctl->UserSetValue(a.value)) fail("cannot set '" + a.target + "'");
+      if (ctl && !ctl->Enabled()) fail("'" + a.target + "' is disabled");
+      if (!ctl || !ctl->UserSetValue(a.value)) fail("cannot set '" + a.target + "'");
       break;
     case Kind::Click:
       if (auto* item = As<TMenuItem>(c)) {
@@ -517,6 +526,7 @@ int HeadlessPresenter::RunModal(TForm& form) {
   }
   int idleTimers = 0, defaultTries = 0, refusals = 0;
   while (true) {
+    if (!pendingFailure_.empty() && form.ModalResult() == mrNone) form.SetModalResult(mrCancel);
     if (form.ModalResult() != mrNone) {
       bool closed = false;
       try {
@@ -626,6 +636,16 @@ TForm* HeadlessPresenter::ActiveForm() const {
 
 int HeadlessPresenter::MessageBox(std::string_view text, std::string_view caption, unsigned flags) {
   int answer = MessageBoxDefault(flags);
+  if (!pendingFailure_.empty()) {
+    // The script has failed: a question now stops the tool rather than
+    // letting it go on.
+    const std::vector<int> buttons = MessageBoxButtons(flags);
+    for (int stop : {IDCANCEL, IDNO, IDABORT})
+      if (std::find(buttons.begin(), buttons.end(), stop) != buttons.end()) {
+        answer = stop;
+        break;
+      }
+  }
   if (!actions_.empty() && actions_.front().kind == Kind::Answer) {
     const int want = ResultByName(actions_.front().value);
     std::vector<int> buttons = MessageBoxButtons(flags);
@@ -687,6 +707,12 @@ void HeadlessPresenter::ProcessMessages() { RunDueTimers(); }
 void HeadlessPresenter::Beep() { ++Beeps; }
 
 void HeadlessPresenter::RunScript() {
+  auto raisePending = [this] {
+    if (pendingFailure_.empty()) return;
+    const std::string why = std::exchange(pendingFailure_, {});
+    throw ScriptError(why);
+  };
+  raisePending();
   RunDueTimers();
   // Actions for windows run while windows are open; the rest stay unused.
   while (!actions_.empty() && IsUiAction(actions_.front()) &&
@@ -694,8 +720,10 @@ void HeadlessPresenter::RunScript() {
     ScriptAction a = actions_.front();
     actions_.pop_front();
     Execute(a, nullptr);
+    raisePending();
     RunDueTimers();
   }
+  raisePending();
 }
 
 void HeadlessPresenter::Print(const ScriptAction& a, TForm* scope) {

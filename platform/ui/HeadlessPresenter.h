@@ -87,7 +87,10 @@ class HeadlessPresenter : public Presenter {
   std::vector<std::string> UnusedActions() const;
 
   // Runs the actions that apply to the open non-modal windows, until the
-  // script ends or its next action waits for a box or dialog.
+  // script ends or its next action waits for a box or dialog. An action
+  // that cannot be carried out raises ScriptError; one that failed inside
+  // a modal dialog has cancelled the dialogs and dropped the rest of the
+  // script, and is raised by the next call.
   void RunScript();
 
   // A tool asks for a click or a drag in the document: the script's next
@@ -163,6 +166,7 @@ class HeadlessPresenter : public Presenter {
   void ShowError(const std::exception& e);
   void Print(const ScriptAction& a, TForm* scope);
   std::deque<ScriptAction> actions_;
+  std::string pendingFailure_;      // a failed action inside a dialog, not yet raised
   std::vector<TForm*> open_;        // newest first
   std::vector<TForm*> modalStack_;
   std::vector<TForm*> released_;

@@ -307,6 +307,12 @@ bool TComboBox::DrawItemTo(Bitmap& item, int index, TOwnerDrawState state) {
   return true;
 }
 
+int TComboBox::ItemHeightOf(int index) {
+  int height = ItemHeight;
+  if (Style == TComboBoxStyle::csOwnerDrawVariable && OnMeasureItem) OnMeasureItem(this, index, height);
+  return height;
+}
+
 void TComboBox::VisitTexts(TextVisitor& v) {
   TControl::VisitTexts(v);
   int keep = itemIndex_;

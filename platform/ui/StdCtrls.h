@@ -185,6 +185,8 @@ using TOwnerDrawState = uint8_t;
 // Draws item index of an owner-drawn list on item, a picture of the item's
 // size: the whole picture is the item's rectangle.
 using TDrawItemEvent = std::function<void(TWinControl* control, int index, Bitmap& item, TOwnerDrawState state)>;
+// Tells the height of item index of a list whose items differ in height.
+using TMeasureItemEvent = std::function<void(TWinControl* control, int index, int& height)>;
 
 class TComboBox : public TWinControl {
   ZELK_COMPONENT(TComboBox, TWinControl)
@@ -212,9 +214,13 @@ class TComboBox : public TWinControl {
   // asks for each item it shows, in the list and in the box (odComboBoxEdit).
   // False when the box has nothing of its own to draw for the item.
   bool DrawItemTo(Bitmap& item, int index, TOwnerDrawState state);
+  // The height of item index in the list: what OnMeasureItem tells for a
+  // csOwnerDrawVariable box, ItemHeight otherwise.
+  int ItemHeightOf(int index);
 
   TNotifyEvent OnChange, OnSelect;
   TDrawItemEvent OnDrawItem;
+  TMeasureItemEvent OnMeasureItem;
   void VisitTexts(TextVisitor& v) override;
 
  private:

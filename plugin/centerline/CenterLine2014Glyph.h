@@ -41,6 +41,8 @@
 #include <string>
 #include <vector>
 
+#include "plugin/core/ShapesClassTypes.h"
+
 namespace zelk {
 
 class TZelkOneCurve;
@@ -184,9 +186,13 @@ class TCenterLineEngine {
   void SnapShortEnds();                                          // 12, second
   void RefineLines();                                            // 13
   void AdjustPoints();                                           // 14
+  void ExtendLineEnds();                                         // 14, last
   void ResampleLines();                                          // 15
   void ReducePolynomials();                                      // 16
   void OutputCenterLines();                                      // 17
+  // How far a cell lies beside the middle of its stroke: half a cell
+  // across an even-width stroke, else nothing (X a column, Y a row).
+  TNodeSimple StrokeMiddleOffset(int32_t Row, int32_t Col) const;
 
   // Fits one piece (PolyOrder asked for in piece: 1, 2 or 3) to the first n
   // points of S: fills p1, p2, the control points, PolyOrder and the errors.
@@ -208,6 +214,10 @@ class TCenterLineEngine {
   static double RadToDeg(double x);
   static double VertexAngle(int32_t AR, int32_t AC, int32_t VR, int32_t VC, int32_t BR, int32_t BC);
   bool PathWithin(int32_t From, int32_t To, int32_t Prev, double MaxLength, double Length) const;
+  // Whether an edge from From to To would close a loop round an empty
+  // cell with the shortest way along the edges between them (true when
+  // there is no such way: the edge closes no loop).
+  bool LoopHoldsHole(int32_t From, int32_t To) const;
   static bool IsLineEnd(const std::vector<uint16_t>& pairs, int32_t n, int32_t point);
   int32_t LineLengthSquared(int32_t line) const;
   int32_t LinePointTotal(int32_t line) const;

@@ -118,6 +118,14 @@ void TCenterLineEngine::RefineLines() {
     return std::sqrt(static_cast<double>(SquaredDistance(PointRow(a), PointCol(a), PointRow(b), PointCol(b))));
   };
   auto other = [&](int32_t l, int32_t p) -> int32_t { return start(l) == p ? end(l) : start(l); };
+  // Distance of point p from the line from a to b (its nearest point).
+  auto distanceToLine = [&](int32_t p, int32_t a, int32_t b) {
+    const double dr = PointRow(b) - PointRow(a), dc = PointCol(b) - PointCol(a);
+    const double pr = PointRow(p) - PointRow(a), pc = PointCol(p) - PointCol(a);
+    const double len2 = dr * dr + dc * dc;
+    const double t = len2 > 0 ? std::clamp((pr * dr + pc * dc) / len2, 0.0, 1.0) : 0.0;
+    return std::hypot(pr - t * dr, pc - t * dc);
+  };
   auto isLong = [&](int32_t l) {
     const double d = dist(start(l), end(l));
     return d > LongLineFactor * radius(start(l)) || d > LongLineFactor * radius(end(l));
@@ -127,6 +135,13 @@ void TCenterLineEngine::RefineLines() {
     SkeletonPoints[2 * static_cast<size_t>(p) + 1] = static_cast<uint16_t>(col);
   };
 
+  auto aliveLinesAt = [&](int32_t p) {
+    int32_t n = 0;
+    for (int32_t m = 0; m < LineCount; ++m)
+      if (round.alive[static_cast<size_t>(m)] && (start(m) == p || end(m) == p)) ++n;
+    return n;
+  };
+
   // Tries one orientation of a corner from f over w; w may be replaced.
   auto corner = [&](int32_t l, int32_t f, int32_t& w) {
     // Walk from w away from f to the next long line.
@@ -134,6 +149,10 @@ void TCenterLineEngine::RefineLines() {
     int32_t prev = f, current = w, G = -1, F = -1;
     bool found = false;
     for (int32_t step = 0; step < CornerWalkLimit && !found; ++step) {
+      // The lines of a corner's bridge form one chain: a point between w
+      // and the far stroke where a third line branches off is a junction,
+      // and taking the bridge away would cut that branch off.
+      if (step > 0 && aliveLinesAt(current) > 2) return;
       int32_t chosen = -1;
       double bestScore = 0;
       for (int32_t m = 0; m < LineCount; ++m) {
@@ -157,14 +176,17 @@ void TCenterLineEngine::RefineLines() {
     }
     const int32_t D = static_cast<int32_t>(path.size());
     if (!found || D < 2) return;
+    // Lines taken away earlier in this step no longer meet there.
     auto linesAtNotMerged = [&](int32_t p) {
       int32_t n = 0;
       for (int32_t m = 0; m < LineCount; ++m)
-        if ((start(m) == p || end(m) == p) && !round.merged[static_cast<size_t>(m)]) ++n;
+        if ((start(m) == p || end(m) == p) && round.alive[static_cast<size_t>(m)] &&
+            !round.merged[static_cast<size_t>(m)])
+          ++n;
       return n;
     };
     if (!(linesAtNotMerged(w) < 3 && linesAtNotMerged(G) < 3)) return;
-    const int32_t e = linesAt(w), h = linesAt(G);
+    const int32_t e = aliveLinesAt(w), h = aliveLinesAt(G);
 
     // Where the two strokes' lines meet.
     const double ar = PointRow(w) - PointRow(f), ac = PointCol(w) - PointCol(f);
@@ -276,6 +298,30 @@ void TCenterLineEngine::RefineLines() {
     place(w, P1r, P1c);
     place(G, P2r, P2c);
   };
+
+  // A dangling line at a junction whose free end lies within its own
+  // inscribed radius of another line ends inside a stroke that line
+  // already follows (a remnant of the thinning where strokes meet, a stub
+  // into the corner between two of them): it goes first, so that the
+  // junction's other two lines can meet as a corner below.
+  for (int32_t l = 0; l < LineCount; ++l) {
+    if (!round.alive[static_cast<size_t>(l)]) continue;
+    for (const int32_t d : {start(l), end(l)}) {
+      const int32_t a = other(l, d);
+      if (a == d || aliveLinesAt(d) != 1 || aliveLinesAt(a) < 3) continue;
+      const double rd = radius(d);
+      bool along = false;
+      for (int32_t m = 0; m < LineCount && !along; ++m) {
+        if (m == l || !round.alive[static_cast<size_t>(m)]) continue;
+        along = distanceToLine(d, start(m), end(m)) < rd;
+      }
+      if (!along) continue;
+      round.alive[static_cast<size_t>(l)] = 0;
+      round.info[static_cast<size_t>(l)].ton = LineCount;
+      round.info[static_cast<size_t>(l)].ton_new = LineCount;
+      break;
+    }
+  }
 
   for (int32_t d = 0; d < PointCount; ++d) {
     int32_t count = 0, first = -1, second = -1;

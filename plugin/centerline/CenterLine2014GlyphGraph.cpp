@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <queue>
 #include <string>
 #include <utility>
 #include <vector>
@@ -331,22 +333,87 @@ void TCenterLineEngine::LinkLooseEnds() {
         won = &c;
       }
     }
-    if (won != nullptr && won->dist > 0) {
+    if (won != nullptr && won->dist > 0 && LoopHoldsHole(i, won->point)) {
       AppendEdge(i, won->point);
       noteEdge(i, won->point);
     }
   }
 
-  // Close the loops between near junctions that the tree left open.
+  // Close the loops between near junctions that the tree left open. A center
+  // line only goes round a hole: an edge that would close a loop round
+  // filled cells alone (two junctions of one thick meeting place, joined
+  // already a little further round) is not added.
   for (int32_t i = 0; i < PointCount; ++i) {
     if (PointCode(i) != 4) continue;
     for (int32_t j = i + 1; j < PointCount; ++j) {
       if (PointCode(j) != 4) continue;
       const double r = InscribedRadius(PointRow(i), PointCol(i)) + InscribedRadius(PointRow(j), PointCol(j));
       const double d = std::sqrt(static_cast<double>(SquaredDistance(PointRow(i), PointCol(i), PointRow(j), PointCol(j))));
-      if (d < 1.4 * r && !PathWithin(i, j, 0, 1.5 * r, 0)) AppendEdge(i, j);
+      if (d < 1.4 * r && !PathWithin(i, j, 0, 1.5 * r, 0) && LoopHoldsHole(i, j)) AppendEdge(i, j);
     }
   }
+}
+
+bool TCenterLineEngine::LoopHoldsHole(int32_t From, int32_t To) const {
+  // The shortest way along the edges from From to To.
+  const size_t n = static_cast<size_t>(PointCount);
+  std::vector<std::vector<int32_t>> adjacent(n);
+  for (int32_t e = 0; e < EdgeCount; ++e) {
+    const int32_t a = TreeEdges[2 * static_cast<size_t>(e)], b = TreeEdges[2 * static_cast<size_t>(e) + 1];
+    adjacent[static_cast<size_t>(a)].push_back(b);
+    adjacent[static_cast<size_t>(b)].push_back(a);
+  }
+  std::vector<double> dist(n, std::numeric_limits<double>::infinity());
+  std::vector<int32_t> previous(n, -1);
+  using Item = std::pair<double, int32_t>;
+  std::priority_queue<Item, std::vector<Item>, std::greater<>> queue;
+  dist[static_cast<size_t>(From)] = 0;
+  queue.push({0, From});
+  while (!queue.empty()) {
+    const auto [d, p] = queue.top();
+    queue.pop();
+    if (d > dist[static_cast<size_t>(p)]) continue;
+    if (p == To) break;
+    for (int32_t q : adjacent[static_cast<size_t>(p)]) {
+      const double nd =
+          d + std::sqrt(static_cast<double>(SquaredDistance(PointRow(p), PointCol(p), PointRow(q), PointCol(q))));
+      if (nd < dist[static_cast<size_t>(q)]) {
+        dist[static_cast<size_t>(q)] = nd;
+        previous[static_cast<size_t>(q)] = p;
+        queue.push({nd, q});
+      }
+    }
+  }
+  // No way yet: the edge joins two parts and closes no loop.
+  if (previous[static_cast<size_t>(To)] < 0) return true;
+  std::vector<std::pair<double, double>> loop;
+  int32_t rowMin = PointRow(To), rowMax = rowMin, colMin = PointCol(To), colMax = colMin;
+  for (int32_t p = To; p >= 0; p = previous[static_cast<size_t>(p)]) {
+    loop.push_back({static_cast<double>(PointRow(p)), static_cast<double>(PointCol(p))});
+    rowMin = std::min(rowMin, PointRow(p));
+    rowMax = std::max(rowMax, PointRow(p));
+    colMin = std::min(colMin, PointCol(p));
+    colMax = std::max(colMax, PointCol(p));
+  }
+  // An empty cell inside the loop (even-odd rule on the cell's middle): row
+  // by row, a cell lies inside when an odd number of the loop's crossings
+  // with its row lie beyond it.
+  std::vector<double> crossings;
+  for (int32_t row = rowMin; row <= rowMax; ++row) {
+    crossings.clear();
+    for (size_t a = 0, b = loop.size() - 1; a < loop.size(); b = a++) {
+      const auto [ra, ca] = loop[a];
+      const auto [rb, cb] = loop[b];
+      if ((ra > row) != (rb > row)) crossings.push_back(ca + (row - ra) * (cb - ca) / (rb - ra));
+    }
+    std::sort(crossings.begin(), crossings.end());
+    size_t passed = 0;  // crossings at or before the cell
+    for (int32_t col = colMin; col <= colMax; ++col) {
+      while (passed < crossings.size() && crossings[passed] <= col) ++passed;
+      if ((crossings.size() - passed) % 2 == 1 && Filled(row, col) != 1) return true;
+    }
+  }
+  return false;
 }
 
 // ---- Stage 7 --------------------------------------------------------------------
@@ -645,14 +712,22 @@ struct ShareCase {
 };
 
 // Cases in order: a.start = b.start, a.end = b.start, a.start = b.end,
-// a.end = b.end; 0 when none holds at a point of another code than 4.
-template <typename CodeOf>
-int32_t FindShareCase(int32_t as, int32_t ae, int32_t bs, int32_t be, CodeOf code) {
-  if (as == bs && code(as) != 4) return 1;
-  if (ae == bs && code(ae) != 4) return 2;
-  if (as == be && code(as) != 4) return 3;
-  if (ae == be && code(ae) != 4) return 4;
+// a.end = b.end; 0 when none holds at a point the lines may merge through.
+template <typename Through>
+int32_t FindShareCase(int32_t as, int32_t ae, int32_t bs, int32_t be, Through through) {
+  if (as == bs && through(as)) return 1;
+  if (ae == bs && through(ae)) return 2;
+  if (as == be && through(as)) return 3;
+  if (ae == be && through(ae)) return 4;
   return 0;
+}
+
+// How many line ends lie at each point.
+std::vector<int32_t> LineEndCounts(const std::vector<uint16_t>& lines, int32_t lineCount, int32_t pointCount) {
+  std::vector<int32_t> ends(static_cast<size_t>(pointCount), 0);
+  for (int32_t k = 0; k < 2 * lineCount; ++k)
+    if (lines[static_cast<size_t>(k)] < pointCount) ++ends[lines[static_cast<size_t>(k)]];
+  return ends;
 }
 
 ShareCase Ends(int32_t as, int32_t ae, int32_t bs, int32_t be, int32_t shareCase) {
@@ -746,16 +821,20 @@ void TCenterLineEngine::MergeLines() {
 }
 
 void TCenterLineEngine::MergeLinesPlain() {
-  auto code = [&](int32_t p) { return PointCode(p); };
   for (int32_t pass = 1;; ++pass) {
     EngineLog("lines iterations  " + std::to_string(pass));
+    const std::vector<int32_t> ends = LineEndCounts(Lines, LineCount, PointCount);
+    // Two lines merge through a point that no third line ends at and that
+    // is no junction of merged junctions: a junction's branches stay apart.
+    auto through = [&](int32_t p) { return PointCode(p) != 4 && ends[static_cast<size_t>(p)] == 2; };
     bool have = false;
     int32_t ba = 0, bb = 0, bcase = 0;
     double bmean = 0, bmax = 0;
     for (int32_t a = 0; a < LineCount && !(have && bmean == 0); ++a)
       for (int32_t b = a + 1; b < LineCount; ++b) {
-        const int32_t sc = FindShareCase(Lines[2 * static_cast<size_t>(a)], Lines[2 * static_cast<size_t>(a) + 1],
-                                         Lines[2 * static_cast<size_t>(b)], Lines[2 * static_cast<size_t>(b) + 1], code);
+        const int32_t sc =
+            FindShareCase(Lines[2 * static_cast<size_t>(a)], Lines[2 * static_cast<size_t>(a) + 1],
+                          Lines[2 * static_cast<size_t>(b)], Lines[2 * static_cast<size_t>(b) + 1], through);
         if (sc == 0) continue;
         double mean, mx;
         LinePairFit(a, b, sc, nullptr, nullptr, mean, mx);
@@ -777,7 +856,6 @@ void TCenterLineEngine::MergeLinesPlain() {
 // The same passes; the pairs that share an end are found through the lines
 // at each point, and each line's carried points through a list per line.
 void TCenterLineEngine::MergeLinesFast() {
-  auto code = [&](int32_t p) { return PointCode(p); };
   std::vector<std::vector<int32_t>> linesAt(static_cast<size_t>(PointCount));
   std::vector<std::vector<int32_t>> entries;
   std::vector<int32_t> partners;
@@ -789,6 +867,8 @@ void TCenterLineEngine::MergeLinesFast() {
       if (Lines[2 * static_cast<size_t>(l) + 1] != Lines[2 * static_cast<size_t>(l)])
         linesAt[Lines[2 * static_cast<size_t>(l) + 1]].push_back(l);
     }
+    const std::vector<int32_t> ends = LineEndCounts(Lines, LineCount, PointCount);
+    auto through = [&](int32_t p) { return PointCode(p) != 4 && ends[static_cast<size_t>(p)] == 2; };
     entries.assign(LineCount, {});
     for (int32_t k = 0; k < LinePointCount; ++k) {
       const int32_t line = LinePoints[2 * static_cast<size_t>(k)];
@@ -806,8 +886,9 @@ void TCenterLineEngine::MergeLinesFast() {
       std::sort(partners.begin(), partners.end());
       partners.erase(std::unique(partners.begin(), partners.end()), partners.end());
       for (int32_t b : partners) {
-        const int32_t sc = FindShareCase(Lines[2 * static_cast<size_t>(a)], Lines[2 * static_cast<size_t>(a) + 1],
-                                         Lines[2 * static_cast<size_t>(b)], Lines[2 * static_cast<size_t>(b) + 1], code);
+        const int32_t sc =
+            FindShareCase(Lines[2 * static_cast<size_t>(a)], Lines[2 * static_cast<size_t>(a) + 1],
+                          Lines[2 * static_cast<size_t>(b)], Lines[2 * static_cast<size_t>(b) + 1], through);
         if (sc == 0) continue;
         double mean, mx;
         LinePairFit(a, b, sc, &entries[static_cast<size_t>(a)], &entries[static_cast<size_t>(b)], mean, mx);

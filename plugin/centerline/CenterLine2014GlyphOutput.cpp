@@ -71,9 +71,24 @@ void TCenterLineEngine::AdjustPoints() {
         place(B, row, col);
       }
     } else if (count == 2) {
+      const int32_t midRow = (PointRow(N[0]) + PointRow(N[1])) / 2, midCol = (PointCol(N[0]) + PointCol(N[1])) / 2;
       if (SquaredDistance(PointRow(N[0]), PointCol(N[0]), PointRow(i), PointCol(i)) < 49 ||
-          SquaredDistance(PointRow(N[1]), PointCol(N[1]), PointRow(i), PointCol(i)) < 49)
-        place(i, (PointRow(N[0]) + PointRow(N[1])) / 2, (PointCol(N[0]) + PointCol(N[1])) / 2);
+          SquaredDistance(PointRow(N[1]), PointCol(N[1]), PointRow(i), PointCol(i)) < 49) {
+        place(i, midRow, midCol);
+      } else {
+        // A point far off the middle of its stroke between two near
+        // neighbours (a kink where thinning joined the stroke through the
+        // remnant of another): the stroke is at least twice as wide at the
+        // neighbours' midpoint, and each neighbour lies within twice its
+        // own radius. A corner between long strokes is never this near.
+        auto radiusOf = [&](int32_t p) { return InscribedRadius(PointRow(p), PointCol(p)); };
+        auto within = [&](int32_t n) {
+          return std::sqrt(static_cast<double>(SquaredDistance(PointRow(n), PointCol(n), PointRow(i), PointCol(i)))) <
+                 2 * radiusOf(n);
+        };
+        if (within(N[0]) && within(N[1]) && InscribedRadius(midRow, midCol) >= 2 * radiusOf(i))
+          place(i, midRow, midCol);
+      }
     } else if (count == 4) {
       // Straight pairs through a crossing: the pair and the crossing are
       // lined up, in each coordinate only where the pair lies within 3.5
@@ -90,6 +105,52 @@ void TCenterLineEngine::AdjustPoints() {
           place(i, rows[2], cols[2]);
         }
     }
+  }
+  ExtendLineEnds();
+}
+
+// Thinning leaves a stroke's line some cells short of where its middle
+// ends: the leaf cells, the spacing of the points and the pruning of the
+// end point each take a little. A free end goes on along its line while the
+// stroke keeps its width (the inscribed radius stays within one cell of the
+// end's) and stops at the last place of at least the end's width: the end
+// of a straight stroke, where its rounding or its corners begin. A stroke
+// that narrows towards its end (a corner, a point) is not extended, nor is
+// an end that would run into a wider stroke.
+void TCenterLineEngine::ExtendLineEnds() {
+  // Line ends by cell: points of one cell (a corner's two strokes moved to
+  // where they meet) are one place, as the resampling makes them.
+  std::unordered_map<int32_t, int32_t> endsAt;
+  std::vector<int32_t> neighbour(static_cast<size_t>(PointCount), -1);
+  auto cellOf = [&](int32_t p) { return PointRow(p) * 65536 + PointCol(p); };
+  for (int32_t l = 0; l < LineCount; ++l) {
+    const int32_t s = Lines[2 * static_cast<size_t>(l)], e = Lines[2 * static_cast<size_t>(l) + 1];
+    ++endsAt[cellOf(s)];
+    ++endsAt[cellOf(e)];
+    neighbour[static_cast<size_t>(s)] = e;
+    neighbour[static_cast<size_t>(e)] = s;
+  }
+  for (int32_t i = 0; i < PointCount; ++i) {
+    if (neighbour[static_cast<size_t>(i)] < 0 || endsAt[cellOf(i)] != 1) continue;
+    const int32_t B = neighbour[static_cast<size_t>(i)];
+    const int32_t dr = PointRow(i) - PointRow(B), dc = PointCol(i) - PointCol(B);
+    const int32_t n = std::max(std::abs(dr), std::abs(dc));
+    if (n == 0) continue;
+    const double r0 = InscribedRadius(PointRow(i), PointCol(i));
+    int32_t bestRow = PointRow(i), bestCol = PointCol(i);
+    for (int32_t k = 1;; ++k) {
+      const int32_t row = static_cast<int32_t>(std::trunc(PointRow(i) + static_cast<double>(dr) * k / n));
+      const int32_t col = static_cast<int32_t>(std::trunc(PointCol(i) + static_cast<double>(dc) * k / n));
+      if (Filled(row, col) != 1) break;
+      const double r = InscribedRadius(row, col);
+      if (r < r0 - 1 || r > r0 + 1) break;
+      if (r >= r0) {
+        bestRow = row;
+        bestCol = col;
+      }
+    }
+    SkeletonPoints[2 * static_cast<size_t>(i)] = static_cast<uint16_t>(bestRow);
+    SkeletonPoints[2 * static_cast<size_t>(i) + 1] = static_cast<uint16_t>(bestCol);
   }
 }
 
@@ -319,6 +380,16 @@ void TCenterLineEngine::ReducePolynomials() {
     int32_t ba = 0, bb = 0;
     Polynomial best;
     std::vector<int32_t> bestSeq;
+    // Pieces meeting at a junction keep it as their common node: two of
+    // them merge through it only when it is a crossing (four or more ends,
+    // code 4) and both are straight, so that the merged piece runs
+    // straight through the others' common end.
+    std::vector<int32_t> ends(static_cast<size_t>(PointCount), 0);
+    for (int32_t k = 0; k < PolynomialCount; ++k) {
+      const Polynomial& p = Polynomials[static_cast<size_t>(k)];
+      if (p.p1 >= 0 && p.p1 < PointCount) ++ends[static_cast<size_t>(p.p1)];
+      if (p.p2 >= 0 && p.p2 < PointCount) ++ends[static_cast<size_t>(p.p2)];
+    }
     for (int32_t a = 0; a < PolynomialCount; ++a) {
       const Polynomial& A = Polynomials[static_cast<size_t>(a)];
       std::vector<int32_t> aPoints;
@@ -349,10 +420,13 @@ void TCenterLineEngine::ReducePolynomials() {
         seq.insert(seq.end(), bPoints.begin(), bPoints.end());
         if (static_cast<int32_t>(seq.size()) != total) continue;
 
+        const int32_t endsThere = ends[static_cast<size_t>(shared)];
+        const bool crossing = code(shared) == 4 && A.PolyOrder == 1 && B.PolyOrder == 1;
+        if (endsThere > 2 && !(crossing && endsThere >= 4)) continue;
         Polynomial candidate;
         candidate.PolyOrder = 3;
         if (!FitPolynomial(seq, total, candidate)) continue;  // no fit, no candidate
-        if (code(shared) == 4 && A.PolyOrder == 1 && B.PolyOrder == 1) {
+        if (crossing) {
           // Two straight pieces through a junction may only become one straight piece.
           candidate = Polynomial{};
           candidate.PolyOrder = 1;
@@ -398,6 +472,26 @@ void TCenterLineEngine::ReducePolynomials() {
 
 // ---- Stage 17 -------------------------------------------------------------------
 
+// A stroke an even number of cells wide has no middle cell: thinning keeps
+// one of the two middle ones, half a cell off. Across the stroke (the
+// shorter of the filled runs through the cell along its row and its
+// column), a cell with one filled cell more on one side than on the other
+// lies half a cell beside the middle; the offset (X a column, Y a row)
+// brings it there. Every other cell stays.
+TNodeSimple TCenterLineEngine::StrokeMiddleOffset(int32_t Row, int32_t Col) const {
+  if (Filled(Row, Col) != 1) return {0, 0};
+  auto run = [&](int32_t dr, int32_t dc) {
+    int32_t n = 0;
+    while (Filled(Row + (n + 1) * dr, Col + (n + 1) * dc) == 1) ++n;
+    return n;
+  };
+  const int32_t up = run(1, 0), down = run(-1, 0), right = run(0, 1), left = run(0, -1);
+  const int32_t across = up + down, along = left + right;
+  if (across < along && std::abs(up - down) == 1) return {0, (up - down) / 2.0};
+  if (along < across && std::abs(right - left) == 1) return {(right - left) / 2.0, 0};
+  return {0, 0};
+}
+
 void TCenterLineEngine::OutputCenterLines() {
   std::vector<TSeg> segs;
   for (int32_t k = 0; k < PolynomialCount; ++k) {
@@ -425,13 +519,16 @@ void TCenterLineEngine::OutputCenterLines() {
   }
   if (CenterCurve == nullptr) return;
 
-  auto addSegment = [](TZelkOnePath& path, const TSeg& s, bool reversed) {
+  auto addSegment = [this](TZelkOnePath& path, const TSeg& s, bool reversed) {
     TZelkOneSegment seg;
     seg.SetType_(1);
-    const TNodeSimple a{static_cast<double>(s.x1), static_cast<double>(s.y1)};
-    const TNodeSimple c1{static_cast<double>(s.cpx1), static_cast<double>(s.cpy1)};
-    const TNodeSimple c2{static_cast<double>(s.cpx2), static_cast<double>(s.cpy2)};
-    const TNodeSimple b{static_cast<double>(s.x2), static_cast<double>(s.y2)};
+    // Each end, and the control beside it, moves onto the middle of the
+    // stroke across it; the chaining below compares the cells themselves.
+    const TNodeSimple da = StrokeMiddleOffset(s.y1, s.x1), db = StrokeMiddleOffset(s.y2, s.x2);
+    const TNodeSimple a{s.x1 + da.X, s.y1 + da.Y};
+    const TNodeSimple c1{s.cpx1 + da.X, s.cpy1 + da.Y};
+    const TNodeSimple c2{s.cpx2 + db.X, s.cpy2 + db.Y};
+    const TNodeSimple b{s.x2 + db.X, s.y2 + db.Y};
     seg.SetStartNode(reversed ? b : a);
     seg.SetStartControlNode(reversed ? c2 : c1);
     seg.SetEndControlNode(reversed ? c1 : c2);

@@ -64,30 +64,40 @@ std::string FormSettingsFile(std::string_view className) {
   return "C:\\Zelk\\Zelk6\\ini\\" + std::string(className) + "\\config.ini";
 }
 
-void StoreFormControls(TWinControl* control, int mode, std::string_view file, std::string_view section) noexcept {
-  if (!control) return;
+bool TryStoreFormControls(TWinControl* control, int mode, std::string_view file, std::string_view section) noexcept {
+  if (!control) return true;
   try {
     const std::string path = file.empty() ? FormSettingsFile(control->ClassName()) : std::string(file);
     const std::string sect = section.empty() ? std::string("Form") : std::string(section);
     ForceDirectories(ExtractFileDir(path));
     IniFile ini = IniFile::Load(path);
-    if ((mode & sfWrite) && !ini.Loaded() && FileExists(path)) return;  // unreadable: keep it
+    if ((mode & sfWrite) && !ini.Loaded() && FileExists(path)) return false;  // unreadable: keep it
     StoreOwnedComponents(control, mode, ini, sect);
-    if (mode & sfWrite) ini.Save(path);
-  } catch (...) {
-    // A dialog keeps the values it has when its settings cannot be stored.
+    return !(mode & sfWrite) || ini.Save(path);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void StoreFormControls(TWinControl* control, int mode, std::string_view file, std::string_view section) noexcept {
+  // A dialog keeps the values it has when its settings cannot be stored.
+  TryStoreFormControls(control, mode, file, section);
+}
+
+bool TryUpdateIni(std::string_view file, const std::function<void(IniFile&)>& change) noexcept {
+  try {
+    ForceDirectories(ExtractFileDir(file));
+    IniFile ini = IniFile::Load(file);
+    if (!ini.Loaded() && FileExists(file)) return false;  // unreadable: keep it
+    change(ini);
+    return ini.Save(file);
+  } catch (const std::exception&) {
+    return false;
   }
 }
 
 void UpdateIni(std::string_view file, const std::function<void(IniFile&)>& change) noexcept {
-  try {
-    ForceDirectories(ExtractFileDir(file));
-    IniFile ini = IniFile::Load(file);
-    if (!ini.Loaded() && FileExists(file)) return;  // unreadable: keep it
-    change(ini);
-    ini.Save(file);
-  } catch (...) {
-  }
+  TryUpdateIni(file, change);
 }
 
 void IniWriteInteger(std::string_view file, std::string_view section, std::string_view key, int32_t value) noexcept {

@@ -25,6 +25,11 @@ enum : int {
 // "Form". Errors of every kind are swallowed.
 void StoreFormControls(TWinControl* control, int mode, std::string_view file = {},
                        std::string_view section = {}) noexcept;
+// The same for a caller that tells the user when its settings are lost:
+// false when a write (sfWrite) did not reach the file, or the file exists
+// but cannot be read and is therefore left alone.
+bool TryStoreFormControls(TWinControl* control, int mode, std::string_view file = {},
+                          std::string_view section = {}) noexcept;
 
 // The settings file of a form class: C:\Zelk\Zelk6\ini\<class>\config.ini.
 std::string FormSettingsFile(std::string_view className);
@@ -42,5 +47,7 @@ std::string IniReadString(std::string_view file, std::string_view section, std::
 // read is left alone rather than replaced by one holding only the new
 // values; errors of every kind are swallowed.
 void UpdateIni(std::string_view file, const std::function<void(IniFile&)>& change) noexcept;
+// The same, false when the file was not written.
+bool TryUpdateIni(std::string_view file, const std::function<void(IniFile&)>& change) noexcept;
 
 }  // namespace zelk

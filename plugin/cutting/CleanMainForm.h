@@ -56,6 +56,9 @@ struct TWeedingRun {
   bool CopyReady = false;
   // Why the preparation of the copy failed, when it failed.
   std::string PreparationError;
+  // The open paths of the copy, as shapes of their own: cut lines, not
+  // areas; the weeding lines are broken where they cross them.
+  HostShapeRangeRef OpenPaths;
 };
 
 // The box of the cutting body that the lines span, in millimetres.
@@ -133,8 +136,9 @@ void SelectWeedingLines();
 // working copy; CopyReady is cleared when the copy holds anything but
 // curves.
 void PrepareWeedingCopy(TWeedingRun& run);
-// One temporary shape made of the working copy, which the lines are cut
-// against.
-HostShapeRef BuildCuttingBody(const TWeedingRun& run, TWeedBody body);
+// One temporary shape made of the closed paths of the working copy, which
+// the lines are cut against (null when the copy has none); the copy's open
+// paths go into run.OpenPaths.
+HostShapeRef BuildCuttingBody(TWeedingRun& run, TWeedBody body);
 
 }  // namespace zelk

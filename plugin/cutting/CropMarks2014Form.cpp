@@ -81,25 +81,32 @@ class TCropMarkDrawing {
  private:
   HostShapeRangeRef NewRange() { return HostCreateShapeRange(app_); }
 
+  // Every shape drawn carries the mark name, so that a cut job knows it as
+  // printed.
+  static HostShapeRef Printed(const HostShapeRef& shape) {
+    HostSetShapeName(shape, kCropMarkName);
+    return shape;
+  }
+
   // A corner mark: a line from p1 to p2 and a second arm on to p3, as one
   // curve added to the range.
   HostShapeRef LMark(const HostShapeRangeRef& range, Pt p1, Pt p2, Pt p3) {
     const HostShapeRef line = HostCreateLineSegment(layer_, p1.X, p1.Y, p2.X, p2.Y);
     HostAppendLineSegment(HostSubPathsItem(HostCurveSubPaths(HostShapeCurve(line)), 1), p3.X, p3.Y);
-    const HostShapeRef mark = HostActiveShape(app_);
+    const HostShapeRef mark = Printed(HostActiveShape(app_));
     HostRangeAdd(range, mark);
     return mark;
   }
 
   HostShapeRef Line(const HostShapeRangeRef& range, Pt a, Pt b) {
-    const HostShapeRef line = HostCreateLineSegment(layer_, a.X, a.Y, b.X, b.Y);
+    const HostShapeRef line = Printed(HostCreateLineSegment(layer_, a.X, a.Y, b.X, b.Y));
     HostRangeAdd(range, line);
     return line;
   }
 
   // A full circle about a centre.
   HostShapeRef Circle(const HostShapeRangeRef& range, Pt centre, double radius) {
-    const HostShapeRef circle = HostCreateEllipse2(layer_, centre.X, centre.Y, radius, 0, 0, 360, 0);
+    const HostShapeRef circle = Printed(HostCreateEllipse2(layer_, centre.X, centre.Y, radius, 0, 0, 360, 0));
     HostRangeAdd(range, circle);
     return circle;
   }
@@ -110,7 +117,7 @@ class TCropMarkDrawing {
     const HostShapeRef mark =
         round ? HostCreateEllipse(layer_, centre.X - h, centre.Y + h, centre.X + h, centre.Y - h, 0, 360, 0)
               : HostCreateRectangle(layer_, centre.X - h, centre.Y + h, centre.X + h, centre.Y - h, 0, 0, 0, 0);
-    HostRangeAdd(range, mark);
+    HostRangeAdd(range, Printed(mark));
     return mark;
   }
 
@@ -163,6 +170,7 @@ class TCropMarkDrawing {
       text = HostCreateArtisticText(layer_, 0, 0, label_, kLabelLanguage, -1, kLabelFont, kLabelPoints, 0, 0, 0,
                                     HostTextAlign::Left);
       HostConvertToCurves(text);
+      Printed(text);
       const double aspect = HostGetSizeWidth(text) / std::max(HostGetSizeHeight(text), 0.001);
       // A mark size of 2 mm or less leaves no room for a label.
       if (!(height > 0)) throw HostError("A label needs a height above 0.");
@@ -279,7 +287,7 @@ class TCropMarkDrawing {
   HostShapeRef Fotoba() {
     const HostShapeRangeRef range = NewRange();
     auto bar = [&](double left, double right, double bottom, double top) {
-      HostRangeAdd(range, HostCreateRectangle(layer_, left, top, right, bottom, 0, 0, 0, 0));
+      HostRangeAdd(range, Printed(HostCreateRectangle(layer_, left, top, right, bottom, 0, 0, 0, 0)));
     };
     bar(L_ - 3.5, L_ - 2.0, B_, T_);
     bar(L_ - 6.0, L_ - 4.5, B_, T_);
@@ -350,7 +358,7 @@ class TCropMarkDrawing {
     circle(R_ - 12.5, R_, B_ - 22.5, B_ - 10);
     // A 15 x 5 mm bar level with the bottom-right circle, 9 mm to its left.
     HostRangeAdd(range, HostCreateRectangle(layer_, R_ - 36.5, B_ - 13.75, R_ - 21.5, B_ - 18.75, 0, 0, 0, 0));
-    const HostShapeRef combined = HostCombineRange(range);
+    const HostShapeRef combined = Printed(HostCombineRange(range));
     NoOutline(combined);
     BlackFill(combined);
 

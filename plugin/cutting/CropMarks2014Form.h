@@ -24,8 +24,15 @@ enum TCropMarkMethod : int32_t {
   cmSimple1 = 7,          // a small target (circle and cross) at every corner
 };
 
+// The name of every shape the generator draws (marks, lines, circles,
+// labels): printed marks that a cut job leaves out and in whose corner
+// circles the crop-mark mode of the cut/plot tool registers. The drawing
+// keeps the name (the SVG with it), copies and conversions to curves too.
+inline constexpr const char* kCropMarkName = "cropmark";
+
 // Draws the marks of one method around the box of the range's shapes and
-// returns the group of everything drawn.
+// returns the group of everything drawn; each shape drawn is named
+// kCropMarkName.
 //
 // Range        the shapes to frame; only the box of their shapes is used
 // Method       0..7 (TCropMarkMethod); any other value draws nothing

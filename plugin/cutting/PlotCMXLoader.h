@@ -58,6 +58,9 @@ struct TCMXOneRecord {
   TCMXRect PointRect;            // box of Point, set by UpdateCmxPointRects
   double Length = 0;             // polyline length in mm when asked for
   bool SbpIsDuplicate = false;
+  // A printed mark of the drawing (drawn by the crop-mark generator): the
+  // crop-mark mode registers on its corner circles and never cuts it.
+  bool PrintedMark = false;
 };
 
 struct TCMXRecords {

@@ -64,6 +64,9 @@ struct TPlotRun {
   bool JobPlotted = false;        // at least one job went out
   bool PlotJobFailed = false;     // the export, the reading of the selection or the size check failed
   int32_t ExpectedSbpCount = 0;   // sub-paths of the selection's curves
+  // For each of those sub-paths, in the order the host exports them:
+  // whether it belongs to a printed mark (a shape named kCropMarkName).
+  std::vector<bool> PrintedMarkSubPaths;
   int32_t LostShapeCount = 0;     // selected shapes that are neither curves nor groups
   std::string PlotColorText;      // the selection's colour, for the job log
   TCMXRect SelectionBox;          // the selection's box in job units, document coordinates

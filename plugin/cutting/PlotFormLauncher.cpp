@@ -29,6 +29,7 @@
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkDialog.h"
 #include "plugin/core/ZelkMessages.h"
+#include "plugin/cutting/CropMarks2014Form.h"
 #include "plugin/cutting/PlotAdvForm.h"
 #include "plugin/cutting/PlotFormCommon.h"
 #include "plugin/cutting/PlotProgressForm.h"
@@ -67,18 +68,24 @@ void ConvertPlotSelection() {
 bool CollectPlotSelectionInfo(TPlotRun& run) {
   run.ExpectedSbpCount = 0;
   run.LostShapeCount = 0;
+  run.PrintedMarkSubPaths.clear();
   try {
     const HostShapeRangeRef all = HostShapesFindAll(HostShapeShapes(HostSelectionShape(HostApp)));
     const int n = HostRangeCount(all);
     for (int i = 1; i <= n; ++i) {
       const HostShapeRef shape = HostRangeItem(all, i);
       const int type = HostShapeType(shape);
-      if (type == HostShapeKind::Curve)
-        run.ExpectedSbpCount += HostSubPathsCount(HostCurveSubPaths(HostShapeCurve(shape)));
-      else if (type != HostShapeKind::Group)
+      if (type == HostShapeKind::Curve) {
+        const int subPaths = HostSubPathsCount(HostCurveSubPaths(HostShapeCurve(shape)));
+        run.ExpectedSbpCount += subPaths;
+        run.PrintedMarkSubPaths.insert(run.PrintedMarkSubPaths.end(), static_cast<size_t>(std::max(subPaths, 0)),
+                                       HostGetShapeName(shape) == kCropMarkName);
+      } else if (type != HostShapeKind::Group) {
         ++run.LostShapeCount;
+      }
     }
   } catch (...) {
+    run.PrintedMarkSubPaths.clear();
     run.PlotJobFailed = true;
     return false;
   }
@@ -244,6 +251,11 @@ bool LoadPlotJob(TDorvexFm4& form) {
     ReportExportFailure(TranslateText("Error CMX export."), why, MB_ICONWARNING);
     return false;
   }
+  // The host exports the curves' sub-paths in the order they were counted:
+  // the printed marks are known when none went missing.
+  if (run.PrintedMarkSubPaths.size() == static_cast<size_t>(run.CmxJob.SbpCount))
+    for (int32_t i = 1; i <= run.CmxJob.SbpCount; ++i)
+      run.CmxJob.Sbp[static_cast<size_t>(i)].PrintedMark = run.PrintedMarkSubPaths[static_cast<size_t>(i - 1)];
   FlattenCmxRecords(run.CmxJob, 4, false, -1, 0.0);
   const bool duplicates = MarkCmxDuplicates(run.CmxJob, form.ShowDuplicates->Checked());
   if (duplicates && form.ShowDuplicates->Checked())

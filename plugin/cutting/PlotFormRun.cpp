@@ -82,32 +82,6 @@ std::function<void(int)> ProgressOf(TDorvexFm4& form) {
   };
 }
 
-// Looks for the two registration marks of the crop-mark mode among the
-// job's sub-paths: 10 mm squares 5 mm inside the lower-left and upper-right
-// corners of the whole job.
-bool FindCropMarks(const TCMXRecords& job) {
-  TCMXRect u = kEmptyCmxRect;
-  for (int32_t i = 1; i <= job.SbpCount; ++i) {
-    const TCMXRect& b = job.Sbp[static_cast<size_t>(i)].BoundBox;
-    u.Left = std::min(u.Left, b.Left);
-    u.Right = std::max(u.Right, b.Right);
-    u.Bottom = std::min(u.Bottom, b.Bottom);
-    u.Top = std::max(u.Top, b.Top);
-  }
-  auto inside = [](int64_t v) { return v > 49000 && v < 51000; };
-  bool lowerLeft = false, upperRight = false;
-  for (int32_t i = 1; i <= job.SbpCount && !(lowerLeft && upperRight); ++i) {
-    const TCMXRect& b = job.Sbp[static_cast<size_t>(i)].BoundBox;
-    const int64_t w = RectWidth(b), h = RectHeight(b);
-    if (!(w > 99000 && w < 101000 && h > 99000 && h < 101000)) continue;
-    const int64_t cx = (int64_t{b.Left} + b.Right) / 2 - u.Left;
-    const int64_t cy = (int64_t{b.Bottom} + b.Top) / 2 - u.Bottom;
-    if (inside(cx) && inside(cy)) lowerLeft = true;
-    if (inside(cx - RectWidth(u) + 100000) && inside(cy - RectHeight(u) + 100000)) upperRight = true;
-  }
-  return lowerLeft && upperRight;
-}
-
 // Why a job was not prepared: larger than the layout, or beyond the
 // plotter's coordinates.
 void ReportUnprepared(const TPlotState& s) {
@@ -126,19 +100,58 @@ int64_t EnabledSubPaths(const TCMXColorOrder& colors) {
   return n;
 }
 
-// Length of the knife-down moves of the prepared job, mm.
-double PreparedCutLength(const TPlotRun& run) {
+// Length of each ordered sub-path of the prepared job (one pass), mm, by
+// record index.
+std::vector<double> PreparedCutLengths(const TPlotRun& run) {
   const TPlotState& s = run.PlotState;
-  double length = 0;
+  std::vector<double> lengths(run.CmxJob.Sbp.size(), 0.0);
   for (int32_t i = 1; i <= s.PlotOrder.Count; ++i) {
-    const TCMXOneRecord& r = run.CmxJob.Sbp[static_cast<size_t>(s.PlotOrder.Item[static_cast<size_t>(i)])];
+    const size_t index = static_cast<size_t>(s.PlotOrder.Item[static_cast<size_t>(i)]);
+    const TCMXOneRecord& r = run.CmxJob.Sbp[index];
     for (int32_t k = 1; k < r.PointCount; ++k) {
       const TCMXPoint& a = r.Point[static_cast<size_t>(k - 1)];
       const TCMXPoint& b = r.Point[static_cast<size_t>(k)];
-      length += std::hypot((static_cast<double>(b.X) - a.X) / 10000, (static_cast<double>(b.Y) - a.Y) / 10000);
+      lengths[index] += std::hypot((static_cast<double>(b.X) - a.X) / 10000, (static_cast<double>(b.Y) - a.Y) / 10000);
     }
   }
-  return length * std::max(0, s.PlotPassCount);
+  return lengths;
+}
+
+// What the job file of a run holds, for its summary line: the sub-paths
+// written (not the printed marks left out), their colours, the knife-down
+// length of every pass and their box as drawn, at the layout scale.
+std::string JobContents(const TPlotRun& run, const std::vector<double>& lengths, const std::vector<TCMXRect>& drawn) {
+  const TPlotState& s = run.PlotState;
+  std::vector<bool> written(run.CmxJob.Sbp.size(), false);
+  double length = 0;
+  TCMXRect box = kEmptyCmxRect;
+  for (int32_t index : s.WrittenSubPaths) {
+    const size_t i = static_cast<size_t>(index);
+    written[i] = true;
+    length += lengths[i];
+    box.Left = std::min(box.Left, drawn[i].Left);
+    box.Right = std::max(box.Right, drawn[i].Right);
+    box.Bottom = std::min(box.Bottom, drawn[i].Bottom);
+    box.Top = std::max(box.Top, drawn[i].Top);
+  }
+  length *= std::max(0, s.PlotPassCount);
+  if (s.WrittenSubPaths.empty()) box = TCMXRect{};
+  int colors = 0;
+  for (int32_t g = 1; g <= run.CmxColorOrder.Count; ++g) {
+    const TCMXColorOneRec& group = run.CmxColorOrder.Item[static_cast<size_t>(g)];
+    if (!group.Enable) continue;
+    for (int32_t m = 1; m <= group.ShapeCount; ++m)
+      if (written[static_cast<size_t>(group.Shape[static_cast<size_t>(m)])]) {
+        ++colors;
+        break;
+      }
+  }
+  const size_t count = s.WrittenSubPaths.size();
+  char text[200];
+  std::snprintf(text, sizeof text, "%zu sub-paths in %d colour%s, %.1f mm cut, %.1f x %.1f mm", count, colors,
+                colors == 1 ? "" : "s", length, static_cast<double>(RectWidth(box)) / 10000 * s.PlotScaleX / 100,
+                static_cast<double>(RectHeight(box)) / 10000 * s.PlotScaleY / 100);
+  return text;
 }
 
 std::string DateTimeText(TDateTime now) {
@@ -201,12 +214,15 @@ bool BuildPlotJob(TDorvexFm4& form, bool* sent) {
   SetRunLayout(form);
   TPlotPrepareOptions options;
   options.Progress = ProgressOf(form);
+  // The sub-paths as drawn, before the preparation moves their points.
+  std::vector<TCMXRect> drawn(form.Run.CmxJob.Sbp.size());
+  for (size_t i = 1; i < drawn.size(); ++i) drawn[i] = form.Run.CmxJob.Sbp[i].PointRect;
   if (!PreparePlotJob(s, form.Run.CmxJob, form.Run.CmxColorOrder, options)) {
     ReportUnprepared(s);
     form.Run.PlotJobFailed = true;
     return false;
   }
-  const double cutLength = PreparedCutLength(form.Run);
+  const std::vector<double> lengths = PreparedCutLengths(form.Run);
   options.Progress(95);
   WritePltFile(s, form.Run.CmxJob);
   options.Progress(100);
@@ -215,14 +231,7 @@ bool BuildPlotJob(TDorvexFm4& form, bool* sent) {
   if (sent) *sent = out;
   if (!out) return true;
 
-  int colors = 0;
-  for (int32_t i = 1; i <= form.Run.CmxColorOrder.Count; ++i) colors += form.Run.CmxColorOrder.Item[static_cast<size_t>(i)].Enable;
-  const TCMXRect cut = EnabledColorsRect(form.Run.CmxColorOrder);  // the job as drawn, before the plotter's axes
-  char summary[200];
-  std::snprintf(summary, sizeof summary, "%d sub-paths in %d colour%s, %.1f mm cut, %.1f x %.1f mm", s.PlotOrder.Count,
-                colors, colors == 1 ? "" : "s", cutLength, static_cast<double>(RectWidth(cut)) / 10000 * s.PlotScaleX / 100,
-                static_cast<double>(RectHeight(cut)) / 10000 * s.PlotScaleY / 100);
-  form.Run.Summary = "Cut/plot: job sent to " + s.JobTarget + ": " + summary;
+  form.Run.Summary = "Cut/plot: job sent to " + s.JobTarget + ": " + JobContents(form.Run, lengths, drawn);
   // Told after every job that went out: the dialog may stay open for more.
   SetToolSummary(form.Run.Summary);
 
@@ -296,15 +305,21 @@ void TDorvexFm4::ButtonPLOTClick(TObject* sender) {
   }
 
   RestorePointsScope restore(Run.CmxJob);
+  Run.PlotState.LeftOut.clear();
+  Run.PlotState.RegistrationMarks.clear();
   if (p.CropMark == 1) {
     ApplyCropMarkMode(p);
     FlattenCmxRecords(Run.CmxJob, 4, false, -1, 0.0);
     UpdateCmxPointRects(Run.CmxJob);
-    if (!FindCropMarks(Run.CmxJob) &&
+    const TCropMarkSearch marks = FindCropMarks(Run.CmxJob);
+    if (!marks.Found() &&
         ZelkMessageBox(TranslateText("Can not find cropmarks! Continue?"), MB_YESNO | MB_ICONERROR) == IDNO) {
       ButtonPLOT->ModalResult = mrNone;
       return;
     }
+    // A knife must never cut the printed marks: only the registration
+    // marks stay in the job, to place it, and the job file leaves them out.
+    LeaveOutPrintedMarks(Run.PlotState, Run.CmxJob, marks);
   }
 
   bool sent = false;
@@ -359,6 +374,8 @@ void ShowKnifeWay(TDorvexFm4& form, TImage* image) {
   LoadPlotterSettings(form.Run.PlotState.PlotParameters, form.PrinterName->Text(), preset);
 
   RestorePointsScope restore(form.Run.CmxJob);
+  form.Run.PlotState.LeftOut.clear();
+  form.Run.PlotState.RegistrationMarks.clear();
   SetRunLayout(form);
   TPlotPrepareOptions options;
   options.KnifeWayView = true;

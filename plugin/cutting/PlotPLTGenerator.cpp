@@ -378,12 +378,17 @@ void BuildPlotOrder(TPlotState& state, const TCMXColorOrder& colors) {
 
   TOrderType& order = state.PlotOrder;
   order = TOrderType{};
+  const auto leftOut = [&](int32_t index) {
+    return index >= 0 && static_cast<size_t>(index) < state.LeftOut.size() && state.LeftOut[static_cast<size_t>(index)];
+  };
   for (size_t g = 1; g < colors.Item.size() && static_cast<int32_t>(g) <= colors.Count; ++g) {
     const TCMXColorOneRec& group = colors.Item[g];
     if (!group.Enable) continue;
     for (size_t m = 1; m < group.Shape.size() && static_cast<int32_t>(m) <= group.ShapeCount; ++m)
-      order.Item.push_back(group.Shape[m]);
+      if (!leftOut(group.Shape[m])) order.Item.push_back(group.Shape[m]);
   }
+  for (int32_t mark : state.RegistrationMarks)
+    if (std::find(order.Item.begin() + 1, order.Item.end(), mark) == order.Item.end()) order.Item.push_back(mark);
   order.Count = static_cast<int32_t>(order.Item.size()) - 1;
   // The job is cut in sub-path order, whatever the colour order.
   std::sort(order.Item.begin() + 1, order.Item.end());
@@ -684,6 +689,53 @@ void ApplyCropMarkMode(TParameters& p) {
   p.CarriageDY = -0.1;
   p.ScaleFactorX = 100;
   p.ScaleFactorY = 100;
+}
+
+TCropMarkSearch FindCropMarks(const TCMXRecords& job) {
+  const auto sbp = [&](int32_t i) -> const TCMXOneRecord& { return job.Sbp[static_cast<size_t>(i)]; };
+  const int32_t count = std::min<int32_t>(job.SbpCount, static_cast<int32_t>(job.Sbp.size()) - 1);
+  bool printed = false;
+  for (int32_t i = 1; i <= count && !printed; ++i) printed = sbp(i).PrintedMark;
+  const auto markSized = [](const TCMXRect& b) {
+    const int64_t w = int64_t{b.Right} - b.Left, h = int64_t{b.Top} - b.Bottom;
+    return w > 99000 && w < 101000 && h > 99000 && h < 101000;
+  };
+  // A printed registration mark is a circle (closed); the printed L marks
+  // and the diagonal have boxes of the same size.
+  const auto candidate = [&](const TCMXOneRecord& r) {
+    if (!printed) return markSized(r.BoundBox);
+    return r.PrintedMark && r.Node.size() > 2 && r.Node.front() == r.Node.back() && markSized(r.BoundBox);
+  };
+  TCMXRect u = kEmptyCmxRect;
+  for (int32_t i = 1; i <= count; ++i) {
+    const TCMXOneRecord& r = sbp(i);
+    if (printed && r.PrintedMark && !candidate(r)) continue;
+    u.Left = std::min(u.Left, r.BoundBox.Left);
+    u.Right = std::max(u.Right, r.BoundBox.Right);
+    u.Bottom = std::min(u.Bottom, r.BoundBox.Bottom);
+    u.Top = std::max(u.Top, r.BoundBox.Top);
+  }
+  const auto inside = [](int64_t v) { return v > 49000 && v < 51000; };
+  const int64_t width = int64_t{u.Right} - u.Left, height = int64_t{u.Top} - u.Bottom;
+  TCropMarkSearch found;
+  for (int32_t i = 1; i <= count && !found.Found(); ++i) {
+    const TCMXOneRecord& r = sbp(i);
+    if (!candidate(r)) continue;
+    const int64_t cx = (int64_t{r.BoundBox.Left} + r.BoundBox.Right) / 2 - u.Left;
+    const int64_t cy = (int64_t{r.BoundBox.Bottom} + r.BoundBox.Top) / 2 - u.Bottom;
+    if (found.LowerLeft == 0 && inside(cx) && inside(cy)) found.LowerLeft = i;
+    if (found.UpperRight == 0 && inside(cx - width + 100000) && inside(cy - height + 100000)) found.UpperRight = i;
+  }
+  return found;
+}
+
+void LeaveOutPrintedMarks(TPlotState& state, const TCMXRecords& job, const TCropMarkSearch& marks) {
+  state.LeftOut.assign(static_cast<size_t>(std::max(job.SbpCount, 0)) + 1, false);
+  state.RegistrationMarks.clear();
+  if (marks.Found()) state.RegistrationMarks = {marks.LowerLeft, marks.UpperRight};
+  const auto registers = [&](int32_t i) { return marks.Found() && (i == marks.LowerLeft || i == marks.UpperRight); };
+  for (int32_t i = 1; i <= job.SbpCount && static_cast<size_t>(i) < job.Sbp.size(); ++i)
+    state.LeftOut[static_cast<size_t>(i)] = job.Sbp[static_cast<size_t>(i)].PrintedMark && !registers(i);
 }
 
 void StartContourCutRun(TPlotState& state) {

@@ -127,6 +127,17 @@ struct TPlotState {
   // Where SendPltFile delivered the last job: the queue's name, the file the
   // copy went to, or the sender program; empty when it went nowhere.
   std::string JobTarget;
+  // Records that BuildPlotOrder leaves out, by record index (empty: none):
+  // the printed marks of a crop-mark run.
+  std::vector<bool> LeftOut;
+  // The registration marks of a crop-mark run: in the order whatever
+  // colours are checked, since they place the job (the job file leaves
+  // them out).
+  std::vector<int32_t> RegistrationMarks;
+  // The records the last job file holds, in cutting order: the ordered
+  // sub-paths less those of fewer than two points and, in crop-mark mode,
+  // the registration marks in the job's corners.
+  std::vector<int32_t> WrittenSubPaths;
 };
 
 // The job file and the hand-over file of the sender program.
@@ -187,6 +198,27 @@ void RestorePlotJobPoints(TCMXRecords& job) noexcept;
 
 // The settings of the crop-mark mode ("Roland GX") for one run.
 void ApplyCropMarkMode(TParameters& p);
+
+// The two registration marks of the crop-mark mode, record indices (0: not
+// found).
+struct TCropMarkSearch {
+  int32_t LowerLeft = 0;
+  int32_t UpperRight = 0;
+  bool Found() const { return LowerLeft > 0 && UpperRight > 0; }
+};
+// Looks for the registration marks among the job's sub-paths by their boxes
+// (BoundBox of the flattened points): 10 mm (+- 0.1 mm) each way, centred
+// 5 mm inside the lower-left and the upper-right corner of the union box of
+// the job. When the job holds printed marks, only the closed ones (the
+// circles) count as registration marks, and the other printed marks (L
+// marks, the diagonal, the label) do not widen the union box; a job
+// without them is searched as a whole.
+TCropMarkSearch FindCropMarks(const TCMXRecords& job);
+// Leaves every printed mark out of the job except the two registration
+// marks when both were found: they give the job its origin (also when
+// their colour is not checked) and are not cut either (the job file leaves
+// out what lies in its corners).
+void LeaveOutPrintedMarks(TPlotState& state, const TCMXRecords& job, const TCropMarkSearch& marks);
 
 // Contour cutting with manual positioning: sets the mode, a new session
 // number and the settings the sender program needs, and writes its

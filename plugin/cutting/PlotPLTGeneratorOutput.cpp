@@ -266,11 +266,15 @@ std::string BuildPltText(TPlotState& state, TCMXRecords& job) {
   const double c1 = p.RotateAxis ? p.CarriageDY : p.CarriageDX, c2 = p.RotateAxis ? p.CarriageDX : p.CarriageDY;
   const double s1 = p.RotateAxis ? p.ScaleFactorY : p.ScaleFactorX, s2 = p.RotateAxis ? p.ScaleFactorX : p.ScaleFactorY;
   std::vector<TCMXOneRecord*> ordered;
+  std::vector<int32_t> orderedIndex;
   for (int32_t i = 1; i <= state.PlotOrder.Count; ++i) {
     const int32_t index = state.PlotOrder.Item[static_cast<size_t>(i)];
-    if (index >= 1 && index <= job.SbpCount && static_cast<size_t>(index) < job.Sbp.size())
+    if (index >= 1 && index <= job.SbpCount && static_cast<size_t>(index) < job.Sbp.size()) {
       ordered.push_back(&job.Sbp[static_cast<size_t>(index)]);
+      orderedIndex.push_back(index);
+    }
   }
+  state.WrittenSubPaths.clear();
   for (TCMXOneRecord* rec : ordered) {
     for (TCMXPoint& pt : rec->Point) {
       pt.X = TruncSat(pt.X + c1 * 10000);
@@ -300,10 +304,10 @@ std::string BuildPltText(TPlotState& state, TCMXRecords& job) {
 
   const double knife = p.KnifeOffset;
   std::vector<TCMXPoint> distinct;
-  for (TCMXOneRecord* rec : ordered) {
+  for (size_t k = 0; k < ordered.size(); ++k) {
     // With a knife offset every segment turns the blade to its direction; a
     // segment of no length (a repeated node) has none and is left out.
-    const std::vector<TCMXPoint>& pt = knife > 0 ? WithoutRepeats(rec->Point, distinct) : rec->Point;
+    const std::vector<TCMXPoint>& pt = knife > 0 ? WithoutRepeats(ordered[k]->Point, distinct) : ordered[k]->Point;
     for (int32_t pass = 0; pass < state.PlotPassCount; ++pass) {
       const size_t n = pt.size();
       if (n < 2) continue;
@@ -320,6 +324,7 @@ std::string BuildPltText(TPlotState& state, TCMXRecords& job) {
         const double cy = (static_cast<double>(box.Bottom) + box.Top) / 2 / 10000;
         if ((cx < 6 || cx > r6) && (cy < 6 || cy > t6)) continue;
       }
+      if (pass == 0) state.WrittenSubPaths.push_back(orderedIndex[k]);
       if (pt[0] != w.LastEnd) w.WritePltLeadIn(pt[0].X, pt[0].Y);
       for (size_t i = 1; i < n; ++i) {
         const TCMXPoint& a = pt[i - 1];

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/Forms.h"
@@ -127,8 +128,12 @@ class TAutoWeeding {
 
  private:
   void PrepareCrossData();
-  // Traces, shortens and keeps one line of the lines shape.
+  // Keeps one traced line in the lines shape: the pieces of it that lie
+  // outside every source shape, each shortened.
   void AddTracedLine(TZelkOneShape& lines, TNodeSimple start, TNodeSimple end, bool backwards, bool horizontal);
+  // The pieces of the segment outside every source shape (a shape's
+  // closed paths even-odd), in order from start to end.
+  std::vector<std::pair<TNodeSimple, TNodeSimple>> OutsideShapes(const TNodeSimple& start, const TNodeSimple& end);
 
   std::unique_ptr<TZelkShapes> lineResult_;
   std::unique_ptr<TZelkShapes> boxResult_;

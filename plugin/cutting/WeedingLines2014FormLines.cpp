@@ -225,14 +225,70 @@ bool TAutoWeeding::ShortenWeedingLine(TNodeSimple& start, TNodeSimple& end) cons
   return true;
 }
 
+std::vector<std::pair<TNodeSimple, TNodeSimple>> TAutoWeeding::OutsideShapes(const TNodeSimple& start,
+                                                                             const TNodeSimple& end) {
+  const double length = std::hypot(end.X - start.X, end.Y - start.Y);
+  if (!(length > 0)) return {};
+  const auto at = [&](double t) {
+    return TNodeSimple{start.X + (end.X - start.X) * t, start.Y + (end.Y - start.Y) * t};
+  };
+  TZelkOnePath line = LinePath(start, end);
+  const TRectDbl lineBox = SegmentBox(start, end);
+  std::vector<double> cuts{0, 1};
+  for (int32_t s = 0; s < SourceShapes.ShapeCount(); ++s) {
+    TZelkOneCurve& curve = SourceShapes.GetShape(s).Curve();
+    for (int32_t p = 0; p < curve.PathCount(); ++p) {
+      TZelkOnePath& path = curve.GetPath(p);
+      if (path.Type_() == 0 || !WeedBoxesOverlap(path.BoundBox(), lineBox)) continue;
+      for (const TNodeSimple& c : line.GetIntersections(path, 0))
+        cuts.push_back(std::clamp(std::hypot(c.X - start.X, c.Y - start.Y) / length, 0.0, 1.0));
+    }
+  }
+  std::sort(cuts.begin(), cuts.end());
+  // A point lies in a shape when an odd number of its closed paths hold it.
+  const auto inShape = [&](const TNodeSimple& q) {
+    for (int32_t s = 0; s < SourceShapes.ShapeCount(); ++s) {
+      TZelkOneShape& shape = SourceShapes.GetShape(s);
+      const TRectDbl& box = shape.BoundBox();
+      if (q.X < box.Left || q.X > box.Right || q.Y < box.Bottom || q.Y > box.Top) continue;
+      TZelkOneCurve& curve = shape.Curve();
+      bool in = false;
+      for (int32_t p = 0; p < curve.PathCount(); ++p) {
+        TZelkOnePath& path = curve.GetPath(p);
+        if (path.Type_() != 0 && path.IsPointInsidePath(q.X, q.Y)) in = !in;
+      }
+      if (in) return true;
+    }
+    return false;
+  };
+  std::vector<std::pair<TNodeSimple, TNodeSimple>> pieces;
+  bool open = false;  // the last piece goes on
+  for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+    if (cuts[i + 1] - cuts[i] <= 0) continue;
+    if (inShape(at((cuts[i] + cuts[i + 1]) / 2))) {
+      open = false;
+      continue;
+    }
+    const TNodeSimple to = cuts[i + 1] >= 1 ? end : at(cuts[i + 1]);
+    if (open) pieces.back().second = to;
+    else pieces.push_back({cuts[i] <= 0 ? start : at(cuts[i]), to});
+    open = true;
+  }
+  return pieces;
+}
+
 void TAutoWeeding::AddTracedLine(TZelkOneShape& lines, TNodeSimple start, TNodeSimple end, bool backwards,
                                  bool horizontal) {
   // A frame line that starts on the frame (no outward gap) has nothing to
   // cut once traced: its ends have passed each other, and it would only
   // nick the outline it starts on.
   if (!Further(Along(end, horizontal), Along(start, horizontal), backwards)) return;
-  if (!ShortenWeedingLine(start, end)) return;
-  lines.Curve().AddPathLine(start.X, start.Y, end.X, end.Y);
+  // A line never runs inside a shape: where letters overlap as separate
+  // shapes, its start on one letter can lie inside the other.
+  for (auto [a, b] : OutsideShapes(start, end)) {
+    if (!ShortenWeedingLine(a, b)) continue;
+    lines.Curve().AddPathLine(a.X, a.Y, b.X, b.Y);
+  }
 }
 
 void TAutoWeeding::BuildWeedingLines() {

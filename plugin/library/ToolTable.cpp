@@ -33,6 +33,9 @@
 #include "plugin/nesting/MultForm.h"
 #include "plugin/nesting/Nesting2014Form.h"
 #include "plugin/nesting/Variable2014Form.h"
+#include "plugin/panels/Cassette2018Form.h"
+#include "plugin/panels/FingerJointForm.h"
+#include "plugin/panels/FingerJointShapeForm.h"
 
 namespace zelk {
 namespace {
@@ -66,7 +69,7 @@ constexpr ToolTable kTools = {{
     /* 21 */ {.caption = "Find duplicates", .launch = [](int32_t) { RunFindDuplicates(); }},
     /* 22 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true, .launch = RunSearch},
     /* 23 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true, .launch = RunSearch},
-    /* 24 */ {.caption = "Create cassette", .warnsOnScale = true},              // RunCreateCassette
+    /* 24 */ {.caption = "Create cassette", .warnsOnScale = true, .launch = [](int32_t) { RunCreateCassette(); }},
     /* 25 */ {.caption = "Create lines", .warnsOnScale = true},                 // RunCreateLines
     /* 26 */ {.caption = "Create grid", .warnsOnScale = true},                  // RunCreateGrid
     /* 27 */ {.caption = "Create simple cropmarks", .warnsOnScale = true,
@@ -97,8 +100,8 @@ constexpr ToolTable kTools = {{
     /* 50 */ {.caption = "Variables", .warnsOnScale = true, .launch = [](int32_t) { RunVariables(); }},
     /* 51 */ {.caption = "Hotwire cutting"},                                    // RunFoamCutting
     /* 52 */ {.caption = "Route optimizer"},                                    // RunRouteOptimizer
-    /* 53 */ {.caption = "Finger joint box"},                                   // RunFingerJointBox
-    /* 54 */ {.caption = "Finger joint shape"},                                 // RunFingerJointShape
+    /* 53 */ {.caption = "Finger joint box", .launch = [](int32_t) { RunFingerJointBox(); }},
+    /* 54 */ {.caption = "Finger joint shape", .launch = [](int32_t) { RunFingerJointShape(); }},
     /* 55 */ {.caption = "Volume calculator", .launch = [](int32_t) { RunVolumeCalculator(); }},
     /* 56 */ {.caption = "Door panels"},                                        // RunDoorPanels
 }};

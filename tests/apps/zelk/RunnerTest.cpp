@@ -66,6 +66,8 @@ TEST_F(RunnerTest, BadInputGivesAClearMessageAndStatus) {
   struct Case { std::vector<std::string> args; int status; std::string message; };
   test::TempRoot::WriteFile(root / "bad.svg", "<svg><path d='M 0 0 L'");
   test::TempRoot::WriteFile(root / "bad-script.txt", "frobnicate\n");
+  // A field the chosen method disables in a tool's dialog.
+  test::TempRoot::WriteFile(root / "disabled.txt", "set Method Standard\nset MinDistance 40\nclick Button1\n");
   const Case cases[] = {
       {{(root / "none.svg").string(), "1"}, 1, "does not exist"},
       {{(root / "bad.svg").string(), "1"}, 1, "bad.svg"},
@@ -73,6 +75,8 @@ TEST_F(RunnerTest, BadInputGivesAClearMessageAndStatus) {
       {{drawing, "x"}, 2, "TOOL must be an integer"},
       {{"--select", "Nope", drawing, "1"}, 2, "no shape named 'Nope'"},
       {{"--script", (root / "bad-script.txt").string(), drawing, "1"}, 2, "script line 1"},
+      {{"--script", (root / "disabled.txt").string(), "--select", "all", drawing, "27"}, 2,
+       "zelk: script line 2: 'MinDistance' is disabled: set MinDistance 40\n"},
       {{"--frob", drawing, "1"}, 2, "unknown option --frob"},
       {{"--out", root.Path().string(), drawing, "1"}, 1, "Cannot write the drawing \"" + root.Path().string() + "\": it is a folder."},
   };

@@ -2,19 +2,20 @@
 
 #include <QAbstractItemView>
 #include <QClipboard>
-#include <QComboBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QContextMenuEvent>
-#include <QMenu>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QLineEdit>
-#include <QMessageBox>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QWheelEvent>
+#include <QWindow>
 #include <QtTest/QTest>
 
 #include <algorithm>
@@ -167,6 +168,27 @@ TEST_F(QtPresenterTest, AnErrorInAHandlerIsShownAndTheDialogGoesOn) {
   });
   EXPECT_EQ(shown, "Error: Disk full.");
   EXPECT_EQ(result, mrOk);
+}
+
+TEST_F(QtPresenterTest, AMessageBoxBelongsToTheWindowThatAsks) {
+  // The box is the asking window's, so the window system keeps it in front
+  // of that window, also of one that stays on top and came up after the
+  // box (a wait window that asks while it is being activated).
+  Buttons f({"Ask", "OK"});
+  f.form.SetFormStyle(TFormStyle::fsStayOnTop);
+  f.buttons[0]->OnClick = [](TObject*) { EXPECT_EQ(MessageBox("Found it.", "Zelk 6", MB_OK | MB_TOPMOST), IDOK); };
+  f.buttons[1]->ModalResult = mrOk;
+  QWindow* parent = nullptr;
+  const int result = RunWhenActive(f.form, [&] {
+    test::WhenModal<QMessageBox>([&](QMessageBox* box) {
+      parent = box->windowHandle()->transientParent();
+      box->button(QMessageBox::Ok)->click();
+    });
+    f.Click(0);
+    f.Click(1);
+  });
+  EXPECT_EQ(result, mrOk);
+  EXPECT_EQ(parent, f.Window()->windowHandle());
 }
 
 TEST_F(QtPresenterTest, TimersRunAndAStopButtonEndsALongRun) {

@@ -124,6 +124,13 @@ const Shot kShots[] = {
     {21, {}, "", "findduplicates", "O,D,A"},
     {30, -1, "", "search"},
     {30, -1, "click ButtonImageAssign", "search-master", "A"},
+    {24, {}, "", "cassette"},
+    {24, {}, "set Method Classic", "cassette-classic"},
+    {24, {}, "set Method #13", "cassette-facade"},
+    {53, {}, "", "fingerjointbox"},
+    {53, {}, "click ButtonApply", "fingerjointbox-result"},
+    {54, {}, "", "fingerjointshape", "O,D"},
+    {54, {}, "click ButtonApply", "fingerjointshape-result", "O,D"},
 };
 
 std::string SamplePath(const char* file) {

@@ -293,5 +293,35 @@ TEST_F(HeadlessTest, ScriptMistakesAreReportedWithTheirLine) {
   }
 }
 
+TEST_F(HeadlessTest, AnActionThatFailsInADialogEndsTheScriptOnceTheToolReturns) {
+  // A tool catches what its dialog throws; the failure must not reach it,
+  // and nothing of the script may run on after it.
+  Dialog d;
+  d.edit->SetEnabled(false);
+  ui.LoadScript("set Check1 1\nset Edit1 5\nclick OkBtn\nanswer yes\n");
+  int shown = -1, answer = -1;
+  EXPECT_NO_THROW({
+    shown = d.form.ShowModal();
+    answer = ui.MessageBox("Continue?", "Zelk 6", MB_YESNO);
+    // A second dialog of the tool is cancelled at once.
+    EXPECT_EQ(d.form.ShowModal(), mrCancel);
+  });
+  EXPECT_EQ(shown, mrCancel);
+  EXPECT_EQ(answer, IDNO);
+  EXPECT_TRUE(d.check->Checked());
+  EXPECT_TRUE(ui.UnusedActions().empty());
+  try {
+    ui.RunScript();
+    FAIL();
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(std::string(e.what()), "script line 2: 'Edit1' is disabled: set Edit1 5");
+  }
+  // Raised once: the next script runs.
+  ui.LoadScript("set Check1 0\n");
+  d.form.Show();
+  EXPECT_NO_THROW(ui.RunScript());
+  EXPECT_FALSE(d.check->Checked());
+}
+
 }  // namespace
 }  // namespace zelk

@@ -68,6 +68,33 @@ TEST(BuildCenterLine, RectangleLineRunsThroughTheMiddleOfItsCells) {
   }
 }
 
+TEST(BuildCenterLine, BarLineRunsThroughItsMiddleToWhereTheMiddleEnds) {
+  // Bars 290 mm long: one raster cell is 1 mm. The line lies on the middle
+  // across the bar, of an even width too, and reaches to where the middle
+  // of the bar ends, half its width from each end (a cell at most away).
+  struct Case {
+    double width, height;
+  };
+  for (const Case& c : {Case{290, 20}, Case{290, 21}, Case{290, 40}, Case{20, 290}}) {
+    const bool across = c.width > c.height;  // a horizontal bar
+    TZelkOneCurve curve;
+    curve.AddPathRectangle(10, 100, 10 + c.width, 100 + c.height);
+    curve.ApproximateCurve(4);
+    const auto lines = BuildCenterLine(curve, Quiet());
+    ASSERT_EQ(lines->PathCount(), 1) << c.height;
+    const double middle = across ? 100 + c.height / 2 : 10 + c.width / 2;
+    for (const TNodeSimple& n : Nodes(*lines)) EXPECT_DOUBLE_EQ(across ? n.Y : n.X, middle) << c.height;
+    TZelkOnePath& line = lines->GetPath(0);
+    const TNodeSimple a = line.GetSegment(0).StartNode(), b = line.GetSegment(line.SegmentCount() - 1).EndNode();
+    const double lo = across ? std::min(a.X, b.X) : std::min(a.Y, b.Y);
+    const double hi = across ? std::max(a.X, b.X) : std::max(a.Y, b.Y);
+    const double half = std::min(c.width, c.height) / 2, start = across ? 10 : 100,
+                 length = std::max(c.width, c.height);
+    EXPECT_NEAR(lo, start + half, 1) << c.height;
+    EXPECT_NEAR(hi, start + length - half, 1) << c.height;
+  }
+}
+
 TEST(BuildCenterLine, LettersWithHolesGiveClosedLinesInsideTheirStrokes) {
   for (const char* ch : {"O", "8", "o"}) {
     auto glyph = test::GlyphCurve(ch, "DejaVu Sans Bold");

@@ -1,14 +1,21 @@
 // The center-line engine on real glyphs: the fast method leaves exactly the
-// plain method's state on every glyph of the benchmark, and the skeleton
-// stays inside the strokes.
+// plain method's state on every glyph of the benchmark, the skeleton stays
+// inside the strokes, and letters get the lines a router can follow: one
+// connected piece, a loop round each hole and nowhere else, free ends only
+// at the strokes' ends, near a medial axis drawn independently.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "GlyphOutlines.h"
+#include "bench/CenterLineReference.h"
+#include "plugin/centerline/CenterLine2014Form.h"
 #include "plugin/centerline/CenterLine2014Glyph.h"
 #include "plugin/core/ShapesClassCurve.h"
 
@@ -101,6 +108,95 @@ TEST(CenterLineGlyphShapes, CrossingStrokesKeepAllFourArms) {
     }
 }
 
+// The medial axis of a glyph's regions, drawn at four times the engine's
+// resolution and thinned on its own (mm), and the engine's cell (mm).
+std::vector<bench::ReferencePoint> ReferenceAxis(TZelkOneCurve& curve, double& cell) {
+  std::vector<bench::ReferencePoint> axis;
+  cell = 0;
+  for (const auto& input : test::GlyphInputs(curve)) {
+    bench::Region region;
+    for (int32_t p = 0; p < input->PathCount(); ++p) {
+      TZelkOnePath& path = input->GetPath(p);
+      bench::Polyline ring;
+      for (int32_t s = 0; s < path.SegmentCount(); ++s) {
+        const TZelkOneSegment& seg = path.GetSegment(s);
+        for (int32_t k = s == 0 ? 0 : 1; k < seg.ApproxNodeCount(); ++k)
+          ring.push_back({seg.GetApproxNode(k).X, seg.GetApproxNode(k).Y});
+      }
+      region.rings.push_back(ring);
+    }
+    auto glyph = input->GetCopy();
+    TCenterLineEngine e;
+    e.GlyphCurve = glyph.get();
+    e.ResetCenterLine();
+    if (e.RunCenterLineStage(0) != 1) continue;
+    region.cell = 1 / (e.GlyphScale * 10000);
+    region.originX = e.GlyphOrigin.X / 10000.0;
+    region.originY = e.GlyphOrigin.Y / 10000.0;
+    cell = std::max(cell, region.cell);
+    const auto part = bench::ReferenceSkeleton(region, 4);
+    axis.insert(axis.end(), part.begin(), part.end());
+  }
+  return axis;
+}
+
+// The largest distance of the lines (sampled along their segments) from the
+// nearest point of the axis.
+double FarthestFromAxis(TZelkOneCurve& lines, const std::vector<bench::ReferencePoint>& axis) {
+  double farthest = 0;
+  for (int32_t p = 0; p < lines.PathCount(); ++p) {
+    TZelkOnePath& path = lines.GetPath(p);
+    for (int32_t s = 0; s < path.SegmentCount(); ++s) {
+      const TZelkOneSegment& seg = path.GetSegment(s);
+      const TNodeSimple a = seg.StartNode(), c1 = seg.StartControlNode(), c2 = seg.EndControlNode(), b = seg.EndNode();
+      for (int32_t k = 0; k <= 32; ++k) {
+        const double t = k / 32.0, u = 1 - t;
+        const double x = u * u * u * a.X + 3 * u * u * t * c1.X + 3 * u * t * t * c2.X + t * t * t * b.X;
+        const double y = u * u * u * a.Y + 3 * u * u * t * c1.Y + 3 * u * t * t * c2.Y + t * t * t * b.Y;
+        double nearest = std::numeric_limits<double>::infinity();
+        for (const bench::ReferencePoint& r : axis) nearest = std::min(nearest, std::hypot(x - r.p.x, y - r.p.y));
+        farthest = std::max(farthest, nearest);
+      }
+    }
+  }
+  return farthest;
+}
+
+TEST(CenterLineGlyphShapes, LettersMeetAtTheirJunctionsAndCorners) {
+  // Capitals 100 mm high. Where strokes meet, the lines meet in one node
+  // (K: the stem's junction and the one where the arm, the leg and the
+  // stroke from the stem meet; A: the crossbar's two), with no loop round
+  // solid strokes, no gap at a corner (Z) and no spur past a junction: the
+  // free ends are the strokes' own. Corners lie where the strokes' lines
+  // meet, which can be beyond the medial axis (the top of A, the corners of
+  // Z): the distance bound says how far.
+  struct Case {
+    const char* font;
+    const char* character;
+    test::LineGraphShape shape;  // parts, loops, free ends, junctions
+    double farthestCells;        // from the axis
+  };
+  const Case cases[] = {
+      {"DejaVu Sans Mono", "K", {1, 0, 4, 2}, 11}, {"DejaVu Sans Bold", "Z", {1, 0, 2, 0}, 30},
+      {"DejaVu Sans", "A", {1, 1, 2, 2}, 10},      {"DejaVu Sans", "H", {1, 0, 4, 2}, 1.5},
+      {"DejaVu Sans", "B", {1, 2, 0, 2}, 4},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.font) + " " + c.character;
+    auto curve = test::GlyphCurve(c.character, c.font, 100);
+    const auto lines = BuildCenterLine(*curve, {.ProcessMessages = {}});
+    const test::LineGraphShape shape = test::LineGraph(*lines);
+    EXPECT_EQ(shape.parts, c.shape.parts) << what;
+    EXPECT_EQ(shape.loops, c.shape.loops) << what;
+    EXPECT_EQ(shape.freeEnds, c.shape.freeEnds) << what;
+    EXPECT_EQ(shape.junctions, c.shape.junctions) << what;
+    double cell = 0;
+    const auto axis = ReferenceAxis(*curve, cell);
+    ASSERT_FALSE(axis.empty()) << what;
+    EXPECT_LT(FarthestFromAxis(*lines, axis), c.farthestCells * cell) << what;
+  }
+}
+
 TEST(CenterLineGlyphShapes, RingGivesOneClosedPath) {
   for (const char* font : {"DejaVu Sans", "DejaVu Sans Bold"})
     for (const char* ch : {"O", "0", "o"}) {
@@ -109,7 +205,6 @@ TEST(CenterLineGlyphShapes, RingGivesOneClosedPath) {
       EXPECT_TRUE(center->GetPath(0).Closed()) << font << " " << ch;
     }
 }
-
 
 }  // namespace
 }  // namespace zelk

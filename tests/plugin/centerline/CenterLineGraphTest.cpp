@@ -190,6 +190,24 @@ TEST(CenterLineLooseEnds, NearJunctionsWithoutAShortPathAreJoined) {
   }
 }
 
+TEST(CenterLineLooseEnds, NearJunctionsCloseALoopOnlyRoundAHole) {
+  // Junctions 0 and 3 are joined already the long way round, over points 1
+  // and 2 (18.6 cells, more than 1.5 times their radii). The edge between
+  // them closes a loop: kept round an empty cell, not round solid stroke.
+  for (bool hole : {false, true}) {
+    auto e = BlankEngine(TCenterLineMethod::Fast);
+    FillCells(*e, 5, 5, 25, 35);
+    if (hole) FillCells(*e, 13, 15, 13, 15, 0);
+    SetPoints(*e, {{10, 10}, {16, 12}, {16, 18}, {10, 20}});
+    for (const auto& [r, c] : PointList(*e)) e->SkeletonRaster[e->CellIndex(r, c)] = 2;
+    e->SkeletonRaster[e->CellIndex(10, 10)] = 4;
+    e->SkeletonRaster[e->CellIndex(10, 20)] = 4;
+    SetEdges(*e, {{0, 1}, {1, 2}, {2, 3}});
+    e->LinkLooseEnds();
+    EXPECT_EQ(EdgeList(*e), hole ? (Pairs{{0, 1}, {1, 2}, {2, 3}, {0, 3}}) : (Pairs{{0, 1}, {1, 2}, {2, 3}})) << hole;
+  }
+}
+
 // ---- Stage 7 -------------------------------------------------------------------------
 
 TEST(CenterLineSpurs, EndBesideAPointOfTheMainSkeletonIsRemovedAndPointsRenumbered) {
@@ -269,6 +287,20 @@ TEST(CenterLineLines, StraightChainsMergeButNotThroughAJunction) {
       ASSERT_EQ(static_cast<int32_t>(log.size()), k.passes);
       EXPECT_EQ(log.back(), "lines iterations  " + std::to_string(k.passes));
     }
+}
+
+TEST(CenterLineLines, ABranchKeepsItsJunctionAsAnEndOfEveryLine) {
+  // A straight chain 0-1-2-3 with a branch from point 1 to point 4: the
+  // chain does not merge through point 1 (no code 4 there), or the branch
+  // would end in the middle of a line; it merges through 2.
+  for (TCenterLineMethod m : kMethods) {
+    auto e = BlankEngine(m);
+    SetPoints(*e, {{10, 10}, {10, 13}, {10, 16}, {10, 19}, {16, 13}});
+    for (const auto& [r, c] : PointList(*e)) e->SkeletonRaster[e->CellIndex(r, c)] = 2;
+    SetEdges(*e, {{0, 1}, {1, 2}, {2, 3}, {1, 4}});
+    EXPECT_EQ(e->RunCenterLineStage(11), 1);
+    EXPECT_EQ(test::LineList(*e), (Pairs{{0, 1}, {1, 3}, {1, 4}}));
+  }
 }
 
 }  // namespace

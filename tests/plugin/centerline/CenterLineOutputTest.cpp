@@ -46,6 +46,25 @@ TEST(CenterLineAdjust, PointBetweenTwoMovesToTheirMidpointWhenOneIsNear) {
   }
 }
 
+TEST(CenterLineAdjust, PointFarOffTheMiddleBetweenNearNeighboursMovesToTheirMidpoint) {
+  // A stroke 21 cells wide (columns 10 to 30). The point at (17, 28) lies
+  // 8 cells off its middle, where the stroke holds a circle of 2.1 cells
+  // against 10.1 at its neighbours' midpoint: it moves there. Just off the
+  // middle it stays; so it does between far neighbours (a corner).
+  struct Case {
+    Cell n0, i, n1, expected;
+  };
+  for (const Case& k : {Case{{8, 20}, {17, 28}, {26, 20}, {17, 20}}, Case{{8, 20}, {17, 21}, {26, 20}, {17, 21}},
+                        Case{{2, 20}, {40, 28}, {78, 20}, {40, 28}}}) {
+    auto e = BlankEngine(TCenterLineMethod::Fast, 80, 80);
+    test::FillCells(*e, 0, 10, 79, 30);
+    SetPoints(*e, {k.i, k.n0, k.n1});
+    SetLines(*e, {{1, 0}, {0, 2}});
+    e->AdjustPoints();
+    EXPECT_EQ(PointAt(*e, 0), k.expected) << k.i.first << "," << k.i.second;
+  }
+}
+
 // ---- Stage 15 ------------------------------------------------------------------------
 
 TEST(CenterLineResample, LinesGetEvenlySpacedPoints) {
@@ -130,6 +149,27 @@ TEST(CenterLineReduce, StraightPiecesThroughAJunctionStayStraight) {
     EXPECT_EQ(e->LinePoints, (std::vector<uint16_t>{0, 0, 0, 1, 0, 2, 0, 3}));
     EXPECT_EQ(log, (std::vector<std::string>{"Number of polynomials left 2", "Number of polynomials left 1",
                                              "Number of polynomials left 1"}));
+  }
+}
+
+TEST(CenterLineReduce, PiecesMeetingAtAJunctionKeepItAsTheirNode) {
+  // A T: the stroke 0-1-2 with a branch 1-3. Merging 0-1 and 1-2 would
+  // leave the branch ending beside a curve: all three stay. At a crossing
+  // (code 4, a fourth piece 1-4) the straight pairs go through as one
+  // straight piece each.
+  for (bool crossing : {false, true}) {
+    auto e = BlankEngine(TCenterLineMethod::Fast);
+    SetPoints(*e, {{10, 10}, {10, 20}, {10, 30}, {20, 20}, {0, 20}});
+    if (crossing) SetLines(*e, {{0, 1}, {1, 2}, {1, 3}, {1, 4}});
+    else SetLines(*e, {{0, 1}, {1, 2}, {1, 3}});
+    e->SkeletonRaster = {2, static_cast<uint8_t>(crossing ? 4 : 2), 2, 2, 2};
+    e->ReducePolynomials();
+    std::vector<std::pair<int32_t, int32_t>> pieces;
+    for (const Polynomial& p : e->Polynomials) {
+      pieces.push_back({p.p1, p.p2});
+      EXPECT_EQ(p.PolyOrder, 1) << crossing;
+    }
+    EXPECT_EQ(pieces, crossing ? (Pairs{{0, 2}, {4, 3}}) : (Pairs{{0, 1}, {1, 2}, {1, 3}}));
   }
 }
 

@@ -1,6 +1,8 @@
 #include "GlyphOutlines.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 #include "platform/standin/StandinText.h"
 
@@ -105,6 +107,42 @@ int32_t FreeEnds(TZelkOneCurve& curve) {
   for (const TNodeSimple& n : ends)
     if (std::count(ends.begin(), ends.end(), n) == 1) ++free;
   return free;
+}
+
+LineGraphShape LineGraph(TZelkOneCurve& curve) {
+  std::map<std::pair<double, double>, int32_t> index;
+  std::vector<int32_t> degree, parent;
+  auto point = [&](const TNodeSimple& n) {
+    const auto [it, added] = index.emplace(std::pair{n.X, n.Y}, static_cast<int32_t>(degree.size()));
+    if (added) {
+      degree.push_back(0);
+      parent.push_back(it->second);
+    }
+    return it->second;
+  };
+  auto root = [&](int32_t k) {
+    while (parent[static_cast<size_t>(k)] != k) k = parent[static_cast<size_t>(k)];
+    return k;
+  };
+  int32_t edges = 0;
+  for (int32_t p = 0; p < curve.PathCount(); ++p) {
+    TZelkOnePath& path = curve.GetPath(p);
+    for (int32_t s = 0; s < path.SegmentCount(); ++s) {
+      const int32_t a = point(path.GetSegment(s).StartNode()), b = point(path.GetSegment(s).EndNode());
+      ++degree[static_cast<size_t>(a)];
+      ++degree[static_cast<size_t>(b)];
+      parent[static_cast<size_t>(root(a))] = root(b);
+      ++edges;
+    }
+  }
+  LineGraphShape shape;
+  for (size_t k = 0; k < degree.size(); ++k) {
+    if (root(static_cast<int32_t>(k)) == static_cast<int32_t>(k)) ++shape.parts;
+    if (degree[k] == 1) ++shape.freeEnds;
+    if (degree[k] >= 3) ++shape.junctions;
+  }
+  shape.loops = edges - static_cast<int32_t>(degree.size()) + shape.parts;
+  return shape;
 }
 
 bool SameCurves(TZelkOneCurve& a, TZelkOneCurve& b) {

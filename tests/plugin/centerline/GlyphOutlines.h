@@ -41,6 +41,16 @@ int32_t RunStages(TCenterLineEngine& engine, uint32_t first, uint32_t last, int3
 // end shares.
 int32_t FreeEnds(TZelkOneCurve& curve);
 
+// The center lines as a graph: their end nodes are its points (equal
+// coordinates are one point), their segments its edges.
+struct LineGraphShape {
+  int32_t parts = 0;      // connected pieces
+  int32_t loops = 0;      // independent cycles: edges - points + parts
+  int32_t freeEnds = 0;   // points of one segment end
+  int32_t junctions = 0;  // points of three or more segment ends
+};
+LineGraphShape LineGraph(TZelkOneCurve& curve);
+
 // Whether two curves hold the same paths (segment types and nodes).
 bool SameCurves(TZelkOneCurve& a, TZelkOneCurve& b);
 

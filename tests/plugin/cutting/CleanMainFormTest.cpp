@@ -154,6 +154,47 @@ TEST_F(WeedingTest, ClickLinesSpanTheBoxAndStopAtTheShapes) {
   }
 }
 
+TEST_F(WeedingTest, AnOpenPathBreaksTheLinesButHasNoInside) {
+  // The middle bar's curve also holds an open path, a "⊓" from (55, 15) up
+  // to y 35 and down to (65, 15): a cut line, not an area closed by its
+  // chord. Lines stop on it and go on beyond it.
+  constexpr const char* kOpen = R"(
+      <path zelk:name="I1" fill="#000000" d="M 10 50 L 20 50 L 20 90 L 10 90 Z" />
+      <path zelk:name="IU" fill="#000000" d="M 40 50 L 50 50 L 50 90 L 40 90 Z M 55 85 L 55 65 L 65 65 L 65 85" />
+      <path zelk:name="O" fill="#000000" fill-rule="evenodd"
+            d="M 70 50 L 110 50 L 110 90 L 70 90 Z M 80 60 L 100 60 L 100 80 L 80 80 Z" />)";
+  struct Case {
+    const char* script;
+    std::vector<Piece> pieces;
+  };
+  const Case cases[] = {
+      // Through the open path's top and between its legs.
+      {"click Button3\npoint 60 25\nesc\n", {V(60, 9, 35), V(60, 35, 51)}},
+      {"click Button2\npoint 60 25\nesc\n",
+       {H(25, 9, 10), H(25, 20, 40), H(25, 50, 55), H(25, 55, 65), H(25, 65, 70), H(25, 110, 111)}},
+      {"click Button6\npoint 60 25\nesc\n",
+       {H(25, 9, 10), H(25, 20, 40), H(25, 50, 55), H(25, 55, 65), H(25, 65, 70), H(25, 80, 100), H(25, 110, 111)}},
+      {"click Button4\npoint 60 25\nesc\n", {H(25, 55, 65)}},
+      // Nothing lies inside an open path.
+      {"click Button5\npoint 60 25\nesc\n", {H(25, 10, 20), H(25, 40, 50), H(25, 70, 80), H(25, 100, 110)}},
+      // A cell between the legs: its walls run out to the open path.
+      {"click Button7\ndrag 57 20 63 30\n", {V(57, 9, 35), V(63, 9, 35), H(20, 55, 65), H(30, 55, 65)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Open(test::Drawing(kOpen));
+    Select({"I1", "IU", "O"});
+    const std::string before = Svg();
+    Weed(c.script);
+    EXPECT_EQ(Pieces(), c.pieces);
+    // The drawing keeps its shapes as they were, the open path too.
+    EXPECT_EQ(doc->TopLevelShapes().size() - Lines().size(), 3u);
+    HostUndo(doc, 1);
+    EXPECT_EQ(Svg(), before);
+    FinalizeMainForm();
+  }
+}
+
 TEST_F(WeedingTest, OneUndoTakesBackTheWholeRun) {
   OpenLetters();
   const std::string before = Svg();

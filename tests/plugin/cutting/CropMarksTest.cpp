@@ -194,6 +194,12 @@ TEST_F(CropMarksTest, EveryMethodPlacesAndStylesItsMarks) {
         CreateCropMarks(Design(), c.method, true, c.gap, c.size, false, c.markShape, 0, c.outline, false, "");
     ASSERT_TRUE(result);
     EXPECT_EQ(c.members ? Members(result) : Leaves(result), c.expected);
+    // Every shape drawn is known as a printed mark, copies included.
+    const HostShapeRangeRef all = HostShapeAllShapes(result);
+    for (int i = 1; i <= HostRangeCount(all); ++i) {
+      if (HostShapeType(HostRangeItem(all, i)) == HostShapeKind::Group) continue;
+      EXPECT_EQ(HostGetShapeName(HostRangeItem(all, i)), kCropMarkName) << i;
+    }
     HostDeleteShape(result);
   }
 }
@@ -327,6 +333,7 @@ TEST_F(CropMarkLabelTest, TheLabelNamesTheFileAndTheTimeUnderTheFrame) {
     EXPECT_NEAR((HostBoxLeft(text) + HostBoxRight(text)) / 2, 100, 1e-9);
     EXPECT_NEAR((HostBoxBottom(text) + HostBoxTop(text)) / 2, c.centreY, 1e-9);
     EXPECT_EQ(Describe(text).substr(Describe(text).find(" fill")), " fill rgb0,0,0 outline none");
+    EXPECT_EQ(HostGetShapeName(text), kCropMarkName);
     HostDeleteShape(result);
   }
 }

@@ -156,6 +156,86 @@ TEST(PlotTransform, CropMarkModeKeepsTheCutOnTheMarks) {
   }
 }
 
+// Print-and-cut marks around a 100 x 50 mm design whose box runs from
+// (20, 20) to (120, 70) mm: the 10 mm circles (closed) 5 mm outside the
+// corners, the L marks moved 10 mm out (open, 10 x 10 mm boxes as well),
+// the diagonal, a label letter under the frame and two circles between the
+// corners.
+struct MarkedJob {
+  TCMXRecords job;
+  int32_t design = 0, lowerLeft = 0, upperRight = 0;
+  std::vector<int32_t> marks;  // every other mark
+};
+
+MarkedJob RolandJob(bool printed, bool lMarks = true, bool circles = true, double designRight = 120) {
+  MarkedJob m;
+  auto mark = [&](TCMXOneRecord r) {
+    r.PrintedMark = printed;
+    return Add(m.job, std::move(r));
+  };
+  m.design = Add(m.job, Polyline({Mm(20, 20), Mm(designRight, 20), Mm(designRight, 70), Mm(20, 70), Mm(20, 20)}));
+  if (lMarks) {
+    m.marks.push_back(mark(Polyline({Mm(10, 0), Mm(10, 10), Mm(0, 10)})));
+    m.marks.push_back(mark(Polyline({Mm(0, 0), Mm(10, 10)})));
+    m.marks.push_back(mark(Polyline({Mm(10, 90), Mm(10, 80), Mm(0, 80)})));
+    m.marks.push_back(mark(Polyline({Mm(130, 90), Mm(130, 80), Mm(140, 80)})));
+    m.marks.push_back(mark(Polyline({Mm(130, 0), Mm(130, 10), Mm(140, 10)})));
+    m.marks.push_back(mark(Square(65, 1, 8)));
+  }
+  if (circles) {
+    m.lowerLeft = mark(Square(10, 10, 10));
+    m.marks.push_back(mark(Square(10, 70, 10)));
+    m.upperRight = mark(Square(120, 70, 10));
+    m.marks.push_back(mark(Square(120, 10, 10)));
+    m.marks.push_back(mark(Square(65, 70, 10)));
+    m.marks.push_back(mark(Square(65, 10, 10)));
+  }
+  FlattenCmxRecords(m.job, 4, false, -1, 0.0);
+  UpdateCmxPointRects(m.job);
+  return m;
+}
+
+TEST(PlotCropMarks, TheCutterRegistersOnThePrintedCirclesAndNoMarkIsCut) {
+  // The whole mark group: the L marks widen the job's box and are 10 mm
+  // square too, but only a printed circle registers.
+  MarkedJob m = RolandJob(true);
+  TCropMarkSearch found = FindCropMarks(m.job);
+  EXPECT_EQ(found.LowerLeft, m.lowerLeft);
+  EXPECT_EQ(found.UpperRight, m.upperRight);
+  TPlotState s;
+  LeaveOutPrintedMarks(s, m.job, found);
+  BuildPlotOrder(s, test::OneColor(m.job));
+  // The registration marks stay to place the job (the job file leaves out
+  // what lies in its corners), also when their colour is not to be cut;
+  // every other mark is out.
+  EXPECT_EQ(Order(s), (std::vector<int32_t>{m.design, m.lowerLeft, m.upperRight}));
+  TCMXColorOrder designOnly = test::OneColor(m.job);
+  designOnly.Item[1].Shape = {0, m.design};
+  designOnly.Item[1].ShapeCount = 1;
+  BuildPlotOrder(s, designOnly);
+  EXPECT_EQ(Order(s), (std::vector<int32_t>{m.design, m.lowerLeft, m.upperRight}));
+
+  // Marks not found (a design reaching beyond the circles, or no circles):
+  // no printed mark is cut all the same.
+  for (const MarkedJob& other : {RolandJob(true, true, true, 135), RolandJob(true, true, false)}) {
+    found = FindCropMarks(other.job);
+    EXPECT_FALSE(found.Found());
+    LeaveOutPrintedMarks(s, other.job, found);
+    BuildPlotOrder(s, test::OneColor(other.job));
+    EXPECT_EQ(Order(s), std::vector<int32_t>{other.design});
+  }
+
+  // A drawing that does not know its marks: the circles are found as long
+  // as they alone frame the design, and nothing is left out.
+  m = RolandJob(false, false, true);
+  found = FindCropMarks(m.job);
+  EXPECT_EQ(found.LowerLeft, m.lowerLeft);
+  EXPECT_EQ(found.UpperRight, m.upperRight);
+  LeaveOutPrintedMarks(s, m.job, found);
+  BuildPlotOrder(s, test::OneColor(m.job));
+  EXPECT_EQ(s.PlotOrder.Count, m.job.SbpCount);
+}
+
 // Sub-paths as short open strokes, so that start and end can be chosen.
 int32_t Stroke(TCMXRecords& job, double x1, double y1, double x2, double y2) {
   return Add(job, Polyline({Mm(x1, y1), Mm(x2, y2)}));

@@ -65,6 +65,20 @@ Hp2xxReport ReadWithHp2xx(const std::string& hp2xx, const fs::path& file) {
   return r;
 }
 
+// The HPGL of a job file: in crop-mark mode the text between the PJL
+// header and trailer (hp2xx would read their words as commands).
+std::string HpglOf(std::string text) {
+  if (text.rfind("\x1B", 0) != 0) return text;
+  const size_t from = text.find("\x03;"), to = text.rfind("\n\x1B");
+  if (from == std::string::npos || to == std::string::npos || to < from) return "";
+  return text.substr(from + 2, to - from - 2);
+}
+
+fs::path ToolCases() {
+  const char* data = std::getenv("ZELK_TEST_DATA");
+  return fs::path(data ? data : ".") / ".." / ".." / "cases" / "1";
+}
+
 // Two squares, one inside the other, and an open stroke: 60 x 25 mm.
 TCMXRecords Shapes() {
   TCMXRecords job;
@@ -156,8 +170,7 @@ TEST(PltReader, Hp2xxReadsTheJobOfEveryMode) {
 TEST(PltReader, Hp2xxReadsTheJobsOfTheToolCases) {
   const std::string hp2xx = FindProgram("hp2xx");
   if (hp2xx.empty()) GTEST_SKIP() << "hp2xx (Debian package hp2xx) is not installed";
-  const char* data = std::getenv("ZELK_TEST_DATA");
-  const fs::path cases = fs::path(data ? data : ".") / ".." / ".." / "cases" / "1";
+  const fs::path cases = ToolCases();
   ASSERT_TRUE(fs::is_directory(cases)) << cases;
   test::TempRoot root;
   int jobs = 0;
@@ -166,15 +179,8 @@ TEST(PltReader, Hp2xxReadsTheJobsOfTheToolCases) {
     if (!fs::exists(expected)) continue;
     SCOPED_TRACE(e.path().filename().string());
     ++jobs;
-    std::string text = test::TempRoot::ReadFile(expected);
-    const bool crop = text.rfind("\x1B", 0) == 0;
-    if (crop) {
-      // Only the HPGL between the PJL header and trailer.
-      const size_t from = text.find("\x03;"), to = text.rfind("\n\x1B");
-      ASSERT_NE(from, std::string::npos);
-      ASSERT_NE(to, std::string::npos);
-      text = text.substr(from + 2, to - from - 2);
-    }
+    const std::string text = HpglOf(test::TempRoot::ReadFile(expected));
+    ASSERT_FALSE(text.empty());
     const fs::path file = root / "job.plt";
     test::TempRoot::WriteFile(file, text);
     const Hp2xxReport r = ReadWithHp2xx(hp2xx, file);
@@ -183,6 +189,56 @@ TEST(PltReader, Hp2xxReadsTheJobsOfTheToolCases) {
     EXPECT_EQ(r.unexpected, 0) << r.log;
   }
   EXPECT_GE(jobs, 5);
+}
+
+// Print-and-cut jobs of the tool cases (marks drawn by the crop-mark and
+// the contour-cutting tools, cut in crop-mark mode): the header gives the
+// distance between the registration circles, and hp2xx sees the design
+// alone, where the design lies from the lower-left circle's box corner; no
+// printed mark reaches the job.
+TEST(PltReader, Hp2xxSeesOnlyTheDesignOfPrintAndCutJobs) {
+  const std::string hp2xx = FindProgram("hp2xx");
+  if (hp2xx.empty()) GTEST_SKIP() << "hp2xx (Debian package hp2xx) is not installed";
+  struct Case {
+    const char* name;
+    const char* marks;  // the header's mark positions and distances, 1/40 mm
+    int subPaths;
+    double minX, minY, maxX, maxY;  // what hp2xx draws, 1/40 mm
+  };
+  const Case cases[] = {
+      // The 100 x 50 mm design 10 mm in from the circles' box; the circles
+      // are 110 x 60 mm apart.
+      {"roland-marks", "200,200,4400,2400,4", 1, 400, 400, 4400, 2400},
+      {"roland-marks-label", "200,200,4400,2400,4", 1, 400, 400, 4400, 2400},
+      // A 90 x 60 mm grid, the marks 5 mm out: 4 + 4 lines, 15 mm in.
+      {"print-cut-grid", "200,200,4400,3200,4", 8, 600, 600, 4200, 3000},
+      // Six ovals in a 148 x 78 mm block, the marks 3 mm out.
+      {"print-cut-contours", "200,200,6560,3760,4", 6, 520, 520, 6440, 3640},
+  };
+  test::TempRoot root;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string job = test::TempRoot::ReadFile(ToolCases() / c.name / "expected.plt");
+    EXPECT_NE(job.find(std::string("@PJL DO CROPMARK ") + c.marks + "\n"), std::string::npos);
+    const std::string text = HpglOf(job);
+    // Every sub-path starts with a pen-up move; the last one parks at 0,0.
+    const std::regex penUp(R"(PU(\d+),(\d+);)");
+    int moves = 0;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), penUp); it != std::sregex_iterator(); ++it)
+      moves += (*it)[1] != "0" || (*it)[2] != "0";
+    EXPECT_EQ(moves, c.subPaths);
+    const fs::path file = root / "job.plt";
+    test::TempRoot::WriteFile(file, text);
+    const Hp2xxReport r = ReadWithHp2xx(hp2xx, file);
+    ASSERT_EQ(r.status, 0) << r.log;
+    EXPECT_EQ(r.ignored, 0) << r.log;
+    EXPECT_EQ(r.unexpected, 0) << r.log;
+    ASSERT_TRUE(r.drew) << r.log;
+    EXPECT_EQ(r.minX, c.minX);
+    EXPECT_EQ(r.minY, c.minY);
+    EXPECT_EQ(r.maxX, c.maxX);
+    EXPECT_EQ(r.maxY, c.maxY);
+  }
 }
 
 }  // namespace

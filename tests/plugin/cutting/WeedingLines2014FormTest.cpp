@@ -136,6 +136,13 @@ TEST(AutoWeedingLines, EachOutlineIsTiedToANeighbourOrTheFrame) {
        {{{0, 0, 60, 40}, {10, 10, 50, 30}, {20, 15, 40, 25}}},
        5,
        {H(20, 60.01, 64.99), H(20, 40.01, 49.99), H(20, -4.98, -0.02), H(20, 10, 19.98)}},
+      // Letters that overlap as separate shapes: the line from each one's
+      // side would start inside the other and is kept out of both; each
+      // keeps its line on the outer side.
+      {"overlapping shapes",
+       {{{0, 0, 20, 10}}, {{15, 2, 35, 8}}},
+       5,
+       {H(5, 35.01, 39.99), H(5, -4.98, -0.02)}},
       // A line to the neighbour that would cross another shape becomes a
       // frame line, stopped at that shape; the tall shape runs up and down.
       {"blocked neighbour",

@@ -75,6 +75,14 @@ TEST_F(CurveIntersectionsTest, EveryKindOfPairIsSearchedAndTheDrawingStaysAsItWa
        R"(<path d="M 10 50 L 90 50" /><path d="M 50 10 L 50 90" /><path d="M 10 10 L 90 90" />)", 3},
       {"a rectangle and an ellipse",
        R"(<rect x="10" y="10" width="40" height="40" /><ellipse cx="50" cy="30" rx="10" ry="5" />)", 2},
+      // One segment, or two neighbours, crossing beyond their common node;
+      // neighbours of smooth outlines meet at their nodes only.
+      {"a cubic crossing itself", R"(<path d="M 150 150 C 400 0 50 0 300 150" />)", 1},
+      {"a curve crossing the line before it", R"(<path d="M 10 10 L 50 10 C 60 30 20 30 30 0" />)", 1},
+      {"closed: the last segment crossing the first", R"(<path d="M 10 10 C 20 40 40 -30 50 10 L 30 30 Z" />)", 1},
+      {"an ellipse and a letter alone",
+       R"(<ellipse cx="50" cy="30" rx="10" ry="5" /><text x="100" y="100" font-family="DejaVu Sans" font-size="80">S&amp;</text>)",
+       0},
   };
   for (const Case& c : cases) {
     RunOn(c.elements, "answer cancel\n");
@@ -98,6 +106,10 @@ TEST_F(CurveIntersectionsTest, YesBreaksEveryCurveAtEveryCrossingAndSelectsThePi
       // The search took its conversion back: the rectangle is converted
       // again to be broken (two pieces), the line falls in three.
       {"a rectangle and a line", R"(<rect x="20" y="20" width="40" height="40" /><path d="M 10 40 L 90 40" />)", 5},
+      // A sub-path through its own crossing twice is broken at both passes:
+      // the loop between them becomes a piece of its own.
+      {"a polyline crossing itself", R"(<path d="M 300 200 L 400 300 L 400 200 L 300 300" />)", 3},
+      {"a cubic crossing itself", R"(<path d="M 150 150 C 400 0 50 0 300 150" />)", 3},
   };
   for (const Case& c : cases) {
     RunOn(c.elements, "answer yes\n");
@@ -141,6 +153,18 @@ TEST_F(CurveIntersectionsTest, NoMarksEachCrossingWithARedCross) {
   EXPECT_EQ(HostColorGreen(color) + HostColorBlue(color), 0);
   ASSERT_EQ(doc->UndoSteps(), 1);
   EXPECT_EQ(doc->UndoStepName(0), "FindIntersects");
+}
+
+TEST_F(CurveIntersectionsTest, ACubicCrossingItselfIsMarkedWhereItCrosses) {
+  // B(t) = B(s) at t, s = (2 -+ sqrt 2) / 4: the point (225, 93.75) of the
+  // drawing, whose page is 100 mm high (the host's y runs upwards).
+  RunOn(R"(<path d="M 150 150 C 400 0 50 0 300 150" />)", "answer no\n");
+  HostSetDocumentUnit(doc, HostUnit::Millimeter);
+  const HostShapesRef shapes = HostDocumentShapes(doc);
+  ASSERT_EQ(HostShapesCount(shapes), 2);
+  const HostShapeRef cross = HostShapesItem(HostShapeShapes(HostShapesItem(shapes, 2)), 1);
+  EXPECT_NEAR((HostBoxLeft(cross) + HostBoxRight(cross)) / 2, 225, 1e-9);
+  EXPECT_NEAR((HostBoxBottom(cross) + HostBoxTop(cross)) / 2, 100 - 93.75, 1e-9);
 }
 
 TEST_F(CurveIntersectionsTest, AShapeThatStaysNoCurveStopsTheSearch) {
