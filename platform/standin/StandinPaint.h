@@ -10,6 +10,7 @@
 #include "platform/host/HostColor.h"
 #include "platform/host/HostFill.h"
 #include "platform/host/HostOutline.h"
+#include "platform/standin/StandinGeometry.h"
 
 namespace zelk {
 
@@ -156,6 +157,15 @@ class StandinOutline : public IHostOutline, public std::enable_shared_from_this<
 // path running towards -x.
 enum class StandinArrowHeadKind { OpenArrow = 1, Diamond, Dot, Triangle };
 inline constexpr int kStandinArrowHeadCount = 4;
+
+// An arrow head's outline in units of the outline's width, the path's end
+// at (0, 0) and the path coming from -x: a line one width wide (an open
+// arrow) or an area filled in the outline's colour.
+struct StandinArrowHeadShape {
+  std::vector<standin::Pt> Points;
+  bool Open = false;
+};
+StandinArrowHeadShape ArrowHeadShape(int kind);
 
 class StandinArrowHead : public IHostArrowHead {
  public:

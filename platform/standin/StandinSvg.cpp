@@ -514,25 +514,13 @@ class Writer {
       m.append_attribute("orient") = "auto";
       m.append_attribute("overflow") = "visible";
       const double x = start ? -1 : 1;  // the start's head points back
-      const auto p = [x](double px, double py) { return Num(x * px) + " " + Num(py); };
+      const StandinArrowHeadShape head = ArrowHeadShape(kind);
+      std::string data;
+      for (const Pt& q : head.Points) data += (data.empty() ? "M " : " L ") + Num(x * q.X + 0.0) + " " + Num(q.Y);
+      if (!head.Open) data += " Z";
       pugi::xml_node path = m.append_child("path");
-      switch (static_cast<StandinArrowHeadKind>(kind)) {
-        case StandinArrowHeadKind::OpenArrow:
-          path.append_attribute("d") = ("M " + p(-5, 2.5) + " L " + p(0, 0) + " L " + p(-5, -2.5)).c_str();
-          break;
-        case StandinArrowHeadKind::Diamond:
-          path.append_attribute("d") =
-              ("M " + p(0, 0) + " L " + p(-3, 2) + " L " + p(-6, 0) + " L " + p(-3, -2) + " Z").c_str();
-          break;
-        case StandinArrowHeadKind::Dot:
-          path.append_attribute("d") =
-              ("M " + p(0, 0) + " A 2 2 0 1 1 " + p(-4, 0) + " A 2 2 0 1 1 " + p(0, 0) + " Z").c_str();
-          break;
-        default:
-          path.append_attribute("d") = ("M " + p(0, 0) + " L " + p(-6, 3) + " L " + p(-6, -3) + " Z").c_str();
-          break;
-      }
-      if (static_cast<StandinArrowHeadKind>(kind) == StandinArrowHeadKind::OpenArrow) {
+      path.append_attribute("d") = data.c_str();
+      if (head.Open) {
         path.append_attribute("fill") = "none";
         path.append_attribute("stroke") = Hex(r, g, b).c_str();
         path.append_attribute("stroke-width") = "1";
