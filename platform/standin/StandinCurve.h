@@ -149,6 +149,8 @@ class StandinSegment : public IHostSegment {
  private:
   const standin::SubPathData& Read() const;
   HostPoint Out(standin::Pt p) const;
+  // Moves the start or the end control point (a line becomes a curve).
+  void SetControl(bool start, double x, double y);
 
   std::shared_ptr<StandinSubPath> subPath_;
   size_t index_;

@@ -165,6 +165,10 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   void SetScale(double scale) { scale_ = scale; }
 
   // Pages and layers.
+  // A page of the size with empty layers of the names (the one named
+  // activeLayer active, else the first), not yet in the document.
+  std::shared_ptr<StandinPage> MakePage(double widthMM, double heightMM, const std::string& name,
+                                        const std::vector<std::string>& layers, const std::string& activeLayer);
   // Puts pages in at a position, or a new layer at the top of a page
   // (both recorded for undo).
   void InsertPages(size_t at, const std::vector<std::shared_ptr<StandinPage>>& pages);

@@ -303,31 +303,12 @@ HostPageRef StandinDocument::AppendPages(int count) {
   if (count < 1) throw HostError("At least one page is appended.");
   if (pages_.empty()) throw HostError("The document has no page.");
   const double w = pages_.back()->WidthMM, h = pages_.back()->HeightMM;
-  const size_t before = pages_.size();
+  std::vector<std::shared_ptr<StandinPage>> made;
+  for (int i = 0; i < count; ++i)
+    made.push_back(MakePage(w, h, "Page " + std::to_string(pages_.size() + made.size() + 1), {"Layer 1"}, ""));
   Edit edit(*this);
-  for (int i = 0; i < count; ++i) AddLayer(AddPage(w, h), "Layer 1");
-  // The step belongs to the document: a plain pointer (a shared one would
-  // keep the document alive through its own history).
-  // Undo keeps the pages it takes away for redo.
-  auto removed = std::make_shared<std::vector<std::shared_ptr<StandinPage>>>();
-  RecordAction(
-      [self = this, before, removed] {
-        removed->assign(self->pages_.begin() + static_cast<std::ptrdiff_t>(before), self->pages_.end());
-        self->pages_.resize(before);
-        // The active layer may have gone with its page.
-        const auto active = self->activeLayer_.lock();
-        bool kept = false;
-        for (const auto& page : self->pages_)
-          for (const auto& layer : page->Layers) kept = kept || layer == active;
-        if (!kept) self->ActivatePage(self->pages_.front());
-        self->Touch();
-      },
-      [self = this, removed] {
-        self->pages_.insert(self->pages_.end(), removed->begin(), removed->end());
-        removed->clear();
-        self->Touch();
-      });
-  return std::make_shared<StandinPageObject>(weak_from_this(), pages_[before]);
+  InsertPages(pages_.size(), made);
+  return std::make_shared<StandinPageObject>(weak_from_this(), made.front());
 }
 
 HostPageRef StandinDocument::ActivePageObject() {

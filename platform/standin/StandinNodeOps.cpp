@@ -134,29 +134,20 @@ HostCurveRef StandinSubPath::AsCurve() {
 
 HostSegmentRangeRef StandinSegments::Range() { return std::make_shared<StandinSegmentRange>(subPath_); }
 
-void StandinSegment::SetStartControl(double x, double y) {
-  Read();
-  const StandinCurve& c = *subPath_->Curve();
-  const double mx = c.ToMM(x), my = c.ToMM(y);
-  StandinDocument::Edit edit(*c.Document());
-  subPath_->SetSegmentType(index_, standin::kCurveSegment);
-  const size_t i = index_;
-  subPath_->Change([i, mx, my](SubPathData& sp) {
-    sp.Segments[i].SX = mx;
-    sp.Segments[i].SY = my;
-  });
-}
+void StandinSegment::SetStartControl(double x, double y) { SetControl(true, x, y); }
+void StandinSegment::SetEndControl(double x, double y) { SetControl(false, x, y); }
 
-void StandinSegment::SetEndControl(double x, double y) {
+void StandinSegment::SetControl(bool start, double x, double y) {
   Read();
   const StandinCurve& c = *subPath_->Curve();
   const double mx = c.ToMM(x), my = c.ToMM(y);
   StandinDocument::Edit edit(*c.Document());
   subPath_->SetSegmentType(index_, standin::kCurveSegment);
   const size_t i = index_;
-  subPath_->Change([i, mx, my](SubPathData& sp) {
-    sp.Segments[i].EX = mx;
-    sp.Segments[i].EY = my;
+  subPath_->Change([i, start, mx, my](SubPathData& sp) {
+    SegmentData& s = sp.Segments[i];
+    (start ? s.SX : s.EX) = mx;
+    (start ? s.SY : s.EY) = my;
   });
 }
 

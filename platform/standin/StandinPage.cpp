@@ -98,26 +98,35 @@ HostPageRef StandinDocument::AddPages(int count, bool before, int pageIndex, dou
   const double w = ToMM(width), h = ToMM(height);
   if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h)) throw HostError("A page needs a size.");
   const auto active = ActivePage();
-  std::vector<std::shared_ptr<StandinPage>> made;
-  for (int i = 0; i < count; ++i) {
-    auto page = std::make_shared<StandinPage>();
-    page->WidthMM = w;
-    page->HeightMM = h;
-    for (const auto& layer : active->Layers) {
-      auto copy = std::make_shared<StandinLayer>(weak_from_this(), layer->LayerName());
-      page->Layers.push_back(copy);
-      if (active->ActiveLayer.lock() == layer) page->ActiveLayer = copy;
-    }
-    if (page->Layers.empty()) page->Layers.push_back(std::make_shared<StandinLayer>(weak_from_this(), "Layer 1"));
-    if (!page->ActiveLayer.lock()) page->ActiveLayer = page->Layers.front();
-    made.push_back(page);
-  }
+  std::vector<std::string> names;
+  for (const auto& layer : active->Layers) names.push_back(layer->LayerName());
+  const auto activeLayer = active->ActiveLayer.lock();
   const size_t at = static_cast<size_t>(pageIndex) - (before ? 1 : 0);
+  std::vector<std::shared_ptr<StandinPage>> made;
   // Pages are named by their number unless they were given a name.
-  for (size_t i = 0; i < made.size(); ++i) made[i]->Name = "Page " + std::to_string(at + i + 1);
+  for (int i = 0; i < count; ++i)
+    made.push_back(MakePage(w, h, "Page " + std::to_string(at + made.size() + 1), names,
+                            activeLayer ? activeLayer->LayerName() : ""));
   Edit edit(*this);
   InsertPages(at, made);
   return std::make_shared<StandinPageObject>(weak_from_this(), made.front());
+}
+
+std::shared_ptr<StandinPage> StandinDocument::MakePage(double widthMM, double heightMM, const std::string& name,
+                                                       const std::vector<std::string>& layers,
+                                                       const std::string& activeLayer) {
+  auto page = std::make_shared<StandinPage>();
+  page->WidthMM = widthMM;
+  page->HeightMM = heightMM;
+  page->Name = name;
+  for (const auto& layerName : layers) {
+    auto layer = std::make_shared<StandinLayer>(weak_from_this(), layerName);
+    page->Layers.push_back(layer);
+    if (layerName == activeLayer && !page->ActiveLayer.lock()) page->ActiveLayer = layer;
+  }
+  if (page->Layers.empty()) page->Layers.push_back(std::make_shared<StandinLayer>(weak_from_this(), "Layer 1"));
+  if (!page->ActiveLayer.lock()) page->ActiveLayer = page->Layers.front();
+  return page;
 }
 
 void StandinDocument::InsertPages(size_t at, const std::vector<std::shared_ptr<StandinPage>>& pages) {
