@@ -88,8 +88,9 @@ class IHostShape {
   // Where the shape's reference point (the document's current code) lies.
   // (A host without it throws.)
   virtual void GetPosition(double& x, double& y);
-  // On the selection shape: makes the selected shapes one group, which
-  // becomes the selection, and returns it. Throws for any other shape.
+  // On the selection shape: makes the selected shapes one group (they keep
+  // their stacking order), which becomes the selection, and returns it.
+  // Throws for any other shape.
   virtual HostShapeRef GroupSelection();
   // A uniform transparency of the shape, 0 (opaque) to 100 (clear).
   virtual void SetUniformTransparency(int percent);
