@@ -79,4 +79,5 @@ HostShapeRangeRef HostRangeSubRange(const HostShapeRangeRef& range) {
   IHostShapeRange& r = Need(range);
   return r.SubRange(1, r.Count() - 1);
 }
+void HostRangeOp20(const HostShapeRangeRef& range) { Need(range).DeleteShapes(); }
 }  // namespace zelk

@@ -82,5 +82,7 @@ void HostRangeDelete(const HostShapeRangeRef& range);
 // The range without its last shape, as a new range: of a separated
 // effect's range (HostSeparateEffect), its shapes without the control.
 HostShapeRangeRef HostRangeSubRange(const HostShapeRangeRef& range);
+// Deletes the range's shapes (HostRangeDelete).
+void HostRangeOp20(const HostShapeRangeRef& range);
 
 }  // namespace zelk

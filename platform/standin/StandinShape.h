@@ -22,6 +22,8 @@
 
 namespace zelk {
 
+struct StandinKeptElement;
+
 // The kinds of live effects the stand-in makes.
 enum class StandinEffectKind { None, Contour, Extrude };
 
@@ -74,6 +76,9 @@ struct StandinShapeState {
   int FillRule = kHostFillRule;
   double FillOpacity = 1, OutlineOpacity = 1;
   std::weak_ptr<StandinLayer> Layer;
+  // The element of an SVG file the shape was read from, kept as written
+  // there for what this host does not show of it (StandinSvgKept.h).
+  std::shared_ptr<const StandinKeptElement> Kept;
 };
 
 class StandinShape : public IHostShape, public std::enable_shared_from_this<StandinShape> {
