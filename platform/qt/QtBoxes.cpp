@@ -157,7 +157,7 @@ bool QtPresenter::ExecuteFileDialog(TOpenDialog& dialog, bool save) {
 
 bool QtPresenter::ExecuteColorDialog(TColorDialog& dialog) {
   OwnedBox<QColorDialog> owned(ToQColor(dialog.Color).isValid() ? ToQColor(dialog.Color) : QColor(Qt::black),
-                               impl_->FrontWindow());
+                                impl_->FrontWindow());
   QColorDialog& dlg = *owned.get();
   dlg.setOption(QColorDialog::DontUseNativeDialog, true);
   if (!dialog.Title.empty()) dlg.setWindowTitle(ToQ(dialog.Title));

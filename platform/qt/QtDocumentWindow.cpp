@@ -931,8 +931,7 @@ void QtDocumentWindow::Show() {
   waited.start();
   while (!exposed() && waited.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   waited.restart();
-  while (exposed() && !framed() && waited.elapsed() < 250)
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  while (exposed() && !framed() && waited.elapsed() < 250) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 bool QtDocumentWindow::IsOpen() const { return impl_->open; }

@@ -654,7 +654,7 @@ class Writer {
 
   std::string z_;
   std::optional<svg::PaintDefinitions> defs_;
-  std::set<std::string> idNames_;            // names written as ids
+  std::set<std::string> idNames_;  // names written as ids
   std::set<const StandinShape*> keptWrite_;  // shapes written as the elements they were read from
   std::map<const StandinShape*, int> controls_;
 };

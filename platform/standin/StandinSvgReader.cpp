@@ -2757,7 +2757,7 @@ class Reader {
   StyleSheet sheet_;
   Notes notes_;
   std::unordered_set<const void*> expanding_;
-  pugi::xml_node wrapper_;  // this host's group round a kept element, while it is read
+  pugi::xml_node wrapper_;   // this host's group round a kept element, while it is read
   // Patterns read once for all the shapes they fill: the elements they
   // keep, and their tiles by pattern and viewport.
   struct TileKey {

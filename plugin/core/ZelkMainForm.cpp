@@ -214,8 +214,10 @@ void TZelkMainFm::FormCreate(TObject*) {
     // Docked at the top left corner of the host's drawing, where the host
     // shows one, so that it covers none of the drawing's middle.
     int areaLeft = 0, areaTop = 0, areaWidth = 0, areaHeight = 0;
-    if (TScreen::DrawingArea(areaLeft, areaTop, areaWidth, areaHeight)) SetBounds(areaLeft, areaTop, Width(), Height());
-    else CenterOnScreen();
+    if (TScreen::DrawingArea(areaLeft, areaTop, areaWidth, areaHeight))
+      SetBounds(areaLeft, areaTop, Width(), Height());
+    else
+      CenterOnScreen();
   }
 }
 

@@ -234,16 +234,14 @@ TEST_F(RunnerTest, EachJobIsToldAtOnce) {
   } log;
   std::ostream told(&log);
   const std::string first = (root / "first.plt").string(), second = (root / "second.plt").string();
-  test::TempRoot::WriteFile(root / "s.txt", "set PrinterName FILE\nset CloseAfterPrint 0\nclick ButtonPLOT\ninput " +
-                                                first + "\nclick ButtonPLOT\ninput " + second +
-                                                "\nclick ButtonClose\n");
+  test::TempRoot::WriteFile(root / "s.txt", "set PrinterName FILE\nset CloseAfterPrint 0\nclick ButtonPLOT\ninput " + first +
+                                                "\nclick ButtonPLOT\ninput " + second + "\nclick ButtonClose\n");
   ASSERT_EQ(RunZelk({"--root", root.Path().string(), "--headless", "--script", (root / "s.txt").string(), "--select",
                      "all", drawing, "1"},
                     told, err),
             0)
       << err.str();
-  const std::string line =
-      "Cut/plot: job sent to " + first + ": 2 sub-paths in 2 colours, 200.0 mm cut, 70.0 x 20.0 mm\n";
+  const std::string line = "Cut/plot: job sent to " + first + ": 2 sub-paths in 2 colours, 200.0 mm cut, 70.0 x 20.0 mm\n";
   ASSERT_FALSE(log.flushed.empty());
   EXPECT_EQ(log.flushed.front(), line);
 }

@@ -91,7 +91,8 @@ class XSession {
   // Starts both; an empty answer when it worked, else why not.
   std::string Start(int width, int height) {
     const std::string xvfb = FindProgram("Xvfb"), openbox = FindProgram("openbox");
-    if (xvfb.empty() || openbox.empty()) return "Xvfb and openbox are needed (scripts/setup.sh installs them)";
+    if (xvfb.empty() || openbox.empty())
+      return "Xvfb and openbox are needed (scripts/setup.sh installs them)";
     // The server picks a free display and writes its number to the pipe.
     int fds[2];
     if (pipe(fds) != 0) return "no pipe";
@@ -112,8 +113,8 @@ class XSession {
     root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
     // The window manager is at work once it manages a window shown.
     const uint32_t probe = xcb_generate_id(connection_);
-    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, probe, root_, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, probe, root_, 0, 0, 10, 10, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
     xcb_map_window(connection_, probe);
     xcb_flush(connection_);
     bool managed = false;
@@ -173,7 +174,8 @@ class XSession {
   // A property of 32-bit items (windows, atoms).
   std::vector<uint32_t> Property(uint32_t window, const char* name) {
     xcb_get_property_reply_t* r = xcb_get_property_reply(
-        connection_, xcb_get_property(connection_, 0, window, Atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 4096), nullptr);
+        connection_, xcb_get_property(connection_, 0, window, Atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 4096),
+        nullptr);
     std::vector<uint32_t> out;
     if (r && r->format == 32) {
       const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r));

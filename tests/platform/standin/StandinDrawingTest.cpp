@@ -182,8 +182,8 @@ TEST_F(StandinDrawingTest, OpacitiesAndOpenPiecesLookAsAnotherSvgProgramDrawsThe
   EXPECT_LT(far, ours.Width() * ours.Height() / 500);  // edges only
   // The orange lets 30 % of the white and of the bar through, the open
   // pieces are filled, the crossing too (points as the file gives them).
-  for (const auto& [x, y] :
-       {std::pair{15.0, 15.0}, {15.0, 30.0}, {47.0, 15.0}, {72.0, 52.0}, {95.0, 10.0}, {91.0, 50.0}, {91.0, 29.0}}) {
+  for (const auto& [x, y] : {std::pair{15.0, 15.0}, {15.0, 30.0}, {47.0, 15.0}, {72.0, 52.0}, {95.0, 10.0},
+                             {91.0, 50.0}, {91.0, 29.0}}) {
     EXPECT_LE(Difference(At(ours, x, 60 - y), At(theirs, x, 60 - y)), 8) << x << "," << y;
     EXPECT_NE(At(ours, x, 60 - y), ColorWhite) << x << "," << y;
   }

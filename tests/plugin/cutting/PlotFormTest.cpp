@@ -304,10 +304,8 @@ TEST_F(PlotLayoutTest, TheNameOfferedEndsTheRunLikeAnyOtherCopy) {
   // The job file is where the job is: taken as it is offered, the copy is
   // done, said and the dialog closes after cutting; cancelled, it is not.
   form.Hide();
-  ui.LoadScript(
-      "set PrinterName FILE\nset CloseAfterPrint 1\nclick ButtonPLOT\ninput-cancel\n"
-      "click ButtonPLOT\ninput " +
-      MapPath("c:\\Zelk\\temp\\temp.plt").string() + "\n");
+  ui.LoadScript("set PrinterName FILE\nset CloseAfterPrint 1\nclick ButtonPLOT\ninput-cancel\n"
+                "click ButtonPLOT\ninput " + MapPath("c:\\Zelk\\temp\\temp.plt").string() + "\n");
   EXPECT_EQ(form.ShowModal(), mrOk);
   EXPECT_TRUE(ui.UnusedActions().empty());
   EXPECT_EQ(form.Run.Summary.rfind("Cut/plot: job sent to " + MapPath("c:\\Zelk\\temp\\temp.plt").string() + ": ", 0),
