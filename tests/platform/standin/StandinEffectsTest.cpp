@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host/HostApplication.h"
@@ -162,6 +163,17 @@ TEST_F(StandinEffectsTest, ContourStepsAreTheAreaOffsetByEachCornerKind) {
     HostDeleteShape(live);
     HostDeleteShape(shape);
   }
+}
+
+TEST_F(StandinEffectsTest, AContourOfAContourRoundsOnlyWhatTheOffsetsRound) {
+  // 5 out rounds the corners, 10 in makes them sharp again, 5 out rounds
+  // them with a radius of 5: 100 x 50 less four corners of (4 - pi) 25 / 4.
+  HostShapeRef s = HostCreateRectangle(Layer(), 0, 50, 100, 0);
+  for (const auto& [direction, offset] : {std::pair{1, 5.0}, std::pair{0, 10.0}, std::pair{1, 5.0}})
+    s = HostRangeItem(HostSeparateEffect(Contour(s, direction, offset, 1, 1, 2)), 1);
+  EXPECT_NEAR(NetArea(s), 5000 - (4 - std::numbers::pi) * 25, 0.03);  // arcs as chords within 1 um
+  EXPECT_NEAR(HostGetSizeWidth(s), 100, 1e-6);
+  EXPECT_NEAR(HostGetSizeHeight(s), 50, 1e-6);
 }
 
 TEST_F(StandinEffectsTest, RoundContoursKeepTheirDistanceToAMicrometre) {
