@@ -121,11 +121,10 @@ void TCas2Fm::BuildMethodPanel() {
   ecUnits->Style = TComboBoxStyle::csDropDownList;
 }
 
-// The groups' fields are made in the order the presets store them.
 void TCas2Fm::BuildSizesAndPasses() {
   GroupBox1 = MakeGroupBox(this, this, "GroupBox1", "Size", 296, 8, 276, 158);
-  PH = LengthRow(this, GroupBox1, "PH", "Height", 0, 1, 1000);
-  PW = LengthRow(this, GroupBox1, "PW", "Width", 1, 1, 1000);
+  PW = LengthRow(this, GroupBox1, "PW", "Width", 0, 1, 1000);
+  PH = LengthRow(this, GroupBox1, "PH", "Height", 1, 1, 1000);
   MakeRowLabel(this, GroupBox1, "LabelDCW", "Material width", 8, Row(2), kField - 12);
   DCW = MakeSpinEdit(this, GroupBox1, "DCW", kField, Row(2), vtFloat, 2, 2, 6, 4, true, kFieldWidth);
   DCW->Increment = 1;
@@ -133,19 +132,20 @@ void TCas2Fm::BuildSizesAndPasses() {
   PW2 = Length(this, GroupBox1, "PW2", kField, Row(3), 1, 1000);
   Button3 = MakeButton(this, GroupBox1, "Button3", "Get from document", 8, Row(4) + 2, 258);
 
+  // The sides in the cassette dialog's order.
   GroupBox2 = MakeGroupBox(this, this, "GroupBox2", "First pass", 296, 172, 276, 160);
-  PR = LengthRow(this, GroupBox2, "PR", "Right", 0, 0, 50);
-  PL = LengthRow(this, GroupBox2, "PL", "Left", 1, 0, 50);
-  PT = LengthRow(this, GroupBox2, "PT", "Top", 2, 0, 50);
-  PB = LengthRow(this, GroupBox2, "PB", "Bottom", 3, 0, 50);
+  PT = LengthRow(this, GroupBox2, "PT", "Top", 0, 0, 50);
+  PB = LengthRow(this, GroupBox2, "PB", "Bottom", 1, 0, 50);
+  PR = LengthRow(this, GroupBox2, "PR", "Right", 2, 0, 50);
+  PL = LengthRow(this, GroupBox2, "PL", "Left", 3, 0, 50);
   PV = LengthRow(this, GroupBox2, "PV", "All equal", 4, 0, 50);
   PSetButton = MakeButton(this, GroupBox2, "PSetButton", "Set", 96, Row(4) - 2, 64);
 
   GroupBox3 = MakeGroupBox(this, this, "GroupBox3", "Second pass", 296, 338, 276, 160);
-  ZR = LengthRow(this, GroupBox3, "ZR", "Right", 0, 0, 30);
-  ZL = LengthRow(this, GroupBox3, "ZL", "Left", 1, 0, 30);
-  ZT = LengthRow(this, GroupBox3, "ZT", "Top", 2, 0, 30);
-  ZB = LengthRow(this, GroupBox3, "ZB", "Bottom", 3, 0, 30);
+  ZT = LengthRow(this, GroupBox3, "ZT", "Top", 0, 0, 30);
+  ZB = LengthRow(this, GroupBox3, "ZB", "Bottom", 1, 0, 30);
+  ZR = LengthRow(this, GroupBox3, "ZR", "Right", 2, 0, 30);
+  ZL = LengthRow(this, GroupBox3, "ZL", "Left", 3, 0, 30);
   ZV = LengthRow(this, GroupBox3, "ZV", "All equal", 4, 0, 30);
   ZSetButton = MakeButton(this, GroupBox3, "ZSetButton", "Set", 96, Row(4) - 2, 64);
 }
