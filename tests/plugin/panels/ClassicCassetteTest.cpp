@@ -32,7 +32,7 @@
 namespace zelk {
 namespace {
 
-constexpr unsigned kBlack = 0x000000, kRed = 0xFF0000, kGreen = 0x00FF00;
+constexpr unsigned kRed = 0xFF0000, kGreen = 0x00FF00;
 
 struct Point {
   double x = 0, y = 0;
