@@ -66,9 +66,7 @@ class StandinShapeCopy : public IHostShape {
   }
 
  private:
-  [[noreturn]] static void Unavailable() {
-    throw HostError("The operation is not available on a copied selection.");
-  }
+  [[noreturn]] static void Unavailable() { throw HostError("The operation is not available on a copied selection."); }
   std::shared_ptr<StandinDocument> Document() const {
     auto d = document_.lock();
     if (!d) throw HostError("The document of the shapes has been closed.");

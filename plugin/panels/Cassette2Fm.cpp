@@ -27,8 +27,8 @@ constexpr int Row(int i) { return kFirstRow + i * kRow; }
 constexpr int kPictureSide = 256;
 
 // A length field following the dialog's unit, stepping by 1.
-TZelkSpinEdit* Length(TForm* form, TWinControl* parent, const char* name, int left, int top, double min,
-                      double value, int width = kFieldWidth) {
+TZelkSpinEdit* Length(TForm* form, TWinControl* parent, const char* name, int left, int top, double min, double value,
+                      int width = kFieldWidth) {
   TZelkSpinEdit* e = MakeSpinEdit(form, parent, name, left, top, vtFloat, 2, min, 10000, value, true, width);
   e->Increment = 1;
   return e;
@@ -43,14 +43,15 @@ TZelkSpinEdit* LengthRow(TForm* form, TWinControl* parent, const char* name, con
 
 // A length of the mounts' two columns (c 0 or 1) on row i, captioned with
 // its short name as on the cassette dialog's sketches.
-TZelkSpinEdit* MountField(TForm* form, TWinControl* parent, const char* name, int c, int i, double min,
-                          double value) {
+TZelkSpinEdit* MountField(TForm* form, TWinControl* parent, const char* name, int c, int i, double min, double value) {
   const int left = 8 + c * 132;
   MakeRowLabel(form, parent, (std::string("Label") + name).c_str(), name + 1, left, Row(i), 46);
   return Length(form, parent, name, left + 52, Row(i), min, value, 70);
 }
 
-bool In(int m, std::initializer_list<int> methods) { return std::find(methods.begin(), methods.end(), m) != methods.end(); }
+bool In(int m, std::initializer_list<int> methods) {
+  return std::find(methods.begin(), methods.end(), m) != methods.end();
+}
 bool Between(int m, int first, int last) { return m >= first && m <= last; }
 
 }  // namespace
@@ -62,8 +63,7 @@ TCas2Fm::TCas2Fm(TComponent* owner) : TForm(owner) {
   BuildSizesAndPasses();
   BuildOptions();
   BuildMounts();
-  MakeButtonRow(this, this, 694, 492,
-                {{Button2, "Button2", "OK", mrOk}, {Button1, "Button1", "Cancel", mrCancel}});
+  MakeButtonRow(this, this, 694, 492, {{Button2, "Button2", "OK", mrOk}, {Button1, "Button1", "Cancel", mrCancel}});
   presets_ = std::make_unique<TPresetMenu>(
       *this, *preset_CB,
       TPanelPresets(kCassetteProfilesFile, {Panel1, GroupBox1, GroupBox2, GroupBox3, GroupBox4, KreplenieStena,
@@ -105,10 +105,9 @@ void TCas2Fm::BuildMethodPanel() {
   Method->DropDownCount = kClassicCassetteMethodCount;
   // One picture a method, all in one place; the method's own is shown.
   const std::pair<TImage**, const char*> pictures[] = {
-      {&ImageM0, "ImageM0"}, {&ImageM1, "ImageM1"}, {&Image4, "Image4"},   {&Image7, "Image7"},
-      {&Image8, "Image8"},   {&Image9, "Image9"},   {&Image10, "Image10"}, {&Image11, "Image11"},
-      {&Image12, "Image12"}, {&Image14, "Image14"}, {&Image15, "Image15"}, {&Image16, "Image16"},
-      {&Image17, "Image17"}};
+      {&ImageM0, "ImageM0"}, {&ImageM1, "ImageM1"}, {&Image4, "Image4"},   {&Image7, "Image7"},   {&Image8, "Image8"},
+      {&Image9, "Image9"},   {&Image10, "Image10"}, {&Image11, "Image11"}, {&Image12, "Image12"}, {&Image14, "Image14"},
+      {&Image15, "Image15"}, {&Image16, "Image16"}, {&Image17, "Image17"}};
   for (int m = 0; m < kClassicCassetteMethodCount; ++m) {
     TImage* image = PlaceControl<TImage>(this, Panel1, pictures[m].second, 1, 41, kPictureSide, kPictureSide);
     image->Stretch = true;
@@ -178,11 +177,10 @@ void TCas2Fm::BuildMounts() {
   WH = MountField(this, KreplenieStena, "WH", 0, 4, 1, 30);
   WW = MountField(this, KreplenieStena, "WW", 1, 4, 1, 10);
 
-  KreplenieFasad =
-      MakeGroupBox(this, this, "KreplenieFasad", "Mount to the front of the building", 580, 118, 272, 264);
+  KreplenieFasad = MakeGroupBox(this, this, "KreplenieFasad", "Mount to the front of the building", 580, 118, 272, 264);
   MakeRowLabel(this, KreplenieFasad, "LabelNMethod", "Mount type", 8, Row(0), 100);
-  NMethod = MakeComboBox(this, KreplenieFasad, "NMethod", 116, Row(0), 150, {"None", "Screw holes", "Notched (stud)"},
-                         0);
+  NMethod =
+      MakeComboBox(this, KreplenieFasad, "NMethod", 116, Row(0), 150, {"None", "Screw holes", "Notched (stud)"}, 0);
   NMethod->Style = TComboBoxStyle::csDropDownList;
   NRY2 = MountField(this, KreplenieFasad, "NRY2", 1, 2, 0, 200);
   NRY1 = MountField(this, KreplenieFasad, "NRY1", 1, 1, 0, 100);
@@ -294,7 +292,8 @@ void TCas2Fm::MethodChange(TObject*) {
   DZA->SetEnabled(In(m, {1, 5, 7, 8}));
   DOE->SetEnabled(Between(m, 1, 8));
   DOD->SetEnabled(Between(m, 1, 8));
-  for (TWinControl* c : std::initializer_list<TWinControl*>{NTD, NTW, NTRX, NTLX, NTM}) c->SetEnabled(Between(m, 0, 10));
+  for (TWinControl* c : std::initializer_list<TWinControl*>{NTD, NTW, NTRX, NTLX, NTM})
+    c->SetEnabled(Between(m, 0, 10));
   PW2->SetVisible(m == 12);
   LabelPW2->SetVisible(m == 12);
 }

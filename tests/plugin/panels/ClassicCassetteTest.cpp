@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cases/CaseProperties.h"
 #include "platform/base/IniFile.h"
 #include "platform/base/TextUtil.h"
 #include "platform/base/ZelkPaths.h"
@@ -24,7 +25,6 @@
 #include "plugin/core/ToolSummary.h"
 #include "plugin/panels/Cassette2018Form.h"
 #include "plugin/panels/Cassette2Fm.h"
-#include "cases/CaseProperties.h"
 #include "support/HostFakes.h"
 #include "support/StandinHostFixture.h"
 #include "support/TempRoot.h"
@@ -160,18 +160,12 @@ TEST_F(ClassicCassetteTest, FoldLinesJoinOnlyEndToEndAndSplitByColour) {
   struct Case {
     const char* what;
     std::vector<Line> lines;
-    std::vector<unsigned> colours;        // of the shapes made
-    std::vector<size_t> segmentsByPath;   // of the shapes' sub-paths, in order
+    std::vector<unsigned> colours;       // of the shapes made
+    std::vector<size_t> segmentsByPath;  // of the shapes' sub-paths, in order
   };
   const Case cases[] = {
-      {"the second line starts where the first ends",
-       {{0, 0, 10, 0, 255, 0}, {10, 0, 10, 5, 255, 0}},
-       {kRed},
-       {2}},
-      {"it starts a billionth away",
-       {{0, 0, 10, 0, 255, 0}, {10 + 1e-9, 0, 10, 5, 255, 0}},
-       {kRed},
-       {1, 1}},
+      {"the second line starts where the first ends", {{0, 0, 10, 0, 255, 0}, {10, 0, 10, 5, 255, 0}}, {kRed}, {2}},
+      {"it starts a billionth away", {{0, 0, 10, 0, 255, 0}, {10 + 1e-9, 0, 10, 5, 255, 0}}, {kRed}, {1, 1}},
       {"it ends where the second starts, not the other way",
        {{10, 0, 0, 0, 255, 0}, {10, 0, 10, 5, 255, 0}},
        {kRed},
@@ -224,7 +218,6 @@ TEST_F(ClassicCassetteTest, FoldLinesJoinOnlyEndToEndAndSplitByColour) {
   EXPECT_EQ(Selection()[0]->State().Name, "Label");
 }
 
-
 // The outlines as listed for the classic tool: every vertex, repeated ones
 // too; the closing vertex in all methods but the triangle and "overlap 2",
 // which the shape's closing segment ends.
@@ -273,8 +266,8 @@ TEST_F(ClassicCassetteTest, TheOutlinesKeepTheirVerticesAsListed) {
   }
   // "Overlap 2" with its top and bottom return flanges, as listed.
   const std::vector<std::pair<double, double>> overlap2 = {
-      {50, 100},  {0, 50},    {0, 550},   {50, 500},  {100, 550}, {100, 600}, {300, 600}, {300, 550},
-      {350, 500}, {400, 550}, {400, 50},  {350, 100}, {300, 50},  {300, 0},   {100, 0},   {100, 50}};
+      {50, 100},  {0, 50},    {0, 550},  {50, 500},  {100, 550}, {100, 600}, {300, 600}, {300, 550},
+      {350, 500}, {400, 550}, {400, 50}, {350, 100}, {300, 50},  {300, 0},   {100, 0},   {100, 50}};
   ClassicCassetteNodeLists(params(cmFacadeOverlap2, 300, 400, 50, 50), U().Cas2FirstPass, U().Cas2SecondPass);
   std::vector<std::pair<double, double>> listed;
   for (const auto& n : U().Cas2FirstPass.Node) listed.emplace_back(n.X, n.Y);
@@ -373,6 +366,7 @@ TEST_F(ClassicCassetteTest, AMethodOutsideTheListDrawsNothing) {
 // says why and leaves the document as it was, in its unit, reference
 // point and optimisation.
 TEST_F(ClassicCassetteTest, AHostFailureAtAnyStepIsToldAndTakenBack) {
+  TakeToolFailure();  // none kept from before
   HostSetReferencePoint(doc, HostRefPoint::TopRight);
   const std::string before = Svg();
   {
