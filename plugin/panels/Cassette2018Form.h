@@ -144,6 +144,65 @@ void SetCassetteDefaults(int32_t Method);
 void CalculateCassetteGrid(TCassetteParameters& p);
 // HalfAngleTan and HalfAngleCot from DZA.
 void SetHalfAngle(TCassetteParameters& p);
+// The second pass fitted into the face: ZL and ZR scaled alike when they
+// are wider together than PW, ZT and ZB when higher than PH.
+void FitSecondPassIntoFace(TCassetteParameters& p);
+// The facade methods without a second pass on the left and right.
+bool CassetteHasNoSideFlanges(int32_t method);
+
+// The values both cassette dialogs (this one and the classic one) have,
+// from their like-named controls: the method, the sizes and passes, holes
+// and angle, wall and facade mounts and ears.
+template <class Form>
+void ReadSharedCassetteValues(Form& f, TCassetteParameters& p) {
+  p.MethodIndex = f.Method->ItemIndex();
+  p.PW = f.PW->Value();
+  p.PW2 = f.PW2->Value();
+  p.PH = f.PH->Value();
+  p.PL = f.PL->Value();
+  p.PT = f.PT->Value();
+  p.PR = f.PR->Value();
+  p.PB = f.PB->Value();
+  p.PV = f.PV->Value();
+  p.ZL = f.ZL->Value();
+  p.ZR = f.ZR->Value();
+  p.ZT = f.ZT->Value();
+  p.ZB = f.ZB->Value();
+  p.ZV = f.ZV->Value();
+  p.DOD = f.DOD->Value();
+  p.DCW = f.DCW->Value();
+  p.DOE = f.DOE->ItemIndex();
+  p.DZA = f.DZA->Value();
+  p.WMethod = f.WMethod->ItemIndex();
+  p.WLY1 = f.WLY1->Value();
+  p.WLY2 = f.WLY2->Value();
+  p.WRY1 = f.WRY1->Value();
+  p.WRY2 = f.WRY2->Value();
+  p.WD = f.WD->Value();
+  p.WX = f.WX->Value();
+  p.WW = f.WW->Value();
+  p.WH = f.WH->Value();
+  p.NMethod = f.NMethod->ItemIndex();
+  p.NLY1 = f.NLY1->Value();
+  p.NLY2 = f.NLY2->Value();
+  p.NRY1 = f.NRY1->Value();
+  p.NRY2 = f.NRY2->Value();
+  p.NSR = f.NSR->Value();
+  p.NSX = f.NSX->Value();
+  p.NID = f.NID->Value();
+  p.NIY = f.NIY->Value();
+  p.NIX = f.NIX->Value();
+  p.NTW = f.NTW->Value();
+  p.NTD = f.NTD->Value();
+  p.NTLX = f.NTLX->Value();
+  p.NTRX = f.NTRX->Value();
+  p.NTM = f.NTM->Checked();
+  p.NBExtra = f.NBExtra->Value();
+  p.Ushi_LT = f.Ushi_LT->Checked();
+  p.Ushi_RT = f.Ushi_RT->Checked();
+  p.Ushi_LB = f.Ushi_LB->Checked();
+  p.Ushi_RB = f.Ushi_RB->Checked();
+}
 // The method names of the dialog's list, in order.
 const std::array<const char*, kCassetteMethodCount>& CassetteMethodNames();
 

@@ -13,11 +13,6 @@ namespace {
 
 constexpr double kDegree = std::numbers::pi / 180;
 
-bool ForcesZeroSideFlanges(int32_t method) {
-  return method == cmFacadeMounts || method == cmFacadeMounts2 || method == cmFacadeOverlap2 ||
-         method == cmFacadeOverlapDouble || method == cmFacadeOverlap3;
-}
-
 bool AddsSecondFace(int32_t method) { return method == cmFacadeOverlapDouble || method == cmFacadeOverlap3; }
 
 }  // namespace
@@ -72,27 +67,29 @@ void CalculateCassetteGrid(TCassetteParameters& p) {
   p.Y5 = p.FlatHeight;
 }
 
+bool CassetteHasNoSideFlanges(int32_t method) {
+  return method == cmFacadeMounts || method == cmFacadeMounts2 || method == cmFacadeOverlap2 ||
+         method == cmFacadeOverlapDouble || method == cmFacadeOverlap3;
+}
+
+void FitSecondPassIntoFace(TCassetteParameters& p) {
+  if (p.ZL + p.ZR > p.PW) {
+    const double k = p.PW / (p.ZL + p.ZR);
+    p.ZL *= k;
+    p.ZR *= k;
+  }
+  if (p.ZT + p.ZB > p.PH) {
+    const double k = p.PH / (p.ZT + p.ZB);
+    p.ZB *= k;
+    p.ZT *= k;
+  }
+}
+
 void ReadCassetteParameters(TCassette2018Fm& f, bool Warn) {
   TCassetteParameters& p = Cassette().P;
-  // In the order of the controls, with the three conversions of the pass.
-  p.MethodIndex = f.Method->ItemIndex();
-  p.PW = f.PW->Value();
-  p.PW2 = f.PW2->Value();
-  p.PH = f.PH->Value();
-  p.PL = f.PL->Value();
-  p.PT = f.PT->Value();
-  p.PR = f.PR->Value();
-  p.PB = f.PB->Value();
-  p.PV = f.PV->Value();
-  p.ZL = f.ZL->Value();
-  p.ZR = f.ZR->Value();
-  p.ZT = f.ZT->Value();
-  p.ZB = f.ZB->Value();
-  p.ZV = f.ZV->Value();
-  p.DOD = f.DOD->Value();
-  p.DCW = f.DCW->Value();
-  p.DOE = f.DOE->ItemIndex();
-  p.DZA = f.DZA->Value();
+  // The values both dialogs have, then this one's own, with the three
+  // conversions of the pass.
+  ReadSharedCassetteValues(f, p);
   p.D1Locks = f.D1Locks->Checked();
   p.D2Locks = f.D2Locks->Checked();
   p.DLocksGap = f.DLocksGap->Value();
@@ -106,20 +103,6 @@ void ReadCassetteParameters(TCassette2018Fm& f, bool Warn) {
   p.PassAngleMPWidth = f.PassAngleMPWidth->Value();
   p.PW2MC = f.PW2MC->Checked();
   SetHalfAngle(p);
-  p.WMethod = f.WMethod->ItemIndex();
-  p.WLY1 = f.WLY1->Value();
-  p.WLY2 = f.WLY2->Value();
-  p.WRY1 = f.WRY1->Value();
-  p.WRY2 = f.WRY2->Value();
-  p.WD = f.WD->Value();
-  p.WX = f.WX->Value();
-  p.WW = f.WW->Value();
-  p.WH = f.WH->Value();
-  p.NMethod = f.NMethod->ItemIndex();
-  p.NLY1 = f.NLY1->Value();
-  p.NLY2 = f.NLY2->Value();
-  p.NRY1 = f.NRY1->Value();
-  p.NRY2 = f.NRY2->Value();
   p.NLY3 = f.NLY3->Value();
   p.NLY4 = f.NLY4->Value();
   p.NRY3 = f.NRY3->Value();
@@ -128,18 +111,7 @@ void ReadCassetteParameters(TCassette2018Fm& f, bool Warn) {
   p.NLY4E = f.NLY4E->Checked();
   p.NRY3E = f.NRY3E->Checked();
   p.NRY4E = f.NRY4E->Checked();
-  p.NSR = f.NSR->Value();
-  p.NSX = f.NSX->Value();
-  p.NID = f.NID->Value();
-  p.NIY = f.NIY->Value();
-  p.NIX = f.NIX->Value();
-  p.NTW = f.NTW->Value();
-  p.NTD = f.NTD->Value();
-  p.NTLX = f.NTLX->Value();
-  p.NTRX = f.NTRX->Value();
   p.NTY = f.NTY->Value();
-  p.NTM = f.NTM->Checked();
-  p.NBExtra = f.NBExtra->Value();
   p.NCTE = f.NCTE->Checked();
   p.NCCE = f.NCCE->Checked();
   p.NCTV = f.NCTV->Value();
@@ -150,10 +122,6 @@ void ReadCassetteParameters(TCassette2018Fm& f, bool Warn) {
   p.NSCE = f.NSCE->Checked();
   p.NSCT = f.NSCT->Value();
   p.NSCB = f.NSCB->Value();
-  p.Ushi_LT = f.Ushi_LT->Checked();
-  p.Ushi_RT = f.Ushi_RT->Checked();
-  p.Ushi_LB = f.Ushi_LB->Checked();
-  p.Ushi_RB = f.Ushi_RB->Checked();
   p.PW2Style = f.PW2Style->ItemIndex();
   p.PWTBL = f.PWTBL->Value();
   p.PWTBR = f.PWTBR->Value();
@@ -171,17 +139,8 @@ void ReadCassetteParameters(TCassette2018Fm& f, bool Warn) {
   if (Warn && p.MethodIndex != cmCustomShape && (p.ZL + p.ZR > p.PW || p.ZT + p.ZB > p.PH)) {
     ZelkMessageBox(TranslateText("Second pass was fixed because of size of face."), MB_OK | MB_ICONERROR);
   }
-  if (p.ZL + p.ZR > p.PW) {
-    const double k = p.PW / (p.ZL + p.ZR);
-    p.ZL *= k;
-    p.ZR *= k;
-  }
-  if (p.ZT + p.ZB > p.PH) {
-    const double k = p.PH / (p.ZT + p.ZB);
-    p.ZB *= k;
-    p.ZT *= k;
-  }
-  if (ForcesZeroSideFlanges(f.Method->ItemIndex())) p.ZL = p.ZR = 0;
+  FitSecondPassIntoFace(p);
+  if (CassetteHasNoSideFlanges(f.Method->ItemIndex())) p.ZL = p.ZR = 0;
 
   CalculateCassetteGrid(p);
 
@@ -248,7 +207,7 @@ void SetCassetteDefaults(int32_t Method) {
   // DLocksGap, the two pass angles and the custom mount values keep what
   // the last read left.
   SetHalfAngle(p);
-  if (ForcesZeroSideFlanges(Method)) p.ZL = p.ZR = 0;
+  if (CassetteHasNoSideFlanges(Method)) p.ZL = p.ZR = 0;
   CalculateCassetteGrid(p);
 }
 

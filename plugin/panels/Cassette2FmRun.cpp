@@ -23,12 +23,6 @@
 namespace zelk {
 namespace {
 
-// Facade cassettes without a second pass on the left and right.
-bool HasNoSideFlanges(int32_t method) {
-  return method == cmFacadeMounts || method == cmFacadeMounts2 || method == cmFacadeOverlap2 ||
-         method == cmFacadeOverlapDouble;
-}
-
 // The shapes a method adds to its outline and fold lines: up to two to
 // select with them, and the facade mounts, which are cut out of the
 // outline instead.
@@ -78,70 +72,13 @@ TClassicFeatures BuildClassicFeatures(int32_t method) {
 
 void ReadClassicCassetteParameters(TCas2Fm& f) {
   TCassetteParameters p;  // what only the cassette dialog has stays off
-  p.MethodIndex = f.Method->ItemIndex();
-  p.PW = f.PW->Value();
-  p.PW2 = f.PW2->Value();
-  p.PH = f.PH->Value();
-  p.PL = f.PL->Value();
-  p.PT = f.PT->Value();
-  p.PR = f.PR->Value();
-  p.PB = f.PB->Value();
-  p.PV = f.PV->Value();
-  p.ZL = f.ZL->Value();
-  p.ZR = f.ZR->Value();
-  p.ZT = f.ZT->Value();
-  p.ZB = f.ZB->Value();
-  p.ZV = f.ZV->Value();
-  p.DOD = f.DOD->Value();
-  p.DCW = f.DCW->Value();
-  p.DZA = f.DZA->Value();
-  p.DOE = f.DOE->ItemIndex();
-  p.WMethod = f.WMethod->ItemIndex();
-  p.WLY1 = f.WLY1->Value();
-  p.WLY2 = f.WLY2->Value();
-  p.WRY1 = f.WRY1->Value();
-  p.WRY2 = f.WRY2->Value();
-  p.WD = f.WD->Value();
-  p.WX = f.WX->Value();
-  p.WW = f.WW->Value();
-  p.WH = f.WH->Value();
-  p.NMethod = f.NMethod->ItemIndex();
-  p.NLY1 = f.NLY1->Value();
-  p.NLY2 = f.NLY2->Value();
-  p.NRY1 = f.NRY1->Value();
-  p.NRY2 = f.NRY2->Value();
-  p.NSR = f.NSR->Value();
-  p.NSX = f.NSX->Value();
-  p.NID = f.NID->Value();
-  p.NIY = f.NIY->Value();
-  p.NIX = f.NIX->Value();
-  p.NTW = f.NTW->Value();
-  p.NTD = f.NTD->Value();
-  p.NTLX = f.NTLX->Value();
-  p.NTRX = f.NTRX->Value();
-  p.NTM = f.NTM->Checked();
-  p.NBExtra = f.NBExtra->Value();
-  p.Ushi_LT = f.Ushi_LT->Checked();
-  p.Ushi_RT = f.Ushi_RT->Checked();
-  p.Ushi_RB = f.Ushi_RB->Checked();
-  p.Ushi_LB = f.Ushi_LB->Checked();
-
+  ReadSharedCassetteValues(f, p);
   // The methods that hide the first pass's "Set" take "All equal" for
   // every side.
   if (!f.PSetButton->Visible()) p.PL = p.PR = p.PT = p.PB = p.PV;
-  // The second pass never reaches past the face; a sum equal to the face
-  // stays.
-  if (p.ZL + p.ZR > p.PW) {
-    const double k = p.PW / (p.ZL + p.ZR);
-    p.ZL *= k;
-    p.ZR *= k;
-  }
-  if (p.ZT + p.ZB > p.PH) {
-    const double k = p.PH / (p.ZT + p.ZB);
-    p.ZT *= k;
-    p.ZB *= k;
-  }
-  if (HasNoSideFlanges(p.MethodIndex)) p.ZL = p.ZR = 0;
+  // Silently, unlike the cassette dialog.
+  FitSecondPassIntoFace(p);
+  if (CassetteHasNoSideFlanges(p.MethodIndex)) p.ZL = p.ZR = 0;
   // The grid counts the second face of method 12 only.
   CalculateCassetteGrid(p);
   SetHalfAngle(p);
