@@ -124,6 +124,8 @@ TEST_F(StandinSignSupportTest, ACopyRefStandsForTheShapesSelectedWhenItWasMade) 
   // Members that go leave it.
   HostDeleteShape(first);
   EXPECT_EQ(NamesOf(HostShapeShapes(support)), (Names{"second", "hole"}));
+  HostUndo(doc_, 1);
+  EXPECT_EQ(NamesOf(HostShapeShapes(support)), (Names{"second", "first", "hole"}));
   EXPECT_THROW(HostGroupSelection(support), HostError);
 }
 
