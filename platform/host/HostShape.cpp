@@ -85,7 +85,6 @@ void IHostShape::SetRotationCenter(double, double) { throw HostError("The host g
 void IHostShape::MoveToLayer(const HostLayerRef&) { throw HostError("The host cannot move shapes between layers."); }
 HostShapeRangeRef IHostShape::BreakApart() { throw HostError("The host cannot break shapes apart."); }
 HostShapeRangeRef IHostShape::AsRange() { throw HostError("The host gives no ranges of shapes."); }
-HostShapeRef IHostShape::CopyRef() { throw HostError("Only the selection can be copied as a reference."); }
 HostLinkRef IHostShape::Link() { throw HostError("The host's shapes have no links."); }
 HostTextRef IHostShape::TextObject() { throw HostError("The shape is not a text."); }
 HostShapeRef IHostShape::Boolean(BooleanKind, const HostShapeRef&, bool, bool) {
@@ -169,7 +168,6 @@ void HostMoveToLayer(const HostShapeRef& shape, const HostLayerRef& layer) {
 
 HostShapeRangeRef HostShapeRange133(const HostShapeRef& shape) { return HostBreakApart(shape); }
 HostShapeRangeRef HostShapeRange131(const HostShapeRef& shape) { return Need(shape).AsRange(); }
-HostShapeRef HostShapeCopyRef(const HostShapeRef& selection) { return Need(selection).CopyRef(); }
 HostLinkRef HostShapeObject108(const HostShapeRef& shape) { return Need(shape).Link(); }
 void HostShapeObject108Flag(const HostLinkRef& link, int value) { HostNeed(link, "link").SetFlag(value); }
 void HostShapeObject108Text(const HostLinkRef& link, const std::string& address) {
@@ -204,6 +202,8 @@ HostShapeRangeRef HostDuplicateAsRange(const HostShapeRef& shape, double dx, dou
   return Need(shape).DuplicateAsRange(dx, dy);
 }
 void HostShapeOp45(const HostShapeRef& shape) { Need(shape); }
+HostShapeRef IHostShape::CopyRef() { throw HostError("Only the selection stands for several shapes this way."); }
+HostShapeRef HostShapeCopyRef(const HostShapeRef& selection) { return Need(selection).CopyRef(); }
 
 bool IHostShape::Overlaps(const HostShapeRef&) { throw HostError("The host cannot compare areas."); }
 void IHostShape::Skew(double, double) { throw HostError("The host cannot skew this shape."); }
