@@ -179,10 +179,8 @@ bool TestCells(const TBooleanMatrix& m, const uint32_t* from, const uint32_t* to
   const size_t wpc = static_cast<size_t>(m.WordsPerColumn());
   for (const uint32_t* p = from; p != to; ++p) {
     const uint32_t c = *p;
-    int32_t x = X + static_cast<int32_t>(c & 0x7FFF) - 16384;
-    if (c & 0x8000u) x += x & 1;
-    int32_t y = Y + static_cast<int32_t>((c >> 16) & 0x7FFF) - 16384;
-    if (c & 0x80000000u) y += y & 1;
+    const int32_t x = X + static_cast<int32_t>(c & 0x7FFF) - 16384;
+    const int32_t y = Y + static_cast<int32_t>((c >> 16) & 0x7FFF) - 16384;
     bool occupied;
     if (static_cast<uint32_t>(x) >= cols || static_cast<uint32_t>(y) >= rows) {
       occupied = true;
@@ -499,7 +497,9 @@ void TNestRun::PlaceHighResNodes(int32_t i, int32_t mode, double angle) {
   }
   std::vector<TNestPlacedSbp>& placed = *slot;
   placed.resize(r.Sbp.size());
-  const bool half = P.DistanceD != 0;
+  // A contour away from the outline walks it forth and back: the outline
+  // is the first half.
+  const bool half = r.ContourRadius > 0;
   for (size_t s = 0; s < r.Sbp.size(); ++s) {
     const THighResSegArr& segs = r.Sbp[s].HighResSeg;
     TNestPlacedSbp& out = placed[s];
@@ -534,15 +534,16 @@ void TNestRun::NestSlideShape(int32_t i, int32_t dir) {
   TNestPlacedShape& pl = Place[static_cast<size_t>(i)];
   PlaceHighResNodes(i, 3, pl.a);
   const std::vector<TNestPlacedSbp>& mine = *HighRes[static_cast<size_t>(i)];
-  const bool half = P.DistanceD != 0;
+  // The true outline may lie up to its error beyond the flattened one.
+  const double edge = P.Padding + S.NestRecords.Shape[static_cast<size_t>(i)].OutlineError;
   double best = kLargest;
   for (const TNestPlacedSbp& k : mine) {
     if (k.Seg.empty()) continue;
     const TNestRect& C = k.HighResNodeContourRect;
-    const double room = dir == 0 ? k.HighResNodeRect.Bottom
-                        : dir == 1 ? k.HighResNodeRect.Left
-                                   : P.Media_W - k.HighResNodeRect.Right;
-    best = std::min(best, room);
+    const double room = dir == 0   ? k.HighResNodeRect.Bottom - edge
+                        : dir == 1 ? k.HighResNodeRect.Left - edge
+                                   : P.Media_W - edge - k.HighResNodeRect.Right;
+    best = std::min(best, std::max(room, 0.0));
     for (size_t o = 0; o < Place.size(); ++o) {
       if (static_cast<int32_t>(o) == i || !Place[o].placed || Place[o].sheetNo != pl.sheetNo) continue;
       if (!HighRes[o]) continue;
@@ -555,7 +556,7 @@ void TNestRun::NestSlideShape(int32_t i, int32_t dir) {
             (dir == 2 && O.Right < C.Left - 0.001)) {
           continue;
         }
-        const size_t others = half ? p.Seg.size() / 2 : p.Seg.size();
+        const size_t others = S.NestRecords.Shape[o].ContourRadius > 0 ? p.Seg.size() / 2 : p.Seg.size();
         for (const TNestPlacedSeg& j : k.Seg) {
           const size_t nc = j.NodeContour.size();
           if (nc == 0) continue;

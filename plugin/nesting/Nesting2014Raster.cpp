@@ -11,12 +11,14 @@
 #include <unordered_set>
 
 #include "platform/base/NumberFormat.h"
+#include "plugin/core/GeometryRoutines.h"
 
 namespace zelk {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+// The cell that holds a coordinate (half a cell below up to half above).
+int32_t CellOf(double v) { return static_cast<int32_t>(std::clamp(std::floor(v + 0.5), -2e9, 2e9)); }
 
 // Steps along the straight line between two local cells: in y (x rounded)
 // or in x (y rounded), calling visit(x, y) for every cell.
@@ -32,6 +34,119 @@ void WalkInX(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Visit visit) {
   const double w = static_cast<double>(y2 - y1) / (x2 - x1);
   const double b = y1 - x1 * w;
   for (int32_t x = std::min(x1, x2); x <= std::max(x1, x2); ++x) visit(x, Round32(x * w + b));
+}
+
+// The part of the segment a-b whose x lies in [x0, x1]: its lowest and
+// highest y. False when there is none.
+bool SegmentYRange(const TNodeSimple& a, const TNodeSimple& b, double x0, double x1, double& ylo, double& yhi) {
+  if (std::max(a.X, b.X) < x0 || std::min(a.X, b.X) > x1) return false;
+  double t0 = 0, t1 = 1;
+  const double dx = b.X - a.X;
+  if (dx != 0) {
+    double ta = (x0 - a.X) / dx, tb = (x1 - a.X) / dx;
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+    if (t0 > t1) return false;
+  }
+  const double y0 = a.Y + (b.Y - a.Y) * t0, y1 = a.Y + (b.Y - a.Y) * t1;
+  ylo = std::min(y0, y1);
+  yhi = std::max(y0, y1);
+  return true;
+}
+
+// Calls visit(x, y0, y1) for the column x of cells y0 .. y1 of every column
+// that holds a point of the segment a-b (the cells of a column's slab,
+// borders included).
+template <class Visit>
+void SegmentCells(const TNodeSimple& a, const TNodeSimple& b, Visit visit) {
+  const int32_t c0 = CellOf(std::min(a.X, b.X)), c1 = CellOf(std::max(a.X, b.X));
+  for (int32_t c = c0; c <= c1; ++c) {
+    double ylo = 0, yhi = 0;
+    if (!SegmentYRange(a, b, c - 0.5, c + 0.5, ylo, yhi)) continue;
+    visit(c, CellOf(ylo), CellOf(yhi));
+  }
+}
+
+// Calls visit(x, y0, y1) for every column of cells whose squares come
+// closer than reach to the segment a-b. The cells of one column that do
+// form one run, as the distance changes convexly along the column.
+template <class Visit>
+void CellsNear(const TNodeSimple& a, const TNodeSimple& b, double reach, Visit visit) {
+  const int32_t c0 = CellOf(std::min(a.X, b.X) - reach) - 1, c1 = CellOf(std::max(a.X, b.X) + reach) + 1;
+  for (int32_t c = c0; c <= c1; ++c) {
+    double ylo = 0, yhi = 0;
+    if (!SegmentYRange(a, b, c - 0.5 - reach, c + 0.5 + reach, ylo, yhi)) continue;
+    int32_t r0 = CellOf(ylo - reach) - 1, r1 = CellOf(yhi + reach) + 1;
+    while (r0 <= r1 && NestCellDistance(c, r0, a, b) >= reach) ++r0;
+    while (r1 >= r0 && NestCellDistance(c, r1, a, b) >= reach) --r1;
+    if (r0 <= r1) visit(c, r0, r1);
+  }
+}
+
+// Every edge of the outline: successive nodes, and the closing edge of a
+// closed sub-path. A sub-path of one node is an edge of no length.
+template <class Visit>
+void ForEachEdge(const TNestOutline& o, Visit visit) {
+  for (size_t s = 0; s < o.Paths.size(); ++s) {
+    const std::vector<TNodeSimple>& p = o.Paths[s];
+    if (p.empty()) continue;
+    if (p.size() == 1) visit(p[0], p[0]);
+    for (size_t k = 0; k + 1 < p.size(); ++k) visit(p[k], p[k + 1]);
+    if ((o.Attrs[s] & nestSbpClosed) && p.size() > 2) visit(p.back(), p.front());
+  }
+}
+
+// Calls visit(y, x0, x1) for every row y whose cells x0 .. x1 have their
+// middles inside the closed sub-paths (even-odd), rows from y0 to y1.
+template <class Visit>
+void InsideRows(const TNestOutline& o, int32_t y0, int32_t y1, Visit visit) {
+  if (y1 < y0) return;
+  std::vector<std::vector<double>> crossings(static_cast<size_t>(y1 - y0 + 1));
+  for (size_t s = 0; s < o.Paths.size(); ++s) {
+    const std::vector<TNodeSimple>& p = o.Paths[s];
+    if ((o.Attrs[s] & nestSbpClosed) == 0 || p.size() < 3) continue;
+    for (size_t k = 0; k < p.size(); ++k) {
+      const TNodeSimple& a = p[k];
+      const TNodeSimple& b = p[(k + 1) % p.size()];
+      if (a.Y == b.Y) continue;
+      const double lo = std::min(a.Y, b.Y), hi = std::max(a.Y, b.Y);
+      // Rows whose middle lies in [lo, hi).
+      for (int32_t y = std::max(y0, static_cast<int32_t>(std::ceil(lo))); y <= y1 && y < hi; ++y) {
+        crossings[static_cast<size_t>(y - y0)].push_back(a.X + (y - a.Y) * (b.X - a.X) / (b.Y - a.Y));
+      }
+    }
+  }
+  for (int32_t y = y0; y <= y1; ++y) {
+    std::vector<double>& xs = crossings[static_cast<size_t>(y - y0)];
+    std::sort(xs.begin(), xs.end());
+    for (size_t k = 0; k + 1 < xs.size(); k += 2) {
+      const int32_t x0 = static_cast<int32_t>(std::ceil(xs[k])), x1 = static_cast<int32_t>(std::floor(xs[k + 1]));
+      if (x0 <= x1) visit(y, x0, x1);
+    }
+  }
+}
+
+struct TOutlineBox {
+  double L = 0, R = 0, B = 0, T = 0;
+  bool Empty = true;
+};
+
+TOutlineBox BoxOf(const TNestOutline& o) {
+  TOutlineBox b;
+  for (const std::vector<TNodeSimple>& p : o.Paths) {
+    for (const TNodeSimple& n : p) {
+      if (b.Empty) {
+        b = {n.X, n.X, n.Y, n.Y, false};
+        continue;
+      }
+      b.L = std::min(b.L, n.X);
+      b.R = std::max(b.R, n.X);
+      b.B = std::min(b.B, n.Y);
+      b.T = std::max(b.T, n.Y);
+    }
+  }
+  return b;
 }
 
 void FillEnclosedRegions(TNestLocalGrid& g) {
@@ -59,89 +174,62 @@ void FillEnclosedRegions(TNestLocalGrid& g) {
 
 }  // namespace
 
-void NestRasterLocal(const std::vector<std::vector<TNestNodeSimple>>& nodes, const std::vector<uint16_t>& attrs,
-                     const TNestRectInt& R, const TNestRasterOptions& o, TNestLocalGrid& g) {
-  const int32_t D = o.Distance, M = o.Margin;
-  g.W = R.Right - R.Left + 2 * M + 1;
-  g.H = R.Top - R.Bottom + 2 * M + 1;
-  g.OffX = -R.Left + M;
-  g.OffY = -R.Bottom + M;
-  g.L.assign(static_cast<size_t>(std::max(g.W, 0)) * std::max(g.H, 0), 0);
-  if (g.W <= 0 || g.H <= 0) return;
-  auto toggle = [&](int32_t x, int32_t y) {
-    if (g.Inside(x, y)) g.At(x, y) ^= 1;
+TNestOutline NestOutlineAt(const TNestOneRec& r, double angle) {
+  TNestOutline o;
+  o.Paths.resize(r.Sbp.size());
+  for (size_t s = 0; s < r.Sbp.size(); ++s) {
+    o.Attrs.push_back(r.Sbp[s].Attr);
+    for (const TNestNode& n : r.Sbp[s].Node) {
+      o.Paths[s].push_back({std::cos(angle + n.a) * n.q, std::sin(angle + n.a) * n.q});
+    }
+  }
+  return o;
+}
+
+double NestCellDistance(double cx, double cy, const TNodeSimple& a, const TNodeSimple& b) {
+  const double x0 = cx - 0.5, x1 = cx + 0.5, y0 = cy - 0.5, y1 = cy + 0.5;
+  // Where the segment meets the square: clipped to its slab in x, the
+  // part left must reach into its rows.
+  double ylo = 0, yhi = 0;
+  if (SegmentYRange(a, b, x0, x1, ylo, yhi) && yhi >= y0 && ylo <= y1) return 0;
+  auto fromSquare = [&](const TNodeSimple& p) {
+    const double dx = std::max({x0 - p.X, 0.0, p.X - x1}), dy = std::max({y0 - p.Y, 0.0, p.Y - y1});
+    return std::hypot(dx, dy);
   };
+  double d = std::min(fromSquare(a), fromSquare(b));
+  for (const double x : {x0, x1}) {
+    for (const double y : {y0, y1}) d = std::min(d, PointSegmentDistance(x, y, a.X, a.Y, b.X, b.Y));
+  }
+  return d;
+}
+
+void NestRasterLocal(const TNestOutline& outline, const TNestRasterOptions& o, TNestLocalGrid& g) {
+  const TOutlineBox box = BoxOf(outline);
+  g = TNestLocalGrid{};
+  if (box.Empty) return;
+  const double reach = o.Outline ? o.Reach : 0;
+  const int32_t left = CellOf(box.L - reach) - 2, right = CellOf(box.R + reach) + 2;
+  const int32_t bottom = CellOf(box.B - reach) - 2, top = CellOf(box.T + reach) + 2;
+  g.W = right - left + 1;
+  g.H = top - bottom + 1;
+  g.OffX = -left;
+  g.OffY = -bottom;
+  g.L.assign(static_cast<size_t>(g.W) * g.H, 0);
   auto set = [&](int32_t x, int32_t y, uint8_t v) {
     if (g.Inside(x, y)) g.At(x, y) = v;
   };
+  auto column = [&](int32_t x, int32_t y0, int32_t y1) {
+    for (int32_t y = y0; y <= y1; ++y) set(x + g.OffX, y + g.OffY, 1);
+  };
 
-  // Edge flags: every edge of a closed sub-path flips one cell per row it
-  // spans, so that a row's cells after an odd number of flips lie inside.
-  for (size_t s = 0; s < nodes.size(); ++s) {
-    if ((attrs[s] & nestSbpClosed) == 0 || nodes[s].size() < 2) continue;
-    for (size_t k = 0; k + 1 < nodes[s].size(); ++k) {
-      const int32_t x1 = nodes[s][k].x + g.OffX, y1 = nodes[s][k].y + g.OffY;
-      const int32_t x2 = nodes[s][k + 1].x + g.OffX, y2 = nodes[s][k + 1].y + g.OffY;
-      const int32_t ymin = std::min(y1, y2), ymax = std::max(y1, y2);
-      if (x1 != x2 && y1 != y2) {
-        const double w = static_cast<double>(y2 - y1) / (x2 - x1);
-        const double b = y1 - x1 * w;
-        for (int32_t y = ymin; y <= ymax; ++y) toggle(Round32((y - b) / w), y);
-        toggle(Round32((ymax - b) / w), ymax);
-      } else if (x1 == x2 && y1 != y2) {
-        for (int32_t y = ymin; y <= ymax; ++y) toggle(x1, y);
-        toggle(x1, ymax);
-      }
-    }
-  }
   if (o.Fill) {
-    for (int32_t y = 0; y < g.H; ++y) {
-      for (int32_t x = 1; x < g.W; ++x) g.At(x, y) ^= g.At(x - 1, y);
-    }
+    InsideRows(outline, bottom, top, [&](int32_t y, int32_t x0, int32_t x1) {
+      for (int32_t x = x0; x <= x1; ++x) set(x + g.OffX, y + g.OffY, 1);
+    });
   }
-
-  if (o.Outline) {
-    for (const std::vector<TNestNodeSimple>& sub : nodes) {
-      if (!o.DiscBrush) break;
-      for (const TNestNodeSimple& n : sub) {
-        for (const TNestNodeSimple& d : *o.DiscBrush) set(n.x + g.OffX + d.x, n.y + g.OffY + d.y, 1);
-      }
-    }
-    std::vector<TNestNodeSimple> line;
-    for (const std::vector<TNestNodeSimple>& sub : nodes) {
-      for (size_t k = 0; k + 1 < sub.size(); ++k) {
-        const int32_t x1 = sub[k].x + g.OffX, y1 = sub[k].y + g.OffY;
-        const int32_t x2 = sub[k + 1].x + g.OffX, y2 = sub[k + 1].y + g.OffY;
-        if (x1 != x2 && y1 != y2) {
-          const double theta = NestVectorAngle(x1, y1, x2, y2) + kPi / 2;
-          const double c = std::cos(theta), sn = std::sin(theta);
-          line.clear();
-          for (int32_t d = -D; d <= D; ++d) {
-            const int32_t lx = Round32(d * c), ly = Round32(d * sn);
-            line.push_back({lx, ly});
-            line.push_back({lx + 1, ly});
-          }
-          auto stamp = [&](int32_t x, int32_t y) {
-            for (const TNestNodeSimple& d : line) set(x + d.x, y + d.y, 1);
-          };
-          if (std::abs(x2 - x1) < std::abs(y2 - y1)) {
-            WalkInY(x1, y1, x2, y2, stamp);
-          } else {
-            WalkInX(x1, y1, x2, y2, stamp);
-          }
-        } else if (x1 == x2 && y1 != y2) {
-          for (int32_t y = std::min(y1, y2); y <= std::max(y1, y2); ++y) {
-            for (int32_t k2 = -D; k2 <= D; ++k2) set(x1 + k2, y, 1);
-          }
-        } else if (y1 == y2 && x1 != x2) {
-          for (int32_t x = std::min(x1, x2); x <= std::max(x1, x2); ++x) {
-            for (int32_t k2 = -D; k2 <= D; ++k2) set(x, y1 + k2, 1);
-          }
-        }
-      }
-    }
+  if (o.Outline && reach > 0) {
+    ForEachEdge(outline, [&](const TNodeSimple& a, const TNodeSimple& b) { CellsNear(a, b, reach, column); });
   }
-
   if (o.HoleFill) FillEnclosedRegions(g);
 
   if (o.Bridges) {
@@ -153,10 +241,11 @@ void NestRasterLocal(const std::vector<std::vector<TNestNodeSimple>>& nodes, con
       set(x - 1, y + 1, v);
       set(x + 1, y + 1, v);
     };
+    const std::vector<std::vector<TNodeSimple>>& nodes = outline.Paths;
     for (size_t s = 0; s + 1 < nodes.size(); ++s) {
       if (nodes[s].empty() || nodes[s + 1].empty()) continue;
-      const int32_t x1 = nodes[s][0].x + g.OffX, y1 = nodes[s][0].y + g.OffY;
-      const int32_t x2 = nodes[s + 1][0].x + g.OffX, y2 = nodes[s + 1][0].y + g.OffY;
+      const int32_t x1 = CellOf(nodes[s][0].X) + g.OffX, y1 = CellOf(nodes[s][0].Y) + g.OffY;
+      const int32_t x2 = CellOf(nodes[s + 1][0].X) + g.OffX, y2 = CellOf(nodes[s + 1][0].Y) + g.OffY;
       if (x1 == x2) {
         for (int32_t y = std::min(y1, y2); y <= std::max(y1, y2); ++y) mark(x1, y);
       } else if (y1 == y2) {
@@ -180,119 +269,101 @@ namespace {
 
 constexpr int32_t kCellLimit = 16383;
 
-// The test cells of one candidate, with repeats dropped.
+// The test cells of one candidate, with repeats dropped, and their box.
 class StencilBuilder {
  public:
   explicit StencilBuilder(TNestCandidate& c) : c_(c) {}
 
-  void Add(int32_t dx, bool tieX, int32_t dy, bool tieY) {
+  void Add(int32_t dx, int32_t dy) {
     if (dx < -kCellLimit - 1 || dx > kCellLimit || dy < -kCellLimit - 1 || dy > kCellLimit) {
       c_.Usable = false;
       return;
     }
-    const uint32_t cell = static_cast<uint32_t>(dx + 16384) | (tieX ? 0x8000u : 0u) |
-                          (static_cast<uint32_t>(dy + 16384) << 16) | (tieY ? 0x80000000u : 0u);
+    Grow(dx, dx, dy, dy);
+    const uint32_t cell = static_cast<uint32_t>(dx + 16384) | (static_cast<uint32_t>(dy + 16384) << 16);
     if (seen_.insert(cell).second) c_.Cells.push_back(cell);
   }
-  void Add(int32_t dx, int32_t dy) { Add(dx, false, dy, false); }
+  void Add(const TNodeSimple& p) { Add(CellOf(p.X), CellOf(p.Y)); }
 
-  // The cells of the edge from F to I as a position's test walks them:
-  // along the longer extent, the other coordinate rounded half to even.
-  // The rounding is done exactly: a value exactly half way is kept as a
-  // tie, decided by the parity of the sheet cell at test time.
-  void Edge(int32_t fx, int32_t fy, int32_t ix, int32_t iy) {
-    if (fx == ix && fy == iy) {
-      Add(fx, fy);
-    } else if (fx == ix) {
-      for (int32_t y = std::min(fy, iy); y <= std::max(fy, iy); ++y) Add(fx, y);
-    } else if (fy == iy) {
-      for (int32_t x = std::min(fx, ix); x <= std::max(fx, ix); ++x) Add(x, fy);
-    } else if (std::abs(ix - fx) < std::abs(iy - fy)) {
-      for (int32_t y = std::min(fy, iy); y <= std::max(fy, iy); ++y) {
-        bool tie = false;
-        const int32_t x = fx + RoundedQuotient(static_cast<int64_t>(ix - fx) * (y - fy), iy - fy, tie);
-        Add(x, tie, y, false);
+  // The cells that hold a point of the edge from a to b.
+  void Edge(const TNodeSimple& a, const TNodeSimple& b) {
+    SegmentCells(a, b, [&](int32_t x, int32_t y0, int32_t y1) {
+      if (y1 - y0 > 2 * kCellLimit) {
+        c_.Usable = false;
+        return;
       }
-    } else {
-      for (int32_t x = std::min(fx, ix); x <= std::max(fx, ix); ++x) {
-        bool tie = false;
-        const int32_t y = fy + RoundedQuotient(static_cast<int64_t>(iy - fy) * (x - fx), ix - fx, tie);
-        Add(x, false, y, tie);
-      }
-    }
+      for (int32_t y = y0; y <= y1; ++y) Add(x, y);
+    });
   }
+
+  void Grow(int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+    box_.Left = std::min(box_.Left, x0);
+    box_.Right = std::max(box_.Right, x1);
+    box_.Bottom = std::min(box_.Bottom, y0);
+    box_.Top = std::max(box_.Top, y1);
+  }
+  const TNestRectInt& Box() const { return box_; }
 
  private:
-  // n / d rounded to the nearest integer; exactly half way gives the lower
-  // neighbour and sets tie.
-  static int32_t RoundedQuotient(int64_t n, int64_t d, bool& tie) {
-    if (d < 0) {
-      n = -n;
-      d = -d;
-    }
-    int64_t q = n / d;
-    int64_t r = n - q * d;
-    if (r < 0) {
-      --q;
-      r += d;
-    }
-    tie = 2 * r == d;
-    if (2 * r > d) ++q;
-    return static_cast<int32_t>(q);
-  }
-
   TNestCandidate& c_;
   std::unordered_set<uint32_t> seen_;
+  TNestRectInt box_{2147483647, -2147483647, 2147483647, -2147483647};
 };
 
-void BuildStencil(const TNestOneRec& r, TNestCandidate& c) {
+// The candidate's tests at angle: the check points, the nodes and the
+// cells along the edges one by one (each closed sub-path also joined to the
+// end of the one before), then the cells inside as columns. Returns the
+// box of all of them.
+TNestRectInt BuildStencil(const TNestOneRec& r, double angle, TNestCandidate& c) {
+  const TNestOutline outline = NestOutlineAt(r, angle);
   StencilBuilder b(c);
   if (r.CenterIsOnShape) b.Add(0, 0);
-  for (int k = 4; k <= 7; ++k) b.Add(r.CPS[k].x, r.CPS[k].y);
+  for (int k = 4; k <= 7; ++k)
+    b.Add({std::cos(angle + r.CPS[k].a) * r.CPS[k].q, std::sin(angle + r.CPS[k].a) * r.CPS[k].q});
   c.CheckEnd = static_cast<int32_t>(c.Cells.size());
-  for (const std::vector<TNestNodeSimple>& sub : c.Nodes) {
-    for (const TNestNodeSimple& n : sub) b.Add(n.x, n.y);
+  for (const std::vector<TNodeSimple>& sub : outline.Paths) {
+    for (const TNodeSimple& n : sub) b.Add(n);
   }
   c.NodeEnd = static_cast<int32_t>(c.Cells.size());
-  // Edges; each closed sub-path is joined to the end of the one before.
+  ForEachEdge(outline, [&](const TNodeSimple& p, const TNodeSimple& q) { b.Edge(p, q); });
   bool haveJoint = false;
-  TNestNodeSimple joint;
-  for (size_t s = 0; s < c.Nodes.size(); ++s) {
-    const std::vector<TNestNodeSimple>& sub = c.Nodes[s];
+  TNodeSimple joint;
+  for (size_t s = 0; s < outline.Paths.size(); ++s) {
+    const std::vector<TNodeSimple>& sub = outline.Paths[s];
     if (sub.empty()) continue;
     if (!haveJoint) {
       joint = sub[0];
       haveJoint = true;
     }
-    for (size_t k = 0; k + 1 < sub.size(); ++k) b.Edge(sub[k].x, sub[k].y, sub[k + 1].x, sub[k + 1].y);
-    if (r.Sbp[s].Attr & nestSbpClosed) {
-      b.Edge(sub.back().x, sub.back().y, joint.x, joint.y);
+    if (outline.Attrs[s] & nestSbpClosed) {
+      b.Edge(sub.back(), joint);
       joint = sub.back();
     }
   }
-}
-
-void BuildInside(const TNestState& S, const TNestOneRec& r, const TNestRectInt& R, TNestCandidate& c) {
-  std::vector<uint16_t> attrs;
-  for (const TNestSbpOneRec& s : r.Sbp) attrs.push_back(s.Attr);
-  TNestRasterOptions o;
-  o.Distance = S.LumraParameters.Distance;
-  o.Margin = 0;
-  o.Fill = true;
-  TNestLocalGrid g;
-  NestRasterLocal(c.Nodes, attrs, R, o, g);
-  for (int32_t x = 0; x < g.W; ++x) {
-    int32_t y = 0;
-    while (y < g.H) {
-      if (!g.At(x, y)) {
-        ++y;
-        continue;
+  const TNestRectInt& box = b.Box();
+  if (c.Usable && box.Left <= box.Right) {
+    // Column by column.
+    const int32_t W = box.Right - box.Left + 1, H = box.Top - box.Bottom + 1;
+    std::vector<uint8_t> inside(static_cast<size_t>(W) * static_cast<size_t>(H), 0);
+    InsideRows(outline, box.Bottom, box.Top, [&](int32_t y, int32_t x0, int32_t x1) {
+      for (int32_t x = std::max(x0, box.Left); x <= std::min(x1, box.Right); ++x) {
+        inside[static_cast<size_t>(x - box.Left) * H + static_cast<size_t>(y - box.Bottom)] = 1;
       }
-      const int32_t y0 = y;
-      while (y < g.H && g.At(x, y)) ++y;
-      c.Inside.push_back({x - g.OffX, y0 - g.OffY, y - 1 - g.OffY});
+    });
+    for (int32_t x = 0; x < W; ++x) {
+      const uint8_t* column = inside.data() + static_cast<size_t>(x) * H;
+      for (int32_t y = 0; y < H;) {
+        if (!column[y]) {
+          ++y;
+          continue;
+        }
+        const int32_t y0 = y;
+        while (y < H && column[y]) ++y;
+        c.Inside.push_back({x + box.Left, y0 + box.Bottom, y - 1 + box.Bottom});
+      }
     }
   }
+  return b.Box();
 }
 
 }  // namespace
@@ -303,15 +374,10 @@ void BuildNestCandidates(TNestState& S, int32_t i) {
   cands.assign(r.AnglesSRR.Item.size(), TNestCandidate{});
   for (size_t j = 0; j < cands.size(); ++j) {
     TNestCandidate& c = cands[j];
-    TurnNestNodes(S, i, r.AnglesSRR.Item[j].Value);
-    c.Nodes.resize(r.Sbp.size());
-    for (size_t s = 0; s < r.Sbp.size(); ++s) {
-      for (const TNestNode& n : r.Sbp[s].Node) c.Nodes[s].push_back({n.x, n.y});
-    }
-    BuildStencil(r, c);
+    const TNestRectInt box = BuildStencil(r, r.AnglesSRR.Item[j].Value, c);
     c.Marks = std::make_shared<TNestMarkCache>();
-    if (!c.Usable) continue;
-    BuildInside(S, r, r.AnglesSRR.Item[j].Rect, c);
+    // The scan keeps every tested cell on the sheet.
+    if (c.Usable && box.Left <= box.Right) r.AnglesSRR.Item[j].Rect = box;
   }
 }
 
@@ -338,28 +404,30 @@ void CollectRuns(const TNestLocalGrid& g, std::vector<TNestColumnRun>& runs) {
 
 }  // namespace
 
+double NestMarkReach(const TNestState& S, const TLumraParameters& P, int32_t i) {
+  const double error = S.NestRecords.Shape.at(static_cast<size_t>(i)).RasterError + S.NestRasterErrorMax;
+  // With the zero-distance option a shape lies at its exact centre, up to
+  // half a cell from the cell it is marked at in each direction.
+  const double shift = NestZeroDistanceOf(P) ? std::sqrt(0.5) + 1e-9 : 0;
+  return NestKeptDistance(P) + error + shift;
+}
+
 void TNestRun::RasterNestShape(int32_t i, bool outline, bool fill, bool clearBridges) {
   const TNestPlacedShape& pl = Place.at(static_cast<size_t>(i));
   if (!pl.placed) return;
   const TNestOneRec& r = S.NestRecords.Shape.at(static_cast<size_t>(i));
   const TNestCandidate& cand = S.NestCandidates.at(static_cast<size_t>(i)).at(static_cast<size_t>(pl.AngC));
-  const TNestRectInt& R = r.AnglesSRR.Item.at(static_cast<size_t>(pl.AngC)).Rect;
-  const int32_t D = P.Distance;
 
   auto raster = [&](std::vector<TNestColumnRun>& runs) {
-    std::vector<uint16_t> attrs;
-    for (const TNestSbpOneRec& s : r.Sbp) attrs.push_back(s.Attr);
     TNestRasterOptions o;
-    o.Distance = D;
-    o.Margin = 2 * D;
+    o.Reach = NestMarkReach(S, P, i);
     o.Outline = outline;
     o.Fill = fill;
     o.HoleFill = fill && !P.PlaceInside_Enable && r.SbpCount > 1 && (r.UserAttr & nestContainerMask) == 0;
     o.Bridges = (fill && outline) || clearBridges;
     o.BridgeValue = !clearBridges;
-    o.DiscBrush = &S.NestDiscBrush;
     TNestLocalGrid g;
-    NestRasterLocal(cand.Nodes, attrs, R, o, g);
+    NestRasterLocal(NestOutlineAt(r, r.AnglesSRR.Item.at(static_cast<size_t>(pl.AngC)).Value), o, g);
     CollectRuns(g, runs);
   };
   // Every placed shape marks the same cells at an angle: those are worked
@@ -373,16 +441,8 @@ void TNestRun::RasterNestShape(int32_t i, bool outline, bool fill, bool clearBri
     raster(own);
   }
 
-  // Only the cells within the distance of the box go onto the sheet.
   const int32_t X = pl.x, Y = pl.y;
-  const int32_t x0 = std::max(1, X + R.Left - D), x1 = std::min<int32_t>(P.Media_W, X + R.Right + D + 1);
-  const int32_t y0 = std::max(1, Y + R.Bottom - D), y1 = std::min<int32_t>(P.Media_H, Y + R.Top + D + 1);
-  for (const TNestColumnRun& run : *runs) {
-    const int32_t sx = X + run.dx;
-    if (sx < x0 || sx > x1) continue;
-    const int32_t sy0 = std::max(Y + run.dy0, y0), sy1 = std::min(Y + run.dy1, y1);
-    if (sy0 <= sy1) SetCells(pl.sheetNo, sx, sy0, sy1);
-  }
+  for (const TNestColumnRun& run : *runs) SetCells(pl.sheetNo, X + run.dx, Y + run.dy0, Y + run.dy1);
 }
 
 }  // namespace zelk
