@@ -212,20 +212,15 @@ bool TNestRun::TestNestCheckPoints(int32_t s, int32_t i, int32_t j, int32_t X, i
 
 bool TNestRun::TestNestNodes(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32_t& cx, int32_t& cy) const {
   const TNestCandidate& c = Cand(S, i, j);
-  return TestCells(Sheets.Item[s].m, c.Cells.data() + c.CheckEnd, c.Cells.data() + c.NodeEnd, X, Y, cx, cy);
+  return TestCells(Sheets.Item[s].m, c.Cells.data() + c.CheckEnd, c.Cells.data() + c.Cells.size(), X, Y, cx, cy);
 }
 
-bool TNestRun::TestNestEdges(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32_t& cx, int32_t& cy) const {
-  const TNestCandidate& c = Cand(S, i, j);
-  return TestCells(Sheets.Item[s].m, c.Cells.data() + c.NodeEnd, c.Cells.data() + c.Cells.size(), X, Y, cx, cy);
-}
-
-bool TNestRun::TestNestInside(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32_t& cx, int32_t& cy) const {
+bool TNestRun::TestNestCover(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32_t& cx, int32_t& cy) const {
   const TBooleanMatrix& m = Sheets.Item[s].m;
   if (!m.Allocated() && m.Padding() == 0) return true;
   const uint64_t* words = m.Words();
   const size_t wpc = static_cast<size_t>(m.WordsPerColumn());
-  for (const TNestColumnRun& run : Cand(S, i, j).Inside) {
+  for (const TNestColumnRun& run : Cand(S, i, j).Cover) {
     const int32_t x = X + run.dx, y0 = Y + run.dy0, y1 = Y + run.dy1;
     if (!words || x < 0 || x >= m.Cols() || y0 < 0 || y1 >= m.Rows()) {
       for (int32_t y = y0; y <= y1; ++y) {
@@ -257,7 +252,7 @@ bool TNestRun::TestNestInside(int32_t s, int32_t i, int32_t j, int32_t X, int32_
 
 bool TNestRun::Free(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32_t& cx, int32_t& cy) const {
   return TestNestCheckPoints(s, i, j, X, Y, cx, cy) && TestNestNodes(s, i, j, X, Y, cx, cy) &&
-         TestNestEdges(s, i, j, X, Y, cx, cy) && TestNestInside(s, i, j, X, Y, cx, cy);
+         TestNestCover(s, i, j, X, Y, cx, cy);
 }
 
 // --- The scan ---
@@ -323,8 +318,7 @@ bool TNestRun::NestPlaceShape(int32_t i, int32_t& objective) {
             }
           }
           if (free) {
-            free = TestNestNodes(s, i, j, col, u, cx, cy) && TestNestEdges(s, i, j, col, u, cx, cy) &&
-                   TestNestInside(s, i, j, col, u, cx, cy);
+            free = TestNestNodes(s, i, j, col, u, cx, cy) && TestNestCover(s, i, j, col, u, cx, cy);
           }
           if (free) {
             pl.VeryMinY = pl.placed ? std::min(pl.VeryMinY, u + R.Bottom) : u + R.Bottom;

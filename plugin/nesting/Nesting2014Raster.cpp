@@ -68,6 +68,33 @@ void SegmentCells(const TNodeSimple& a, const TNodeSimple& b, Visit visit) {
   }
 }
 
+double PointSegmentDistanceSquared(double px, double py, const TNodeSimple& a, const TNodeSimple& b) {
+  const double ux = b.X - a.X, uy = b.Y - a.Y, len2 = ux * ux + uy * uy;
+  double t = len2 > 0 ? ((px - a.X) * ux + (py - a.Y) * uy) / len2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  const double dx = px - a.X - t * ux, dy = py - a.Y - t * uy;
+  return dx * dx + dy * dy;
+}
+
+// The square of the distance of the closed square of side 1 about (cx,
+// cy) from the segment a-b (0 when they meet).
+double CellDistanceSquared(double cx, double cy, const TNodeSimple& a, const TNodeSimple& b) {
+  const double x0 = cx - 0.5, x1 = cx + 0.5, y0 = cy - 0.5, y1 = cy + 0.5;
+  // Where the segment meets the square: clipped to its slab in x, the
+  // part left must reach into its rows.
+  double ylo = 0, yhi = 0;
+  if (SegmentYRange(a, b, x0, x1, ylo, yhi) && yhi >= y0 && ylo <= y1) return 0;
+  auto fromSquare = [&](const TNodeSimple& p) {
+    const double dx = std::max({x0 - p.X, 0.0, p.X - x1}), dy = std::max({y0 - p.Y, 0.0, p.Y - y1});
+    return dx * dx + dy * dy;
+  };
+  double d = std::min(fromSquare(a), fromSquare(b));
+  for (const double x : {x0, x1}) {
+    for (const double y : {y0, y1}) d = std::min(d, PointSegmentDistanceSquared(x, y, a, b));
+  }
+  return d;
+}
+
 // Calls visit(x, y0, y1) for every column of cells whose squares come
 // closer than reach to the segment a-b. The cells of one column that do
 // form one run, as the distance changes convexly along the column.
@@ -78,8 +105,9 @@ void CellsNear(const TNodeSimple& a, const TNodeSimple& b, double reach, Visit v
     double ylo = 0, yhi = 0;
     if (!SegmentYRange(a, b, c - 0.5 - reach, c + 0.5 + reach, ylo, yhi)) continue;
     int32_t r0 = CellOf(ylo - reach) - 1, r1 = CellOf(yhi + reach) + 1;
-    while (r0 <= r1 && NestCellDistance(c, r0, a, b) >= reach) ++r0;
-    while (r1 >= r0 && NestCellDistance(c, r1, a, b) >= reach) --r1;
+    const double reach2 = reach * reach;
+    while (r0 <= r1 && CellDistanceSquared(c, r0, a, b) >= reach2) ++r0;
+    while (r1 >= r0 && CellDistanceSquared(c, r1, a, b) >= reach2) --r1;
     if (r0 <= r1) visit(c, r0, r1);
   }
 }
@@ -186,23 +214,6 @@ TNestOutline NestOutlineAt(const TNestOneRec& r, double angle) {
   return o;
 }
 
-double NestCellDistance(double cx, double cy, const TNodeSimple& a, const TNodeSimple& b) {
-  const double x0 = cx - 0.5, x1 = cx + 0.5, y0 = cy - 0.5, y1 = cy + 0.5;
-  // Where the segment meets the square: clipped to its slab in x, the
-  // part left must reach into its rows.
-  double ylo = 0, yhi = 0;
-  if (SegmentYRange(a, b, x0, x1, ylo, yhi) && yhi >= y0 && ylo <= y1) return 0;
-  auto fromSquare = [&](const TNodeSimple& p) {
-    const double dx = std::max({x0 - p.X, 0.0, p.X - x1}), dy = std::max({y0 - p.Y, 0.0, p.Y - y1});
-    return std::hypot(dx, dy);
-  };
-  double d = std::min(fromSquare(a), fromSquare(b));
-  for (const double x : {x0, x1}) {
-    for (const double y : {y0, y1}) d = std::min(d, PointSegmentDistance(x, y, a.X, a.Y, b.X, b.Y));
-  }
-  return d;
-}
-
 void NestRasterLocal(const TNestOutline& outline, const TNestRasterOptions& o, TNestLocalGrid& g) {
   const TOutlineBox box = BoxOf(outline);
   g = TNestLocalGrid{};
@@ -269,63 +280,22 @@ namespace {
 
 constexpr int32_t kCellLimit = 16383;
 
-// The test cells of one candidate, with repeats dropped, and their box.
-class StencilBuilder {
- public:
-  explicit StencilBuilder(TNestCandidate& c) : c_(c) {}
-
-  void Add(int32_t dx, int32_t dy) {
-    if (dx < -kCellLimit - 1 || dx > kCellLimit || dy < -kCellLimit - 1 || dy > kCellLimit) {
-      c_.Usable = false;
-      return;
-    }
-    Grow(dx, dx, dy, dy);
-    const uint32_t cell = static_cast<uint32_t>(dx + 16384) | (static_cast<uint32_t>(dy + 16384) << 16);
-    if (seen_.insert(cell).second) c_.Cells.push_back(cell);
-  }
-  void Add(const TNodeSimple& p) { Add(CellOf(p.X), CellOf(p.Y)); }
-
-  // The cells that hold a point of the edge from a to b.
-  void Edge(const TNodeSimple& a, const TNodeSimple& b) {
-    SegmentCells(a, b, [&](int32_t x, int32_t y0, int32_t y1) {
-      if (y1 - y0 > 2 * kCellLimit) {
-        c_.Usable = false;
-        return;
-      }
-      for (int32_t y = y0; y <= y1; ++y) Add(x, y);
-    });
-  }
-
-  void Grow(int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
-    box_.Left = std::min(box_.Left, x0);
-    box_.Right = std::max(box_.Right, x1);
-    box_.Bottom = std::min(box_.Bottom, y0);
-    box_.Top = std::max(box_.Top, y1);
-  }
-  const TNestRectInt& Box() const { return box_; }
-
- private:
-  TNestCandidate& c_;
-  std::unordered_set<uint32_t> seen_;
-  TNestRectInt box_{2147483647, -2147483647, 2147483647, -2147483647};
-};
-
-// The candidate's tests at angle: the check points, the nodes and the
-// cells along the edges one by one (each closed sub-path also joined to the
-// end of the one before), then the cells inside as columns. Returns the
-// box of all of them.
+// The candidate's tests at angle: the cells of its check points and nodes
+// one by one, and every cell the shape covers as columns: those along its
+// edges (each closed sub-path also joined to the end of the one before) and
+// those whose middle lies inside. Returns the box of the covered cells
+// (empty, with Usable false, beyond the packing's reach).
 TNestRectInt BuildStencil(const TNestOneRec& r, double angle, TNestCandidate& c) {
   const TNestOutline outline = NestOutlineAt(r, angle);
-  StencilBuilder b(c);
-  if (r.CenterIsOnShape) b.Add(0, 0);
-  for (int k = 4; k <= 7; ++k)
-    b.Add({std::cos(angle + r.CPS[k].a) * r.CPS[k].q, std::sin(angle + r.CPS[k].a) * r.CPS[k].q});
-  c.CheckEnd = static_cast<int32_t>(c.Cells.size());
-  for (const std::vector<TNodeSimple>& sub : outline.Paths) {
-    for (const TNodeSimple& n : sub) b.Add(n);
-  }
-  c.NodeEnd = static_cast<int32_t>(c.Cells.size());
-  ForEachEdge(outline, [&](const TNodeSimple& p, const TNodeSimple& q) { b.Edge(p, q); });
+  TNestRectInt box{2147483647, -2147483647, 2147483647, -2147483647};
+  std::vector<TNestColumnRun> spans;
+  auto edge = [&](const TNodeSimple& p, const TNodeSimple& q) {
+    SegmentCells(p, q, [&](int32_t x, int32_t y0, int32_t y1) {
+      spans.push_back({x, y0, y1});
+      box = {std::min(box.Left, x), std::max(box.Right, x), std::min(box.Bottom, y0), std::max(box.Top, y1)};
+    });
+  };
+  ForEachEdge(outline, edge);
   bool haveJoint = false;
   TNodeSimple joint;
   for (size_t s = 0; s < outline.Paths.size(); ++s) {
@@ -336,34 +306,68 @@ TNestRectInt BuildStencil(const TNestOneRec& r, double angle, TNestCandidate& c)
       haveJoint = true;
     }
     if (outline.Attrs[s] & nestSbpClosed) {
-      b.Edge(sub.back(), joint);
+      edge(sub.back(), joint);
       joint = sub.back();
     }
   }
-  const TNestRectInt& box = b.Box();
-  if (c.Usable && box.Left <= box.Right) {
-    // Column by column.
-    const int32_t W = box.Right - box.Left + 1, H = box.Top - box.Bottom + 1;
-    std::vector<uint8_t> inside(static_cast<size_t>(W) * static_cast<size_t>(H), 0);
-    InsideRows(outline, box.Bottom, box.Top, [&](int32_t y, int32_t x0, int32_t x1) {
-      for (int32_t x = std::max(x0, box.Left); x <= std::min(x1, box.Right); ++x) {
-        inside[static_cast<size_t>(x - box.Left) * H + static_cast<size_t>(y - box.Bottom)] = 1;
-      }
-    });
-    for (int32_t x = 0; x < W; ++x) {
-      const uint8_t* column = inside.data() + static_cast<size_t>(x) * H;
-      for (int32_t y = 0; y < H;) {
-        if (!column[y]) {
-          ++y;
-          continue;
-        }
-        const int32_t y0 = y;
-        while (y < H && column[y]) ++y;
-        c.Inside.push_back({x + box.Left, y0 + box.Bottom, y - 1 + box.Bottom});
+  if (box.Left > box.Right || box.Left < -kCellLimit - 1 || box.Right > kCellLimit || box.Bottom < -kCellLimit - 1 ||
+      box.Top > kCellLimit) {
+    c.Usable = false;
+    return box;
+  }
+
+  std::unordered_set<uint32_t> seen;
+  auto cell = [&](const TNodeSimple& p) {
+    const int32_t dx = std::clamp(CellOf(p.X), box.Left, box.Right), dy = std::clamp(CellOf(p.Y), box.Bottom, box.Top);
+    const uint32_t packed = static_cast<uint32_t>(dx + 16384) | (static_cast<uint32_t>(dy + 16384) << 16);
+    if (seen.insert(packed).second) c.Cells.push_back(packed);
+  };
+  if (r.CenterIsOnShape) cell({0, 0});
+  for (int k = 4; k <= 7; ++k)
+    cell({std::cos(angle + r.CPS[k].a) * r.CPS[k].q, std::sin(angle + r.CPS[k].a) * r.CPS[k].q});
+  c.CheckEnd = static_cast<int32_t>(c.Cells.size());
+  for (const std::vector<TNodeSimple>& sub : outline.Paths) {
+    for (const TNodeSimple& n : sub) cell(n);
+  }
+
+  // The covered cells, column by column.
+  const int32_t W = box.Right - box.Left + 1, H = box.Top - box.Bottom + 1;
+  std::vector<uint8_t> covered(static_cast<size_t>(W) * static_cast<size_t>(H), 0);
+  auto at = [&](int32_t x, int32_t y) -> uint8_t& {
+    return covered[static_cast<size_t>(x - box.Left) * H + static_cast<size_t>(y - box.Bottom)];
+  };
+  for (const TNestColumnRun& span : spans) {
+    for (int32_t y = span.dy0; y <= span.dy1; ++y) at(span.dx, y) = 1;
+  }
+  InsideRows(outline, box.Bottom, box.Top, [&](int32_t y, int32_t x0, int32_t x1) {
+    for (int32_t x = std::max(x0, box.Left); x <= std::min(x1, box.Right); ++x) at(x, y) = 1;
+  });
+  // Columns spread over the shape first (the middle one, then the middles
+  // of the halves, of the quarters, ...), so that a position that collides
+  // anywhere is found out after a few columns.
+  std::vector<int32_t> order;
+  std::vector<uint8_t> taken(static_cast<size_t>(W), 0);
+  for (int32_t step = 1 << 15; step >= 1; step /= 2) {
+    for (int32_t x = step / 2; x < W; x += step) {
+      if (!taken[static_cast<size_t>(x)]) {
+        taken[static_cast<size_t>(x)] = 1;
+        order.push_back(x);
       }
     }
   }
-  return b.Box();
+  for (int32_t x : order) {
+    const uint8_t* column = covered.data() + static_cast<size_t>(x) * H;
+    for (int32_t y = 0; y < H;) {
+      if (!column[y]) {
+        ++y;
+        continue;
+      }
+      const int32_t y0 = y;
+      while (y < H && column[y]) ++y;
+      c.Cover.push_back({x + box.Left, y0 + box.Bottom, y - 1 + box.Bottom});
+    }
+  }
+  return box;
 }
 
 }  // namespace

@@ -49,8 +49,4 @@ struct TNestRasterOptions {
 // The shape's cells in a grid round its nodes' box.
 void NestRasterLocal(const TNestOutline& outline, const TNestRasterOptions& o, TNestLocalGrid& g);
 
-// The distance of the closed square of side 1 about (cx, cy) from the
-// segment a-b (0 when they meet).
-double NestCellDistance(double cx, double cy, const TNodeSimple& a, const TNodeSimple& b);
-
 }  // namespace zelk

@@ -368,19 +368,18 @@ struct TNestColumnRun {
 };
 
 // One candidate angle of a shape, ready for the scan: the cells the
-// collision tests read, in their order with repeats dropped: the check
-// points [0, CheckEnd), the nodes [CheckEnd, NodeEnd), the cells the edges
-// pass through [NodeEnd, end). A cell is packed as dx + 16384 (bits 0-14)
-// and dy + 16384 (bits 16-30) relative to the centre. Cell (x, y) holds the
-// points from x - 1/2 (included) to x + 1/2 (excluded) across and likewise
-// up, so that every point of the shape lies in exactly one tested cell.
-// Inside holds the cells whose middle lies within the outline (holes
-// excluded), column by column.
+// collision tests read. Cells holds the check points [0, CheckEnd) and then
+// the nodes, with repeats dropped, each packed as dx + 16384 (bits 0-14)
+// and dy + 16384 (bits 16-30) relative to the centre. Cover holds every
+// cell the shape covers, column by column: the cells its edges pass
+// through and those whose middle lies inside it (holes excluded). Cell
+// (x, y) holds the points from x - 1/2 (included) to x + 1/2 (excluded)
+// across and likewise up, so every point of the shape lies in a covered
+// cell.
 struct TNestCandidate {
   std::vector<uint32_t> Cells;
   int32_t CheckEnd = 0;
-  int32_t NodeEnd = 0;
-  std::vector<TNestColumnRun> Inside;
+  std::vector<TNestColumnRun> Cover;
   bool Usable = true;  // false for offsets beyond +-16383 cells
   // The cells a placed shape marks at this angle (outline, inside, holes,
   // bridges), worked out on first use and shared by all threads.

@@ -107,12 +107,11 @@ class TNestRun {
   void NestSnapshot(int32_t mode);
   // The collision tests of shape i at candidate j with its centre on cell
   // (X, Y) of sheet s, each after the one before passed: true when free,
-  // else the first occupied cell. TestNestInside tests the cells within
-  // the outline.
+  // else the first occupied cell. TestNestCover tests every cell the shape
+  // covers.
   bool TestNestCheckPoints(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32_t& cx, int32_t& cy) const;
   bool TestNestNodes(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32_t& cx, int32_t& cy) const;
-  bool TestNestEdges(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32_t& cx, int32_t& cy) const;
-  bool TestNestInside(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32_t& cx, int32_t& cy) const;
+  bool TestNestCover(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32_t& cx, int32_t& cy) const;
   void PolishNestPlacement(int32_t i);
   void FinishNestPlacement(int32_t i);
   // Slides shape i by exact geometry: 0 down, 1 left, 2 right.

@@ -178,8 +178,8 @@ TEST_F(NestRunTest, AContainerTakesShapesOnlyInsideAndNoSecondSheet) {
 }
 
 TEST_F(NestRunTest, AShapeThatWouldCoverAMarkedRegionIsNotPlacedThere) {
-  // A big square whose centre, check points, nodes and edges all miss a
-  // small marked block that lies inside it.
+  // A big square whose centre, check points and nodes all miss a small
+  // marked block that lies inside it.
   ASSERT_TRUE(Load(Rect(50, 50, 40, 40) + Rect(150, 50, 4, 4)));
   TNestDialogValues v = Sheet(45, 45);
   for (TNestOneRec& r : S.NestRecords.Shape) r.UserAttr = 0x511;
@@ -194,8 +194,7 @@ TEST_F(NestRunTest, AShapeThatWouldCoverAMarkedRegionIsNotPlacedThere) {
   int32_t cx = -1, cy = -1;
   EXPECT_TRUE(run.TestNestCheckPoints(0, 0, 0, 21, 21, cx, cy));
   EXPECT_TRUE(run.TestNestNodes(0, 0, 0, 21, 21, cx, cy));
-  EXPECT_TRUE(run.TestNestEdges(0, 0, 0, 21, 21, cx, cy));
-  EXPECT_FALSE(run.TestNestInside(0, 0, 0, 21, 21, cx, cy));
+  EXPECT_FALSE(run.TestNestCover(0, 0, 0, 21, 21, cx, cy));
   EXPECT_TRUE(run.Sheets.Item[0].m.Get(cx, cy));
 
   int32_t objective = 0;
