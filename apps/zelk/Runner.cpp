@@ -1,5 +1,10 @@
 #include "apps/zelk/Runner.h"
 
+#include "apps/zelk/CmxDocument.h"
+
+#include <QAbstractScrollArea>
+#include <QMainWindow>
+
 #include <cctype>
 #include <charconv>
 #include <cstdint>
@@ -9,16 +14,15 @@
 #include <optional>
 #include <ostream>
 #include <stdexcept>
-#include "apps/zelk/CmxDocument.h"
 
 #include "platform/base/NumberFormat.h"
 #include "platform/base/Random.h"
 #include "platform/base/TextUtil.h"
 #include "platform/base/ZelkPaths.h"
 #include "platform/canvas/TextFont.h"
+#include "platform/standin/StandinHost.h"
 #include "platform/qt/QtDocumentWindow.h"
 #include "platform/qt/QtPresenter.h"
-#include "platform/standin/StandinHost.h"
 #include "platform/standin/StandinShape.h"
 #include "platform/ui/HeadlessPresenter.h"
 #include "platform/ui/ProgramOptions.h"
@@ -166,6 +170,18 @@ void SelectText(StandinDocument& doc, const std::string& name, int start, int en
   doc.SetTextSelection(shapes[0], start, end);
 }
 
+// A changed drawing read from CMX is saved beside it as NAME.svg; a file
+// already there is replaced only when the script answers yes to the
+// question (its default is no).
+bool AgreedToReplaceBeside(const Options& o, const StandinDocument& doc, HeadlessPresenter& ui) {
+  if (!o.out.empty() || !doc.Modified() || !IsCmxDocumentPath(o.document)) return true;
+  const std::string svg = ChangeFileExt(o.document, ".svg");
+  std::error_code ec;
+  if (!std::filesystem::exists(svg, ec)) return true;
+  return ui.MessageBox(ExtractFileName(svg) + " already exists. Replace it with the changed drawing?", kZelkCaption,
+                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
 }  // namespace
 
 int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -219,9 +235,13 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     };
     docWindow->ShowToolBar = [] { ZelkR6(-1); };
     windows->OnPickInDocument = [w = docWindow.get()](bool area) { return w->Pick(area); };
+    // The plug-in's windows belong to the drawing's window, as to a host's.
+    windows->SetHostWindow(docWindow->Window(), docWindow->Canvas());
   }
   if (windows) SetPresenter(windows.get());
   else SetPresenter(&ui);
+  // The drawing is shown first: what is said about it comes up over it.
+  if (docWindow) docWindow->Show();
   // What the drawing's file held that the host could only approximate is
   // said once, before the tool runs (and outside the script's answers).
   if (const std::string& note = doc->ReadApproximations(); !note.empty()) {
@@ -261,12 +281,13 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   // What each job did is printed as soon as it is done: a dialog that
   // stays open may send several.
   SetToolSummaryListener([&out](const std::string& summary) {
-    if (!summary.empty()) out << summary << "\n";
+    // On its way at once, also when standard output is a file or a pipe.
+    if (!summary.empty()) out << summary << std::endl;
   });
   int status = 0;
   const SeedScope seed(o.seed);
+  bool keepBeside = false;  // the file beside a CMX drawing stays as it is
   try {
-    if (docWindow) docWindow->Show();
     if (o.hasArg) ZelkR6Pro(o.tool, o.arg);
     else ZelkR6(o.tool);
     if (windows) {
@@ -275,6 +296,7 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       docWindow->RunUntilClosed();
     } else {
       ui.RunScript();
+      keepBeside = !AgreedToReplaceBeside(o, *doc, ui);
     }
     // The tool stopped on a failure it has reported (an export or a file
     // that could not be written).
@@ -288,6 +310,8 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     err << "zelk: " << e.what() << "\n";
     status = 2;
   }
+  // The tool bar keeps its place for the next run, as when it is closed.
+  if (TZelkMainFm* bar = MainToolBar(); windows && bar && bar->Visible()) bar->Close();
   FinalizeMainForm();
   SetToolSummaryListener(nullptr);
   FinalizeTranslate();
@@ -297,7 +321,10 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   ui.OnSelectText = nullptr;
   InstallStandinHost(nullptr);
   ui.OnPrintSelection = nullptr;
-  if (windows) windows->OnPickInDocument = nullptr;
+  if (windows) {
+    windows->OnPickInDocument = nullptr;
+    windows->SetHostWindow(nullptr);
+  }
   docWindow.reset();
   SetPresenter(nullptr);
   windows.reset();
@@ -315,6 +342,10 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       // itself is never written.
       if (IsCmxDocumentPath(o.document)) {
         const std::string svg = ChangeFileExt(o.document, ".svg");
+        if (keepBeside) {
+          err << "zelk: the changed drawing is not saved: " << svg << " is kept as it was\n";
+          return 1;
+        }
         app->SaveDocument(doc, svg);
         err << "zelk: the changed drawing is saved as " << svg << "\n";
       } else {

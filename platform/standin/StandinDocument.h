@@ -202,9 +202,12 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   void RecordAction(std::function<void()> undo, std::function<void()> redo);
   // Opens a step of its own for a change made outside a command group;
   // every host operation that changes the document holds one.
+  static constexpr const char* kChangeStep = "Change";
   class Edit {
    public:
-    explicit Edit(StandinDocument& document);
+    // An edit outside a command group is a step of its own, named after
+    // the operation (what the Edit menu offers to undo).
+    explicit Edit(StandinDocument& document, const char* step = kChangeStep);
     ~Edit();
     Edit(const Edit&) = delete;
     Edit& operator=(const Edit&) = delete;
@@ -245,6 +248,11 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   // sentence for the user; empty when it was read as it stands.
   const std::string& ReadApproximations() const { return readApproximations_; }
   void SetReadApproximations(std::string text) { readApproximations_ = std::move(text); }
+
+  // A file the drawing was read from that saving must never write (a CMX
+  // file of another program): empty for none.
+  const std::string& SourceFile() const { return sourceFile_; }
+  void SetSourceFile(std::string path) { sourceFile_ = std::move(path); }
 
  private:
   StandinDocument() = default;
@@ -287,6 +295,7 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   std::function<StandinPick(bool)> pickSource_;
   std::string fileName_;
   std::string readApproximations_;
+  std::string sourceFile_;
 
   std::vector<Step> steps_;
   std::vector<Step> redoSteps_;  // the next to redo last

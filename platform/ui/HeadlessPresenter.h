@@ -36,7 +36,8 @@
 //   edit NAME COL ROW TEXT  types TEXT over a grid cell in its in-place editor
 //   print NAME            writes what the control shows to Out, a line
 //                         "NAME: TEXT" for each of its rows (a list's rows
-//                         as drawn, cells apart by " | ")
+//                         as drawn, cells apart by " | "; a status bar's
+//                         panels)
 //   print selection       writes "selection: " and the names of the
 //                         selected shapes (through OnPrintSelection)
 //   print clipboard       writes "clipboard: " and the clipboard's text
@@ -128,6 +129,7 @@ class HeadlessPresenter : public Presenter {
   // fires as soon as the loop is idle.
   ManualClock* Clock = nullptr;
   int Width = 1920, Height = 1080;
+  double PixelRatio = 1;  // device pixels to a screen pixel
 
   // Presenter
   int RunModal(TForm& form) override;
@@ -147,6 +149,7 @@ class HeadlessPresenter : public Presenter {
   DocumentPick PickInDocument(bool area) override;
   int ScreenWidth() const override { return Width; }
   int ScreenHeight() const override { return Height; }
+  double ScreenPixelRatio() const override { return PixelRatio; }
   TForm* ActiveForm() const override;
   void ComponentDestroyed(TComponent& c) override;
 

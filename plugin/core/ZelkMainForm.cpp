@@ -210,8 +210,15 @@ void TZelkMainFm::FormCreate(TObject*) {
   const int left = IniReadInteger(MainSettings(), "Position", "Left", -1);
   const int top = IniReadInteger(MainSettings(), "Position", "Top", -1);
   SetBounds(left, top, Width(), Height());
-  if (left < 0 || left + Width() > TScreen::Width() || top < 0 || top + Height() > TScreen::Height())
-    CenterOnScreen();
+  if (left < 0 || left + Width() > TScreen::Width() || top < 0 || top + Height() > TScreen::Height()) {
+    // Docked at the top left corner of the host's drawing, where the host
+    // shows one, so that it covers none of the drawing's middle.
+    int areaLeft = 0, areaTop = 0, areaWidth = 0, areaHeight = 0;
+    if (TScreen::DrawingArea(areaLeft, areaTop, areaWidth, areaHeight))
+      SetBounds(areaLeft, areaTop, Width(), Height());
+    else
+      CenterOnScreen();
+  }
 }
 
 void TZelkMainFm::FormClose(TObject*, TCloseAction&) {
@@ -220,7 +227,10 @@ void TZelkMainFm::FormClose(TObject*, TCloseAction&) {
 }
 
 void TZelkMainFm::FormKeyPress(TObject*, char32_t& key) {
-  if (key == 27) Close();
+  // Esc stays with the tool bar: pressed to end a tool's click in the
+  // drawing or to drop the selection, it must not hide the bar (which its
+  // close box and the host's Tools menu do).
+  if (key == 27) key = 0;
 }
 
 void TZelkMainFm::ToolButton8Click(TObject* sender) {

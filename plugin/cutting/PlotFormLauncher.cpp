@@ -266,6 +266,13 @@ void RunCutPlot() {
   // it holds the run's state.
   auto form = std::make_unique<TDorvexFm4>();
   PrepareDialog(*form, "Cut/plot", {.fill = [&] { SetupPlotForm(*form); }, .restore = false});
+  // The logs' check box names their folder as this machine has it.
+  {
+    const std::string folder = "c:\\Zelk\\logs";
+    std::string caption = form->WriteLOGS->Caption();
+    if (const size_t at = caption.find(folder); at != std::string::npos)
+      form->WriteLOGS->SetCaption(caption.replace(at, folder.size(), MapPath(folder).string()));
+  }
   form->CanDraw = kDrawAllowed;
   TPlotRun& run = form->Run;
 

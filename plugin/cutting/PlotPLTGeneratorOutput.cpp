@@ -69,16 +69,20 @@ void WriteJobFile(std::string_view data) {
 // job file as this machine names it; a name may start with "~" or be
 // relative to the working folder. An existing file is replaced only when
 // the user agrees, and only once the copy is complete. A copy that cannot
-// be made is reported with its reason.
+// be made is reported with its reason. The job file itself, the name
+// offered included, is where the job is already: that copy is done as it
+// stands.
 bool CopyJobToFile(std::string_view jobFileName, std::string& target) {
   const std::string def = MapPath(kPlotJobFile).string();
-  const std::string answer = InputBox(kZelkCaption, TranslateText("File name"), def);
-  if (answer == def || Trim(answer).empty()) return false;
+  std::string answer = def;
+  if (!InputQuery(kZelkCaption, TranslateText("File name"), answer) || Trim(answer).empty()) return false;
   try {
     const std::string path = ExpandUserPath(answer);
-    // The job file itself, under another of its names: nothing to copy.
     std::error_code same;
-    if (std::filesystem::equivalent(path, MapPath(jobFileName), same)) return false;
+    if (answer == def || std::filesystem::equivalent(path, MapPath(jobFileName), same)) {
+      target = MapPath(jobFileName).string();
+      return true;
+    }
     const std::string folder = ExtractFileDir(path);
     if (folder.empty() || !DirectoryExists(folder)) {
       ReportFailure(TranslateText("No Such Directory!"), folder.empty() ? path : folder);

@@ -6,6 +6,8 @@
 #include <array>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "platform/base/IniFile.h"
 #include "platform/base/TextUtil.h"
@@ -119,7 +121,11 @@ void THarvoFm::FormCreate(TObject*) {
 }
 
 void THarvoFm::LoadPresets(int index) {
-  preset_CB->Items().Assign(IniFile::Load(kBinProfilesFile).Sections());
+  std::vector<std::string> names = IniFile::Load(kBinProfilesFile).Sections();
+  // Without presets the one in use is the unnamed one, kept in a section of
+  // its own: the box shows it, as it does once OK has saved it.
+  if (names.empty()) names.push_back(RectPresetSection({}));
+  preset_CB->Items().Assign(names);
   const int count = preset_CB->Items().Count();
   preset_CB->SetItemIndex(index < count ? index : -1);
 }

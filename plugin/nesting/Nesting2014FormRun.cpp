@@ -11,6 +11,7 @@
 #include "platform/base/Random.h"
 #include "platform/base/TickCount.h"
 #include "platform/host/HostApplication.h"
+#include "platform/host/HostDocument.h"
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/HostRoutines.h"
 #include "plugin/core/Options.h"
@@ -291,6 +292,23 @@ void TNesting2014Fm::ButtonShowOriginalClick(TObject*) {
 
 // --- The launcher ---
 
+namespace {
+
+// A run that applied nothing leaves the drawing as it was: its steps are
+// taken back (the collection's conversion and its selection, and, once the
+// dialog loaded the shapes, the loading's rotation centres), and one empty
+// step "Nesting" stands for the run in their place.
+void TakeBackCancelledRun(bool loaded) {
+  RunOrReport([&] {
+    const HostDocumentRef document = HostActiveDocument(HostApp);
+    HostUndo(document, loaded ? 3 : 2);
+    HostBeginCommandGroup(document, "Nesting");
+    HostEndCommandGroup(document);
+  });
+}
+
+}  // namespace
+
 void RunNesting(int32_t argument) {
   const std::string config = FormSettingsFile("TNesting2014Fm");
   const int32_t takeColorFrom = IniReadInteger(config, "Form", "TakeColorFrom", 0);
@@ -341,8 +359,9 @@ void RunNesting(int32_t argument) {
     form->ButtonCancel->SetEnabled(false);
     form->Timer1->SetEnabled(true);
   }
-  form->ShowModal();
+  const bool applied = form->ShowModal() == mrOk;
   SessionUseLastAsContainer() = run.Nest.LumraParameters.Use_Last_As_Container;
+  if (!applied) TakeBackCancelledRun(run.NestLoadTried);
 }
 
 }  // namespace zelk

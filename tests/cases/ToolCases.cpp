@@ -8,9 +8,11 @@
 //   expected.plt           the cut job, <root>/temp/temp.plt
 //   expected.svg           the drawing as saved (--out)
 //   expected-stdout.txt    what the runner prints (none expected when absent)
-//   expected-messages.txt  the "Zelk 6: ..." lines on standard error (none expected when absent)
+//   expected-messages.txt  the "Zelk 6: ..." (and "Zelk: ...") lines on standard error (none expected when absent)
 //   expected-status        the runner's exit status (0 when absent): 1 for a tool that stopped on a failure
 //   expected/...           any other file, at the same path below the root
+//   properties             what must hold of the saved drawing: counts, boxes, areas, lengths
+//                          with their tolerances (see CaseProperties.h)
 //
 // Every other file of the case (in.svg, presets under Zelk6/...) is copied
 // into the root before the run. "$ROOT" in args and script.txt stands for the
@@ -38,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseProperties.h"
 #include "support/TempRoot.h"
 
 extern char** environ;
@@ -209,7 +212,7 @@ void RunCase(const fs::path& caseDir) {
   // The case's inputs go into the fresh root.
   for (auto it = fs::recursive_directory_iterator(caseDir); it != fs::recursive_directory_iterator(); ++it) {
     const fs::path rel = fs::relative(it->path(), caseDir);
-    if (IsExpectedFile(rel) || rel == "args" || rel == "script.txt") {
+    if (IsExpectedFile(rel) || rel == "args" || rel == "script.txt" || rel == "properties") {
       if (it->is_directory()) it.disable_recursion_pending();
       continue;
     }
@@ -234,7 +237,9 @@ void RunCase(const fs::path& caseDir) {
   // Standard error holds the message lines and nothing else.
   std::string messages, otherErr;
   for (const std::string& line : SplitLines(run.err)) {
-    (line.rfind("Zelk 6: ", 0) == 0 ? messages : otherErr) += line + "\n";
+    // A few boxes are captioned "Zelk" alone.
+    const bool box = line.rfind("Zelk 6: ", 0) == 0 || line.rfind("Zelk: ", 0) == 0;
+    (box ? messages : otherErr) += line + "\n";
   }
   EXPECT_EQ(otherErr, "") << "the runner complained on standard error";
 
@@ -298,6 +303,19 @@ void RunCase(const fs::path& caseDir) {
       TempRoot::WriteFile(keep / o.expected, o.actual);
       kept = true;
       ADD_FAILURE() << expectedFile.string() << " differs:\n" << Diff(expected, o.actual);
+    }
+  }
+  // What the case states must hold of the drawing, checked also when the
+  // expected files are written anew: a snapshot of a wrong result never
+  // passes.
+  if (fs::exists(caseDir / "properties")) {
+    const fs::path out = root / "out.svg";
+    if (!fs::exists(out)) {
+      ADD_FAILURE() << "properties: the run saved no drawing";
+    } else {
+      for (const std::string& failure :
+           CheckCaseProperties(TempRoot::ReadFile(caseDir / "properties"), TempRoot::ReadFile(out)))
+        ADD_FAILURE() << (caseDir / "properties").string() << ": " << failure;
     }
   }
   if (kept) {

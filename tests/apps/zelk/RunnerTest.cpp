@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <functional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "apps/zelk/Runner.h"
 #include "support/TempRoot.h"
@@ -57,13 +59,13 @@ TEST_F(RunnerTest, ToolRunsWithSelectionScriptAndOutput) {
 TEST_F(RunnerTest, WhatTheDrawingCouldOnlyApproximateIsSaidOnceBeforeTheTool) {
   test::TempRoot::WriteFile(root / "shaded.svg",
                             "<svg xmlns='http://www.w3.org/2000/svg' width='100mm' height='50mm' viewBox='0 0 100 50'>"
-                            "<linearGradient id='g'><stop stop-color='red'/><stop offset='1' stop-color='blue'/>"
-                            "</linearGradient><rect id='Plate' width='40' height='20' fill='url(#g)'/></svg>");
+                            "<mask id='m'><rect width='20' height='20' fill='white'/></mask>"
+                            "<rect id='Plate' width='40' height='20' mask='url(#m)'/></svg>");
   // The script's answer goes to the tool's box, not to the note.
   test::TempRoot::WriteFile(root / "s.txt", "answer ok\n");
   ASSERT_EQ(Run({"--script", (root / "s.txt").string(), (root / "shaded.svg").string(), "300", "2"}), 0);
   EXPECT_EQ(err.str(),
-            "Zelk 6: the drawing was read with approximations: 1 gradient fill as a flat colour\n"
+            "Zelk 6: the drawing was read with approximations: 1 mask ignored\n"
             "Zelk 6: CAD tools: not available in this build.\n");
 }
 
@@ -215,6 +217,33 @@ TEST_F(RunnerTest, ToolBarRunsCutPlotTwiceInOneSession) {
   EXPECT_LT(test::TempRoot::ReadFile(second).size(), test::TempRoot::ReadFile(first).size());
   EXPECT_EQ(Run({"--script", script("select Nope\n"), "--select", "all", drawing, "-1"}), 2);
   EXPECT_NE(err.str().find("no shape named 'Nope'"), std::string::npos) << err.str();
+}
+
+// What a job did reaches standard output as the job goes out, not when
+// the runner ends: the line is flushed at once.
+TEST_F(RunnerTest, EachJobIsToldAtOnce) {
+  class FlushLog : public std::stringbuf {
+   public:
+    std::vector<std::string> flushed;  // what had been written at each flush
+
+   protected:
+    int sync() override {
+      flushed.push_back(str());
+      return 0;
+    }
+  } log;
+  std::ostream told(&log);
+  const std::string first = (root / "first.plt").string(), second = (root / "second.plt").string();
+  test::TempRoot::WriteFile(root / "s.txt", "set PrinterName FILE\nset CloseAfterPrint 0\nclick ButtonPLOT\ninput " + first +
+                                                "\nclick ButtonPLOT\ninput " + second + "\nclick ButtonClose\n");
+  ASSERT_EQ(RunZelk({"--root", root.Path().string(), "--headless", "--script", (root / "s.txt").string(), "--select",
+                     "all", drawing, "1"},
+                    told, err),
+            0)
+      << err.str();
+  const std::string line = "Cut/plot: job sent to " + first + ": 2 sub-paths in 2 colours, 200.0 mm cut, 70.0 x 20.0 mm\n";
+  ASSERT_FALSE(log.flushed.empty());
+  EXPECT_EQ(log.flushed.front(), line);
 }
 
 // The contour-cutting session number (and its check value in the hand-over

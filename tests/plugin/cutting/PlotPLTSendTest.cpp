@@ -115,9 +115,9 @@ TEST_F(SendTest, CopyToAFile) {
       {"input " + target, false, replace},  // no answer given: kept
       {"input " + target + "\nanswer yes", true, replace},
       // The name offered (the job file as this machine names it), or the job
-      // file under its plug-in name: nothing to do.
-      {"input " + MapPath(kPlotJobFile).string(), false, ""},
-      {"input c:\\Zelk\\temp\\temp.plt", false, ""},
+      // file under its plug-in name: the job is there already.
+      {"input " + MapPath(kPlotJobFile).string(), true, ""},
+      {"input c:\\Zelk\\temp\\temp.plt", true, ""},
       {"input-cancel", false, ""},
       {"input " + (root / "nowhere/job.plt").string(), false, "No Such Directory!\n" + (root / "nowhere").string()},
       // From the working folder.
@@ -129,6 +129,9 @@ TEST_F(SendTest, CopyToAFile) {
     ui.Boxes.clear();
     ui.LoadScript(c.script);
     EXPECT_EQ(SendPltFile(state, "FILE", kPlotJobFile), c.sent) << c.script;
+    if (c.sent && c.box.empty()) {
+      EXPECT_EQ(state.JobTarget, MapPath(kPlotJobFile).string()) << c.script;
+    }
     EXPECT_EQ(BoxTexts(), c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box}) << c.script;
     if (!c.sent && c.box == replace) {
       EXPECT_EQ(TempRoot::ReadFile(target), "previous job");

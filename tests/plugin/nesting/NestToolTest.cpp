@@ -181,6 +181,30 @@ TEST_F(NestToolTest, TheResultIsWrittenAsThePreviewShowsItInOneUndoStep) {
   EXPECT_EQ(Geometry(), before);
 }
 
+// Cancelled, closed by Esc, or after results that were not applied: the
+// drawing is as it was (rectangles turned into curves for the run come
+// back, nothing counts as changed) and one step "Nesting" stands for the
+// run, which changes nothing when undone.
+TEST_F(NestToolTest, ACancelledRunLeavesTheDrawingAsItWasAndOneStep) {
+  for (const char* script : {"click ButtonCancel\n", "key Nesting2014Fm Esc\n",
+                             "set Media_Width 120\nset Media_Height 60\nclick ButtonApply\nclick ButtonCancel\n"}) {
+    SCOPED_TRACE(script);
+    OpenAll(kParts + "<rect x=\"10\" y=\"60\" width=\"30\" height=\"20\" zelk:name=\"plate\" />");
+    const std::string before = Svg();
+    const int steps = doc->UndoSteps();
+    RunTool(script);
+    EXPECT_TRUE(ui.UnusedActions().empty());
+    EXPECT_EQ(Svg(), before);
+    EXPECT_FALSE(doc->Modified());
+    ASSERT_EQ(doc->UndoSteps(), steps + 1);
+    EXPECT_EQ(doc->UndoStepName(0), "Nesting");
+    EXPECT_EQ(Selection().size(), 4u);
+    HostUndo(doc, 1);
+    EXPECT_EQ(Svg(), before);
+    app->CloseDocument(doc);
+  }
+}
+
 TEST_F(NestToolTest, SheetRectanglesTurnsAndGroupsPerSheet) {
   // Two parts that need a sheet each on 60 x 50 sheets, a small one that
   // joins one of them, and one larger than any sheet, which stays where it is.
