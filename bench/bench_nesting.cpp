@@ -52,10 +52,10 @@ namespace {
 
 constexpr double kSheetWidth = 1000;  // mm: the strip height scaled
 
-struct Pt {
-  double x, y;
-};
-using Poly = std::vector<Pt>;
+using Pt = test::LayoutPt;
+using Poly = test::LayoutRing;
+using Box = test::LayoutBox;
+using test::BoxOf;
 
 struct Item {
   Poly shape;               // instance units, as given (closing point dropped)
@@ -137,20 +137,6 @@ Poly ToSheet(const Poly& p, double H, double f) {
   return out;
 }
 
-struct Box {
-  double l, b, r, t;
-};
-Box BoxOf(const Poly& p) {
-  Box bx{1e300, 1e300, -1e300, -1e300};
-  for (const Pt& v : p) {
-    bx.l = std::min(bx.l, v.x);
-    bx.r = std::max(bx.r, v.x);
-    bx.b = std::min(bx.b, v.y);
-    bx.t = std::max(bx.t, v.y);
-  }
-  return bx;
-}
-
 std::string Num(double v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.17g", v);
@@ -181,11 +167,7 @@ struct Result {
 // Overlap and closest distance of parts given in sheet millimetres.
 void Measure(const std::vector<Poly>& sheetParts, double distance, double f, Result& res) {
   std::vector<test::LayoutPart> parts;
-  for (const Poly& p : sheetParts) {
-    test::LayoutRing ring;
-    for (const Pt& v : p) ring.push_back({v.x, v.y});
-    parts.push_back({ring});
-  }
+  for (const Poly& p : sheetParts) parts.push_back({p});
   const test::LayoutMeasure m = test::MeasureLayout(parts, kSheetWidth, 1e9, distance + 1);
   res.overlap = m.overlap / (f * f);
   res.closest = m.closest;

@@ -34,24 +34,30 @@ struct LayoutMeasure {
   double edge = std::numeric_limits<double>::infinity();
 };
 
-namespace layout_detail {
-
-struct Box {
+// A box of points; empty (left above right) until a point is added.
+struct LayoutBox {
   double l = std::numeric_limits<double>::infinity(), b = l, r = -l, t = -l;
 };
 
-inline Box BoxOf(const LayoutPart& p) {
-  Box bx;
-  for (const LayoutRing& ring : p) {
-    for (const LayoutPt& v : ring) {
-      bx.l = std::min(bx.l, v.x);
-      bx.r = std::max(bx.r, v.x);
-      bx.b = std::min(bx.b, v.y);
-      bx.t = std::max(bx.t, v.y);
-    }
+inline LayoutBox BoxOf(const LayoutRing& ring, LayoutBox bx = {}) {
+  for (const LayoutPt& v : ring) {
+    bx.l = std::min(bx.l, v.x);
+    bx.r = std::max(bx.r, v.x);
+    bx.b = std::min(bx.b, v.y);
+    bx.t = std::max(bx.t, v.y);
   }
   return bx;
 }
+
+inline LayoutBox BoxOf(const LayoutPart& p) {
+  LayoutBox bx;
+  for (const LayoutRing& ring : p) bx = BoxOf(ring, bx);
+  return bx;
+}
+
+namespace layout_detail {
+
+using Box = LayoutBox;
 
 inline double BoxGap(const Box& a, const Box& b) {
   const double dx = std::max({a.l - b.r, b.l - a.r, 0.0}), dy = std::max({a.b - b.t, b.b - a.t, 0.0});
