@@ -25,7 +25,7 @@ TCassetteBuilder CassetteBuilderOf(int32_t method) {
       nullptr,            // 12 Facade with overlap double (hole on edge)
       nullptr,            // 13 Facade with overlap 3
       nullptr,            // 14 Facade T-corner
-      nullptr,            // 15 Custom shape from document
+      BuildCustomShapeCassette,  // 15 Custom shape from document
       nullptr,            // 16
       nullptr,            // 17
   };
