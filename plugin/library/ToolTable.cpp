@@ -35,6 +35,7 @@
 #include "plugin/nesting/Variable2014Form.h"
 #include "plugin/panels/Cassette2018Form.h"
 #include "plugin/panels/FingerJointForm.h"
+#include "plugin/panels/FingerJointShapeForm.h"
 
 namespace zelk {
 namespace {
@@ -100,7 +101,7 @@ constexpr ToolTable kTools = {{
     /* 51 */ {.caption = "Hotwire cutting"},                                    // RunFoamCutting
     /* 52 */ {.caption = "Route optimizer"},                                    // RunRouteOptimizer
     /* 53 */ {.caption = "Finger joint box", .launch = [](int32_t) { RunFingerJointBox(); }},
-    /* 54 */ {.caption = "Finger joint shape"},                                 // RunFingerJointShape
+    /* 54 */ {.caption = "Finger joint shape", .launch = [](int32_t) { RunFingerJointShape(); }},
     /* 55 */ {.caption = "Volume calculator", .launch = [](int32_t) { RunVolumeCalculator(); }},
     /* 56 */ {.caption = "Door panels"},                                        // RunDoorPanels
 }};

@@ -28,6 +28,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "plugin/core/ShapesClass.h"
@@ -84,6 +86,43 @@ void LayoutFingers(const TFingerShapeParams& Params, TZelkOnePath& Stretch, TOne
 
 inline constexpr int64_t kMaxFingerPeriods = 1000000;
 
+// The two questions the finger layout asks of a stretch for every candidate
+// period: the point at a length along it, and its point nearest to a point
+// when that lies closer than a radius. The answers are those of the path's
+// own GetPointPositionAt_New and GetNearestPoint, to the last bit, but
+// found without walking the whole stretch: lengths by binary search, chords
+// near a point in a grid. The path must stay as it is, approximated, while
+// the index is used.
+class FingerStretchIndex {
+ public:
+  FingerStretchIndex(const TZelkOnePath& Path, double Radius);
+
+  // As Path.GetPointPositionAt_New(x, y, Offset).
+  TNodeSimple PointAt(double Offset) const;
+  // When the path's nearest point to (X, Y) (as Path.GetNearestPoint finds
+  // it) is closer than the radius: its distance and its length along the
+  // path, and true. False when no point of the path is that close.
+  bool NearestWithin(double X, double Y, double& Distance, double& Offset) const;
+
+ private:
+  struct Chord {
+    TNodeSimple A, B;
+    double start = 0;  // the chords' length before this one, summed in order
+  };
+  struct Segment {
+    double b = 0, end = 0;        // length before it (the segments' own lengths) and b + its length
+    size_t first = 0, count = 0;  // its chords
+    TNodeSimple last;             // its last approximation node
+  };
+  std::vector<Chord> chords_;
+  std::vector<double> hEnd_;  // per chord: its end along its segment, from the segment's b
+  std::vector<Segment> segments_;
+  double radius_ = 0;
+  double cell_ = 0;
+  std::vector<std::pair<int64_t, int32_t>> grid_;  // (cell key, chord), sorted
+  int64_t Key(int64_t ix, int64_t iy) const;
+};
+
 // A new path equal to the stretch with its segments cut at every period
 // start, tab start and tab end that lies inside a segment (a mark on a
 // segment end cuts nothing), approximated with level 8.
@@ -137,5 +176,62 @@ TOneFingerArr StripFingerLengths(const TFingerShapeParams& Params, const TZelkOn
 void BuildWallStrip(const TFingerShapeParams& Params, TNodeSimple& Origin, TZelkOneShape& Strip, TZelkOneShape& Legend,
                     int32_t Number, int32_t s, double StartCoefficient, double EndCoefficient,
                     const TOneFingerArr& Fingers, const TZelkOnePath& Split);
+
+// ---- The whole run over a selection ----
+
+// The orientation sign of an outline: +1 (material to the right of the
+// direction of travel: clockwise outer outlines, anticlockwise holes, open
+// paths), -1 otherwise.
+int32_t FingerPathSign(TZelkOnePath& Path);
+
+// The joint angle after segment k of a path and before segment Next, in
+// degrees, (-180, 180]: from the direction back along k to the direction
+// along Next (+-180: a straight continuation; s v > 0: the outline turns
+// toward the material). A line's direction is its chord; a cubic's is its
+// control point, or the next point that differs from the node where a
+// handle was pulled back onto it.
+double FingerJointAngle(const TZelkOneSegment& k, const TZelkOneSegment& Next);
+
+// How the strip ending at a joint of angle v (degrees) meets the next one:
+// -1 at a convex corner up to 90 degrees, -cos(s v - 90) at a convex corner
+// up to 175, +1 at a concave corner up to 91, 0 elsewhere.
+double CornerCoefficient(double v, int32_t s);
+
+// The lengths kept free of tabs at both ends of the stretch of segments
+// First .. Last of Path: 4 (t / sin(s v) - t) at a convex corner sharper
+// than 90 degrees, with FProcessCorners; 0 otherwise and at the ends of an
+// open path.
+void CornerAllowances(const TFingerShapeParams& Params, const TZelkOnePath& Path, int32_t s, int32_t First,
+                      int32_t Last, double& StartAllowance, double& EndAllowance);
+
+// Moves the shape so that the top left corner of Box lands on Target (Box
+// may be another shape's) and approximates it with level 8.
+void AlignShapeToPoint(TZelkOneShape& Shape, const TNodeSimple& Target, const TRectDbl& Box);
+
+// Why a run built nothing: a stretch too short for one finger period after
+// its corner allowances.
+class TFingerShapeError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The parts of every input shape, in a column below the input's box: per
+// shape the base plate (Base: the outlines with their notches, or the
+// separate finger pieces), the wall strips of every outline with their slot
+// dashes (Strip, one row per outline), the plain outlines (PlainOutline,
+// only with separate fingers) and the strips' numbers (Legend, with
+// FLegend), in that order, leaving out those without paths. Base, Strip and
+// PlainOutline are black hairlines (0.001 mm) without fill, Legend green.
+// Throws TFingerShapeError, or what the engine throws, when the input
+// cannot be built; nothing is returned then.
+std::unique_ptr<TZelkShapes> BuildFingerJointShapes(const TFingerShapeParams& Params, TZelkShapes& Input);
+
+// Sorts the collected shapes into the shapes of the run: with LockOrder a
+// copy of each as it is; otherwise per shape every open path on its own,
+// then, smallest box (width + height) first, every outer outline with the
+// smaller holes whose first node lies inside it, then the holes left over,
+// each on its own. Paths keep their approximation; the new shapes have no
+// colours.
+void OrganizeFingerShapeInput(TZelkShapes& Source, TZelkShapes& Target, bool LockOrder);
 
 }  // namespace zelk

@@ -8,7 +8,7 @@
 //   expected.plt           the cut job, <root>/temp/temp.plt
 //   expected.svg           the drawing as saved (--out)
 //   expected-stdout.txt    what the runner prints (none expected when absent)
-//   expected-messages.txt  the "Zelk 6: ..." lines on standard error (none expected when absent)
+//   expected-messages.txt  the "Zelk 6: ..." (and "Zelk: ...") lines on standard error (none expected when absent)
 //   expected/...           any other file, at the same path below the root
 //
 // Every other file of the case (in.svg, presets under Zelk6/...) is copied
@@ -231,7 +231,9 @@ void RunCase(const fs::path& caseDir) {
   // Standard error holds the message lines and nothing else.
   std::string messages, otherErr;
   for (const std::string& line : SplitLines(run.err)) {
-    (line.rfind("Zelk 6: ", 0) == 0 ? messages : otherErr) += line + "\n";
+    // A few boxes are captioned "Zelk" alone.
+    const bool box = line.rfind("Zelk 6: ", 0) == 0 || line.rfind("Zelk: ", 0) == 0;
+    (box ? messages : otherErr) += line + "\n";
   }
   EXPECT_EQ(otherErr, "") << "the runner complained on standard error";
 

@@ -129,6 +129,8 @@ const Shot kShots[] = {
     {24, {}, "set Method #13", "cassette-facade"},
     {53, {}, "", "fingerjointbox"},
     {53, {}, "click ButtonApply", "fingerjointbox-result"},
+    {54, {}, "", "fingerjointshape", "O,D"},
+    {54, {}, "click ButtonApply", "fingerjointshape-result", "O,D"},
 };
 
 std::string SamplePath(const char* file) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
+#include <vector>
 
 #include "plugin/panels/FingerShapeFixtures.h"
 
@@ -268,6 +269,75 @@ TEST(FingerSplit, SegmentAtFraction) {
     EXPECT_EQ(front.EndNode(), first.EndNode());
     EXPECT_EQ(same.StartControlNode(), second.StartControlNode());
     EXPECT_EQ(same.EndNode(), second.EndNode());
+  }
+}
+
+// The layout's index answers every question exactly as the path's own walk
+// does, to the last bit: lengths along a circle, a wavy line, a hairpin whose
+// legs lie closer than the radius (the nearest point is often on the other
+// leg) and a path with repeated nodes; points all over and round them.
+TEST(FingerStretchIndex, AnswersAsThePathDoes) {
+  TZelkOnePath wavy;
+  for (int k = 0; k < 40; ++k)
+    wavy.AddSegment(Cubic({10.0 * k, 0}, {10.0 * k + 3, 4}, {10.0 * k + 7, -4}, {10.0 * k + 10, 0}));
+  wavy.ApproximatePath(8);
+  TZelkOnePath repeated = PolyPath({{0, 0}, {30, 0}, {30, 0}, {30, 0}, {30, 20}, {0, 20}, {0, 0}});
+  repeated.ApproximatePath(8);
+  struct Case {
+    const char* name;
+    TZelkOnePath path;
+    double radius;
+    std::vector<TNodeSimple> extra;  // points to ask about besides the lattice
+  };
+  // Points halfway between the hairpin's legs are as near to one as to the
+  // other: the first leg wins, as in the path's walk.
+  std::vector<TNodeSimple> between;
+  for (double x = 1; x < 200; x += 3) between.push_back({x, 0.75});
+  Case cases[] = {
+      {"circle", Circle(50), 4, {}},
+      {"wavy", wavy, 2, {}},
+      {"hairpin", PolyPath({{0, 0}, {200, 0}, {200, 1.5}, {0, 1.5}}), 4, between},
+      {"repeated nodes", repeated, 0.7, {}},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.path.ApproximatePath(8);
+    const FingerStretchIndex index(c.path, c.radius);
+    const double L = c.path.Length();
+    // Lengths: a fine sweep beyond both ends, and every segment's end.
+    std::vector<double> offsets;
+    for (double o = -1; o < L + 1; o += 0.0371) offsets.push_back(o);
+    double b = 0;
+    for (int32_t k = 0; k < c.path.SegmentCount(); ++k) {
+      offsets.push_back(b);
+      b += c.path.GetSegment(k).ApproxLength();
+      offsets.push_back(b);
+    }
+    int mismatches = 0;
+    for (double o : offsets) {
+      double x = 0, y = 0;
+      const TNodeSimple want = c.path.GetPointPositionAt_New(x, y, o);
+      if (!(index.PointAt(o) == want)) ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0);
+    // Points over the box and a radius round it.
+    const TRectDbl& box = c.path.BoundBox();
+    std::vector<TNodeSimple> points = c.extra;
+    for (double X = box.Left - 2 * c.radius; X <= box.Right + 2 * c.radius; X += 1.37)
+      for (double Y = box.Bottom - 2 * c.radius; Y <= box.Top + 2 * c.radius; Y += 0.53) points.push_back({X, Y});
+    int near = 0;
+    mismatches = 0;
+    for (const TNodeSimple& q : points) {
+      double xp = 0, yp = 0, offset = 0, segOffset = 0;
+      int32_t segIndex = 0;
+      const double d = c.path.GetNearestPoint(q.X, q.Y, xp, yp, offset, segIndex, segOffset);
+      double gotD = -1, gotOffset = -1;
+      const bool got = index.NearestWithin(q.X, q.Y, gotD, gotOffset);
+      if (got != (d < c.radius) || (got && (gotD != d || gotOffset != offset))) ++mismatches;
+      near += got;
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(near, 100);
   }
 }
 

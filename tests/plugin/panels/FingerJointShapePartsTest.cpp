@@ -231,28 +231,36 @@ TEST(WallStrip, FingersOffMakeARectangleWithoutLocks) {
 
 // A curved period is as long as its bending line: kb t from the inner face
 // of the bend. Material inside the circle makes the outline the outer face.
+// On the smaller circle the shared leftover puts period bounds a fraction
+// of a micrometre beside the ends of its arcs (strips 40 mm too long when
+// those slivers were cut off).
 TEST(WallStrip, BendingCompensation) {
-  const double r = 50, t = 4;
-  struct Case {
-    int32_t s;
-    double kb, bendRadius;
+  struct Ring {
+    double r, t, fmin, fmax;
   };
-  const Case cases[] = {{-1, 0, r - t}, {-1, 0.5, r - t / 2}, {-1, 1, r},
-                        {1, 0, r},      {1, 0.5, r + t / 2},  {1, 1, r + t}};
-  TFingerShapeParams p = Params(t, 10, 20);
-  p.FSlots = false;
-  Laid circle = Lay(p, Circle(r));
-  Laid line = Lay(p, PolyPath({{0, 0}, {100, 0}}));
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.s << " " << c.kb);
-    p.FBending = c.kb;
-    TZelkOneShape strip, legend;
-    TNodeSimple origin{0, 0};
-    BuildWallStrip(p, origin, strip, legend, 1, c.s, 0, 0, circle.fingers, *circle.split);
-    EXPECT_NEAR(origin.X - p.FDepth, 2 * kPi * c.bendRadius, 0.05);
-    origin = {0, 0};
-    BuildWallStrip(p, origin, strip, legend, 1, c.s, 0, 0, line.fingers, *line.split);
-    EXPECT_DOUBLE_EQ(origin.X - p.FDepth, 100);  // straight periods keep their length
+  for (const Ring& ring : {Ring{50, 4, 10, 20}, Ring{25, 3.175, 10.16, 20.32}}) {
+    const double r = ring.r, t = ring.t;
+    struct Case {
+      int32_t s;
+      double kb, bendRadius;
+    };
+    const Case cases[] = {{-1, 0, r - t}, {-1, 0.5, r - t / 2}, {-1, 1, r},
+                          {1, 0, r},      {1, 0.5, r + t / 2},  {1, 1, r + t}};
+    TFingerShapeParams p = Params(t, ring.fmin, ring.fmax);
+    p.FSlots = false;
+    Laid circle = Lay(p, Circle(r));
+    Laid line = Lay(p, PolyPath({{0, 0}, {100, 0}}));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "r " << r << " s " << c.s << " kb " << c.kb);
+      p.FBending = c.kb;
+      TZelkOneShape strip, legend;
+      TNodeSimple origin{0, 0};
+      BuildWallStrip(p, origin, strip, legend, 1, c.s, 0, 0, circle.fingers, *circle.split);
+      EXPECT_NEAR(origin.X - p.FDepth, 2 * kPi * c.bendRadius, 0.05);
+      origin = {0, 0};
+      BuildWallStrip(p, origin, strip, legend, 1, c.s, 0, 0, line.fingers, *line.split);
+      EXPECT_DOUBLE_EQ(origin.X - p.FDepth, 100);  // straight periods keep their length
+    }
   }
 }
 
