@@ -4,6 +4,7 @@
 
 #include "plugin/panels/Cassette2018Form.h"
 #include "plugin/panels/Cassette2018FormBuilders.h"
+#include "plugin/panels/Cassette2018FormWall.h"
 
 namespace zelk {
 
@@ -11,11 +12,11 @@ TCassetteBuilder CassetteBuilderOf(int32_t method) {
   // Index = method; 16 and 17 are reachable only by code and build nothing.
   static constexpr std::array<TCassetteBuilder, 18> kBuilders = {
       BuildGridCassette,  // 0 Grid
-      nullptr,            // 1 Classic
-      nullptr,            // 2 Hole on edge
-      nullptr,            // 3 Hole on edge (non asymmetric by X)
-      nullptr,            // 4 Hole on edge V2
-      nullptr,            // 5 Classic (3 tools)
+      BuildClassicCassette,             // 1 Classic
+      BuildHoleOnEdgeCassette,          // 2 Hole on edge
+      BuildHoleOnEdgeNonAsymCassette,   // 3 Hole on edge (non asymmetric by X)
+      BuildHoleOnEdgeV2Cassette,        // 4 Hole on edge V2
+      BuildClassic3ToolsCassette,       // 5 Classic (3 tools)
       nullptr,            // 6 Facade with overlap (classic)
       nullptr,            // 7 Facade with overlap (hole on edge)
       nullptr,            // 8 Facade with mounts
