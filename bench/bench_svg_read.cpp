@@ -1,9 +1,12 @@
 // Reading icons into the stand-in host, beside librsvg's rsvg-convert on
 // the same files: 1,000 icons read in one run (the files in memory, each
 // parsed into a document), against rsvg-convert drawing each file in a
-// process of its own and drawing all of them in one run into a PDF.
+// process of its own and drawing all of them in one run into a PDF. Then
+// one drawing of 2,000 glyphs turned into curves (DejaVu Sans, letters
+// with holes among them, each glyph a path), as a sign's lettering comes,
+// read by the stand-in and drawn by rsvg-convert.
 //
-//   bench_svg_read [--count N] [--keep DIR] [FOLDER]
+//   bench_svg_read [--count N] [--glyphs N] [--keep DIR] [FOLDER]
 //
 // Without FOLDER the icons are made here (24 x 24 user units: paths with
 // arcs and curves, rounded rectangles, circles, gradients that name others,
@@ -29,6 +32,7 @@
 #include <vector>
 
 #include "platform/standin/StandinSvg.h"
+#include "platform/standin/StandinText.h"
 
 namespace fs = std::filesystem;
 
@@ -128,6 +132,38 @@ std::string Icon(int index) {
   return s.str();
 }
 
+// A drawing of the glyphs in rows, each glyph one path (Y downwards).
+std::string Glyphs(int count) {
+  const std::string letters = "SIGNMAKERabdegopqABDOPQR0468&@%";
+  std::ostringstream s;
+  const int perRow = 50;
+  s << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"600mm\" height=\"" << (count / perRow + 1) * 12
+    << "mm\" viewBox=\"0 0 600 " << (count / perRow + 1) * 12 << "\">\n";
+  for (int i = 0; i < count; ++i) {
+    const zelk::standin::CurveData c = zelk::standin::TextOutline(
+        std::string(1, letters[static_cast<size_t>(i) % letters.size()]), "DejaVu Sans", 28, 0, 0);
+    const double x = 5 + (i % perRow) * 11.5, y = 10 + (i / perRow) * 12.0;
+    s << "<path d=\"";
+    for (const auto& sp : c.SubPaths) {
+      s << "M" << N(x + sp.Nodes[0].X) << " " << N(y - sp.Nodes[0].Y);
+      for (size_t k = 0; k < sp.Segments.size(); ++k) {
+        const auto& e = sp.Nodes[sp.EndIndex(k)];
+        if (sp.Segments[k].Type == zelk::standin::kCurveSegment) {
+          const auto a = sp.StartControl(k), b = sp.EndControl(k);
+          s << "C" << N(x + a.X) << " " << N(y - a.Y) << " " << N(x + b.X) << " " << N(y - b.Y) << " " << N(x + e.X)
+            << " " << N(y - e.Y);
+        } else {
+          s << "L" << N(x + e.X) << " " << N(y - e.Y);
+        }
+      }
+      s << "Z";
+    }
+    s << "\"/>\n";
+  }
+  s << "</svg>\n";
+  return s.str();
+}
+
 std::string ReadFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::ostringstream ss;
@@ -159,14 +195,16 @@ bool Rsvg(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   size_t count = 1000;
+  int glyphs = 2000;
   fs::path folder, keep;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--count" && i + 1 < argc) count = static_cast<size_t>(std::max(1, std::atoi(argv[++i])));
+    else if (a == "--glyphs" && i + 1 < argc) glyphs = std::max(1, std::atoi(argv[++i]));
     else if (a == "--keep" && i + 1 < argc) keep = argv[++i];
     else if (!a.empty() && a[0] != '-') folder = a;
     else {
-      std::cerr << "usage: bench_svg_read [--count N] [--keep DIR] [FOLDER]\n";
+      std::cerr << "usage: bench_svg_read [--count N] [--glyphs N] [--keep DIR] [FOLDER]\n";
       return 2;
     }
   }
@@ -236,6 +274,31 @@ int main(int argc, char** argv) {
                 1e6 * each / files.size(), failed);
     std::printf("  rsvg-convert, one PDF run:    %8.3f s  (%7.1f us a file%s)\n", one, 1e6 * one / files.size(),
                 allOk ? "" : "; it failed");
+  }
+
+  // The lettering: one drawing, read and drawn whole (the best of three).
+  const std::string lettering = Glyphs(glyphs);
+  const fs::path letteringFile = work / "lettering.svg";
+  std::ofstream(letteringFile, std::ios::binary) << lettering;
+  double best = 1e9;
+  size_t read = 0;
+  for (int round = 0; round < 3; ++round) {
+    const auto t = Clock::now();
+    read = zelk::ParseSvgDocument(lettering, letteringFile.string())->TopLevelShapes().size();
+    best = std::min(best, Seconds(Clock::now() - t));
+  }
+  std::printf("%d glyphs in one drawing, %.1f kB: the stand-in read %zu shapes\n", glyphs, lettering.size() / 1000.0,
+              read);
+  std::printf("  stand-in:                     %8.3f s\n", best);
+  if (Rsvg({"--version"})) {
+    double drawn = 1e9;
+    bool ok = true;
+    for (int round = 0; round < 3; ++round) {
+      const auto t = Clock::now();
+      ok = Rsvg({"-o", (work / "lettering.png").string(), letteringFile.string()}) && ok;
+      drawn = std::min(drawn, Seconds(Clock::now() - t));
+    }
+    std::printf("  rsvg-convert, to a PNG:       %8.3f s%s\n", drawn, ok ? "" : " (it failed)");
   }
   fs::remove_all(work);
   return 0;

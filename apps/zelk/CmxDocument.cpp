@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
+#include "apps/zelk/CmxColors.h"
 #include "platform/base/TextUtil.h"
 #include "platform/base/ZelkPaths.h"
+#include "platform/standin/StandinCmxFountain.h"
 #include "platform/standin/StandinShape.h"
 #include "platform/standin/StandinSvg.h"
+#include "platform/standin/StandinSvgParse.h"
 #include "plugin/core/ShapesClassCmx.h"
 
 namespace zelk {
@@ -28,18 +33,6 @@ Pt ToMM(const TNd& n) { return {n.X * kMMPerUnit, n.Y * kMMPerUnit}; }
 
 StandinColorValue Colour(int32_t packed) {
   return StandinColorValue::Rgb(packed & 0xFF, (packed >> 8) & 0xFF, (packed >> 16) & 0xFF);
-}
-
-// The colours a command's attributes give: a uniform fill whose colour was
-// found, and an outline whose entry was found; anything else is none.
-void TakeAttributes(const TCmxAttributes& a, StandinShapeState& s) {
-  s.Fill.Uniform = a.Read && a.FillIndex >= 0;
-  if (s.Fill.Uniform) s.Fill.Color = Colour(a.FillColor);
-  s.Outline.Visible = a.Read && a.OutlineIndex >= 0;
-  if (s.Outline.Visible) {
-    s.Outline.Color = Colour(a.OutlineColor);
-    s.Outline.WidthMM = std::max(a.OutlineWidth, 0) * kMMPerUnit;
-  }
 }
 
 // The node type a point's bits 4 and 5 carry (cusp, smooth, symmetrical).
@@ -88,6 +81,8 @@ CurveData Curve(const std::vector<TNd>& nodes) {
   return c;
 }
 
+Box Bounds(const StandinShapeState& s);
+
 // Builds each page's shapes, held from the page's centre until the page's
 // size is known.
 class DocumentSink : public TCmxSink {
@@ -96,6 +91,23 @@ class DocumentSink : public TCmxSink {
     TCmxPageData Info;
     std::vector<StandinShapeState> Shapes;
   };
+
+  explicit DocumentSink(const TCmxReader& reader) : reader_(reader) {}
+
+  // What could only be approximated, as one sentence (empty for nothing).
+  std::string Approximations() const {
+    std::vector<std::string> parts;
+    if (patterns_ > 0)
+      parts.push_back(std::to_string(patterns_) + (patterns_ == 1 ? " pattern fill" : " pattern fills") +
+                      " shown in one colour");
+    if (fountains_ > 0)
+      parts.push_back(std::to_string(fountains_) +
+                      (fountains_ == 1 ? " conical or square fountain fill shown as a linear or radial one"
+                                       : " conical or square fountain fills shown as linear or radial ones"));
+    std::string text;
+    for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
+    return text.empty() ? text : "the drawing was read with approximations: " + text;
+  }
 
   void CmxPage(int32_t) override { pages_.emplace_back(); }
   void CmxBeginPage(const TCmxPageData& info) override {
@@ -106,7 +118,7 @@ class DocumentSink : public TCmxSink {
     s.Type = HostShapeKind::Curve;
     s.Curve = Curve(nodes);
     if (s.Curve.SubPaths.empty()) return;
-    TakeAttributes(attributes, s);
+    TakeAttributes(attributes, s, s.Curve.Bounds());
     Add(std::move(s));
   }
   // A rectangle with square corners stays a rectangle: its frame is the
@@ -115,7 +127,6 @@ class DocumentSink : public TCmxSink {
   void CmxRectangle(const TCmxAttributes& attributes, const TCmxRectangleData& rect,
                     const std::vector<TNd>& outline) override {
     StandinShapeState s;
-    TakeAttributes(attributes, s);
     const double w = std::fabs(static_cast<double>(rect.Width)) * kMMPerUnit;
     const double h = std::fabs(static_cast<double>(rect.Height)) * kMMPerUnit;
     if (rect.Radius == 0 && outline[0].Type_ == 5 && w > 0 && h > 0) {
@@ -137,12 +148,96 @@ class DocumentSink : public TCmxSink {
       s.Curve = Curve(outline);
       if (s.Curve.SubPaths.empty()) return;
     }
+    TakeAttributes(attributes, s, Bounds(s));
     Add(std::move(s));
   }
 
   std::vector<Page>& Pages() { return pages_; }
 
  private:
+  // A colour of the table as other programs show it (the packed colour the
+  // collection reads where the table has no record of it).
+  StandinColorValue TableColour(int32_t index, int32_t packed) const {
+    const auto& records = reader_.ColorRecords();
+    if (index >= 1 && static_cast<size_t>(index) < records.size())
+      return CmxColorValue(records[static_cast<size_t>(index)]);
+    return Colour(packed);
+  }
+
+  // The fill and outline a command's attributes give: a uniform fill whose
+  // colour was found, a fountain, a pattern, and an outline whose entry
+  // was found; anything else is none. box: the shape's box, which a
+  // fountain lies over.
+  void TakeAttributes(const TCmxAttributes& a, StandinShapeState& s, const Box& box) {
+    s.Fill.SetNone();
+    if (a.Read && a.FillIndex >= 0) {
+      s.Fill.SetUniform(TableColour(a.FillIndex, a.FillColor));
+    } else if (a.Read && a.Other.Type == 2) {
+      Fountain(a.Other, s, box);
+    } else if (a.Read && a.Other.Type >= 6) {
+      Pattern(a.Other, s);
+    }
+    s.Outline.Visible = a.Read && a.OutlineIndex >= 0;
+    if (s.Outline.Visible) {
+      s.Outline.Color = TableColour(a.OutlineColorIndex, a.OutlineColor);
+      s.Outline.WidthMM = std::max(a.OutlineWidth, 0) * kMMPerUnit;
+    }
+  }
+
+  void Fountain(const TCmxFillDetails& d, StandinShapeState& s, const Box& box) {
+    CmxFountain c;
+    c.Type = d.FountainKind;
+    c.AngleDeg = d.AngleDeg;
+    c.EdgePad = d.EdgePad;
+    c.CenterX = d.CenterX;
+    c.CenterY = d.CenterY;
+    for (const auto& [index, offset] : d.Stops) c.Stops.push_back({TableColour(index, 0), offset});
+    auto f = std::make_shared<StandinFountainValue>();
+    if (!FromCmxFountain(c, box, *f)) {
+      if (!c.Stops.empty()) s.Fill.SetUniform(c.Stops.front().Color);
+      return;
+    }
+    if (c.Type == CmxFountain::Conical || c.Type == CmxFountain::Square) ++fountains_;
+    s.Fill.Color = f->Stops.front().Color;
+    s.Fill.Fountain = std::move(f);
+  }
+
+  // A pattern: its tile in its foreground colour (grey for a picture or a
+  // texture), written as a pattern of that tile; the file's own tile is
+  // not read.
+  void Pattern(const TCmxFillDetails& d, StandinShapeState& s) {
+    ++patterns_;
+    const StandinColorValue colour =
+        d.Foreground >= 0 ? TableColour(d.Foreground, 0) : StandinColorValue::Rgb(128, 128, 128);
+    const double w = d.TileWidth > 0 ? d.TileWidth * kMMPerUnit : 10,
+                 h = d.TileHeight > 0 ? d.TileHeight * kMMPerUnit : 10;
+    auto p = std::make_shared<StandinPatternValue>();
+    p->Id = "cmx-pattern-" + std::to_string(++patternIds_);
+    int r, g, b;
+    colour.ToRGB(r, g, b);
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "#%02x%02x%02x", r, g, b);
+    const std::string size = "width=\"" + svg::Num(w) + "\" height=\"" + svg::Num(h) + "\"";
+    p->Definitions = "<pattern id=\"" + p->Id + "\" patternUnits=\"userSpaceOnUse\" " + size + "><rect " + size +
+                     " fill=\"" + hex + "\"/></pattern>";
+    p->TileWidth = p->ViewWidth = w;
+    p->TileHeight = p->ViewHeight = h;
+    p->Space = Affine{1, 0, 0, -1, 0, 0};  // the tile runs downwards, as SVG's do
+    StandinShapeState tile;
+    tile.Type = HostShapeKind::Rectangle;
+    tile.Alive = true;
+    tile.Width = w;
+    tile.Height = h;
+    tile.Matrix = Affine{1, 0, 0, -1, 0, h};
+    tile.Fill.SetUniform(colour);
+    tile.Outline.Visible = false;
+    p->Tile.push_back(std::make_shared<StandinShape>(std::weak_ptr<StandinDocument>{}, std::move(tile)));
+    s.Fill.Color = colour;
+    s.Fill.Pattern = std::move(p);
+  }
+
+  const TCmxReader& reader_;
+  int patterns_ = 0, fountains_ = 0, patternIds_ = 0;
   void Add(StandinShapeState s) {
     if (pages_.empty()) pages_.emplace_back();
     pages_.back().Shapes.push_back(std::move(s));
@@ -186,8 +281,8 @@ void PageSize(const DocumentSink::Page& page, double& w, double& h) {
 bool IsCmxDocumentPath(const std::string& path) { return SameText(ExtractFileExt(path), ".cmx"); }
 
 std::shared_ptr<StandinDocument> ReadCmxDocument(const std::string& path) {
-  DocumentSink sink;
   TCmxReader reader;
+  DocumentSink sink(reader);
   const TCmxLoadResult result = reader.LoadCmxFile(path, sink);
   switch (result) {
     case TCmxLoadResult::Loaded: break;
@@ -209,6 +304,7 @@ std::shared_ptr<StandinDocument> ReadCmxDocument(const std::string& path) {
     for (StandinShapeState s : page.Shapes) {
       if (s.Type == HostShapeKind::Curve) s.Curve.Transform(toPage);
       else s.Matrix = s.Matrix.Then(toPage);
+      s.Fill.Map(toPage);
       s.Alive = true;
       s.Layer = layer;
       layer->AppendBuilt(std::make_shared<StandinShape>(doc, std::move(s)));
@@ -217,6 +313,8 @@ std::shared_ptr<StandinDocument> ReadCmxDocument(const std::string& path) {
   if (doc->Pages().empty()) doc->AddLayer(doc->AddPage(kDefaultWidthMM, kDefaultHeightMM), "Layer 1");
   doc->SetActiveLayer(doc->Pages().front()->Layers.front());
   doc->SetFileName(path);
+  doc->SetSourceFile(path);
+  doc->SetReadApproximations(sink.Approximations());
   doc->MarkSaved();
   return doc;
 }

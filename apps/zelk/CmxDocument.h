@@ -3,8 +3,12 @@
 // plug-in's own CMX reader gives the pages, curves, rectangles, fills and
 // outlines; each page takes the size the file gives it (or one that holds
 // what it draws), and the shapes, stored from the page's centre, land on
-// it. Bitmaps, texts and what lies inside clipping regions are not read.
-// The document keeps the CMX file's name; it is saved as SVG only.
+// it. Fills are uniform, fountains (conical ones as linear, square ones as
+// radial) or patterns (shown in their foreground colour, the file's tile
+// not read); colours are as other programs show them (CmxColors.h).
+// Bitmaps, texts and what lies inside clipping regions are not read. The
+// document keeps the CMX file's name; it is saved as SVG only, and the CMX
+// file is never written.
 
 #include <memory>
 #include <string>

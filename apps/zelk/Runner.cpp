@@ -137,6 +137,18 @@ void SelectText(StandinDocument& doc, const std::string& name, int start, int en
   doc.SetTextSelection(shapes[0], start, end);
 }
 
+// A changed drawing read from CMX is saved beside it as NAME.svg; a file
+// already there is replaced only when the script answers yes to the
+// question (its default is no).
+bool AgreedToReplaceBeside(const Options& o, const StandinDocument& doc, HeadlessPresenter& ui) {
+  if (!o.out.empty() || !doc.Modified() || !IsCmxDocumentPath(o.document)) return true;
+  const std::string svg = ChangeFileExt(o.document, ".svg");
+  std::error_code ec;
+  if (!std::filesystem::exists(svg, ec)) return true;
+  return ui.MessageBox(ExtractFileName(svg) + " already exists. Replace it with the changed drawing?", kZelkCaption,
+                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
 }  // namespace
 
 int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -235,6 +247,7 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (!summary.empty()) out << summary << "\n";
   });
   int status = 0;
+  bool keepBeside = false;  // the file beside a CMX drawing stays as it is
   try {
     if (docWindow) docWindow->Show();
     if (o.hasArg) ZelkR6Pro(o.tool, o.arg);
@@ -245,6 +258,7 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       docWindow->RunUntilClosed();
     } else {
       ui.RunScript();
+      keepBeside = !AgreedToReplaceBeside(o, *doc, ui);
     }
     // The tool stopped on a failure it has reported (an export or a file
     // that could not be written).
@@ -285,6 +299,10 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       // itself is never written.
       if (IsCmxDocumentPath(o.document)) {
         const std::string svg = ChangeFileExt(o.document, ".svg");
+        if (keepBeside) {
+          err << "zelk: the changed drawing is not saved: " << svg << " is kept as it was\n";
+          return 1;
+        }
         app->SaveDocument(doc, svg);
         err << "zelk: the changed drawing is saved as " << svg << "\n";
       } else {

@@ -14,12 +14,14 @@ int HostFillType(const HostFillRef& fill) { return HostNeed(fill, "fill").Type()
 HostColorRef HostFillColor(const HostFillRef& fill) { return HostNeed(fill, "fill").Color(); }
 HostFillRef HostFillObject24(const HostFillRef& fill) { return HostNeed(fill, "fill").Copy(); }
 
-bool HostFillMatches(const HostFillRef& fill, const HostFillRef& other) {
-  IHostFill& a = HostNeed(fill, "fill");
-  IHostFill& b = HostNeed(other, "fill");
-  const int type = a.Type();
-  if (type != b.Type()) return false;
+bool IHostFill::Matches(IHostFill& other) {
+  const int type = Type();
+  if (type != other.Type()) return false;
   if (type == HostFillKind::None) return true;
-  return a.Color()->Matches(*b.Color());
+  return Color()->Matches(*other.Color());
+}
+
+bool HostFillMatches(const HostFillRef& fill, const HostFillRef& other) {
+  return HostNeed(fill, "fill").Matches(HostNeed(other, "fill"));
 }
 }  // namespace zelk

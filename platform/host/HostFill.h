@@ -9,6 +9,8 @@ namespace zelk {
 namespace HostFillKind {
 constexpr int None = 0;
 constexpr int Uniform = 1;
+constexpr int Fountain = 2;  // a gradient
+constexpr int Pattern = 5;   // a tile repeated
 }  // namespace HostFillKind
 
 class IHostFill {
@@ -20,12 +22,15 @@ class IHostFill {
   virtual void SetNone() = 0;
   // A HostFillKind code.
   virtual int Type() = 0;
-  // The colour of a uniform fill; changing it changes the fill. Throws for
-  // other fill types.
+  // The colour of a uniform fill; changing it changes the fill. A fountain
+  // fill gives its first colour; other fill types throw.
   virtual HostColorRef Color() = 0;
   // A copy of the fill that belongs to no shape: reading it gives what the
   // fill was at the time of copying, and changing it changes only the copy.
   virtual HostFillRef Copy() = 0;
+  // Whether the other fill is alike: of the same type, and of matching
+  // colours (a fountain or pattern fill: the same in every part).
+  virtual bool Matches(IHostFill& other);
 };
 
 void HostSetUniformFill(const HostFillRef& fill, const HostColorRef& color);
@@ -35,8 +40,8 @@ HostColorRef HostFillColor(const HostFillRef& fill);
 // The fill object whose type and colour a reader inspects: a detached copy
 // (Copy), so that converting its colour leaves the shape alone.
 HostFillRef HostFillObject24(const HostFillRef& fill);
-// Whether two fills are alike: both none, or both uniform with matching
-// colours.
+// Whether two fills are alike: both none, both uniform with matching
+// colours, or the same fountain or pattern.
 bool HostFillMatches(const HostFillRef& fill, const HostFillRef& other);
 
 }  // namespace zelk

@@ -74,4 +74,5 @@ HostShapeRef HostCombineRange(const HostShapeRangeRef& range) { return Need(rang
 void HostRangeRemoveAll(const HostShapeRangeRef& range) { Need(range).RemoveAll(); }
 void IHostShapeRange::DeleteShapes() { Missing(); }
 void HostRangeDelete(const HostShapeRangeRef& range) { Need(range).DeleteShapes(); }
+void HostRangeOp20(const HostShapeRangeRef& range) { Need(range).DeleteShapes(); }
 }  // namespace zelk

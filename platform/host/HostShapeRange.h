@@ -76,5 +76,7 @@ double HostRangeGetPositionY(const HostShapeRangeRef& range);
 void HostRangeRotate(const HostShapeRangeRef& range, double angle);
 HostShapeRef HostCombineRange(const HostShapeRangeRef& range);
 void HostRangeDelete(const HostShapeRangeRef& range);
+// Deletes the range's shapes (HostRangeDelete).
+void HostRangeOp20(const HostShapeRangeRef& range);
 
 }  // namespace zelk

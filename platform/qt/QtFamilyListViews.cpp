@@ -22,16 +22,18 @@ using Impl = QtPresenter::Impl;
 
 int ColumnCount(const TListView* lv) { return std::max<int>(1, static_cast<int>(lv->Columns().size())); }
 
+// Small pictures grow with the dialog's font, as its columns do.
+QSize SmallImageSize(const TListView* lv) {
+  const double scale = static_cast<double>(FontPx(lv->Font())) / kStandardFontPx;
+  return QSize(static_cast<int>(std::lround(lv->SmallImages->Width * scale)),
+               static_cast<int>(std::lround(lv->SmallImages->Height * scale)));
+}
+
 // Items are updated in place (a check of one row may come from the tree's
 // own signal for that row), and made anew only when their number changes.
 void SyncItems(TListView* lv, QTreeWidget* q) {
   QSignalBlocker block(q);
-  // Small pictures grow with the dialog's font, as its columns do.
-  if (lv->SmallImages) {
-    const double scale = static_cast<double>(FontPx(lv->Font())) / kStandardFontPx;
-    q->setIconSize(QSize(static_cast<int>(std::lround(lv->SmallImages->Width * scale)),
-                         static_cast<int>(std::lround(lv->SmallImages->Height * scale))));
-  }
+  if (lv->SmallImages) q->setIconSize(SmallImageSize(lv));
   QStringList headers;
   for (const TListColumn& col : lv->Columns()) headers << ToQ(col.Caption);
   q->setColumnCount(ColumnCount(lv));
@@ -74,7 +76,8 @@ class OwnerDataModel final : public QAbstractTableModel {
     try {
       const TListItem* item = lv_->Items(index.row());
       if (!item) return {};
-      if (role == Qt::DecorationRole) return IconOf(lv_->SmallImages, item->ImageIndex());
+      if (role == Qt::DecorationRole)
+        return IconOf(lv_->SmallImages, item->ImageIndex(), lv_->SmallImages ? SmallImageSize(lv_).width() : 0);
       if (index.column() == 0) return ToQ(item->Caption());
       const size_t k = static_cast<size_t>(index.column()) - 1;
       return k < item->SubItems().size() ? ToQ(item->SubItems()[k]) : QString();
@@ -118,7 +121,7 @@ void SyncOwnerData(TListView* lv, QTreeView* q, bool items) {
     model->Follow();
     for (int i = 0; i < static_cast<int>(lv->Columns().size()); ++i)
       q->setColumnWidth(i, lv->Columns()[static_cast<size_t>(i)].Width);
-    if (lv->SmallImages) q->setIconSize(QSize(lv->SmallImages->Width, lv->SmallImages->Height));
+    if (lv->SmallImages) q->setIconSize(SmallImageSize(lv));
   }
   const QModelIndex current = lv->ItemIndex() >= 0 ? model->index(lv->ItemIndex(), 0) : QModelIndex();
   q->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

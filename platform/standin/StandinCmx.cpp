@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "platform/base/TextUtil.h"
+#include "platform/standin/StandinCmxFountain.h"
 
 namespace zelk {
 
@@ -415,11 +416,14 @@ class Writer {
 
   // The rendering attributes: the mask, then the fill's and the outline's
   // sections, each a list of tags closed by the end tag.
-  void Attributes(Bytes& b, const StandinShapeState& s) {
+  // bounds: the shape's box on the page (a fountain fill is laid over it).
+  void Attributes(Bytes& b, const StandinShapeState& s, const Box& bounds) {
     const size_t attr = b.BeginTag(1);
-    const bool fill = s.Fill.Uniform, outline = s.Outline.Visible;
+    const bool fill = s.Fill.Filled(), outline = s.Outline.Visible;
     b.U8((fill ? 1 : 0) | (outline ? 2 : 0));
-    if (fill) {
+    if (fill && s.Fill.Fountain) {
+      Fountain(b, ToCmxFountain(*s.Fill.Fountain, bounds));
+    } else if (fill) {
       const size_t t = b.BeginTag(1);
       b.U16(1);  // uniform
       const size_t u = b.BeginTag(1);
@@ -437,6 +441,35 @@ class Writer {
       b.U8(kEndTag);
     }
     b.EndTag(attr);
+  }
+
+  // A fountain fill's section: its base (kind, screen, edge pad, angle,
+  // centre offsets, steps, blend mode, rate) and its colours.
+  void Fountain(Bytes& b, const CmxFountain& c) {
+    const size_t t = b.BeginTag(1);
+    b.U16(2);  // fountain
+    size_t u = b.BeginTag(1);
+    b.U16(c.Type);
+    b.U16(1);  // screen
+    b.U16(c.EdgePad);
+    b.I32(static_cast<int32_t>(std::lround(std::remainder(c.AngleDeg, 360.0) * 1000000)));
+    b.I32(c.CenterX);
+    b.I32(c.CenterY);
+    b.U16(0);  // steps: as many as the output needs
+    b.U16(0);  // blended straight
+    b.U16(0);  // rate: even
+    b.U16(50);
+    b.EndTag(u);
+    u = b.BeginTag(2);
+    b.U16(static_cast<int>(c.Stops.size()));
+    for (const CmxFountain::Stop& stop : c.Stops) {
+      b.U16(tables_.Color(stop.Color));
+      b.U16(stop.Offset);
+    }
+    b.EndTag(u);
+    b.U8(kEndTag);
+    b.EndTag(t);
+    b.U8(kEndTag);
   }
 
   // The box a shape's command stores: its bounds from the page's centre,
@@ -534,7 +567,7 @@ class Writer {
 
     const Box box = StoredBox(curve.Bounds(), s);
     Bytes b;
-    Attributes(b, s);
+    Attributes(b, s, curve.Bounds());
     size_t t = b.BeginTag(2);
     b.U16(static_cast<int>(points.size()));
     for (const UnitPoint& p : points) {
@@ -567,7 +600,7 @@ class Writer {
     const Box box = StoredBox(bounds, s);
 
     Bytes b;
-    Attributes(b, s);
+    Attributes(b, s, bounds);
     const size_t t = b.BeginTag(2);
     b.I32(Units(centre.X - origin_.X));
     b.I32(Units(centre.Y - origin_.Y));

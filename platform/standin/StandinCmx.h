@@ -41,8 +41,12 @@
 //   closed sub-path, bits 4 and 5 carry the node type), tag 3 the box.
 // Rendering attributes are tag 1: a mask (1 fill, 2 outline), then each
 // section present as its own list of tags closed by 255: the fill (tag 1:
-// type 1, uniform, with its own list: tag 1 the colour index and screen)
-// and the outline (tag 1: the outline index). Stored boxes run round the
+// type 1, uniform, with its own list: tag 1 the colour index and screen;
+// or type 2, a fountain (StandinCmxFountain.h), with tag 1 its kind,
+// screen, edge pad, angle, centre offsets, steps, blend mode and rate, and
+// tag 2 its colours, each a colour index and a percentage; a pattern fill
+// goes out as its uniform colour) and the outline (tag 1: the outline
+// index). Stored boxes run round the
 // outline: the shape's bounds grown by half the pen width on each side.
 // Bitmaps, and shapes without any outline geometry, are not written.
 

@@ -246,6 +246,11 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   const std::string& ReadApproximations() const { return readApproximations_; }
   void SetReadApproximations(std::string text) { readApproximations_ = std::move(text); }
 
+  // A file the drawing was read from that saving must never write (a CMX
+  // file of another program): empty for none.
+  const std::string& SourceFile() const { return sourceFile_; }
+  void SetSourceFile(std::string path) { sourceFile_ = std::move(path); }
+
  private:
   StandinDocument() = default;
 
@@ -287,6 +292,7 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   std::function<StandinPick(bool)> pickSource_;
   std::string fileName_;
   std::string readApproximations_;
+  std::string sourceFile_;
 
   std::vector<Step> steps_;
   std::vector<Step> redoSteps_;  // the next to redo last

@@ -10,6 +10,7 @@
 #include "platform/canvas/BitmapFile.h"
 #include "platform/canvas/CoverageRaster.h"
 #include "platform/canvas/Graphics.h"
+#include "platform/standin/StandinDrawingFills.h"
 #include "platform/standin/StandinShape.h"
 
 namespace zelk {
@@ -459,8 +460,10 @@ void StandinDrawing::DrawShape(const StandinShapePtr& shape, double opacity, Fra
   // A shape cut by the clip keeps its pixels only for this very view.
   const bool sameView = !e.MaskClipped || (e.MaskOriginX == frame.WholeX && e.MaskOriginY == frame.WholeY &&
                                             e.MaskClip == clip);
+  // A fountain or pattern is painted anew (its colours vary over the shape).
+  const bool serverFill = st.Fill.Fountain || st.Fill.Pattern;
   if (caching_ && e.Masked && e.MaskScale == view.Scale && e.MaskPhaseX == frame.PhaseX &&
-      e.MaskPhaseY == frame.PhaseY && sameView) {
+      e.MaskPhaseY == frame.PhaseY && sameView && !serverFill) {
     const double dx = frame.WholeX - e.MaskOriginX, dy = frame.WholeY - e.MaskOriginY;
     if (std::abs(dx) < 1e9 && std::abs(dy) < 1e9) {
       if (st.Fill.Uniform) raster.PaintMask(e.FillMask, static_cast<int>(dx), static_cast<int>(dy), fillColor);
@@ -492,6 +495,12 @@ void StandinDrawing::DrawShape(const StandinShapePtr& shape, double opacity, Fra
     } else {
       raster.Fill(fillColor, rule);
     }
+  } else if (serverFill) {
+    std::vector<std::span<const FloatPoint>> polygons;
+    for (const Figure& f : e.Figures)
+      if (f.Closed && f.Count >= 3) polygons.emplace_back(d.data() + f.Start, f.Count);
+    PaintServerFill(frame.Target, clip, polygons, rule, st.Fill,
+                    standin::Affine{view.Scale, 0, 0, -view.Scale, view.OriginX, view.OriginY}, opacity);
   }
   if (stroked) {
     for (const Figure& f : e.Figures)
@@ -535,7 +544,7 @@ bool StandinDrawing::Hits(const StandinShapePtr& shape, const StandinDocument& d
   Prepare(e, shape, flatness, document);
   if (!Holds(Grown(e.Bounds, reach), p)) return false;
   if (st.Type == HostShapeKind::Text || st.Type == HostShapeKind::Bitmap) return true;
-  if (st.Fill.Uniform) {
+  if (st.Fill.Filled()) {
     bool odd = false;
     for (const Figure& f : e.Figures)
       if (f.Closed && f.Count >= 3) Crossings(e.Points, f.Start, f.Count, p, odd);

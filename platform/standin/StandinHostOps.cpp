@@ -34,7 +34,7 @@ StandinShapeState TextState(const std::string& text, const HostTextFormat& forma
   s.FontSizePt = format.SizePoints > 0 ? format.SizePoints : standin::kDefaultFontSizePt;
   s.Alignment = format.Alignment;
   s.Outline.Visible = false;
-  s.Fill.Uniform = true;  // black
+  s.Fill.SetUniform({});                           // black
   standin::FontMetrics(s.FontName, s.FontSizePt);  // throws when no font can be loaded
   return s;
 }

@@ -144,22 +144,80 @@ void StandinFill::Write(const std::function<void(StandinFillValue&)>& change) {
 
 void StandinFill::SetUniform(const HostColorRef& color) {
   const StandinColorValue value = StandinColorOf(color);
-  Write([&value](StandinFillValue& fill) {
-    fill.Uniform = true;
-    fill.Color = value;
-  });
+  Write([&value](StandinFillValue& fill) { fill.SetUniform(value); });
 }
 
 void StandinFill::SetNone() {
-  Write([](StandinFillValue& fill) { fill.Uniform = false; });
+  Write([](StandinFillValue& fill) { fill.SetNone(); });
 }
 
+int StandinFill::Type() {
+  const StandinFillValue v = Read();
+  if (v.Fountain) return HostFillKind::Fountain;
+  if (v.Pattern) return HostFillKind::Pattern;
+  return v.Uniform ? HostFillKind::Uniform : HostFillKind::None;
+}
+
+// A uniform fill's colour, or a fountain's first colour: changing it
+// changes the fill there.
 HostColorRef StandinFill::Color() {
-  if (!Read().Uniform) throw HostError("The fill is not uniform.");
+  const StandinFillValue v = Read();
+  if (v.Pattern) throw HostError("A pattern fill has no single colour.");
+  if (!v.Uniform && !v.Fountain) throw HostError("The shape has no fill.");
   auto self = shared_from_this();
-  return std::make_shared<StandinColor>(
-      [self] { return self->Read().Color; },
-      [self](const StandinColorValue& v) { self->Write([&v](StandinFillValue& f) { f.Color = v; }); });
+  return std::make_shared<StandinColor>([self] { return self->Read().Color; },
+                                        [self](const StandinColorValue& c) {
+                                          self->Write([&c](StandinFillValue& f) {
+                                            f.Color = c;
+                                            if (!f.Fountain) return;
+                                            auto fountain = std::make_shared<StandinFountainValue>(*f.Fountain);
+                                            fountain->Stops.front().Color = c;
+                                            f.Fountain = std::move(fountain);
+                                          });
+                                        });
+}
+
+// Fountains match when they blend the same colours the same way, wherever
+// they lie; patterns when they are the same definition.
+bool StandinFill::Matches(IHostFill& other) {
+  auto* mine = dynamic_cast<StandinFill*>(&other);
+  const StandinFillValue v = Read();
+  if (!mine || (!v.Fountain && !v.Pattern)) return IHostFill::Matches(other);
+  const StandinFillValue w = mine->Read();
+  if (v.Fountain && w.Fountain) {
+    StandinFountainValue a = *v.Fountain, b = *w.Fountain;
+    a.Space = b.Space = {};
+    a.BoxLeft = b.BoxLeft = a.BoxTop = b.BoxTop = a.BoxWidth = b.BoxWidth = a.BoxHeight = b.BoxHeight = 0;
+    return a == b;
+  }
+  if (v.Pattern && w.Pattern) return v.Pattern->Id == w.Pattern->Id && v.Pattern->Definitions == w.Pattern->Definitions;
+  return false;
+}
+
+// ---- Fountain and pattern fills --------------------------------------------
+
+standin::Affine StandinFountainValue::ToPage() const {
+  standin::Affine m = Transform;
+  if (BoxUnits) m = m.Then(standin::Affine{BoxWidth, 0, 0, BoxHeight, BoxLeft, BoxTop});
+  return m.Then(Space);
+}
+
+standin::Affine StandinPatternValue::TileToPage() const {
+  const double sx = TileWidth / ViewWidth, sy = TileHeight / ViewHeight;
+  return standin::Affine{sx, 0, 0, sy, TileX - ViewX * sx, TileY - ViewY * sy}.Then(ToSpace).Then(Space);
+}
+
+void StandinFillValue::Map(const standin::Affine& m) {
+  if (Fountain) {
+    auto f = std::make_shared<StandinFountainValue>(*Fountain);
+    f->Space = f->Space.Then(m);
+    Fountain = std::move(f);
+  }
+  if (Pattern) {
+    auto p = std::make_shared<StandinPatternValue>(*Pattern);
+    p->Space = p->Space.Then(m);
+    Pattern = std::move(p);
+  }
 }
 
 // ---- Outline ---------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "platform/host/HostColor.h"
 #include "platform/host/HostFill.h"
 #include "platform/host/HostOutline.h"
+#include "platform/standin/StandinGeometry.h"
 
 namespace zelk {
 
@@ -33,10 +34,96 @@ struct StandinColorValue {
   bool operator==(const StandinColorValue&) const = default;
 };
 
-struct StandinFillValue {
-  bool Uniform = false;  // false: no fill
+// One colour of a fountain fill: where it lies along the fill (0 at the
+// start, 1 at the end), its colour and its opacity (0..1).
+struct StandinGradientStop {
+  double Offset = 0;
   StandinColorValue Color;
-  bool operator==(const StandinFillValue&) const = default;
+  double Opacity = 1;
+  bool operator==(const StandinGradientStop&) const = default;
+};
+
+// A fountain fill: colours blended along a line (linear: from (X1, Y1) to
+// (X2, Y2)) or outwards from a focus (radial: from the circle of radius
+// FR about (FX, FY) to the circle of radius R about (CX, CY)), as SVG
+// gradients say it. The coordinates are fractions of the shape's box when
+// BoxUnits is set (the box as it was when the fill was given, in Space's
+// coordinates: BoxLeft, BoxTop, BoxWidth, BoxHeight), else coordinates of
+// Space; Transform maps them first. Space maps that coordinate system onto
+// the page (millimetres, Y upwards): it moves, turns and scales with the
+// shape. Beyond its ends the fill keeps its end colours, or repeats or
+// mirrors itself (Spread).
+struct StandinFountainValue {
+  enum Kind { Linear, Radial };
+  enum SpreadMethod { Pad, Reflect, Repeat };
+  int Type = Linear;
+  double X1 = 0, Y1 = 0, X2 = 1, Y2 = 0;
+  double CX = 0.5, CY = 0.5, R = 0.5, FX = 0.5, FY = 0.5, FR = 0;
+  bool BoxUnits = true;
+  double BoxLeft = 0, BoxTop = 0, BoxWidth = 1, BoxHeight = 1;
+  standin::Affine Transform;
+  int Spread = Pad;
+  std::vector<StandinGradientStop> Stops;  // at least two, offsets rising
+  standin::Affine Space;
+
+  // The fill's coordinates mapped onto the page (boxes and transform
+  // applied).
+  standin::Affine ToPage() const;
+  bool operator==(const StandinFountainValue&) const = default;
+};
+
+// A pattern fill read from a drawing of another program: a tile of shapes
+// repeated over the shape. The tile is the box (TileX, TileY, TileWidth,
+// TileHeight) of the pattern's coordinates, repeated side by side; its
+// shapes (Tile, for showing them) have coordinates of their own, the box
+// (ViewX, ViewY, ViewWidth, ViewHeight) of which fills the tile. ToSpace
+// maps the pattern's coordinates into Space's coordinates (Y downwards, as
+// the file has them), which Space maps onto the page as for fountain
+// fills. Definitions keeps the file's own elements (the pattern, named Id,
+// and every element it refers to) to write them back as they were.
+struct StandinPatternValue {
+  std::string Id;
+  std::string Definitions;
+  double TileX = 0, TileY = 0, TileWidth = 1, TileHeight = 1;
+  double ViewX = 0, ViewY = 0, ViewWidth = 1, ViewHeight = 1;
+  standin::Affine ToSpace;
+  standin::Affine Space;
+  std::vector<std::shared_ptr<StandinShape>> Tile;
+
+  // The tile's own coordinates mapped onto the page.
+  standin::Affine TileToPage() const;
+  bool operator==(const StandinPatternValue&) const = default;
+};
+
+// A shape's fill: none, a uniform colour, a fountain or a pattern. Color
+// is the uniform colour, and for the other kinds the colour that stands
+// for them (a fountain's first colour, a pattern's first painted colour).
+// The fountain and the pattern are shared between copies and never
+// changed in place: a change puts a new one.
+struct StandinFillValue {
+  bool Uniform = false;
+  StandinColorValue Color;
+  std::shared_ptr<const StandinFountainValue> Fountain;
+  std::shared_ptr<const StandinPatternValue> Pattern;
+
+  bool Filled() const { return Uniform || Fountain || Pattern; }
+  void SetUniform(const StandinColorValue& color) {
+    Uniform = true;
+    Color = color;
+    Fountain.reset();
+    Pattern.reset();
+  }
+  void SetNone() {
+    Uniform = false;
+    Fountain.reset();
+    Pattern.reset();
+  }
+  // Moves the fill's coordinates along with the shape it fills.
+  void Map(const standin::Affine& m);
+  bool operator==(const StandinFillValue& o) const {
+    const auto same = [](const auto& a, const auto& b) { return a == b || (a && b && *a == *b); };
+    return Uniform == o.Uniform && Color == o.Color && same(Fountain, o.Fountain) && same(Pattern, o.Pattern);
+  }
 };
 
 // A new shape's outline: black, 0.0762 mm (hairline).
@@ -102,9 +189,12 @@ class StandinFill : public IHostFill, public std::enable_shared_from_this<Standi
 
   void SetUniform(const HostColorRef& color) override;
   void SetNone() override;
-  int Type() override { return Read().Uniform ? HostFillKind::Uniform : HostFillKind::None; }
+  int Type() override;
   HostColorRef Color() override;
   HostFillRef Copy() override { return std::make_shared<StandinFill>(Read()); }
+  bool Matches(IHostFill& other) override;
+  // The value the fill has now.
+  StandinFillValue Value() const { return Read(); }
 
  private:
   StandinFillValue Read() const;

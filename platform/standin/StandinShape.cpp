@@ -144,6 +144,7 @@ void StandinShape::TranslateUnrecorded(double dx, double dy) {
   } else {
     state_.Matrix = state_.Matrix.Then(Affine::Translate(dx, dy));
   }
+  state_.Fill.Map(Affine::Translate(dx, dy));
   if (state_.RotationCenter) *state_.RotationCenter = {state_.RotationCenter->X + dx, state_.RotationCenter->Y + dy};
 }
 

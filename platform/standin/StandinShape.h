@@ -22,6 +22,8 @@
 
 namespace zelk {
 
+struct StandinKeptElement;
+
 // Everything a shape is, in millimetres on its page, Y upwards. Rectangles,
 // ellipses, bitmaps and paragraph texts are the box (0, 0)-(Width, Height)
 // of their own frame (an ellipse is inscribed in it; a paragraph text is
@@ -64,6 +66,9 @@ struct StandinShapeState {
   int FillRule = kHostFillRule;
   double FillOpacity = 1, OutlineOpacity = 1;
   std::weak_ptr<StandinLayer> Layer;
+  // The element of an SVG file the shape was read from, kept as written
+  // there for what this host does not show of it (StandinSvgKept.h).
+  std::shared_ptr<const StandinKeptElement> Kept;
 };
 
 class StandinShape : public IHostShape, public std::enable_shared_from_this<StandinShape> {

@@ -28,6 +28,7 @@ void StandinShape::TransformMM(const Affine& m) {
   } else {
     s.Matrix = s.Matrix.Then(m);
   }
+  s.Fill.Map(m);
   if (s.RotationCenter) s.RotationCenter = m.Apply(*s.RotationCenter);
 }
 
@@ -41,6 +42,7 @@ void StandinShape::TurnMM(double degrees, Pt about) {
   } else {
     s.Matrix = s.Matrix.Then(r);
   }
+  s.Fill.Map(r);
   if (s.RotationCenter) s.RotationCenter = r.Apply(*s.RotationCenter);
   s.RotationDeg = standin::NormalizedDegrees(s.RotationDeg + degrees);
 }

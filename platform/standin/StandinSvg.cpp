@@ -14,12 +14,15 @@
 #include <map>
 #include <numbers>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/base/TextUtil.h"
 #include "platform/standin/StandinShape.h"
+#include "platform/standin/StandinSvgKept.h"
+#include "platform/standin/StandinSvgPaint.h"
 #include "platform/standin/StandinSvgParse.h"
 #include "platform/standin/StandinSvgReader.h"
 #include "platform/standin/StandinText.h"
@@ -150,6 +153,15 @@ class Writer {
     Z(svg, "unit", std::to_string(d.Unit()));
     Z(svg, "referencePoint", std::to_string(d.ReferencePoint()));
     Z(svg, "scale", Num(d.Scale()));
+    defs_.emplace(svg, z_);
+    std::map<std::string, int> names;
+    for (const auto& page : pages)
+      for (const auto& layer : page->Layers)
+        for (const auto& s : layer->Shapes()) KeepDefinitions(*s, names);
+    NamesAsIds(names);
+    for (const auto& page : pages)
+      for (const auto& layer : page->Layers)
+        for (const auto& s : layer->Shapes()) KeepElements(*s, page->HeightMM);
     std::shared_ptr<StandinLayer> active;
     try {
       active = d.ActiveStandinLayer();
@@ -172,6 +184,7 @@ class Writer {
           if (s->State().Alive) Shape(lg, *s, page->HeightMM);
       }
     }
+    defs_->Finish();
   }
 
  private:
@@ -190,11 +203,98 @@ class Writer {
     if (!c.Name.empty()) Z(n, (std::string(prefix) + "-name").c_str(), c.Name);
   }
 
+  // The elements that the pattern fills keep, with their ids; and how
+  // often each shape's name is used.
+  void KeepDefinitions(const StandinShape& shape, std::map<std::string, int>& names) {
+    const StandinShapeState& s = shape.State();
+    if (!s.Alive) return;
+    if (s.Fill.Pattern) defs_->Keep(*s.Fill.Pattern);
+    if (!s.Name.empty()) ++names[s.Name];
+    for (const auto& m : s.Members) KeepDefinitions(*m, names);
+  }
+
+  // The shapes that go back to the file as the elements they were read
+  // from: those still as read, whose names are ids and whose elements'
+  // ids clash with nothing else of the file.
+  void KeepElements(const StandinShape& shape, double h) {
+    const StandinShapeState& s = shape.State();
+    if (!s.Alive) return;
+    if (s.Kept && CanKeep(shape, *s.Kept, h)) {
+      keptWrite_.insert(&shape);
+      return;
+    }
+    for (const auto& m : s.Members) KeepElements(*m, h);
+  }
+
+  bool CanKeep(const StandinShape& shape, const StandinKeptElement& k, double h) {
+    if (k.PageHeight != h || k.Shapes.empty() || k.Shapes.front().first.lock().get() != &shape || !k.Unchanged())
+      return false;
+    std::set<std::string> names;
+    for (const auto& [weak, state] : k.Shapes) {
+      if (state.Name.empty()) continue;
+      if (!idNames_.count(state.Name)) return false;
+      names.insert(state.Name);
+    }
+    pugi::xml_document element;
+    if (!element.load_string(k.Element.c_str(), pugi::parse_default | pugi::parse_fragment)) return false;
+    std::vector<std::string> ids;
+    for (pugi::xpath_node x : element.select_nodes("//*[@id]")) ids.push_back(x.node().attribute("id").value());
+    for (const std::string& id : ids)
+      if (!names.count(id) && defs_->Reserved(id)) return false;
+    if (!defs_->KeepElements(k.Definitions)) return false;
+    for (const std::string& id : ids) defs_->Reserve(id);
+    return true;
+  }
+
+  // A kept element as the file had it, in a group that places it and gives
+  // it what it inherited there.
+  void WriteKept(pugi::xml_node parent, const StandinKeptElement& k) {
+    pugi::xml_node g = parent.append_child("g");
+    Z(g, "kept", "1");
+    g.append_attribute("transform") = k.Transform.c_str();
+    for (const auto& [name, value] : k.Inherited) g.append_attribute(name.c_str()) = value.c_str();
+    pugi::xml_document element;
+    element.load_string(k.Element.c_str(), pugi::parse_default | pugi::parse_fragment);
+    for (pugi::xml_node c : element.children()) g.append_copy(c);
+    defs_->WriteElements(k.Definitions);
+  }
+
+  // Names that other programs see as ids: those that are ids by XML's
+  // rules and name one shape and nothing else of the file.
+  void NamesAsIds(const std::map<std::string, int>& names) {
+    for (const auto& [name, count] : names)
+      if (count == 1 && svg::IsXmlId(name) && !defs_->Reserved(name)) idNames_.insert(name);
+    for (const std::string& name : idNames_) defs_->Reserve(name);
+  }
+
+  // A fountain or pattern fill as a gradient or pattern that the element
+  // (written in the page of height h) refers to; empty when it is written
+  // as its colour.
+  std::string ServerFill(pugi::xml_node n, const StandinShape& shape, double h) {
+    const StandinFillValue& fill = shape.State().Fill;
+    Affine written = ToPage(h);
+    if (pugi::xml_attribute t = n.attribute("transform")) written = svg::ParseTransform(t.value()).Then(written);
+    if (fill.Pattern) return defs_->Pattern(*fill.Pattern, written);
+    if (!fill.Fountain) return "";
+    standin::Box box;
+    if (fill.Fountain->BoxUnits) {
+      CurveData c = shape.OutlineCurveMM();
+      c.Transform(svg::Inverse(written));
+      box = c.Bounds();
+    }
+    return defs_->Fountain(*fill.Fountain, written, box);
+  }
+
   // strokeScale: how much the element's transform widens its strokes;
   // exact: whether to keep the widths exactly beside (where the reader
   // cannot find them by that scale).
-  void Paint(pugi::xml_node n, const StandinShapeState& s, double strokeScale, bool exact) {
-    if (s.Fill.Uniform) {
+  void Paint(pugi::xml_node n, const StandinShape& shape, double h, double strokeScale, bool exact) {
+    const StandinShapeState& s = shape.State();
+    const std::string server = s.Fill.Fountain || s.Fill.Pattern ? ServerFill(n, shape, h) : "";
+    if (!server.empty()) {
+      n.append_attribute("fill") = server.c_str();
+      if (s.FillOpacity != 1) n.append_attribute("fill-opacity") = Num(s.FillOpacity).c_str();
+    } else if (s.Fill.Filled()) {
       Color(n, "fill", "fill", s.Fill.Color);
       if (s.FillOpacity != 1) n.append_attribute("fill-opacity") = Num(s.FillOpacity).c_str();
     } else {
@@ -301,6 +401,10 @@ class Writer {
 
   void Shape(pugi::xml_node parent, const StandinShape& shape, double h) {
     const StandinShapeState& s = shape.State();
+    if (keptWrite_.count(&shape)) {
+      WriteKept(parent, *s.Kept);
+      return;
+    }
     if (!s.Link.empty()) {
       // A link as SVG has it: other programs follow it.
       parent = parent.append_child("a");
@@ -395,18 +499,22 @@ class Writer {
       default: return;
     }
     Extras(n, s);
-    Paint(n, s, strokeScale, frameScale != 1);
+    Paint(n, shape, h, strokeScale, frameScale != 1);
   }
 
   // What only this host keeps: names, effects, rotation.
   void Extras(pugi::xml_node n, const StandinShapeState& s) {
-    if (!s.Name.empty()) Z(n, "name", s.Name);
+    if (idNames_.count(s.Name)) n.prepend_attribute("id") = s.Name.c_str();
+    else if (!s.Name.empty()) Z(n, "name", s.Name);
     if (s.EffectCount > 0) Z(n, "effects", std::to_string(s.EffectCount));
     if (s.RotationDeg != 0) Z(n, "rotation", Num(s.RotationDeg));
     if (s.RotationCenter) Z(n, "rotation-center", Num(s.RotationCenter->X) + " " + Num(s.RotationCenter->Y));
   }
 
   std::string z_;
+  std::optional<svg::PaintDefinitions> defs_;
+  std::set<std::string> idNames_;  // names written as ids
+  std::set<const StandinShape*> keptWrite_;  // shapes written as the elements they were read from
 };
 
 std::string ReadWholeFile(const std::string& path) {
@@ -456,8 +564,35 @@ std::optional<std::string> FromDeclaredEncoding(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+// Says what a file is that is plainly no SVG drawing (empty, compressed, a
+// picture or another program's file), before the XML reader would only
+// say where it stopped.
+void CheckKind(std::string_view text) {
+  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) Bad("the file is empty");
+  const auto starts = [&text](std::string_view magic, size_t at = 0) {
+    return text.size() >= at + magic.size() && text.substr(at, magic.size()) == magic;
+  };
+  if (starts("\x1f\x8b")) Bad("compressed SVG files (.svgz) are not read; unpack it first (gunzip)");
+  using namespace std::string_view_literals;
+  static const std::pair<std::string_view, const char*> kPictures[] = {
+      {"\x89PNG"sv, "a PNG picture"}, {"\xff\xd8\xff"sv, "a JPEG picture"}, {"GIF8"sv, "a GIF picture"},
+      {"II*\0"sv, "a TIFF picture"},  {"MM\0*"sv, "a TIFF picture"},        {"%PDF"sv, "a PDF document"}};
+  for (const auto& [magic, kind] : kPictures)
+    if (starts(magic)) Bad(std::string("it is ") + kind + ", not an SVG drawing");
+  // A BMP file: "BM", its size, and two reserved words of 0.
+  if (starts("BM") && starts("\0\0\0\0"sv, 6)) Bad("it is a BMP picture, not an SVG drawing");
+  if (starts("RIFF") && starts("WEBP", 8)) Bad("it is a WebP picture, not an SVG drawing");
+  if (starts("RIFF") && starts("CMX", 8))
+    Bad("it is a CMX file, not an SVG drawing (a CMX file is opened by its .cmx name)");
+}
+
+}  // namespace
+
 std::shared_ptr<StandinDocument> ParseSvgDocument(std::string_view text, const std::string& fileName) {
   try {
+    CheckKind(text);
     pugi::xml_document xml;
     pugi::xml_encoding encoding = pugi::encoding_auto;
     std::string converted;
@@ -523,6 +658,13 @@ std::string SvgDocumentText(StandinDocument& document) {
 }
 
 void WriteSvgDocument(StandinDocument& document, const std::string& path) {
+  // Whatever name leads to the file the drawing came from (a link, another
+  // name of it), that file stays as it is.
+  std::error_code ec;
+  if (!document.SourceFile().empty() && std::filesystem::equivalent(path, document.SourceFile(), ec))
+    throw StandinFileError("Cannot write the drawing " + Quoted(path) + ": it is " + Quoted(document.SourceFile()) +
+                           ", the file the drawing was read from, which is never written (the drawing is saved as "
+                           "SVG under another name).");
   std::string text;
   try {
     text = DocumentText(document);

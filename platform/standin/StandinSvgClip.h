@@ -20,11 +20,34 @@ Polygons UnionOf(const std::vector<Polygons>& areas);
 Polygons IntersectionOf(const Polygons& a, const Polygons& b);
 standin::Box BoundsOf(const Polygons& area);
 
+// A closed curve of the polygons (line segments).
+standin::CurveData CurveOf(const Polygons& area);
+
 // Whether the non-zero rule fills more of the curve than even-odd (where
 // sub-paths overlap or a sub-path crosses itself).
 bool NonZeroFillsMore(const standin::CurveData& curve);
 
+// How an outline is drawn: its width, ends and corners as SVG names them
+// (StandinOutlineValue's codes), the miter limit, and the dashes with the
+// offset they start at.
+struct StrokeStyle {
+  double Width = 0;
+  int Cap = 0, Join = 0;
+  double MiterLimit = 4;
+  std::vector<double> Dashes;
+  double DashOffset = 0;
+};
+
+// The area the outline of a curve covers: each sub-path (or each dash of
+// it) widened to the width, with its ends and corners; a sub-path of no
+// length with round or square ends makes a dot.
+Polygons StrokeArea(const standin::CurveData& curve, const StrokeStyle& style);
+
 enum class ClipResult { Inside, Outside, Cut };
+
+// Where a shape lies against the region: Inside or Outside when its inked
+// box (its geometry's box grown by margin) does, else Cut.
+ClipResult Placement(const standin::CurveData& shape, double margin, const Polygons& region);
 
 // Clips a shape's geometry to the region. `margin` is how far its ink
 // reaches beyond the geometry (half an outline's width): a shape whose

@@ -359,6 +359,9 @@ PathData ParsePathData(std::string_view d) {
           break;
         case 'Z':
           if (haveSub && !c.SubPaths.back().Segments.empty()) c.SubPaths.back().SetClosed(true);
+          // A move closed at once is a line of no length (a dot where its
+          // ends are round or square).
+          else if (haveSub) c.SubPaths.back().AppendLine(start.X, start.Y);
           cur = start;
           haveSub = false;
           break;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "platform/standin/StandinSvg.h"
 #include "platform/standin/StandinSvgClip.h"
 #include "platform/standin/StandinSvgCss.h"
+#include "platform/standin/StandinSvgKept.h"
 #include "platform/standin/StandinSvgParse.h"
 #include "platform/standin/StandinText.h"
 
@@ -44,7 +47,8 @@ constexpr int kMaxDepth = 200;
 struct Notes {
   int GradientFills = 0, GradientOutlines = 0, PatternFills = 0, PatternOutlines = 0, Masks = 0, Filters = 0,
       Markers = 0, BlendModes = 0, Unknown = 0, FlowTexts = 0, TextPaths = 0, PlainTexts = 0, MixedTexts = 0,
-      ClippedTexts = 0, UnclippedPictures = 0, StretchedPictures = 0, EvenOutlines = 0, BrokenData = 0, BadValues = 0;
+      ClippedTexts = 0, UnclippedPictures = 0, StretchedPictures = 0, EvenOutlines = 0, BrokenData = 0, BadValues = 0,
+      LostDots = 0;
 
   std::string Text() const {
     std::vector<std::string> parts;
@@ -70,6 +74,8 @@ struct Notes {
         "pictures of unknown size stretched to their frames");
     add(EvenOutlines, "outline of a slanted or stretched curve drawn evenly",
         "outlines of slanted or stretched curves drawn evenly");
+    add(LostDots, "outline of no length left out (its butt ends show nothing)",
+        "outlines of no length left out (their butt ends show nothing)");
     add(BrokenData, "shape read up to an error in its data", "shapes read up to an error in their data");
     add(BadValues, "unreadable value ignored", "unreadable values ignored");
     if (parts.empty()) return "";
@@ -369,7 +375,8 @@ class Reader {
         auto page = doc_->AddPage(pw, ph, pageName);
         const Style pageStyle = Computed(child, base, vp);
         for (pugi::xml_node n : child.children()) PageContent(n, page, canvas.Then(Flip(ph)), pageStyle, vp);
-      } else {
+      } else if (!Silent(Local(child)) || !doc_->Pages().empty()) {
+        // Definitions ahead of the pages make none of their own.
         auto page = FirstPage(w, h);
         PageContent(child, page, canvas.Then(Flip(page->HeightMM)), base, vp);
       }
@@ -851,13 +858,530 @@ class Reader {
       case PaintKind::Color: return p.Color;
       case PaintKind::CurrentColor: return st.Color;
       case PaintKind::Server: {
-        const bool pattern = Local(p.Server) == "pattern";
+        if (Local(p.Server) == "solidcolor") return ServerColor(p.Server);
+        const bool pattern = Local(p.Server) == "pattern" || Local(p.Server) == "hatch";
         if (pattern) ++(fill ? notes_.PatternFills : notes_.PatternOutlines);
         else ++(fill ? notes_.GradientFills : notes_.GradientOutlines);
         return ServerColor(p.Server);
       }
     }
     return std::nullopt;
+  }
+
+  // ---- Fountain and pattern fills ----------------------------------------------------
+
+  // The paint a shape's fill takes: its own, or the use's that
+  // context-fill and context-stroke stand for.
+  static const Paint& EffectiveFill(const Style& st, const Ctx& ctx) {
+    const Paint* p = &st.Fill;
+    if (p->Kind == PaintKind::ContextFill) p = &ctx.ContextFill;
+    else if (p->Kind == PaintKind::ContextStroke) p = &ctx.ContextStroke;
+    return *p;
+  }
+
+  // A fill by a gradient or a pattern, kept as such (a gradient of one
+  // colour, or one that has no extent, as that colour). False when the
+  // fill is of another kind.
+  bool ServerFill(StandinShapeState& s, const Style& st, const Affine& space, const Ctx& ctx) {
+    const Paint& p = EffectiveFill(st, ctx);
+    if (p.Kind != PaintKind::Server) return false;
+    const std::string kind = Local(p.Server);
+    if (kind != "linearGradient" && kind != "radialGradient" && kind != "pattern") return false;
+    s.Fill.SetNone();
+    s.FillOpacity = st.FillOpacity;
+    if (kind == "pattern") {
+      PatternFill(p.Server, s, space, ctx);
+      return true;
+    }
+    Rgba flat;
+    StandinFountainValue fountain;
+    switch (GradientFill(p.Server, s, space, ctx, st.FontSize, fountain, flat)) {
+      case Served::None: break;
+      case Served::Flat:
+        s.Fill.SetUniform(StandinColorValue::Rgb(flat.R, flat.G, flat.B));
+        s.FillOpacity = st.FillOpacity * flat.A;
+        break;
+      case Served::Kept:
+        s.Fill.SetNone();
+        s.Fill.Color = fountain.Stops.front().Color;
+        s.Fill.Fountain = std::make_shared<StandinFountainValue>(std::move(fountain));
+        break;
+    }
+    return true;
+  }
+
+  enum class Served { None, Flat, Kept };
+
+  // The shape's box in the coordinates of its user space (empty when it
+  // has no geometry or the space cannot be inverted).
+  Box UserBox(const StandinShapeState& s, const Affine& space) {
+    CurveData c;
+    switch (s.Type) {
+      case HostShapeKind::Curve: c = s.Curve; break;
+      case HostShapeKind::Rectangle:
+      case HostShapeKind::Bitmap: c = standin::RectangleCurve(s.Width, s.Height, s.Matrix); break;
+      case HostShapeKind::Ellipse: c = standin::EllipseCurve(s.Width, s.Height, s.Matrix); break;
+      case HostShapeKind::Text: try { c = std::make_shared<StandinShape>(doc_, s)->OutlineCurveMM();
+        } catch (const std::exception&) {
+        }
+        break;
+      default: break;
+    }
+    try {
+      c.Transform(Inverse(space));
+    } catch (const BadFile&) {
+      return {};
+    }
+    return c.Bounds();
+  }
+
+  // An attribute of a gradient, or of the gradients it refers to (those of
+  // its own kind only, for its geometry).
+  pugi::xml_attribute GradientAttribute(pugi::xml_node server, const char* name, bool sameKind) const {
+    std::unordered_set<const void*> seen;
+    const std::string kind = Local(server);
+    for (pugi::xml_node n = server; n && seen.insert(n.internal_object()).second; n = Href(n)) {
+      const std::string k = Local(n);
+      if (k != "linearGradient" && k != "radialGradient") break;
+      if (sameKind && k != kind) continue;
+      if (pugi::xml_attribute a = n.attribute(name)) return a;
+    }
+    return {};
+  }
+
+  // A coordinate of a gradient: a fraction of the box (a percentage or a
+  // plain number) or a length in user units.
+  double GradientValue(pugi::xml_node server, const char* name, const char* def, bool box, int axis, const Viewport& vp,
+                       double fontSize) {
+    const pugi::xml_attribute a = GradientAttribute(server, name, true);
+    std::optional<Length> l = ParseLength(a ? a.value() : def);
+    if (!l) {
+      ++notes_.BadValues;
+      l = ParseLength(def);
+    }
+    if (box) {
+      if (l->Unit == "%") return l->Value / 100;
+      if (const auto k = PixelsPer(l->Unit)) return l->Value * *k;
+      return l->Value;
+    }
+    return UserLength(*l, axis, vp, fontSize).value_or(0);
+  }
+
+  // The stops of a gradient (of the first one along its references that
+  // has any): offsets clamped to 0..1 and never falling.
+  std::vector<StandinGradientStop> GradientStops(pugi::xml_node server) {
+    std::vector<StandinGradientStop> out;
+    std::unordered_set<const void*> seen;
+    for (pugi::xml_node n = server; n && seen.insert(n.internal_object()).second; n = Href(n)) {
+      const std::string k = Local(n);
+      if (k != "linearGradient" && k != "radialGradient") break;
+      double last = 0;
+      for (pugi::xml_node c : n.children()) {
+        if (c.type() != pugi::node_element || Local(c) != "stop") continue;
+        const Style& st = TreeStyle(c);
+        const Rgba color = st.StopCurrentColor ? st.Color : st.StopColor;
+        StandinGradientStop stop;
+        const std::optional<Length> l = ParseLength(Trim(c.attribute("offset").value()));
+        double offset = 0;
+        if (l && (l->Unit.empty() || l->Unit == "%")) offset = l->Unit == "%" ? l->Value / 100 : l->Value;
+        else if (c.attribute("offset")) ++notes_.BadValues;
+        stop.Offset = std::max(last, std::clamp(offset, 0.0, 1.0));
+        last = stop.Offset;
+        stop.Color = StandinColorValue::Rgb(color.R, color.G, color.B);
+        ColorExtras(stop.Color, c, "stop");
+        stop.Opacity = color.A * st.StopOpacity;
+        out.push_back(std::move(stop));
+      }
+      if (!out.empty()) break;
+    }
+    return out;
+  }
+
+  // A gradient as a fountain fill of the shape; one that paints a single
+  // colour gives it in flat.
+  Served GradientFill(pugi::xml_node server, const StandinShapeState& s, const Affine& space, const Ctx& ctx,
+                      double fontSize, StandinFountainValue& f, Rgba& flat) {
+    f.Stops = GradientStops(server);
+    if (f.Stops.empty()) return Served::None;
+    const auto last = [&] {
+      const StandinGradientStop& stop = f.Stops.back();
+      flat = {stop.Color.R, stop.Color.G, stop.Color.B, stop.Opacity};
+      return Served::Flat;
+    };
+    if (f.Stops.size() == 1) return last();
+    const pugi::xml_attribute units = GradientAttribute(server, "gradientUnits", false);
+    f.BoxUnits = !units || Trim(units.value()) != "userSpaceOnUse";
+    if (f.BoxUnits) {
+      const Box b = UserBox(s, space);
+      // A box without area takes no gradient.
+      if (b.Empty() || !(b.Right > b.Left) || !(b.Top > b.Bottom)) return Served::None;
+      f.BoxLeft = b.Left;
+      f.BoxTop = b.Bottom;  // the top in the file's downward coordinates
+      f.BoxWidth = b.Right - b.Left;
+      f.BoxHeight = b.Top - b.Bottom;
+    }
+    if (const pugi::xml_attribute t = GradientAttribute(server, "gradientTransform", false)) {
+      try {
+        f.Transform = ParseTransform(t.value());
+      } catch (const BadFile&) {
+        ++notes_.BadValues;
+      }
+    }
+    const std::string spread = Trim(GradientAttribute(server, "spreadMethod", false).value());
+    f.Spread = spread == "reflect"  ? StandinFountainValue::Reflect
+               : spread == "repeat" ? StandinFountainValue::Repeat
+                                    : StandinFountainValue::Pad;
+    f.Space = space;
+    const Viewport& vp = ctx.VP;
+    const bool box = f.BoxUnits;
+    if (Local(server) == "linearGradient") {
+      f.Type = StandinFountainValue::Linear;
+      f.X1 = GradientValue(server, "x1", "0%", box, 0, vp, fontSize);
+      f.Y1 = GradientValue(server, "y1", "0%", box, 1, vp, fontSize);
+      f.X2 = GradientValue(server, "x2", "100%", box, 0, vp, fontSize);
+      f.Y2 = GradientValue(server, "y2", "0%", box, 1, vp, fontSize);
+      // A gradient without length paints its last colour.
+      if (f.X1 == f.X2 && f.Y1 == f.Y2) return last();
+    } else {
+      f.Type = StandinFountainValue::Radial;
+      f.CX = GradientValue(server, "cx", "50%", box, 0, vp, fontSize);
+      f.CY = GradientValue(server, "cy", "50%", box, 1, vp, fontSize);
+      f.R = GradientValue(server, "r", "50%", box, 2, vp, fontSize);
+      f.FX = GradientAttribute(server, "fx", true) ? GradientValue(server, "fx", "50%", box, 0, vp, fontSize) : f.CX;
+      f.FY = GradientAttribute(server, "fy", true) ? GradientValue(server, "fy", "50%", box, 1, vp, fontSize) : f.CY;
+      f.FR = GradientValue(server, "fr", "0%", box, 2, vp, fontSize);
+      if (!(f.R > 0)) return last();
+      f.FR = std::max(f.FR, 0.0);
+    }
+    const Affine all = f.ToPage();
+    if (!(std::abs(all.Det()) > 0) || !std::isfinite(all.Det())) return last();
+    return Served::Kept;
+  }
+
+  // An attribute of a pattern, or of the patterns it refers to.
+  pugi::xml_attribute PatternAttribute(pugi::xml_node server, const char* name) const {
+    std::unordered_set<const void*> seen;
+    for (pugi::xml_node n = server; n && seen.insert(n.internal_object()).second; n = Href(n)) {
+      if (Local(n) != "pattern") break;
+      if (pugi::xml_attribute a = n.attribute(name)) return a;
+    }
+    return {};
+  }
+
+  // The pattern that gives a pattern its shapes: the first along its
+  // references that has any.
+  pugi::xml_node PatternContent(pugi::xml_node server) const {
+    std::unordered_set<const void*> seen;
+    for (pugi::xml_node n = server; n && seen.insert(n.internal_object()).second; n = Href(n)) {
+      if (Local(n) != "pattern") break;
+      for (pugi::xml_node c : n.children())
+        if (c.type() == pugi::node_element && !Local(c).empty()) return n;
+    }
+    return {};
+  }
+
+  // A pattern as a pattern fill of the shape: the tile, where it repeats,
+  // the shapes it holds (for showing them), and the file's own elements.
+  void PatternFill(pugi::xml_node server, StandinShapeState& s, const Affine& space, const Ctx& ctx) {
+    const std::string bboxUnits = "objectBoundingBox";
+    const bool boxTile = Trim(PatternAttribute(server, "patternUnits").value()) != "userSpaceOnUse";
+    const bool boxContent = Trim(PatternAttribute(server, "patternContentUnits").value()) == bboxUnits;
+    Box b;
+    if (boxTile || boxContent) {
+      b = UserBox(s, space);
+      if (b.Empty() || !(b.Right > b.Left) || !(b.Top > b.Bottom)) return;  // no area: no pattern
+    }
+    const auto value = [&](const char* name, int axis, double boxStart, double boxSize) {
+      const pugi::xml_attribute a = PatternAttribute(server, name);
+      const std::optional<Length> l = ParseLength(a ? a.value() : "0");
+      if (!l) {
+        ++notes_.BadValues;
+        return boxTile ? boxStart : 0.0;
+      }
+      if (boxTile) return boxStart + (l->Unit == "%" ? l->Value / 100 : l->Value) * boxSize;
+      return UserLength(*l, axis, ctx.VP, 16).value_or(0);
+    };
+    auto p = std::make_shared<StandinPatternValue>();
+    const double bw = boxTile ? b.Right - b.Left : 0, bh = boxTile ? b.Top - b.Bottom : 0;
+    p->TileX = value("x", 0, boxTile ? b.Left : 0, bw);
+    p->TileY = value("y", 1, boxTile ? b.Bottom : 0, bh);
+    p->TileWidth = value("width", 0, 0, bw);
+    p->TileHeight = value("height", 1, 0, bh);
+    // A tile without area paints nothing.
+    if (!(p->TileWidth > 0) || !(p->TileHeight > 0) || !std::isfinite(p->TileWidth * p->TileHeight)) return;
+    // The tile's shapes to the tile: a view box, else the tile's corner
+    // (and the box's size, for contents in box units).
+    double view[4] = {0, 0, p->TileWidth, p->TileHeight};
+    bool viewBox = false;
+    if (const pugi::xml_attribute vb = PatternAttribute(server, "viewBox")) {
+      NumberReader r(vb.value());
+      try {
+        for (double& v : view) v = r.Number();
+        viewBox = r.AtEnd() && view[2] > 0 && view[3] > 0;
+      } catch (const BadFile&) {
+      }
+      if (!viewBox) return;  // a view box without area shows nothing
+      const std::string aspect = PatternAttribute(server, "preserveAspectRatio").value();
+      if (Trim(aspect).rfind("none", 0) != 0) {
+        const Affine fit = ViewBoxMap(view[0], view[1], view[2], view[3], 0, 0, p->TileWidth, p->TileHeight, aspect);
+        view[2] = p->TileWidth / fit.A;
+        view[3] = p->TileHeight / fit.D;
+        view[0] = -fit.E / fit.A;
+        view[1] = -fit.F / fit.D;
+      }
+    } else if (boxContent) {
+      view[2] = p->TileWidth / (b.Right - b.Left);
+      view[3] = p->TileHeight / (b.Top - b.Bottom);
+    }
+    p->ViewX = view[0];
+    p->ViewY = view[1];
+    p->ViewWidth = view[2];
+    p->ViewHeight = view[3];
+    if (const pugi::xml_attribute t = PatternAttribute(server, "patternTransform")) {
+      try {
+        p->ToSpace = ParseTransform(t.value());
+      } catch (const BadFile&) {
+        ++notes_.BadValues;
+      }
+    }
+    p->Space = space;
+    // This host's own files name the pattern they were read with.
+    pugi::xml_node kept = server;
+    if (Z(server, "pattern"))
+      if (const pugi::xml_node target = Href(server); target && Local(target) == "pattern") kept = target;
+    p->Id = kept.attribute("id").value();
+    auto& definitions = patternDefinitions_[kept.internal_object()];
+    if (definitions.empty()) definitions = Definitions(kept);
+    p->Definitions = definitions;
+    // The shapes of the tile, for showing it; what they approximate goes
+    // back to the file as it was. Tiles of shapes in the pattern's own
+    // coordinates serve every shape the pattern fills.
+    const pugi::xml_node content = PatternContent(server);
+    const TileKey key{server.internal_object(), ctx.VP.W, ctx.VP.H};
+    const bool shared = !boxContent;
+    if (const auto it = tiles_.find(key); shared && it != tiles_.end()) {
+      p->Tile = it->second;
+    } else if (content && !expanding_.count(content.internal_object())) {
+      expanding_.insert(content.internal_object());
+      const Notes saved = notes_;
+      StandinShapeState holderState;
+      holderState.Type = HostShapeKind::Group;
+      const StandinShapePtr holder = NewShape(std::move(holderState), ctx);
+      Ctx inner;
+      inner.Into = {ctx.Into.Layer, holder};
+      inner.ToPage = Affine{};
+      inner.Parent = &TreeStyle(content);
+      inner.VP = viewBox ? Viewport{view[2], view[3]} : ctx.VP;
+      inner.Depth = ctx.Depth + 1;
+      inner.InClone = true;
+      for (pugi::xml_node c : content.children()) Visit(c, inner);
+      p->Tile = holder->State().Members;
+      for (const StandinShapePtr& m : p->Tile) m->BuildState().Group.reset();
+      notes_ = saved;
+      expanding_.erase(content.internal_object());
+      if (shared) tiles_[key] = p->Tile;
+    }
+    s.Fill.SetNone();
+    s.Fill.Color = StandinColorValue::Rgb(128, 128, 128);
+    if (const auto c = ServerColor(server)) s.Fill.Color = StandinColorValue::Rgb(c->R, c->G, c->B);
+    s.Fill.Pattern = std::move(p);
+  }
+
+  // The element and every element it refers to (by href or url()), each
+  // once, as XML text in SVG's namespace without a prefix (see
+  // CopyDefinition); the element itself left out when `own` is false, and
+  // the elements of `more` taken in as well. Elements are ordered by id, so
+  // that the same elements give the same text from whatever file.
+  std::string Definitions(pugi::xml_node root, bool own = true, const std::vector<pugi::xml_node>& more = {}) {
+    std::vector<pugi::xml_node> roots;
+    const auto covered = [&](pugi::xml_node n) {
+      for (pugi::xml_node p = n; p; p = p.parent()) {
+        if (!own && p == root) return true;
+        for (pugi::xml_node r : roots)
+          if (p == r) return true;
+      }
+      return false;
+    };
+    std::vector<pugi::xml_node> pending = more;
+    const auto refer = [&](pugi::xml_node n) {
+      for (pugi::xml_node d = n; d; d = Next(d, n)) {
+        if (d.type() != pugi::node_element) continue;
+        for (pugi::xml_attribute a : d.attributes()) {
+          const std::string_view name = a.name(), value = a.value();
+          if (name == "href" || name == "xlink:href") pending.push_back(Find(value));
+          for (size_t at = value.find("url("); at != std::string_view::npos; at = value.find("url(", at + 4))
+            pending.push_back(FindUrl(std::string(value.substr(at))));
+        }
+      }
+    };
+    if (own) pending.push_back(root);
+    else refer(root);
+    while (!pending.empty()) {
+      const pugi::xml_node n = pending.back();
+      pending.pop_back();
+      if (!n || n.type() != pugi::node_element || covered(n)) continue;
+      // A new root takes in those it holds.
+      std::erase_if(roots, [&](pugi::xml_node r) {
+        for (pugi::xml_node p = r; p; p = p.parent())
+          if (p == n) return true;
+        return false;
+      });
+      roots.push_back(n);
+      refer(n);
+    }
+    std::sort(roots.begin(), roots.end(), [](pugi::xml_node a, pugi::xml_node b) {
+      return std::string_view(a.attribute("id").value()) < std::string_view(b.attribute("id").value());
+    });
+    pugi::xml_document out;
+    for (pugi::xml_node r : roots) CopyDefinition(r, out);
+    std::ostringstream text;
+    out.save(text, "", pugi::format_raw | pugi::format_no_declaration);
+    return text.str();
+  }
+
+  // The next node of n's subtree after d, in document order.
+  static pugi::xml_node Next(pugi::xml_node d, pugi::xml_node n) {
+    if (d.first_child()) return d.first_child();
+    for (; d && d != n; d = d.parent())
+      if (d.next_sibling()) return d.next_sibling();
+    return {};
+  }
+
+  // Keeps the element as the file has it where it holds what this host
+  // does not show (a filter, a mask, markers, a blend mode), on the shape
+  // read from it (see StandinSvgKept.h). Copies made by uses keep nothing
+  // of their own (the use is kept), nor do elements that inherit markers.
+  void KeepAsRead(pugi::xml_node n, const Style& st, const Ctx& ctx, const StandinShapePtr& shape) {
+    if (!(st.Mask || st.Filter || st.Blend || st.MarkerStart || st.MarkerMid || st.MarkerEnd)) return;
+    if (ctx.InClone || ctx.ForBounds || !shape->State().Link.empty()) return;
+    const Style& parent = *ctx.Parent;
+    auto k = std::make_shared<StandinKeptElement>();
+    std::vector<pugi::xml_node> servers;
+    if (wrapper_ && n.parent() == wrapper_) {
+      k->Transform = wrapper_.attribute("transform").value();
+      for (pugi::xml_attribute a : wrapper_.attributes()) {
+        const std::string name = a.name();
+        if (name != "transform" && name.rfind(z_ + ":", 0) != 0) k->Inherited.emplace_back(name, a.value());
+      }
+    } else {
+      if (parent.MarkerStart || parent.MarkerMid || parent.MarkerEnd) return;
+      if (!Inherited(parent, k->Inherited, servers)) return;
+      k->Transform = Matrix(ctx.ToPage.Then(Flip(pageHeight_)));
+    }
+    k->PageHeight = pageHeight_;
+    pugi::xml_document element;
+    CopyDefinition(n, element);
+    std::ostringstream text;
+    element.save(text, "", pugi::format_raw | pugi::format_no_declaration);
+    k->Element = text.str();
+    k->Definitions = Definitions(n, false, servers);
+    std::vector<StandinShapePtr> all{shape};
+    for (size_t i = 0; i < all.size(); ++i)
+      for (const StandinShapePtr& m : all[i]->State().Members) all.push_back(m);
+    for (const StandinShapePtr& m : all) {
+      StandinShapeState copy = m->State();
+      copy.Kept.reset();
+      k->Shapes.emplace_back(m, std::move(copy));
+    }
+    shape->BuildState().Kept = std::move(k);
+  }
+
+  static std::string Matrix(const Affine& m) {
+    return "matrix(" + Num(m.A) + " " + Num(m.B) + " " + Num(m.C) + " " + Num(m.D) + " " + Num(m.E) + " " + Num(m.F) +
+           ")";
+  }
+
+  // The properties an element inherits from its parent's style, as the
+  // attributes of a group that gives them (those other than SVG's initial
+  // values); the paint servers they name go to servers. False for what
+  // cannot be said so (context paints).
+  bool Inherited(const Style& p, std::vector<std::pair<std::string, std::string>>& out,
+                 std::vector<pugi::xml_node>& servers) const {
+    const Style initial;
+    const auto color = [](const Rgba& c) {
+      char buf[64];
+      if (c.A == 1) std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.R, c.G, c.B);
+      else std::snprintf(buf, sizeof buf, "rgba(%d,%d,%d,%s)", c.R, c.G, c.B, Num(c.A).c_str());
+      return std::string(buf);
+    };
+    bool ok = true;
+    const auto paint = [&](const char* name, const Paint& v, const Paint& init) {
+      if (v.Kind == init.Kind && v.Color == init.Color && v.Server == init.Server) return;
+      switch (v.Kind) {
+        case PaintKind::None: out.emplace_back(name, "none"); break;
+        case PaintKind::Color: out.emplace_back(name, color(v.Color)); break;
+        case PaintKind::CurrentColor: out.emplace_back(name, "currentColor"); break;
+        case PaintKind::Server: {
+          const std::string id = v.Server.attribute("id").value();
+          if (id.empty()) ok = false;
+          out.emplace_back(name, "url(#" + id + ")");
+          servers.push_back(v.Server);
+          break;
+        }
+        default: ok = false;
+      }
+    };
+    const auto number = [&](const char* name, double v, double init) {
+      if (v != init) out.emplace_back(name, Num(v));
+    };
+    paint("fill", p.Fill, initial.Fill);
+    number("fill-opacity", p.FillOpacity, 1);
+    if (!p.FillNonZero) out.emplace_back("fill-rule", "evenodd");
+    paint("stroke", p.Stroke, initial.Stroke);
+    number("stroke-width", p.StrokeWidth, 1);
+    number("stroke-opacity", p.StrokeOpacity, 1);
+    static const char* const kCaps[] = {"butt", "round", "square"};
+    static const char* const kJoins[] = {"miter", "round", "bevel"};
+    if (p.LineCap != initial.LineCap) out.emplace_back("stroke-linecap", kCaps[p.LineCap]);
+    if (p.LineJoin != initial.LineJoin) out.emplace_back("stroke-linejoin", kJoins[p.LineJoin]);
+    number("stroke-miterlimit", p.MiterLimit, 4);
+    if (!p.Dashes.empty()) {
+      std::string dashes;
+      for (double d : p.Dashes) dashes += (dashes.empty() ? "" : " ") + Num(d);
+      out.emplace_back("stroke-dasharray", dashes);
+    }
+    number("stroke-dashoffset", p.DashOffset, 0);
+    if (!p.FontFamily.empty()) out.emplace_back("font-family", p.FontFamily);
+    number("font-size", p.FontSize, initial.FontSize);
+    if (p.Anchor == HostTextAlign::Center) out.emplace_back("text-anchor", "middle");
+    if (p.Anchor == HostTextAlign::Right) out.emplace_back("text-anchor", "end");
+    if (!p.Visible) out.emplace_back("visibility", "hidden");
+    if (!(p.Color == initial.Color)) out.emplace_back("color", color(p.Color));
+    if (!p.ClipNonZero) out.emplace_back("clip-rule", "evenodd");
+    if (p.Bold) out.emplace_back("font-weight", "bold");
+    if (p.Italic) out.emplace_back("font-style", "italic");
+    if (p.PreserveSpace) out.emplace_back("xml:space", "preserve");
+    return ok;
+  }
+
+  void CopyDefinition(pugi::xml_node from, pugi::xml_node to) {
+    const std::string name = Local(from);
+    if (name.empty()) return;
+    pugi::xml_node e = to.append_child(name.c_str());
+    std::string style;
+    if (!sheet_.Empty()) {
+      std::vector<Declaration> matched;
+      sheet_.Match(
+          from, [this](pugi::xml_node x) { return Local(x); }, matched);
+      for (const Declaration& d : matched) style += d.Name + ":" + d.Value + (d.Important ? " !important" : "") + ";";
+    }
+    for (pugi::xml_attribute a : from.attributes()) {
+      const std::string n = a.name();
+      const size_t colon = n.find(':');
+      if (colon != std::string::npos && n.compare(0, colon, "xlink") != 0 && n.compare(0, colon, "xml") != 0) continue;
+      if (n.rfind("xmlns", 0) == 0 || n == "class") continue;
+      if (n == "style") {
+        style += a.value();
+        continue;
+      }
+      e.append_attribute(n.c_str()) = a.value();
+    }
+    if (!style.empty()) e.append_attribute("style") = style.c_str();
+    for (pugi::xml_node c : from.children()) {
+      if (c.type() == pugi::node_element) CopyDefinition(c, e);
+      else if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
+        e.append_child(pugi::node_pcdata).set_value(c.value());
+    }
   }
 
   // ---- Shapes -------------------------------------------------------------------------
@@ -920,12 +1444,16 @@ class Reader {
 
   // Fill and outline from the computed style; strokeScale: how much the
   // shape's map to the page widens its outline.
-  void PaintShape(StandinShapeState& s, pugi::xml_node n, const Style& st, double strokeScale, const Ctx& ctx) {
-    const auto fill = Resolve(st.Fill, st, true, ctx);
-    s.Fill.Uniform = fill.has_value();
-    if (fill) {
-      s.Fill.Color = StandinColorValue::Rgb(fill->R, fill->G, fill->B);
-      s.FillOpacity = st.FillOpacity * fill->A;
+  // space maps the shape's user space onto the page.
+  void PaintShape(StandinShapeState& s, pugi::xml_node n, const Style& st, double strokeScale, const Affine& space,
+                  const Ctx& ctx) {
+    if (!ServerFill(s, st, space, ctx)) {
+      const auto fill = Resolve(st.Fill, st, true, ctx);
+      s.Fill.Uniform = fill.has_value();
+      if (fill) {
+        s.Fill.Color = StandinColorValue::Rgb(fill->R, fill->G, fill->B);
+        s.FillOpacity = st.FillOpacity * fill->A;
+      }
     }
     const auto stroke = Resolve(st.Stroke, st, false, ctx);
     s.Outline.Visible = stroke.has_value() && st.StrokeWidth > 0;
@@ -1037,6 +1565,7 @@ class Reader {
                                         const Affine& toPage, const Ctx& ctx) {
     std::vector<StandinShapeState> out;
     StandinShapeState s;
+    std::vector<Pt> dots;  // sub-paths of no length
     const Viewport& vp = ctx.VP;
     if (name == "rect" || name == "image") {
       const double x = Attr(n, "x", 0, vp, st), y = Attr(n, "y", 1, vp, st);
@@ -1117,8 +1646,13 @@ class Reader {
       s.Curve.Transform(toPage);
       ApplyNodeTypes(s.Curve, Z(n, "nodes"));
       DropLoneNodes(s.Curve);
+      // Lines of no length show as dots where they are stroked; unstroked
+      // or carrying markers they stay as they are (drawing nothing
+      // themselves).
+      const bool markers = st.MarkerStart || st.MarkerMid || st.MarkerEnd;
+      if (!ours && !markers && st.Stroke.Kind != PaintKind::None && st.StrokeWidth > 0) dots = TakeDots(s.Curve);
       // This host's own empty curves stay; other programs' draw nothing.
-      if (s.Curve.SubPaths.empty() && !ours) return out;
+      if (s.Curve.SubPaths.empty() && dots.empty() && !ours) return out;
       // This host's curves are even-odd unless they say otherwise; another
       // program's fill keeps its rule where the two rules differ.
       const std::string_view rule = n.attribute("fill-rule").value();
@@ -1143,14 +1677,67 @@ class Reader {
     } else {
       return out;
     }
-    PaintShape(s, n, st, s.Type == HostShapeKind::Curve ? StrokeScale(toPage) : StrokeScale(s.Matrix), ctx);
+    PaintShape(s, n, st, s.Type == HostShapeKind::Curve ? StrokeScale(toPage) : StrokeScale(s.Matrix), toPage, ctx);
     // A curve's outline is one width wherever it runs; SVG draws it in the
     // curve's own coordinates, slanted and stretched with them.
     if (s.Type == HostShapeKind::Curve && s.Outline.Visible && !Conformal(toPage)) ++notes_.EvenOutlines;
     s.EffectCount = EffectCountOf(n);
     Rotation(s, n);
-    out.push_back(std::move(s));
+    std::optional<StandinShapeState> dotShape;
+    if (!dots.empty()) dotShape = DotShape(s, dots, toPage);
+    if (!s.Curve.SubPaths.empty() || s.Type != HostShapeKind::Curve) out.push_back(std::move(s));
+    if (dotShape) out.push_back(std::move(*dotShape));
     return out;
+  }
+
+  // Takes the sub-paths of no length out of the curve: their points.
+  static std::vector<Pt> TakeDots(CurveData& c) {
+    std::vector<Pt> dots;
+    std::erase_if(c.SubPaths, [&dots](const SubPathData& sp) {
+      const NodeData& a = sp.Nodes.front();
+      const auto same = [&a](double x, double y) { return x == a.X && y == a.Y; };
+      for (const NodeData& nd : sp.Nodes)
+        if (!same(nd.X, nd.Y)) return false;
+      for (const SegmentData& sg : sp.Segments)
+        if (sg.Type == standin::kCurveSegment && (!same(sg.SX, sg.SY) || !same(sg.EX, sg.EY))) return false;
+      dots.push_back({a.X, a.Y});
+      return true;
+    });
+    return dots;
+  }
+
+  // The dots that lines of no length show where their ends are round
+  // (circles) or square (squares along the element's X axis), as wide as
+  // the outline, in the outline's colour. Butt ends show nothing: such
+  // dots are left out, and said to be.
+  std::optional<StandinShapeState> DotShape(const StandinShapeState& s, const std::vector<Pt>& dots,
+                                            const Affine& toPage) {
+    const StandinOutlineValue& o = s.Outline;
+    if (!o.Visible || !(o.WidthMM > 0)) return std::nullopt;
+    if (o.LineCap == StandinOutlineValue::ButtCap) {
+      notes_.LostDots += static_cast<int>(dots.size());
+      return std::nullopt;
+    }
+    StandinShapeState d;
+    d.Type = HostShapeKind::Curve;
+    d.Fill.SetUniform(o.Color);
+    d.FillOpacity = s.OutlineOpacity;
+    d.Outline.Visible = false;
+    d.TransparencyPct = s.TransparencyPct;
+    if (dots.size() > 1) d.FillRule = StandinShapeState::kNonZeroFillRule;  // touching dots stay whole
+    const double r = o.WidthMM / 2;
+    Pt u = toPage.ApplyLinear({1, 0});
+    const double length = std::hypot(u.X, u.Y);
+    u = length > 0 ? Pt{u.X / length, u.Y / length} : Pt{1, 0};
+    for (const Pt p : dots) {
+      const CurveData c =
+          o.LineCap == StandinOutlineValue::RoundCap
+              ? standin::EllipseCurve(2 * r, 2 * r, Affine::Translate(p.X - r, p.Y - r))
+              : standin::RectangleCurve(2 * r, 2 * r,
+                                        Affine{u.X, u.Y, -u.Y, u.X, p.X - r * (u.X - u.Y), p.Y - r * (u.Y + u.X)});
+      d.Curve.SubPaths.insert(d.Curve.SubPaths.end(), c.SubPaths.begin(), c.SubPaths.end());
+    }
+    return d;
   }
 
   static bool FillsDiffer(const CurveData& c) {
@@ -1331,7 +1918,7 @@ class Reader {
       }
       s.Matrix = at.Then(toPage);
       if (c.Mixed) ++notes_.MixedTexts;
-      PaintShape(s, n, c.St, StrokeScale(s.Matrix), ctx);
+      PaintShape(s, n, c.St, StrokeScale(s.Matrix), toPage, ctx);
       // The text's opacity for every run.
       s.TransparencyPct = static_cast<int>(std::lround((1 - st.Opacity) * 100));
       out.push_back(std::move(s));
@@ -1350,7 +1937,7 @@ class Reader {
       }
       if (c.type() != pugi::node_element) continue;
       const std::string name = Local(c);
-      if (name != "tspan" && name != "a" && name != "textPath") continue;
+      if (name != "tspan" && name != "a" && name != "textPath" && name != "tref") continue;
       const Style cs = Computed(c, st, ctx.VP);
       if (!cs.Display) continue;
       const auto x = FirstValue(c, "x", 0, ctx.VP, cs), y = FirstValue(c, "y", 1, ctx.VP, cs);
@@ -1378,6 +1965,14 @@ class Reader {
           }
         }
         chunks.push_back(next);
+      }
+      if (name == "tref") {
+        // The characters of the element it refers to, in its own style.
+        std::string referenced;
+        if (const pugi::xml_node target = Href(c))
+          for (pugi::xpath_node t : target.select_nodes(".//text()")) referenced += t.node().value();
+        AppendChars(chunks, cs, referenced, lastSpace);
+        continue;
       }
       CollectText(c, cs, ctx, chunks, lastSpace, depth + 1);
       if (name == "textPath") {
@@ -1484,6 +2079,7 @@ class Reader {
   void PageContent(pugi::xml_node n, const std::shared_ptr<StandinPage>& page, const Affine& toPage, const Style& style,
                    const Viewport& vp) {
     if (n.type() != pugi::node_element) return;
+    pageHeight_ = page->HeightMM;
     Ctx ctx;
     ctx.ToPage = toPage;
     ctx.Parent = &style;
@@ -1618,11 +2214,16 @@ class Reader {
     const Affine toPage = TransformOf(n, ctx.ToPage, &st);
     // A transform that collapses the element draws nothing of it.
     if (z_.empty() && !(std::abs(toPage.Det()) > 0)) return;
-    if (!st.ClipPath) {
-      Build(n, name, st, toPage, ctx, ctx.Into);
-      return;
-    }
-    // Clipped: built aside, clipped, then placed.
+    const size_t before = Count(ctx.Into);
+    if (!st.ClipPath) Build(n, name, st, toPage, ctx, ctx.Into);
+    else BuildClipped(n, name, st, toPage, ctx);
+    // What this host does not show of the element goes back to the file as
+    // it was, while the one shape read from it stays as it is.
+    if (Count(ctx.Into) == before + 1) KeepAsRead(n, st, ctx, Last(ctx.Into));
+  }
+
+  // A clipped element: built aside, clipped, then placed.
+  void BuildClipped(pugi::xml_node n, const std::string& name, const Style& st, const Affine& toPage, const Ctx& ctx) {
     StandinShapeState holderState;
     holderState.Type = HostShapeKind::Group;
     const StandinShapePtr holder = NewShape(std::move(holderState), ctx);
@@ -1690,6 +2291,18 @@ class Reader {
       if (own) Place(g, into, false);
       return;
     }
+    if (name == "g" && Z(n, "kept")) {
+      // An element of another program kept as it was: it is read in the
+      // place the group gives it.
+      inner.ToPage = toPage;
+      inner.Parent = &st;
+      inner.Depth = ctx.Depth + 1;
+      const pugi::xml_node outer = wrapper_;
+      wrapper_ = n;
+      for (pugi::xml_node c : n.children()) Visit(c, inner);
+      wrapper_ = outer;
+      return;
+    }
     if (name == "g" || name == "a") {
       const StandinShapePtr g = Group(n, st, ctx);
       inner.Into = {ctx.Into.Layer, g};
@@ -1710,12 +2323,17 @@ class Reader {
     }
     if (!st.Visible && name != "text" && !ctx.ForBounds) return;
     std::vector<StandinShapeState> leaves = Leaves(n, name, st, toPage, inner);
-    if (name == "text" && leaves.size() > 1) {
-      // A text of runs at positions of their own: a group of one text per
-      // run, under the text's name.
+    if (leaves.size() > 1) {
+      // A text of runs at positions of their own, or a path and its dots:
+      // a group of them under the element's name (a path's opacity is the
+      // group's, as SVG draws the element as a whole).
       StandinShapeState gs;
       gs.Type = HostShapeKind::Group;
       gs.Name = NameOf(n, ctx);
+      if (name != "text") {
+        gs.TransparencyPct = leaves.front().TransparencyPct;
+        for (StandinShapeState& leaf : leaves) leaf.TransparencyPct = 0;
+      }
       const StandinShapePtr g = NewShape(std::move(gs), ctx);
       for (StandinShapeState& s : leaves) Attach(NewShape(std::move(s), ctx), {ctx.Into.Layer, g});
       Attach(g, into);
@@ -1966,12 +2584,23 @@ class Reader {
     StandinShapeState& s = shape->BuildState();
     const bool picture = s.Type == HostShapeKind::Bitmap;
     const CurveData geometry = picture ? standin::RectangleCurve(s.Width, s.Height, s.Matrix) : shape->OutlineCurveMM();
-    const bool square =
-        s.Outline.LineCap == StandinOutlineValue::SquareCap || s.Outline.LineJoin == StandinOutlineValue::MiterJoin;
-    const double margin = s.Outline.Visible ? s.Outline.WidthMM / 2 * (square ? std::sqrt(2.0) : 1) : 0;
-    const bool filled = s.Fill.Uniform || !s.Outline.Visible || picture;
-    CurveData cut;
+    // How far the outline's ink reaches beyond the geometry: square ends
+    // and mitred corners reach further than half its width.
+    double reach = 1;
+    if (s.Outline.LineCap == StandinOutlineValue::SquareCap) reach = std::sqrt(2.0);
+    if (s.Outline.LineJoin == StandinOutlineValue::MiterJoin) reach = std::max(reach, s.Outline.MiterLimit);
+    const double margin = s.Outline.Visible ? s.Outline.WidthMM / 2 * reach : 0;
+    const bool filled = s.Fill.Filled() || !s.Outline.Visible || picture;
     const bool nonZero = s.FillRule == StandinShapeState::kNonZeroFillRule || s.Type == HostShapeKind::Text;
+    if (s.Outline.Visible && s.Outline.WidthMM > 0 && !picture) {
+      const ClipResult placed = Placement(geometry, margin, region);
+      if (placed != ClipResult::Cut) return placed == ClipResult::Inside;
+      const bool text = s.Type == HostShapeKind::Text;
+      if (!ClipOutlined(shape, geometry, nonZero, region)) return false;
+      if (text) ++notes_.ClippedTexts;
+      return true;
+    }
+    CurveData cut;
     const ClipResult r = Clip(geometry, filled, nonZero, margin, region, cut);
     if (r == ClipResult::Inside) return true;
     if (r == ClipResult::Outside) return false;
@@ -1993,6 +2622,58 @@ class Reader {
     return true;
   }
 
+  // A clipped shape with an outline: what shows of its fill, and what
+  // shows of its outline as an area of the outline's colour (the outline
+  // widened, then clipped, as renderers draw it). A shape with both becomes
+  // a group of the two under its name. False when nothing is left.
+  bool ClipOutlined(const StandinShapePtr& shape, const CurveData& geometry, bool nonZero, const Polygons& region) {
+    StandinShapeState& s = shape->BuildState();
+    const StandinOutlineValue& o = s.Outline;
+    const Polygons fill = s.Fill.Filled() ? IntersectionOf(AreaOf(geometry, nonZero), region) : Polygons{};
+    const Polygons stroke = IntersectionOf(
+        StrokeArea(geometry, {o.WidthMM, o.LineCap, o.LineJoin, o.MiterLimit, o.DashesMM, o.DashOffsetMM}), region);
+    if (fill.empty() && stroke.empty()) return false;
+    const auto piece = [&](const Polygons& area, bool outline) {
+      StandinShapeState p;
+      p.Type = HostShapeKind::Curve;
+      p.Curve = CurveOf(area);
+      p.Alive = true;
+      p.Layer = s.Layer;
+      p.Outline.Visible = false;
+      if (outline) {
+        p.Fill.SetUniform(o.Color);
+        p.FillOpacity = s.OutlineOpacity;
+      } else {
+        p.Fill = s.Fill;
+        p.FillOpacity = s.FillOpacity;
+      }
+      return p;
+    };
+    StandinShapeState whole;
+    if (fill.empty() || stroke.empty()) {
+      whole = piece(fill.empty() ? stroke : fill, fill.empty());
+    } else {
+      whole.Type = HostShapeKind::Group;
+      whole.Alive = true;
+      whole.Layer = s.Layer;
+      whole.Group = s.Group;
+      for (bool outline : {false, true}) {
+        StandinShapeState p = piece(outline ? stroke : fill, outline);
+        p.Group = shape;
+        whole.Members.push_back(std::make_shared<StandinShape>(doc_, std::move(p)));
+      }
+    }
+    whole.Name = s.Name;
+    whole.Group = s.Group;
+    whole.TransparencyPct = s.TransparencyPct;
+    whole.EffectCount = s.EffectCount;
+    whole.RotationDeg = s.RotationDeg;
+    whole.RotationCenter = s.RotationCenter;
+    whole.Link = s.Link;
+    s = std::move(whole);
+    return true;
+  }
+
   static constexpr const char* kSvgUri = "http://www.w3.org/2000/svg";
 
   std::string baseFolder_;
@@ -2006,6 +2687,17 @@ class Reader {
   StyleSheet sheet_;
   Notes notes_;
   std::unordered_set<const void*> expanding_;
+  pugi::xml_node wrapper_;   // this host's group round a kept element, while it is read
+  // Patterns read once for all the shapes they fill: the elements they
+  // keep, and their tiles by pattern and viewport.
+  struct TileKey {
+    const void* Pattern;
+    double W, H;
+    bool operator<(const TileKey& o) const { return std::tie(Pattern, W, H) < std::tie(o.Pattern, o.W, o.H); }
+  };
+  std::unordered_map<const void*, std::string> patternDefinitions_;
+  std::map<TileKey, std::vector<StandinShapePtr>> tiles_;
+  double pageHeight_ = 297;  // of the page being read
   size_t visits_ = 0, visitLimit_ = 0;
   std::shared_ptr<StandinDocument> doc_;
   std::shared_ptr<StandinLayer> active_;

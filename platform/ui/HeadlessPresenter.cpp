@@ -12,6 +12,7 @@
 #include "platform/ui/Grids.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/StatusBar.h"
 #include "platform/ui/ValueListEditor.h"
 
 namespace zelk {
@@ -102,6 +103,10 @@ std::vector<std::string> ShownLines(TComponent* c) {
     lines.push_back(IntToStr(pb->Position()));
   } else if (auto* pc = As<TPageControl>(c)) {
     lines.push_back(pc->ActivePage() ? pc->ActivePage()->Caption() : "");
+  } else if (auto* sb = As<TStatusBar>(c)) {
+    if (sb->SimplePanel()) lines.push_back(sb->SimpleText());
+    else
+      for (int i = 0; i < sb->PanelCount(); ++i) lines.push_back(sb->PanelText(i));
   } else if (auto* ctl = As<TControl>(c)) {
     lines.push_back(ctl->Text());
   } else {

@@ -36,7 +36,8 @@
 //   edit NAME COL ROW TEXT  types TEXT over a grid cell in its in-place editor
 //   print NAME            writes what the control shows to Out, a line
 //                         "NAME: TEXT" for each of its rows (a list's rows
-//                         as drawn, cells apart by " | ")
+//                         as drawn, cells apart by " | "; a status bar's
+//                         panels)
 //   print selection       writes "selection: " and the names of the
 //                         selected shapes (through OnPrintSelection)
 //   print clipboard       writes "clipboard: " and the clipboard's text

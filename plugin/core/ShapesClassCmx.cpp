@@ -156,6 +156,7 @@ void TCmxReader::Reset() {
   masterIndex_.assign(kMaxRecordId + 1, 0);
   pageOffsets_.clear();
   colors_.assign(1, 0);
+  colorRecords_.assign(1, TCmxColorRecord{});
   pens_.assign(1, 0);
   outlines_.assign(1, TCMXColorToLoad{});
   ResetCmxTransform();
@@ -289,13 +290,26 @@ void TCmxReader::ReadTable(int32_t count, std::vector<T>& table, Read read) {
 
 void TCmxReader::ReadCmxReferenceTables() {
   int32_t count;
-  if (StartTable(kColorTableId, count) != 0) ReadTable(count, colors_, [this] { return ReadColorRecord(); });
+  if (StartTable(kColorTableId, count) != 0) {
+    // The packed colours as the collection takes them, and the records as
+    // stored beside them.
+    std::vector<std::pair<int32_t, TCmxColorRecord>> read;
+    ReadTable(count, read, [this] {
+      TCmxColorRecord record;
+      const int32_t packed = ReadColorRecord(&record);
+      return std::pair{packed, record};
+    });
+    for (const auto& [packed, record] : read) {
+      colors_.push_back(packed);
+      colorRecords_.push_back(record);
+    }
+  }
   if (StartTable(kPenTableId, count) != 0) ReadTable(count, pens_, [this] { return ReadPenRecord(); });
   if (StartTable(kOutlineTableId, count) != 0)
     ReadTable(count, outlines_, [this] { return ReadOutlineRecord(); });
 }
 
-int32_t TCmxReader::ReadColorRecord() {
+int32_t TCmxReader::ReadColorRecord(TCmxColorRecord* record) {
   Tag tag;
   if (taggedRecords_) {
     tag = ReadTagHeader();
@@ -311,12 +325,18 @@ int32_t TCmxReader::ReadColorRecord() {
     tag = ReadTagHeader();
   }
   int32_t r = 0, g = 0, b = 0;
+  if (record) record->Model = model;
+  const auto keep = [record](const unsigned char* v, int n) {
+    if (record)
+      for (int i = 0; i < n; ++i) record->Values[i] = v[i];
+  };
   switch (model) {
     case 2:
     case 3: {
       // CMYK, components 0..100 or 0..255.
       const double full = model == 2 ? 100.0 : 255.0;
       const unsigned char* v = Take(4);
+      keep(v, 4);
       const double k = v[3];
       const auto part = [&](double c) {
         return static_cast<int32_t>(Trunc64((full - c) / full * (full - k) / full * 255));
@@ -328,6 +348,7 @@ int32_t TCmxReader::ReadColorRecord() {
     }
     case 4: {  // CMY
       const unsigned char* v = Take(4);
+      keep(v, 3);
       r = 255 - v[0];
       g = 255 - v[1];
       b = 255 - v[2];
@@ -335,6 +356,7 @@ int32_t TCmxReader::ReadColorRecord() {
     }
     case 5: {  // RGB
       const unsigned char* v = Take(3);
+      keep(v, 3);
       r = v[0];
       g = v[1];
       b = v[2];
@@ -342,6 +364,7 @@ int32_t TCmxReader::ReadColorRecord() {
     }
     case 9: {  // grey
       r = g = b = U8();
+      if (record) record->Values[0] = r;
       break;
     }
     case 1:
@@ -388,7 +411,10 @@ TCMXColorToLoad TCmxReader::ReadOutlineRecord() {
   TCMXColorToLoad out;
   const int64_t colorCount = static_cast<int64_t>(colors_.size()) - 1;
   const int64_t penCount = static_cast<int64_t>(pens_.size()) - 1;
-  if (ValueInRange(color, 1, colorCount)) out.Color = colors_[static_cast<size_t>(color)];
+  if (ValueInRange(color, 1, colorCount)) {
+    out.Color = colors_[static_cast<size_t>(color)];
+    out.ColorIndex = color;
+  }
   if (ValueInRange(pen, 1, penCount)) out.PenWidth = pens_[static_cast<size_t>(pen)];
   return out;
 }
@@ -489,6 +515,8 @@ void TCmxReader::ResolveOutline(int32_t index, TCmxAttributes& attributes) const
   attributes.OutlineIndex = index;
   attributes.OutlineColor = outlines_[static_cast<size_t>(index)].Color;
   attributes.OutlineWidth = outlines_[static_cast<size_t>(index)].PenWidth;
+  if (outlines_[static_cast<size_t>(index)].ColorIndex > 0)
+    attributes.OutlineColorIndex = outlines_[static_cast<size_t>(index)].ColorIndex;
 }
 
 template <class Visit>
@@ -511,7 +539,13 @@ void TCmxReader::ReadTaggedAttributes(const Tag& attr, TCmxAttributes& attribute
   if (attributes.Mask & 1) {
     ReadTagList(end, [&](const Tag& fill) {
       if (fill.Id != 1) return;
-      if (U16() != 1) return;  // only a uniform fill has a colour to take
+      const uint16_t type = U16();
+      if (type != 1) {
+        // Other fills are told apart for the readers that show them; the
+        // collection takes none of them.
+        ReadOtherFill(type, fill.Start + fill.Size, attributes.Other);
+        return;
+      }
       ReadTagList(fill.Start + fill.Size, [&](const Tag& uniform) {
         if (uniform.Id != 1) return;
         const int16_t index = I16();
@@ -529,6 +563,42 @@ void TCmxReader::ReadTaggedAttributes(const Tag& attr, TCmxAttributes& attribute
     });
   }
   SkipToTagEnd(attr);
+}
+
+void TCmxReader::ReadOtherFill(int32_t type, uint64_t end, TCmxFillDetails& out) {
+  out.Type = type;
+  const int64_t colorCount = static_cast<int64_t>(colors_.size()) - 1;
+  const auto color = [&](int32_t index) { return ValueInRange(index, 0, colorCount) ? index : -1; };
+  try {
+    ReadTagList(end, [&](const Tag& tag) {
+      if (type == 2 && tag.Id == 1) {
+        out.FountainKind = U16();
+        U16();  // screen
+        out.EdgePad = U16();
+        out.AngleDeg = I32() / 1000000.0;
+        out.CenterX = I32();
+        out.CenterY = I32();
+      } else if (type == 2 && tag.Id == 2) {
+        const int count = U16();
+        for (int i = 0; i < count; ++i) {
+          const int32_t index = color(U16());
+          const int32_t offset = U16();
+          if (index >= 0) out.Stops.emplace_back(index, offset);
+        }
+      } else if ((type == 7 || type == 8) && tag.Id == 1) {
+        U16();    // pattern
+        Skip(3);  // the tiling tag's header
+        out.TileWidth = I32();
+        out.TileHeight = I32();
+        Skip(8);  // offsets and flags
+        Skip(1);  // the tiling tag's end
+        out.Foreground = color(U16());
+        out.Background = color(U16());
+      }
+    });
+  } catch (const CmxError&) {
+    // What was read stays; the fill is still of its type.
+  }
 }
 
 // Version 1 only: the fill without tags.

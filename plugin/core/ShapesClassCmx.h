@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zelk {
@@ -53,6 +54,32 @@ inline constexpr int32_t kCmxControl = 0xC0;  // a Bezier control point
 struct TCMXColorToLoad {
   int32_t Color = 0;     // red + 256 green + 65536 blue; 0 when unresolved
   int32_t PenWidth = 0;  // file units; 0 when unresolved
+  int32_t ColorIndex = 0;  // the colour's index in the colour table; 0 when unresolved
+};
+
+// A colour of the colour table as the file stores it: its model (2 CMYK
+// 0..100, 3 CMYK 0..255, 4 CMY, 5 RGB, 9 grey, ...) and its components in
+// the file's order (0 where the model has fewer).
+struct TCmxColorRecord {
+  int Model = 0;
+  int Values[4] = {0, 0, 0, 0};
+};
+
+// A fill other than a uniform one, as version 2 files describe it (for
+// readers that show the drawing; the collection takes uniform fills only).
+struct TCmxFillDetails {
+  int32_t Type = 0;  // the fill type: 2 fountain, 6 PostScript, 7 and 8 two-colour, 9 to 11 pictures and textures
+  // A fountain: its kind (1 linear, 2 radial, 3 conical, 4 square), angle
+  // (degrees), edge pad and centre offsets (percent), and its colours
+  // (colour-table index and position in percent).
+  int32_t FountainKind = 0;
+  double AngleDeg = 0;
+  int32_t EdgePad = 0, CenterX = 0, CenterY = 0;
+  std::vector<std::pair<int32_t, int32_t>> Stops;
+  // A two-colour pattern: its two colour-table indices (-1 when unresolved)
+  // and its tile's size (file units).
+  int32_t Foreground = -1, Background = -1;
+  int32_t TileWidth = 0, TileHeight = 0;
 };
 
 // The rendering attributes of one PolyCurve or Rectangle, as read.
@@ -73,6 +100,10 @@ struct TCmxAttributes {
   int32_t OutlineIndex = -1;
   int32_t OutlineColor = -1;
   int32_t OutlineWidth = -1;
+  // The outline's colour-table index (-1 when unresolved), and a fill of
+  // another kind than uniform (Type 0 when there is none).
+  int32_t OutlineColorIndex = -1;
+  TCmxFillDetails Other;
 };
 
 // A box as a command stores it: left, top, right, bottom.
@@ -166,6 +197,8 @@ class TCmxReader {
   bool WideCoordinates() const { return wideCoordinates_; }
   // Element 0 is 0; 1..n as read.
   const std::vector<int32_t>& ColorTable() const { return colors_; }
+  // The colour table's records as stored (element 0 empty).
+  const std::vector<TCmxColorRecord>& ColorRecords() const { return colorRecords_; }
   const std::vector<int32_t>& PenTable() const { return pens_; }
   const std::vector<TCMXColorToLoad>& OutlineTable() const { return outlines_; }
 
@@ -210,7 +243,9 @@ class TCmxReader {
   void ReadCmxReferenceTables();
   template <class T, class Read>
   void ReadTable(int32_t count, std::vector<T>& table, Read read);
-  int32_t ReadColorRecord();
+  // The colour packed as red + 256 green + 65536 blue; record (when
+  // given) receives it as stored.
+  int32_t ReadColorRecord(TCmxColorRecord* record = nullptr);
   int32_t ReadPenRecord();
   TCMXColorToLoad ReadOutlineRecord();
   void ReadCmxPage(uint32_t offset, TCmxSink& sink);
@@ -228,6 +263,9 @@ class TCmxReader {
   template <class Visit>
   void ReadTagList(uint64_t end, Visit visit);
   void ReadCmxFillAttribute(TCmxAttributes& attributes);
+  // Version 2: a fountain's or a two-colour pattern's tags (the file after
+  // the fill type, up to end).
+  void ReadOtherFill(int32_t type, uint64_t end, TCmxFillDetails& out);
   void ReadCmxOutlineAttribute(TCmxAttributes& attributes);
   void ReadCmxBeginPage(uint64_t commandEnd, TCmxSink& sink);
   // The rectangle's sub-path in file units, transformed.
@@ -251,6 +289,7 @@ class TCmxReader {
   std::vector<uint32_t> masterIndex_;  // offsets by record id 1..128
   std::vector<uint32_t> pageOffsets_;
   std::vector<int32_t> colors_;
+  std::vector<TCmxColorRecord> colorRecords_;
   std::vector<int32_t> pens_;
   std::vector<TCMXColorToLoad> outlines_;
   Transform transform_;

@@ -52,13 +52,13 @@ TEST_F(RunnerTest, ToolRunsWithSelectionScriptAndOutput) {
 TEST_F(RunnerTest, WhatTheDrawingCouldOnlyApproximateIsSaidOnceBeforeTheTool) {
   test::TempRoot::WriteFile(root / "shaded.svg",
                             "<svg xmlns='http://www.w3.org/2000/svg' width='100mm' height='50mm' viewBox='0 0 100 50'>"
-                            "<linearGradient id='g'><stop stop-color='red'/><stop offset='1' stop-color='blue'/>"
-                            "</linearGradient><rect id='Plate' width='40' height='20' fill='url(#g)'/></svg>");
+                            "<mask id='m'><rect width='20' height='20' fill='white'/></mask>"
+                            "<rect id='Plate' width='40' height='20' mask='url(#m)'/></svg>");
   // The script's answer goes to the tool's box, not to the note.
   test::TempRoot::WriteFile(root / "s.txt", "answer ok\n");
   ASSERT_EQ(Run({"--script", (root / "s.txt").string(), (root / "shaded.svg").string(), "300", "2"}), 0);
   EXPECT_EQ(err.str(),
-            "Zelk 6: the drawing was read with approximations: 1 gradient fill as a flat colour\n"
+            "Zelk 6: the drawing was read with approximations: 1 mask ignored\n"
             "Zelk 6: CAD tools: not available in this build.\n");
 }
 

@@ -27,6 +27,7 @@
 #include <sstream>
 #include <string>
 
+#include "LEDShotEntries.h"
 #include "QtTestSupport.h"
 #include "platform/base/TextUtil.h"
 #include "platform/base/ZelkPaths.h"
@@ -67,6 +68,8 @@ struct Shot {
   // "CLASS KEY VALUE": an integer of section [Form] in the form class's
   // settings file, written before the tool runs.
   const char* setting = nullptr;
+  // Given: opens the windows in place of the tool.
+  void (*entry)() = nullptr;
 };
 
 const Shot kShots[] = {
@@ -131,6 +134,17 @@ const Shot kShots[] = {
     {53, {}, "click ButtonApply", "fingerjointbox-result"},
     {54, {}, "", "fingerjointshape", "O,D"},
     {54, {}, "click ButtonApply", "fingerjointshape-result", "O,D"},
+    {11, {}, "set FList #1", "led-catalog", nullptr, "sign.svg", nullptr, test::ShowLEDCatalogShot},
+    {11, {}, "", "led-cost", nullptr, "sign.svg", nullptr, test::ShowLEDCostShot},
+    {11,
+     {},
+     "set ListView1 #1; enter ListView1",
+     "led-cost-price",
+     nullptr,
+     "sign.svg",
+     nullptr,
+     test::ShowLEDCostShot},
+    {11, {}, "", "led-preview", "O,D,A", "sign.svg", nullptr, test::ShowLEDPreviewShot},
 };
 
 std::string SamplePath(const char* file) {
@@ -264,11 +278,12 @@ class ShotRun {
     QTest::mouseClick(w, Qt::LeftButton);
   }
 
-  // The window as shown, or each of its tabs as the user clicks them.
+  // The window as shown, or each of its tabs as the user clicks them (a
+  // disabled page control stays as it is).
   void Picture(TForm& form, QWidget* win) {
     QList<QTabWidget*> pages;
     for (QTabWidget* tabs : win->findChildren<QTabWidget*>())
-      if (tabs->isVisible()) pages.push_back(tabs);
+      if (tabs->isVisible() && tabs->isEnabled()) pages.push_back(tabs);
     if (pages.isEmpty()) Save(form, win, prefix_);
     for (QTabWidget* tabs : pages)
       for (int i = 0; i < tabs->count(); ++i) {
@@ -330,7 +345,8 @@ TEST_P(QtScreenshots, RealWindowsOfTheTools) {
     int pictures = 0;
     {
       ShotRun run(shot, GetParam());
-      if (shot.arg) ZelkR6Pro(shot.tool, *shot.arg);
+      if (shot.entry) shot.entry();
+      else if (shot.arg) ZelkR6Pro(shot.tool, *shot.arg);
       else ZelkR6(shot.tool);
       Ui().RunUntilAllClosed();
       pictures = run.Pictures();

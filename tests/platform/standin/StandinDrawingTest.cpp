@@ -210,6 +210,50 @@ TEST_F(StandinDrawingTest, OutlinesAreKeptUntilAShapeChangesAndOnlyWhatIsInViewI
   EXPECT_EQ(drawing_.CachedShapes(), 7U);
 }
 
+// Fountain and pattern fills in the window: gradients in box and user
+// units, spread, turned, seen through a group's transparency; a pattern of
+// shapes, one of them by a gradient, turned.
+TEST(StandinDrawingFills, FountainsAndPatternsLookAsAnotherSvgProgramDrawsThem) {
+  test::TempRoot root;
+  test::TempRoot::WriteFile(
+      root / "fills.svg",
+      "<svg xmlns='http://www.w3.org/2000/svg' width='100mm' height='60mm' viewBox='0 0 100 60'><defs>"
+      "<linearGradient id='l' x2='1' y2='.5' spreadMethod='reflect' gradientTransform='scale(.6)'>"
+      "<stop stop-color='red'/><stop offset='.5' stop-color='yellow'/><stop offset='1' stop-color='blue'/>"
+      "</linearGradient><radialGradient id='r' cx='30' cy='40' r='12' fx='26' fy='36' "
+      "gradientUnits='userSpaceOnUse'><stop stop-color='white'/><stop offset='1' stop-color='green'/>"
+      "</radialGradient><pattern id='p' width='8' height='8' patternUnits='userSpaceOnUse' "
+      "patternTransform='rotate(30)'><circle cx='4' cy='4' r='2.5' fill='purple'/>"
+      "<rect width='3' height='3' fill='url(#l)'/></pattern></defs>"
+      "<rect x='5' y='5' width='40' height='20' fill='url(#l)'/>"
+      "<g opacity='.7'><circle cx='30' cy='40' r='15' fill='url(#r)' transform='rotate(10 30 40)'/></g>"
+      "<path d='M 55 5 h 40 v 50 h -40 z M 65 15 v 30 h 20 v -30 z' fill='url(#p)'/></svg>");
+  auto app = StandinApplication::Create();
+  auto doc = app->OpenDocument((root / "fills.svg").string());
+  EXPECT_EQ(doc->ReadApproximations(), "");
+  Bitmap ours(400, 240);
+  StandinDrawing drawing;
+  drawing.Draw(*doc, {4, 0, 240}, ours, {0, 0, 400, 240});
+  const std::string png = (root / "rsvg.png").string();
+  if (!test::RenderWithRsvg((root / "fills.svg").string(), png, 400, 240))
+    GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+  const Bitmap theirs = DecodePng(test::TempRoot::ReadFile(png));
+  long total = 0, far = 0;
+  for (int32_t y = 0; y < 240; ++y)
+    for (int32_t x = 0; x < 400; ++x) {
+      const int d = Difference(ours.Pixel(x, y), theirs.Pixel(x, y));
+      total += d;
+      if (d > 64) ++far;
+    }
+  EXPECT_LT(total / (400.0 * 240), 2.0);
+  EXPECT_LT(far / (400.0 * 240), 0.004);
+  // The gradient's ends, the radial's light focus, the pattern's hole.
+  EXPECT_GT(RedOf(ours.Pixel(21, 22)), 200);
+  EXPECT_LT(BlueOf(ours.Pixel(21, 22)), 60);
+  EXPECT_GT(GreenOf(ours.Pixel(104, 144)), 200);
+  EXPECT_EQ(ours.Pixel(300, 120), ColorWhite);
+}
+
 TEST_F(StandinDrawingTest, PointingFindsTheTopmostShapeAndGroupsAsAWhole) {
   struct Case {
     double x, y;  // on the page, Y upwards

@@ -15,8 +15,12 @@
 
 #include "platform/canvas/Bitmap.h"
 #include "platform/canvas/BitmapFile.h"
+#include "platform/host/HostColor.h"
+#include "platform/host/HostFill.h"
 #include "platform/standin/StandinShape.h"
 #include "platform/standin/StandinSvg.h"
+#include "platform/standin/StandinSvgClip.h"
+#include "platform/standin/StandinSvgParse.h"
 #include "support/RsvgRender.h"
 #include "support/TempRoot.h"
 
@@ -89,6 +93,7 @@ struct Case {
   const char* Name;
   std::string Svg;
   const char* Approximations;  // the warning, "" for none
+  const char* Again = "";      // the warning of the saved drawing (what it keeps and this host shows not)
 };
 
 // Each group of what drawings hold, drawn before and after saving: the
@@ -109,7 +114,7 @@ class Faithful : public ::testing::Test {
       EXPECT_EQ(doc->ReadApproximations(), c.Approximations);
       const std::string saved = SvgDocumentText(*doc);
       const auto again = Read(saved);
-      EXPECT_EQ(again->ReadApproximations(), "");
+      EXPECT_EQ(again->ReadApproximations(), c.Again);
       EXPECT_EQ(SvgDocumentText(*again), saved);
       const auto original = root / "original.svg", mine = root / "saved.svg";
       test::TempRoot::WriteFile(original, c.Svg);
@@ -272,7 +277,190 @@ TEST_F(Faithful, ClipPaths) {
                "<rect x='50' y='50' width='50' height='50' fill='orange' clip-path='url(#star)'/>"
                "<line x1='0' y1='45' x2='100' y2='45' stroke='black' stroke-width='3' clip-path='url(#half)'/>"),
        ""},
+      {"clipped outlines: the outline's area is cut, not the line",
+       Drawing("<clipPath id='s'><path d='M 0 0 v 50 h 100 v -50 z'/></clipPath>"
+               "<clipPath id='t'><path d='M 50 25 h 50 v 25 z v 25 h -50 z h -50 v -25 z v -25 h 50 z'/></clipPath>"
+               "<g clip-path='url(#s)'><path d='M 0 0 v 50 h 100 v -50 z' fill='#012169'/>"
+               "<path d='M 0 0 L 100 50 M 100 0 L 0 50' stroke='#fff' stroke-width='10'/>"
+               "<path d='M 0 0 L 100 50 M 100 0 L 0 50' clip-path='url(#t)' stroke='#C8102E' stroke-width='6'/>"
+               "<path d='M 50 0 v 50 M 0 25 h 100' stroke='#fff' stroke-width='16'/>"
+               "<path d='M 50 0 v 50 M 0 25 h 100' stroke='#C8102E' stroke-width='10'/></g>"
+               "<clipPath id='disc'><circle cx='25' cy='75' r='18'/></clipPath>"
+               "<rect x='15' y='55' width='40' height='40' fill='gold' stroke='navy' stroke-width='4' "
+               "clip-path='url(#disc)'/>"
+               "<clipPath id='band'><rect x='55' y='60' width='40' height='25'/></clipPath>"
+               "<path d='M 50 70 C 70 50 80 100 100 70' fill='none' stroke='green' stroke-width='5' "
+               "stroke-dasharray='8 4' stroke-linecap='round' stroke-linejoin='round' stroke-opacity='.7' "
+               "clip-path='url(#band)'/>"),
+       ""},
   });
+  // A line that runs along the clip's edge keeps the half of its outline
+  // inside (as the outline's colour filling that area).
+  auto doc =
+      Read(Drawing("<clipPath id='b'><path d='M30 15h30v15z'/></clipPath>"
+                   "<path id='diagonal' d='M0 0 L60 30' clip-path='url(#b)' stroke='red' stroke-width='4'/>"));
+  const StandinShapeState& d = NamedShape(*doc, "diagonal")->State();
+  EXPECT_EQ(d.Type, HostShapeKind::Curve);
+  ASSERT_TRUE(d.Fill.Uniform);
+  ExpectRgb(d.Fill.Color, 255, 0, 0);
+  EXPECT_FALSE(d.Outline.Visible);
+  const standin::Box b = d.Curve.Bounds();
+  EXPECT_NEAR(b.Left, 30 * kPx, 1e-6);
+  EXPECT_NEAR(b.Right, 60 * kPx, 1e-6);
+}
+
+TEST_F(Faithful, FountainAndPatternFills) {
+  Check({
+      {"gradients in box and user units, transformed, spread",
+       Drawing("<defs><linearGradient id='base'><stop offset='0' stop-color='red'/>"
+               "<stop offset='.5' stop-color='yellow' stop-opacity='.5'/><stop offset='1' stop-color='blue'/>"
+               "</linearGradient>"
+               "<linearGradient id='diag' xlink:href='#base' x2='1' y2='1' spreadMethod='reflect' "
+               "gradientTransform='scale(.5)'/>"
+               "<linearGradient id='user' x1='55' x2='95' gradientUnits='userSpaceOnUse' "
+               "gradientTransform='rotate(20 75 25)' spreadMethod='repeat'><stop offset='0' stop-color='black'/>"
+               "<stop offset='30%' stop-color='orange'/></linearGradient>"
+               "<radialGradient id='rad' cx='30' cy='70' r='15' fx='25' fy='65' gradientUnits='userSpaceOnUse'>"
+               "<stop offset='0' stop-color='white'/><stop offset='1' stop-color='green'/></radialGradient>"
+               "<radialGradient id='box' cx='.3' r='.6' gradientTransform='skewX(10)'>"
+               "<stop stop-color='navy'/><stop offset='1' stop-color='gold'/></radialGradient></defs>"
+               "<rect x='5' y='5' width='40' height='40' fill='url(#diag)'/>"
+               "<rect x='55' y='5' width='40' height='40' fill='url(#user)' stroke='black'/>"
+               "<g transform='translate(2 3) rotate(5)'><circle cx='30' cy='70' r='20' fill='url(#rad)'/></g>"
+               "<path d='M 55 55 h 40 v 40 h -40 z' fill='url(#box)' transform='translate(-3 2) scale(1.02 1)' "
+               "fill-opacity='.8'/>"),
+       ""},
+      {"patterns, turned, with gradients inside",
+       Drawing("<defs><linearGradient id='g'><stop stop-color='red'/><stop offset='1' stop-color='blue'/>"
+               "</linearGradient>"
+               "<pattern id='dots' width='10' height='10' patternUnits='userSpaceOnUse' "
+               "patternTransform='rotate(30)'><circle cx='5' cy='5' r='3' fill='purple'/>"
+               "<rect width='2' height='2' fill='url(#g)'/></pattern>"
+               "<pattern id='checks' width='.25' height='.25' viewBox='0 0 2 2'>"
+               "<rect width='1' height='1' fill='teal'/><circle cx='1.5' cy='1.5' r='.5' fill='url(#g)'/>"
+               "</pattern><pattern id='cells' width='.25' height='.25' patternContentUnits='objectBoundingBox'>"
+               "<rect width='.1' height='.1' fill='teal'/></pattern>"
+               "<pattern id='again' xlink:href='#cells' x='.1'/></defs>"
+               "<path d='M 5 5 h 40 v 40 h -40 z' fill='url(#dots)' stroke='navy'/>"
+               "<rect x='55' y='5' width='40' height='40' fill='url(#checks)'/>"
+               "<ellipse cx='50' cy='75' rx='45' ry='20' fill='url(#again)' transform='translate(1 -2)'/>"),
+       ""},
+  });
+  // A fill's gradient moves with its shape: moved and turned after reading,
+  // the shape shows the same colours on its own points.
+  auto doc =
+      Read(Drawing("<linearGradient id='g' x1='0' x2='1'><stop stop-color='red'/>"
+                   "<stop offset='1' stop-color='blue'/></linearGradient>"
+                   "<rect id='r' x='10' y='10' width='40' height='20' fill='url(#g)'/>"));
+  const StandinShapePtr r = NamedShape(*doc, "r");
+  {
+    StandinDocument::Edit edit(*doc);
+    r->TransformMM(standin::Rotation(90, {0, 0}).Then(standin::Affine::Translate(60, -5)));
+  }
+  const standin::Affine toPage = r->State().Fill.Fountain->ToPage();
+  // The gradient's start is the rectangle's left end (10 user units from
+  // the left, 70 up), now turned to the bottom.
+  const standin::Pt start = toPage.Apply({0, 0.5}), end = toPage.Apply({1, 0.5});
+  const standin::Pt corner = r->State().Matrix.Apply({0, r->State().Height / 2});
+  EXPECT_NEAR(start.X, corner.X, 1e-9);
+  EXPECT_NEAR(start.Y, corner.Y, 1e-9);
+  EXPECT_NEAR(end.Y - start.Y, 40 * kPx, 1e-9);  // along the long side, now upwards
+  EXPECT_NEAR(end.X - start.X, 0, 1e-9);
+}
+
+// Tools see a fountain fill as the host's fountain type with its first
+// colour, a pattern as the pattern type without a colour; both stay until
+// a tool gives the shape another fill.
+TEST(StandinSvgImport, FountainAndPatternFillsAnswerAsTheHostDoes) {
+  auto doc =
+      Read(Drawing("<linearGradient id='g'><stop stop-color='#102030'/><stop offset='1' stop-color='white'/>"
+                   "</linearGradient><pattern id='p' width='4' height='4' patternUnits='userSpaceOnUse'>"
+                   "<circle cx='2' cy='2' r='1' fill='olive'/></pattern>"
+                   "<rect id='a' width='10' height='10' fill='url(#g)'/>"
+                   "<rect id='b' x='50' width='30' height='10' fill='url(#g)'/>"
+                   "<rect id='c' y='50' width='10' height='10' fill='url(#p)'/>"));
+  const HostFillRef a = NamedShape(*doc, "a")->Fill(), b = NamedShape(*doc, "b")->Fill();
+  const HostFillRef c = NamedShape(*doc, "c")->Fill();
+  EXPECT_EQ(HostFillType(a), HostFillKind::Fountain);
+  EXPECT_EQ(HostFillType(c), HostFillKind::Pattern);
+  const HostColorRef first = HostFillColor(a);
+  EXPECT_EQ(HostColorRed(first), 0x10);
+  EXPECT_EQ(HostColorBlue(first), 0x30);
+  EXPECT_THROW(HostFillColor(c), HostError);
+  EXPECT_TRUE(HostFillMatches(a, b));  // the same blend, elsewhere
+  EXPECT_FALSE(HostFillMatches(a, c));
+  // A copy keeps the fountain; a uniform fill replaces it, undone it is back.
+  EXPECT_EQ(HostFillType(HostFillObject24(a)), HostFillKind::Fountain);
+  HostSetUniformFill(a, std::make_shared<StandinColor>(StandinColorValue::Rgb(1, 2, 3)));
+  EXPECT_EQ(HostFillType(a), HostFillKind::Uniform);
+  EXPECT_FALSE(NamedShape(*doc, "a")->State().Fill.Fountain);
+  doc->Undo(1);
+  EXPECT_EQ(HostFillType(a), HostFillKind::Fountain);
+}
+
+TEST_F(Faithful, FiltersMasksAndMarkersGoBackAsTheyWere) {
+  const char* const kept =
+      "the drawing was read with approximations: 1 mask ignored, 2 filters ignored, 2 markers ignored";
+  Check({
+      {"kept with what they refer to, inherit and are placed by",
+       Drawing("<style>.shade { fill: teal }</style><defs>"
+               "<filter id='shadow' x='-20%' y='-20%' width='150%' height='150%'>"
+               "<feGaussianBlur in='SourceAlpha' stdDeviation='2'/><feOffset dx='3' dy='3'/>"
+               "<feMerge><feMergeNode/><feMergeNode in='SourceGraphic'/></feMerge></filter>"
+               "<linearGradient id='fade'><stop stop-color='white'/><stop offset='1' stop-color='black'/>"
+               "</linearGradient><mask id='m'><rect x='50' y='5' width='45' height='40' fill='url(#fade)'/></mask>"
+               "<marker id='arrow' viewBox='0 0 10 10' refX='5' refY='5' markerWidth='4' markerHeight='4' "
+               "orient='auto'><path d='M 0 0 L 10 5 L 0 10 z' fill='crimson'/></marker></defs>"
+               "<g fill='navy' transform='translate(2 1)'><rect id='card' x='5' y='5' width='35' height='30' "
+               "filter='url(#shadow)'/></g>"
+               "<rect x='50' y='5' width='45' height='40' fill='orange' mask='url(#m)'/>"
+               "<path d='M 10 60 L 45 90' stroke='black' stroke-width='2' marker-end='url(#arrow)' "
+               "marker-start='url(#arrow)'/>"
+               "<g id='logo' filter='url(#shadow)' transform='rotate(-5 75 75)'><circle class='shade' cx='70' "
+               "cy='70' r='12'/><circle cx='85' cy='80' r='8' fill='gold'/></g>"),
+       kept, kept},
+  });
+  // A shape changed after reading is written as this host holds it: the
+  // filter goes, and the unchanged ones keep theirs.
+  auto doc =
+      Read(Drawing("<filter id='f'><feGaussianBlur stdDeviation='1'/></filter>"
+                   "<rect id='moved' width='10' height='10' filter='url(#f)'/>"
+                   "<rect id='still' x='20' width='10' height='10' filter='url(#f)'/>"));
+  {
+    StandinDocument::Edit edit(*doc);
+    NamedShape(*doc, "moved")->MoveMM(1, 0);
+  }
+  const std::string text = SvgDocumentText(*doc);
+  EXPECT_EQ(text.find("filter=\"url(#f)\""), text.rfind("filter=\"url(#f)\""));  // once: the still one's
+  EXPECT_NE(text.find("<rect id=\"still\" x=\"20\" width=\"10\" height=\"10\" filter=\"url(#f)\""), std::string::npos);
+  EXPECT_NE(text.find("<filter id=\"f\">"), std::string::npos);
+}
+
+TEST_F(Faithful, Dots) {
+  Check({
+      {"lines of no length with round and square ends",
+       Drawing("<path d='M 10 15 z' stroke='red' stroke-width='8' stroke-linecap='round'/>"
+               "<path d='M 30 15 L 30 15' stroke='blue' stroke-width='8' stroke-linecap='square' "
+               "transform='translate(1 2)'/>"
+               "<line x1='50' y1='15' x2='50' y2='15' stroke='green' stroke-width='6' stroke-linecap='round'/>"
+               "<g fill='none' stroke='black' stroke-width='4' stroke-linecap='round' opacity='.6'>"
+               "<path id='i' d='M 70 10 z M 70 20 v 20'/><path d='M 80 10 z M 84 10 z'/></g>"),
+       ""},
+  });
+  // The dot of the "i" and its stem stay one shape, by the path's name; a
+  // dot whose butt ends show nothing goes, and that is said.
+  auto doc =
+      Read(Drawing("<path id='i' d='M 70 10 z M 70 20 v 20' stroke='black' stroke-width='4' "
+                   "stroke-linecap='round'/><path id='gone' d='M 5 5 z' stroke='black'/>"));
+  const StandinShapeState& i = NamedShape(*doc, "i")->State();
+  ASSERT_EQ(i.Type, HostShapeKind::Group);
+  ASSERT_EQ(i.Members.size(), 2u);
+  const standin::Box dot = i.Members[1]->State().Curve.Bounds();
+  EXPECT_NEAR(dot.Right - dot.Left, 4 * kPx, 1e-9);
+  EXPECT_NEAR((dot.Left + dot.Right) / 2, 70 * kPx, 1e-9);
+  EXPECT_EQ(doc->ReadApproximations(),
+            "the drawing was read with approximations: 1 outline of no length left out (its butt ends show nothing)");
+  EXPECT_THROW(NamedShape(*doc, "gone"), std::runtime_error);
 }
 
 TEST_F(Faithful, Painting) {
@@ -346,9 +534,11 @@ TEST_F(Faithful, Texts) {
   // The first value of a list; a text on a path starts where the path
   // starts, turned along it.
   auto doc =
-      Read(Drawing("<path id='arc' d='M 10 80 L 90 20'/>"
-                   "<text id='list' x='10 20 30' y='40 50'>abc</text>"
-                   "<text id='on'><textPath href='#arc'>along</textPath></text>"));
+      Read(Drawing("<path id='arc' d='M 10 80 L 90 20'/><defs><text id='said'>Referenced <tspan>text</tspan></text>"
+                   "</defs><text id='list' x='10 20 30' y='40 50'>abc</text>"
+                   "<text id='on'><textPath href='#arc'>along</textPath></text>"
+                   "<text id='ref' y='90'>A <tref xlink:href='#said'/></text>"));
+  EXPECT_EQ(NamedShape(*doc, "ref")->State().Text, "A Referenced text");  // a tref's characters are those it names
   EXPECT_EQ(doc->ReadApproximations(), "the drawing was read with approximations: 1 text on a path set straight");
   const StandinShapeState& list = NamedShape(*doc, "list")->State();
   EXPECT_EQ(list.Text, "abc");
@@ -359,6 +549,30 @@ TEST_F(Faithful, Texts) {
   EXPECT_NEAR(on.Matrix.E, 10 * kPx, 1e-12);
   EXPECT_NEAR(on.Matrix.F, 20 * kPx, 1e-12);
   EXPECT_NEAR(std::atan2(on.Matrix.B, on.Matrix.A), std::atan2(60, 80), 1e-9);  // up the page
+}
+
+// Whether the non-zero rule fills more than even-odd, for sub-paths that
+// cross nothing (decided without a boolean) and for those that do.
+TEST(StandinSvgImport, FillRulesDifferWhereWindingsReachTwo) {
+  const auto curve = [](const char* d) { return svg::ParsePathData(d).Curve; };
+  const struct {
+    const char* Name;
+    const char* D;
+    bool More;
+  } cases[] = {
+      {"a ring turning one way", "M 0 0 H 10 V 10 H 0 Z M 3 3 H 7 V 7 H 3 Z", true},
+      {"a ring with its hole turning back", "M 0 0 H 10 V 10 H 0 Z M 3 3 V 7 H 7 V 3 Z", false},
+      {"apart", "M 0 0 H 4 V 4 H 0 Z M 6 0 H 10 V 4 H 6 Z", false},
+      {"an island in a hole", "M 0 0 H 10 V 10 H 0 Z M 2 2 V 8 H 8 V 2 Z M 4 4 H 6 V 6 H 4 Z", false},
+      {"a curved glyph",
+       "M 5 0 C 8 0 10 2 10 5 C 10 8 8 10 5 10 C 2 10 0 8 0 5 C 0 2 2 0 5 0 Z "
+       "M 5 2 C 3 2 2 3 2 5 C 2 7 3 8 5 8 C 7 8 8 7 8 5 C 8 3 7 2 5 2 Z",
+       false},
+      {"overlapping squares", "M 0 0 H 6 V 6 H 0 Z M 4 4 H 10 V 10 H 4 Z", true},
+      {"a star crossing itself", "M 25 2 L 40 48 L 2 20 L 48 20 L 10 48 Z", true},
+      {"squares touching", "M 0 0 H 5 V 5 H 0 Z M 5 0 H 10 V 5 H 5 Z", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(svg::NonZeroFillsMore(curve(c.D)), c.More) << c.Name;
 }
 
 // What the host cannot hold is approximated, and said in one sentence.
@@ -381,22 +595,30 @@ TEST(StandinSvgImport, ApproximationsAreNamedOnce) {
       "<blink/><flowRoot><flowPara>flowed</flowPara></flowRoot><rect x='40' width='10' height='10' fill='nocolour'/>");
   auto doc = Read(svg);
   EXPECT_EQ(doc->ReadApproximations(),
-            "the drawing was read with approximations: 2 gradient fills as flat colours, 1 gradient outline as a "
-            "flat colour, 1 pattern fill as a flat colour, 1 mask ignored, 1 filter ignored, 2 markers ignored, "
-            "1 unknown element skipped, 1 flowed text skipped, 1 unreadable value ignored");
-  // The mean of the stops, styled by class through the gradient it names;
-  // the stops' opacity goes to the fill.
+            "the drawing was read with approximations: 1 gradient outline as a flat colour, 1 mask ignored, "
+            "1 filter ignored, 2 markers ignored, 1 unknown element skipped, 1 flowed text skipped, "
+            "1 unreadable value ignored");
+  // Gradient and pattern fills stay what they are (a gradient without
+  // length paints its last colour, styled by class through the gradient it
+  // names); an outline by a gradient takes the mean of its stops.
   const StandinShapeState& a = NamedShape(*doc, "a")->State();
-  ExpectRgb(a.Fill.Color, 128, 0, 128);
-  EXPECT_EQ(a.FillOpacity, 1);
+  EXPECT_TRUE(a.Fill.Uniform);
+  ExpectRgb(a.Fill.Color, 0, 0, 255);
   const StandinShapeState& b = NamedShape(*doc, "b")->State();
-  ExpectRgb(b.Fill.Color, 128, 128, 128);
-  EXPECT_DOUBLE_EQ(b.FillOpacity, 0.75);
+  ASSERT_TRUE(b.Fill.Fountain);
+  EXPECT_EQ(b.Fill.Fountain->Type, StandinFountainValue::Radial);
+  EXPECT_EQ(b.Fill.Fountain->Stops[1].Opacity, 0.5);
   ExpectRgb(b.Outline.Color, 128, 0, 128);
+  ASSERT_TRUE(NamedShape(*doc, "c")->State().Fill.Pattern);
   ExpectRgb(NamedShape(*doc, "c")->State().Fill.Color, 128, 128, 0);
   ExpectRgb(NamedShape(*doc, "d")->State().Fill.Color, 255, 165, 0);  // the fallback of a missing server
-  // A drawing of this host's own says nothing.
-  EXPECT_EQ(Read(SvgDocumentText(*doc))->ReadApproximations(), "");
+  // Saved, the mask, the filter and the markers are kept in the file (and
+  // said again when it is read); the rest is read as this host holds it.
+  const std::string saved = SvgDocumentText(*doc);
+  for (const char* kept : {"<mask id=\"m\"", "<filter id=\"blur\"", "<marker id=\"dot\""})
+    EXPECT_NE(saved.find(kept), std::string::npos) << kept;
+  EXPECT_EQ(Read(saved)->ReadApproximations(),
+            "the drawing was read with approximations: 1 mask ignored, 1 filter ignored, 2 markers ignored");
 }
 
 TEST(StandinSvgImport, FilesOfOtherWritersAreUnderstood) {

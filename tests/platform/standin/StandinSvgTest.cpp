@@ -133,12 +133,45 @@ TEST(StandinSvg, EveryShapeKindSurvivesARoundTrip) {
 
   // Other programs see the page the way the document does.
   EXPECT_NE(a.find("viewBox=\"0 0 200 100\""), std::string::npos);
-  EXPECT_NE(a.find("<rect x=\"10\" y=\"20\" width=\"30\" height=\"40\""), std::string::npos);
+  EXPECT_NE(a.find("<rect id=\"rect\" x=\"10\" y=\"20\" width=\"30\" height=\"40\""), std::string::npos);
   EXPECT_NE(a.find("opacity=\"0.9\""), std::string::npos);
+  // Names are ids where XML takes them as such.
   EXPECT_NE(a.find("zelk:name=\"a &quot;quoted&quot; &lt;name>\""), std::string::npos);
   HostSetDocumentUnit(again, HostUnit::Millimeter);
   ExpectBox(Named(again, "turned"), 90, 10, 100, 30);
   EXPECT_EQ(HostGetShapeName(Named(again, "a \"quoted\" <name>")), "a \"quoted\" <name>");
+}
+
+// Other programs find the shapes' names as ids wherever XML allows one and
+// the file uses it for nothing else; the rest keep theirs beside.
+TEST(StandinSvg, NamesAreIdsWhereTheyCanBe) {
+  auto doc = ParseSvgDocument(
+      "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+      "<pattern id='dots' width='4' height='4' patternUnits='userSpaceOnUse'><circle cx='2' cy='2' r='1'/></pattern>"
+      "<rect id='logo' width='5' height='5'/><rect id='_x.2-b' x='5' width='5' height='5'/>"
+      "<rect id='\xC3\xA9t\xC3\xA9' x='10' width='5' height='5'/><g id='g1'><rect id='twice' width='1' height='1'/>"
+      "<rect id='twice' x='2' width='1' height='1'/></g><rect id='2nd' y='10' width='5' height='5'/>"
+      "<rect id='two words' y='20' width='5' height='5'/><rect id='a:b' y='30' width='5' height='5' fill='url(#dots)'/>"
+      "</svg>",
+      "names.svg");
+  {
+    // A new shape named as the pattern's element is.
+    StandinDocument::Edit edit(*doc);
+    doc->TopLevelShapes().front()->Change().Name = "dots";
+  }
+  const std::string text = SvgDocumentText(*doc);
+  for (const char* id : {"_x.2-b", "\xC3\xA9t\xC3\xA9", "g1"})
+    EXPECT_NE(text.find(std::string(" id=\"") + id + "\""), std::string::npos) << id;
+  for (const char* kept : {"twice", "2nd", "two words", "a:b", "dots"})
+    EXPECT_NE(text.find(std::string("zelk:name=\"") + kept + "\""), std::string::npos) << kept;
+  EXPECT_EQ(text.find(" id=\"twice\""), std::string::npos);
+  EXPECT_EQ(text.find(" id=\"dots\""), text.rfind(" id=\"dots\""));  // the pattern's only
+  // Read again, every shape has its name.
+  auto again = ParseSvgDocument(text, "again.svg");
+  std::vector<std::string> names;
+  for (const StandinShapePtr& s : again->TopLevelShapes()) names.push_back(s->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"dots", "_x.2-b", "\xC3\xA9t\xC3\xA9", "g1", "2nd", "two words", "a:b"}));
+  EXPECT_EQ(SvgDocumentText(*again), text);
 }
 
 TEST(StandinSvg, DrawingsOfOtherProgramsAreRead) {
@@ -230,6 +263,12 @@ TEST(StandinSvg, AnUnreadableFileGivesAClearErrorAndChangesNothing) {
       {"entities.svg", entities, "entities expand too far"},
       {"encoding.svg", "<?xml version='1.0' encoding='x-unheard-of'?><svg xmlns='http://www.w3.org/2000/svg'/>",
        "encoding \"x-unheard-of\" is unknown"},
+      // Files that plainly are something else say what they are.
+      {"empty.svg", " \n", "the file is empty"},
+      {"packed.svg", std::string("\x1f\x8b\x08\0\0\0\0\0", 8), "compressed SVG files (.svgz) are not read"},
+      {"picture.svg", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "it is a PNG picture, not an SVG drawing"},
+      {"photo.svg", "\xff\xd8\xff\xe0", "it is a JPEG picture"},
+      {"exchange.svg", std::string("RIFF\x10\0\0\0CMX1cont", 16), "it is a CMX file"},
       {"utf8.svg", "<svg xmlns='http://www.w3.org/2000/svg'><text>\xff\xfe</text></svg>", "UTF-8"},
   };
   auto app = StandinApplication::Create();

@@ -60,6 +60,7 @@ struct CmxAttr {
   int FillType = 1;
   int FillIndex = 0;
   int OutlineIndex = 0;
+  std::string FillTags;  // version 2, a fill of another type: its list of tags, end tag included
 };
 
 class CmxFile {
@@ -135,6 +136,7 @@ class CmxFile {
         CmxBytes fill;
         fill.U16(a.FillType);
         if (a.FillType == 1) fill.U8(1).U16(7).U16(a.FillIndex).U16(0).U8(255);
+        else fill.Raw(a.FillTags);
         b.U8(1).U16(static_cast<int>(3 + fill.Size())).Raw(fill.Str()).U8(255);
       } else {
         b.U16(a.FillType);

@@ -278,6 +278,51 @@ TEST_F(StandinExportTest, AnIndependentReaderParsesTheExport) {
   }
 }
 
+// Fountain fills go out as the format's fountains, read by libcdr as
+// gradients of the same colours running the same way; a pattern goes out
+// as the colour that stands for it.
+TEST(StandinExportFills, FountainsAreWrittenAsFountains) {
+  test::TempRoot root;
+  test::TempRoot::WriteFile(
+      root / "fills.svg",
+      "<svg xmlns='http://www.w3.org/2000/svg' width='100mm' height='60mm' viewBox='0 0 100 60'>"
+      "<linearGradient id='down' x1='0' y1='0' x2='0' y2='1'><stop stop-color='red'/>"
+      "<stop offset='1' stop-color='blue'/></linearGradient>"
+      "<radialGradient id='round'><stop stop-color='white'/><stop offset='1' stop-color='#008000'/></radialGradient>"
+      "<pattern id='p' width='4' height='4' patternUnits='userSpaceOnUse'><circle cx='2' cy='2' r='1' fill='olive'/>"
+      "</pattern><rect id='a' x='10' y='10' width='30' height='20' fill='url(#down)'/>"
+      "<circle id='b' cx='70' cy='20' r='10' fill='url(#round)'/>"
+      "<rect id='c' x='10' y='40' width='10' height='10' fill='url(#p)'/></svg>");
+  auto app = StandinApplication::Create();
+  auto doc = app->OpenDocument((root / "fills.svg").string());
+  for (const StandinShapePtr& s : doc->TopLevelShapes()) doc->Select(s);
+  const std::string cmx = (root / "fills.cmx").string();
+  HostExportFile(doc, cmx, HostExportFilter::CMX, HostExportRange::Selection, 0, 0);
+  const std::string cmx2raw = FindProgram("cmx2raw");
+  if (cmx2raw.empty()) GTEST_SKIP() << "cmx2raw (Debian package libcdr-tools) is not installed";
+  int status = 0;
+  const std::string out = RunCommand("'" + cmx2raw + "' '" + cmx + "'", status);
+  ASSERT_EQ(status, 0) << out;
+  std::vector<std::string> styles;
+  const std::regex style(R"(setStyle\(([^\n]*)\))");
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), style); it != std::sregex_iterator(); ++it)
+    styles.push_back((*it)[1]);
+  ASSERT_EQ(styles.size(), 3u) << out;
+  const auto has = [](const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+  };
+  // Red at the top running down to blue.
+  EXPECT_TRUE(has(styles[0], "draw:style: linear")) << styles[0];
+  EXPECT_TRUE(has(styles[0], "draw:start-color: #ff0000")) << styles[0];
+  EXPECT_TRUE(has(styles[0], "draw:end-color: #0000ff")) << styles[0];
+  EXPECT_TRUE(has(styles[0], "draw:angle: 0,")) << styles[0];
+  // White in the middle, green out to the circle (padded beyond it).
+  EXPECT_TRUE(has(styles[1], "draw:style: radial")) << styles[1];
+  EXPECT_TRUE(has(styles[1], "draw:end-color: #ffffff")) << styles[1];
+  EXPECT_TRUE(has(styles[1], "svg:cx: 50.0000%")) << styles[1];
+  EXPECT_TRUE(has(styles[2], "draw:fill-color: #808000")) << styles[2];
+}
+
 TEST_F(StandinExportTest, ALongCurveIsWrittenWithItsFullSize) {
   HostClearSelection(doc_);
   HostSetDocumentUnit(doc_, HostUnit::Millimeter);
