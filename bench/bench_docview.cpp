@@ -15,7 +15,8 @@
 // drawing is a grid of 10 mm cells holding, in turn, a letter O (two
 // Bezier sub-paths, filled even-odd), an unfilled rectangle with a 0.5 mm
 // outline, a filled ellipse with a hairline, a letter A (a polygon with a
-// hole); every 25th shape is a text. A frame takes well under 16.7 ms.
+// hole); every 25th shape is a text. A frame takes well under 16.7 ms;
+// each family reports 20,000 shapes at page zoom first.
 
 #include <benchmark/benchmark.h>
 
@@ -182,9 +183,12 @@ void BM_RedrawPlain(benchmark::State& state) {
   }
 }
 
+// The figure that matters first: 20,000 shapes at page zoom.
 void Sizes(benchmark::internal::Benchmark* b) {
+  b->Args({20000, 8});
   for (int n : {1000, 5000, 20000})
-    for (int zoom : {8, 64}) b->Args({n, zoom});
+    for (int zoom : {8, 64})
+      if (n != 20000 || zoom != 8) b->Args({n, zoom});
   b->Unit(benchmark::kMillisecond);
 }
 

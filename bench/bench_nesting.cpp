@@ -41,7 +41,7 @@
 #include "platform/standin/StandinSvg.h"
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/ShapesClass.h"
-#include "plugin/nesting/Nesting2014Unit.h"
+#include "plugin/nesting/Nesting2014UnitImpl.h"
 
 namespace fs = std::filesystem;
 using namespace zelk;

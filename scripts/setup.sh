@@ -14,6 +14,7 @@ packages=(
   libcdr-tools
   python3-ezdxf hp2xx
   qt6-base-dev
+  libxcb1-dev xvfb openbox
   clang
 )
 

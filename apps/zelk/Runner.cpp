@@ -1,6 +1,10 @@
 #include "apps/zelk/Runner.h"
 
 #include "apps/zelk/CmxDocument.h"
+
+#include <QAbstractScrollArea>
+#include <QMainWindow>
+
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -202,9 +206,13 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     };
     docWindow->ShowToolBar = [] { ZelkR6(-1); };
     windows->OnPickInDocument = [w = docWindow.get()](bool area) { return w->Pick(area); };
+    // The plug-in's windows belong to the drawing's window, as to a host's.
+    windows->SetHostWindow(docWindow->Window(), docWindow->Canvas());
   }
   if (windows) SetPresenter(windows.get());
   else SetPresenter(&ui);
+  // The drawing is shown first: what is said about it comes up over it.
+  if (docWindow) docWindow->Show();
   // What the drawing's file held that the host could only approximate is
   // said once, before the tool runs (and outside the script's answers).
   if (const std::string& note = doc->ReadApproximations(); !note.empty()) {
@@ -244,12 +252,12 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   // What each job did is printed as soon as it is done: a dialog that
   // stays open may send several.
   SetToolSummaryListener([&out](const std::string& summary) {
-    if (!summary.empty()) out << summary << "\n";
+    // On its way at once, also when standard output is a file or a pipe.
+    if (!summary.empty()) out << summary << std::endl;
   });
   int status = 0;
   bool keepBeside = false;  // the file beside a CMX drawing stays as it is
   try {
-    if (docWindow) docWindow->Show();
     if (o.hasArg) ZelkR6Pro(o.tool, o.arg);
     else ZelkR6(o.tool);
     if (windows) {
@@ -272,6 +280,8 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     err << "zelk: " << e.what() << "\n";
     status = 2;
   }
+  // The tool bar keeps its place for the next run, as when it is closed.
+  if (TZelkMainFm* bar = MainToolBar(); windows && bar && bar->Visible()) bar->Close();
   FinalizeMainForm();
   SetToolSummaryListener(nullptr);
   FinalizeTranslate();
@@ -281,7 +291,10 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   ui.OnSelectText = nullptr;
   InstallStandinHost(nullptr);
   ui.OnPrintSelection = nullptr;
-  if (windows) windows->OnPickInDocument = nullptr;
+  if (windows) {
+    windows->OnPickInDocument = nullptr;
+    windows->SetHostWindow(nullptr);
+  }
   docWindow.reset();
   SetPresenter(nullptr);
   windows.reset();

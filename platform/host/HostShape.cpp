@@ -166,7 +166,7 @@ void HostMoveToLayer(const HostShapeRef& shape, const HostLayerRef& layer) {
   Need(shape).MoveToLayer(layer);
 }
 
-HostShapeRangeRef HostShapeRange133(const HostShapeRef& shape) { return Need(shape).BreakApart(); }
+HostShapeRangeRef HostShapeRange133(const HostShapeRef& shape) { return HostBreakApart(shape); }
 HostShapeRangeRef HostShapeRange131(const HostShapeRef& shape) { return Need(shape).AsRange(); }
 HostLinkRef HostShapeObject108(const HostShapeRef& shape) { return Need(shape).Link(); }
 void HostShapeObject108Flag(const HostLinkRef& link, int value) { HostNeed(link, "link").SetFlag(value); }

@@ -231,8 +231,10 @@ void HostSetRotationCenterX(const HostShapeRef& shape, double x);
 void HostSetRotationCenterY(const HostShapeRef& shape, double y);
 void HostMoveToLayer(const HostShapeRef& shape, const HostLayerRef& layer);
 // The shape split into one curve shape per sub-path (IHostShape::BreakApart).
+HostShapeRangeRef HostBreakApart(const HostShapeRef& shape);
+// The same operation under the name the weeding and CAD tools call it by;
+// it forwards to HostBreakApart.
 HostShapeRangeRef HostShapeRange133(const HostShapeRef& shape);
-HostShapeRangeRef HostBreakApart(const HostShapeRef& shape);  // the same
 HostShapeRangeRef HostDuplicateAsRange(const HostShapeRef& shape, double dx = 0, double dy = 0);
 // Called on the selection shape before it is read; it changes nothing here.
 void HostShapeOp45(const HostShapeRef& shape);

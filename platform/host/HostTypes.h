@@ -118,10 +118,16 @@ using HostTextRef = std::shared_ptr<IHostText>;
 using HostLinkRef = std::shared_ptr<IHostLink>;
 using HostImportOptionsRef = std::shared_ptr<IHostImportOptions>;
 
+// For tests of failure paths (test::HostFailsAtCall): while above 0, every
+// host operation counts it down, and the one that reaches 0 throws
+// HostError, as a host that goes away in the middle of a run. 0: never.
+inline int HostFailCountdown = 0;
+
 // The object behind a handle; throws HostError naming what is missing when
 // the handle is empty.
 template <class T>
 T& HostNeed(const std::shared_ptr<T>& handle, const char* what) {
+  if (HostFailCountdown > 0 && --HostFailCountdown == 0) throw HostError("The host failed.");
   if (!handle) throw HostError(std::string("No ") + what + ".");
   return *handle;
 }

@@ -7,11 +7,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/base/TextUtil.h"
 #include "platform/base/ZelkPaths.h"
@@ -23,9 +24,39 @@ namespace zelk {
 
 // ---------------------------------------------------------------------------
 // Boxes and common dialogs
+//
+// Every box comes up in front of the window that asked for it (the newest
+// shown form, else the host's window), modal, with the focus: made without
+// an owner, the window system is free to put it under a stay-on-top tool
+// window or under the dialog, and the program looks hung.
+
+namespace {
+
+// A box made over its owner window; freed here, unless the owner was freed
+// while the box was up and took the box with it.
+template <class Box>
+class OwnedBox {
+ public:
+  template <class... Args>
+  explicit OwnedBox(Args&&... args) : box_(new Box(std::forward<Args>(args)...)) {}
+  ~OwnedBox() { delete box_.data(); }
+  OwnedBox(const OwnedBox&) = delete;
+  OwnedBox& operator=(const OwnedBox&) = delete;
+  Box* operator->() const { return box_.data(); }
+  Box* get() const { return box_.data(); }
+  // Whether the box still exists.
+  explicit operator bool() const { return !box_.isNull(); }
+
+ private:
+  QPointer<Box> box_;
+};
+
+}  // namespace
 
 int QtPresenter::MessageBox(std::string_view text, std::string_view caption, unsigned flags) {
-  QMessageBox box;
+  QWidget* owner = impl_->FrontWindow();
+  OwnedBox<QMessageBox> owned(owner);
+  QMessageBox& box = *owned.get();
   box.setWindowTitle(ToQ(caption));
   box.setTextFormat(Qt::PlainText);
   box.setText(ToQLines(text));
@@ -50,21 +81,16 @@ int QtPresenter::MessageBox(std::string_view text, std::string_view caption, uns
         if (id == def) box.setDefaultButton(static_cast<QPushButton*>(b));
         if (id == IDCANCEL) box.setEscapeButton(b);
       }
-  if (flags & MB_TOPMOST) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  // Above every program only where the window that asked is, or where no
+  // window of ours is shown; otherwise in front of that window.
+  if ((flags & MB_TOPMOST) && (!owner || owner->windowFlags() & Qt::WindowStaysOnTopHint))
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   box.setWindowModality(Qt::ApplicationModal);
-  // The box belongs to the active window, so the window system keeps it in
-  // front of that window even when the window stays on top and is shown
-  // only after the box (a wait window whose activation asks a question).
-  if (TForm* owner = impl_->ActiveForm())
-    if (QWidget* ow = impl_->WidgetOf(owner)) {
-      box.winId();
-      ow->winId();
-      if (box.windowHandle() && ow->windowHandle()) box.windowHandle()->setTransientParent(ow->windowHandle());
-    }
   impl_->ScaleBox(&box);
   box.exec();
-  for (const auto& [b, id] : answers)
-    if (box.clickedButton() == b) return id;
+  if (owned)
+    for (const auto& [b, id] : answers)
+      if (box.clickedButton() == b) return id;
   // Closed without a button: the cancel answer where there is one.
   const std::vector<int> ids = MessageBoxButtons(flags);
   if (std::find(ids.begin(), ids.end(), IDCANCEL) != ids.end()) return IDCANCEL;
@@ -72,7 +98,8 @@ int QtPresenter::MessageBox(std::string_view text, std::string_view caption, uns
 }
 
 bool QtPresenter::InputQuery(std::string_view caption, std::string_view prompt, std::string& value) {
-  QDialog dlg;
+  OwnedBox<QDialog> owned(impl_->FrontWindow());
+  QDialog& dlg = *owned.get();
   dlg.setWindowTitle(ToQ(caption));
   dlg.setObjectName(QStringLiteral("InputQuery"));
   auto* layout = new QVBoxLayout(&dlg);
@@ -89,13 +116,14 @@ bool QtPresenter::InputQuery(std::string_view caption, std::string_view prompt, 
   layout->addWidget(buttons);
   dlg.setWindowModality(Qt::ApplicationModal);
   impl_->ScaleBox(&dlg);
-  if (dlg.exec() != QDialog::Accepted) return false;
+  if (dlg.exec() != QDialog::Accepted || !owned) return false;
   value = FromQ(edit->text());
   return true;
 }
 
 bool QtPresenter::ExecuteFileDialog(TOpenDialog& dialog, bool save) {
-  QFileDialog dlg;
+  OwnedBox<QFileDialog> owned(impl_->FrontWindow());
+  QFileDialog& dlg = *owned.get();
   dlg.setOption(QFileDialog::DontUseNativeDialog, true);
   dlg.setWindowTitle(dialog.Title.empty() ? (save ? QStringLiteral("Save As") : QStringLiteral("Open"))
                                           : ToQ(dialog.Title));
@@ -117,7 +145,7 @@ bool QtPresenter::ExecuteFileDialog(TOpenDialog& dialog, bool save) {
   if (!ext.empty() && ext.front() == '.') ext.erase(0, 1);
   if (!ext.empty()) dlg.setDefaultSuffix(ToQ(ext));
   dlg.setWindowModality(Qt::ApplicationModal);
-  if (dlg.exec() != QDialog::Accepted) return false;
+  if (dlg.exec() != QDialog::Accepted || !owned) return false;
   const QStringList files = dlg.selectedFiles();
   if (files.isEmpty()) return false;
   dialog.Files.clear();
@@ -128,11 +156,13 @@ bool QtPresenter::ExecuteFileDialog(TOpenDialog& dialog, bool save) {
 }
 
 bool QtPresenter::ExecuteColorDialog(TColorDialog& dialog) {
-  QColorDialog dlg(ToQColor(dialog.Color).isValid() ? ToQColor(dialog.Color) : QColor(Qt::black));
+  OwnedBox<QColorDialog> owned(ToQColor(dialog.Color).isValid() ? ToQColor(dialog.Color) : QColor(Qt::black),
+                                impl_->FrontWindow());
+  QColorDialog& dlg = *owned.get();
   dlg.setOption(QColorDialog::DontUseNativeDialog, true);
   if (!dialog.Title.empty()) dlg.setWindowTitle(ToQ(dialog.Title));
   dlg.setWindowModality(Qt::ApplicationModal);
-  if (dlg.exec() != QDialog::Accepted) return false;
+  if (dlg.exec() != QDialog::Accepted || !owned) return false;
   dialog.Color = FromQColor(dlg.selectedColor());
   return true;
 }

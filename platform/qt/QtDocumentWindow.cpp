@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -244,11 +245,16 @@ class QtDocumentWindow::Impl : public StandinViewWindow {
 QtDocumentWindow::Impl::Impl(QtDocumentWindow& o, std::shared_ptr<StandinApplication> application)
     : owner(o), app(std::move(application)) {
   window = new DocumentMainWindow(*this);
-  // Its first size fits a small screen, or one scaled to 200 %.
-  QSize size(1000, 720);
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    size = size.boundedTo(screen->availableGeometry().size() * 0.9);
-  window->resize(size);
+  // It opens over most of the screen, in its middle, as a drawing program
+  // does: tool windows and dialogs find room over its edges.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    const QSize size = area.size() * 0.9;
+    window->resize(size);
+    window->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+  } else {
+    window->resize(1000, 720);
+  }
   auto* central = new QWidget(window);
   auto* layout = new QVBoxLayout(central);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -910,6 +916,18 @@ void QtDocumentWindow::Show() {
   impl_->UpdateChrome();
   impl_->window->show();
   impl_->poll.start();
+  // On the screen before the tools start, so that their windows find it
+  // where it stays (the window manager places it and adds its frame).
+  // A window manager frames it after showing it: its frame is awaited a
+  // little longer.
+  QWidget* w = impl_->window;
+  const auto exposed = [w] { return w->windowHandle() && w->windowHandle()->isExposed(); };
+  const auto framed = [w] { return w->frameGeometry().topLeft() != w->geometry().topLeft(); };
+  QElapsedTimer waited;
+  waited.start();
+  while (!exposed() && waited.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  waited.restart();
+  while (exposed() && !framed() && waited.elapsed() < 250) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 bool QtDocumentWindow::IsOpen() const { return impl_->open; }

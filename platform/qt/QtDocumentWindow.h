@@ -37,6 +37,8 @@ class QtDocumentWindow {
   QtDocumentWindow(const QtDocumentWindow&) = delete;
   QtDocumentWindow& operator=(const QtDocumentWindow&) = delete;
 
+  // Shows the window; back once the window system shows it (at most two
+  // seconds later).
   void Show();
   // Shown and not closed by the user.
   bool IsOpen() const;

@@ -33,12 +33,53 @@ void QtPresenter::Impl::SetWindowFlags(TForm& f, QWidget* win, bool modal) {
     if ((f.BorderIcons & biMinimize) && !tool && bs != TBorderStyle::bsDialog) flags |= Qt::WindowMinimizeButtonHint;
     if ((f.BorderIcons & biMaximize) && !tool && sizeable) flags |= Qt::WindowMaximizeButtonHint;
   }
-  if (f.FormStyle() == TFormStyle::fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
+  // A stay-on-top form that belongs to a window stays in front of that
+  // one only: above every program it would hide the boxes of the others.
+  View* v = Find(&f);
+  if (f.FormStyle() == TFormStyle::fsStayOnTop && !(v && v->owner)) flags |= Qt::WindowStaysOnTopHint;
   if (win->windowFlags() != flags) {
     const bool wasVisible = win->isVisible();
     win->setWindowFlags(flags);
+    if (v && wasVisible) ApplyOwner(*v);
     if (wasVisible) win->show();
   }
+}
+
+QWidget* QtPresenter::Impl::FrontWindow() {
+  // A box of ours that is up (a box asked for while another is shown).
+  if (QWidget* m = QApplication::activeModalWidget(); m && m->isVisible() && !m->property("zelkControl").isValid())
+    return m;
+  for (TForm* f : open)
+    if (QWidget* w = WidgetOf(f); w && w->isVisible() && !w->isMinimized()) return w;
+  if (hostWindow && hostWindow->isVisible()) return hostWindow;
+  QWidget* active = QApplication::activeWindow();
+  return active && active->isVisible() ? active : nullptr;
+}
+
+void QtPresenter::Impl::SetOwner(View& v, QWidget* owner) {
+  // Never a window that belongs to this one, nor itself.
+  for (QWidget* o = owner; o;) {
+    if (o == v.widget) {
+      owner = nullptr;
+      break;
+    }
+    TControl* c = ControlOf(o);
+    View* ov = c ? Find(c) : nullptr;
+    o = ov ? ov->owner.data() : nullptr;
+  }
+  v.owner = owner;
+}
+
+void QtPresenter::Impl::ApplyOwner(View& v) {
+  QWidget* win = v.widget;
+  if (!win) return;
+  // The window system learns the owner from the native windows, made here
+  // once the window has its place: made before, the window manager would
+  // put the window's inside, not its frame, at the form's place.
+  win->winId();
+  QWidget* owner = v.owner;
+  if (owner) owner->winId();
+  if (QWindow* h = win->windowHandle()) h->setTransientParent(owner ? owner->windowHandle() : nullptr);
 }
 
 void QtPresenter::Impl::ApplyFormGeometry(TForm& f, View& v) {
@@ -208,22 +249,20 @@ int QtPresenter::RunModal(TForm& form) {
   d.modalStack.push_back(&form);
   std::erase(d.open, &form);
   d.open.insert(d.open.begin(), &form);
+  // In front of the window that asked for it.
+  QWidget* front = d.FrontWindow();
   QWidget* win = d.BuildForm(form);
   Impl::View* v = d.Find(&form);
+  d.SetOwner(*v, front != win ? front : nullptr);
   d.SetWindowFlags(form, win, true);
   win->setWindowModality(Qt::ApplicationModal);
-  if (previous)
-    if (QWidget* pw = d.WidgetOf(previous)) {
-      win->winId();
-      pw->winId();
-      if (win->windowHandle() && pw->windowHandle()) win->windowHandle()->setTransientParent(pw->windowHandle());
-    }
   {
     ++d.formVisibilityByUs;
     form.SetVisible(true);
     --d.formVisibilityByUs;
   }
   d.PlaceForm(form, *v);
+  d.ApplyOwner(*v);
   win->show();
   d.KeepInScreen(win);  // with the frame the window system gave it
   win->raise();
@@ -294,11 +333,14 @@ void QtPresenter::ShowForm(TForm& form) {
   QWidget* win = d.BuildForm(form);
   const bool showing = !wasOpen || !form.Visible() || !win->isVisible();
   if (showing) {
+    // A tool window of the host's window.
+    d.SetOwner(*d.Find(&form), d.hostWindow != win ? d.hostWindow.data() : nullptr);
     d.SetWindowFlags(form, win, false);
     ++d.formVisibilityByUs;
     form.SetVisible(true);
     --d.formVisibilityByUs;
     d.PlaceForm(form, *d.Find(&form));
+    d.ApplyOwner(*d.Find(&form));
     win->show();
     d.KeepInScreen(win);
   }

@@ -267,9 +267,30 @@ void QtPresenter::SetScreenArea(int left, int top, int width, int height) {
   else impl_->screenArea = QRect(left, top, width, height);
 }
 
+void QtPresenter::SetHostWindow(QWidget* window, QWidget* drawingArea) {
+  impl_->hostWindow = window;
+  impl_->hostDrawingArea = drawingArea;
+}
+
+bool QtPresenter::DrawingArea(int& left, int& top, int& width, int& height) const {
+  QWidget* area = impl_->hostDrawingArea;
+  if (!area || !area->isVisible()) return false;
+  const QPoint at = area->mapToGlobal(QPoint(0, 0));
+  left = at.x();
+  top = at.y();
+  width = area->width();
+  height = area->height();
+  return true;
+}
+
 int QtPresenter::ScreenWidth() const { return impl_->AvailableArea().width(); }
 
 int QtPresenter::ScreenHeight() const { return impl_->AvailableArea().height(); }
+
+double QtPresenter::ScreenPixelRatio() const {
+  const QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->devicePixelRatio() : 1;
+}
 
 void QtPresenter::CursorPos(int& x, int& y) const {
   const QPoint p = QCursor::pos();

@@ -40,6 +40,12 @@ class QtPresenter : public Presenter {
   // screen's available area (a width of 0 restores that); for tests that
   // show windows on screens of other sizes.
   void SetScreenArea(int left, int top, int width, int height);
+  // The host's main window (the runner's document window), or null, and
+  // the widget that shows the drawing in it (DrawingArea). The non-modal
+  // forms are its tool windows: they stay in front of it, not of every
+  // program; boxes and modal forms asked for while no form is shown come
+  // up in front of it.
+  void SetHostWindow(QWidget* window, QWidget* drawingArea = nullptr);
   // Runs the message loop until no form is shown any more.
   void RunUntilAllClosed();
   // Called once a form's window has been shown and the form activated (a
@@ -67,8 +73,10 @@ class QtPresenter : public Presenter {
   std::string ClipboardText() const override;
   int ScreenWidth() const override;
   int ScreenHeight() const override;
+  double ScreenPixelRatio() const override;
   void CursorPos(int& x, int& y) const override;
   TForm* ActiveForm() const override;
+  bool DrawingArea(int& left, int& top, int& width, int& height) const override;
 
   void PropertyChanged(TComponent& c, Prop p) override;
   void ComponentDestroyed(TComponent& c) override;

@@ -81,6 +81,10 @@ class QtPresenter::Impl : public QObject {
     // A form larger than the screen: its client area scrolls inside the
     // window, which keeps to the screen.
     QPointer<QScrollArea> scroller;
+    // The window a form's window belongs to and stays in front of (the
+    // window system keeps it there), chosen when it is shown; none: a
+    // window of its own.
+    QPointer<QWidget> owner;
   };
 
   struct ModalRun {
@@ -148,8 +152,9 @@ class QtPresenter::Impl : public QObject {
   TControl* BoundControl(QWidget* w, QWidget** bound);
   void Bind(TControl* c, QWidget* w, QWidget* inner);
   QStyle* StyleFor(const TForm& f);
-  // The style of a scale (1 = as designed: null).
-  QStyle* StyleForScale(double scale);
+  // The style of a scale (1 = as designed: null; below 1 only when smaller
+  // is asked for).
+  QStyle* StyleForScale(double scale, bool smaller = false);
   // Scales a box the presenter makes itself (a message or input box) by the
   // dialogs' scale.
   void ScaleBox(QWidget* box);
@@ -176,6 +181,18 @@ class QtPresenter::Impl : public QObject {
   void SyncColor(TControl* c, View& v);
 
   // --- forms (QtForms.cpp) ---
+  // The host's main window (the runner's document window), when there is
+  // one: non-modal forms belong to it.
+  QPointer<QWidget> hostWindow, hostDrawingArea;
+  // The window that a box or a modal form asked for now comes up in front
+  // of: the newest shown form's window, else the host's window, else the
+  // active window; null when none is shown.
+  QWidget* FrontWindow();
+  // Makes a form's window belong to owner (or to none): it stays in front
+  // of owner. ApplyOwner tells the window system, just before the window
+  // is shown.
+  void SetOwner(View& v, QWidget* owner);
+  void ApplyOwner(View& v);
   TForm* ActiveForm() const {
     if (!modalStack.empty()) return modalStack.back();
     return open.empty() ? nullptr : open.front();

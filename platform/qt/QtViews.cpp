@@ -47,11 +47,17 @@ void QtPresenter::Impl::Bind(TControl* c, QWidget* w, QWidget* inner) {
   if (inner && inner != w) inner->setProperty("zelkInner", true);
 }
 
-QStyle* QtPresenter::Impl::StyleFor(const TForm& f) { return StyleForScale(FontPx(f.Font()) / kStandardFontPx); }
+QStyle* QtPresenter::Impl::StyleFor(const TForm& f) {
+  // A form made smaller than designed (to fit a screen whose window system
+  // doubles every pixel) has its frames, arrows and spacing made smaller
+  // too, else they crowd its controls.
+  if (f.ScaledPercent > 0 && f.ScaledPercent < 100) return StyleForScale(f.ScaledPercent / 100.0, true);
+  return StyleForScale(FontPx(f.Font()) / kStandardFontPx);
+}
 
-QStyle* QtPresenter::Impl::StyleForScale(double scale) {
-  const int quarters = static_cast<int>(std::lround(scale * 4));
-  if (quarters <= 4) return nullptr;
+QStyle* QtPresenter::Impl::StyleForScale(double scale, bool smaller) {
+  const int quarters = std::max(2, static_cast<int>(std::lround(scale * 4)));
+  if (quarters == 4 || (quarters < 4 && !smaller)) return nullptr;
   auto& s = styles[quarters];
   if (!s) s = std::make_unique<ScaledStyle>(baseStyle, quarters / 4.0);
   return s.get();

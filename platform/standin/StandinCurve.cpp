@@ -47,7 +47,7 @@ void StandinCurve::Change(const std::function<void(CurveData&)>& change) {
     return;
   }
   auto d = owner_->LiveDocument();
-  StandinDocument::Edit edit(*d);
+  StandinDocument::Edit edit(*d, "Edit curve");
   if (owner_->State().Type != HostShapeKind::Curve) throw HostError("The shape is no longer a curve.");
   change(owner_->Change().Curve);
 }

@@ -122,7 +122,7 @@ HostPoint StandinSubPath::PointAt(double distance) {
 void StandinSubPath::Delete() {
   Read();
   auto d = curve_->Document();
-  StandinDocument::Edit edit(*d);
+  StandinDocument::Edit edit(*d, "Delete sub-path");
   const size_t index = index_;
   curve_->Change([index](CurveData& c) { c.SubPaths.erase(c.SubPaths.begin() + static_cast<std::ptrdiff_t>(index)); });
   if (curve_->Owner() && curve_->Read().SubPaths.empty()) curve_->Owner()->Delete();
@@ -204,7 +204,7 @@ HostShapeRangeRef StandinSelectionShape::DuplicateAsRange(double dx, double dy) 
   auto d = Document();
   const auto selected = std::vector(d->Selection());
   auto range = std::make_shared<StandinShapeRange>();
-  StandinDocument::Edit edit(*d);
+  StandinDocument::Edit edit(*d, "Duplicate");
   for (const auto& s : selected) range->Add(s->DuplicateMM(d->ToMM(dx), d->ToMM(dy)));
   return range;
 }
@@ -213,7 +213,7 @@ void StandinShapeRange::DeleteShapes() {
   const auto live = LiveShapes();
   if (live.empty()) return;
   auto d = live.front()->LiveDocument();
-  StandinDocument::Edit edit(*d);
+  StandinDocument::Edit edit(*d, "Delete");
   for (const auto& s : live)
     if (s->IsLive()) s->Delete();  // a group's member may have gone with it
 }

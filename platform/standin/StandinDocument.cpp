@@ -110,7 +110,7 @@ HostShapeRef StandinLayer::CreateRectangle(double left, double top, double right
   s.Width = r - l;
   s.Height = t - b;
   s.Matrix = Affine::Translate(l, b);
-  StandinDocument::Edit edit(*d);
+  StandinDocument::Edit edit(*d, "Rectangle");
   auto shape = NewShape(document_, std::move(s));
   AddShape(shape);
   return shape;
@@ -130,7 +130,7 @@ HostShapeRef StandinLayer::CreateEllipse2(double centerX, double centerY, double
   s.Width = 2 * rx;
   s.Height = 2 * ry;
   s.Matrix = Affine::Translate(d->ToMM(centerX) - rx, d->ToMM(centerY) - ry);
-  StandinDocument::Edit edit(*d);
+  StandinDocument::Edit edit(*d, "Ellipse");
   auto shape = NewShape(document_, std::move(s));
   AddShape(shape);
   return shape;
@@ -144,7 +144,7 @@ HostShapeRef StandinLayer::CreateLineSegment(double x1, double y1, double x2, do
   StandinShapeState s;
   s.Type = HostShapeKind::Curve;
   s.Curve.SubPaths.push_back(std::move(sp));
-  StandinDocument::Edit edit(*d);
+  StandinDocument::Edit edit(*d, "Line");
   auto shape = NewShape(document_, std::move(s));
   AddShape(shape);
   return shape;
@@ -157,7 +157,7 @@ HostShapeRef StandinLayer::CreateCurveShape(const HostCurveRef& curve) {
   StandinShapeState s;
   s.Type = HostShapeKind::Curve;
   s.Curve = mine->Read();
-  StandinDocument::Edit edit(*d);
+  StandinDocument::Edit edit(*d, "Curve");
   auto shape = NewShape(document_, std::move(s));
   AddShape(shape);
   return shape;
@@ -288,9 +288,9 @@ void StandinDocument::RecordAction(std::function<void()> undo, std::function<voi
   open_->Changes.push_back({std::move(undo), std::move(redo), nullptr});
 }
 
-StandinDocument::Edit::Edit(StandinDocument& document)
+StandinDocument::Edit::Edit(StandinDocument& document, const char* step)
     : document_(document), implicit_(!document.open_) {
-  if (implicit_) document_.open_ = document_.OpenStep("");
+  if (implicit_) document_.open_ = document_.OpenStep(step);
   ++document_.editDepth_;
 }
 

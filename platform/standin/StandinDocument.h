@@ -202,9 +202,12 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   void RecordAction(std::function<void()> undo, std::function<void()> redo);
   // Opens a step of its own for a change made outside a command group;
   // every host operation that changes the document holds one.
+  static constexpr const char* kChangeStep = "Change";
   class Edit {
    public:
-    explicit Edit(StandinDocument& document);
+    // An edit outside a command group is a step of its own, named after
+    // the operation (what the Edit menu offers to undo).
+    explicit Edit(StandinDocument& document, const char* step = kChangeStep);
     ~Edit();
     Edit(const Edit&) = delete;
     Edit& operator=(const Edit&) = delete;

@@ -89,6 +89,18 @@ void FillPixels(Bitmap& target, const PixelRect& clip, double left, double top, 
   for (int32_t y = r.Top; y < r.Bottom; ++y) std::fill(target.Row(y) + r.Left, target.Row(y) + r.Right, p);
 }
 
+// Takes what the cover covers out of the mask (scaled by what it leaves).
+void WithoutCover(CoverageMask& mask, const CoverageMask& cover) {
+  if (mask.Empty() || cover.Empty()) return;
+  const PixelRect both = mask.Box.Intersect(cover.Box);
+  const int32_t mw = mask.Box.Right - mask.Box.Left, cw = cover.Box.Right - cover.Box.Left;
+  for (int32_t y = both.Top; y < both.Bottom; ++y) {
+    uint8_t* m = mask.Cover.data() + static_cast<size_t>(y - mask.Box.Top) * mw + (both.Left - mask.Box.Left);
+    const uint8_t* c = cover.Cover.data() + static_cast<size_t>(y - cover.Box.Top) * cw + (both.Left - cover.Box.Left);
+    for (int32_t x = both.Left; x < both.Right; ++x, ++m, ++c) *m = static_cast<uint8_t>((*m * (255 - *c) + 127) / 255);
+  }
+}
+
 int Base64Value(char c) {
   if (c >= 'A' && c <= 'Z') return c - 'A';
   if (c >= 'a' && c <= 'z') return c - 'a' + 26;
@@ -453,16 +465,26 @@ void StandinDrawing::DrawShape(const StandinShapePtr& shape, double opacity, Fra
     return;
   }
 
-  const Argb fillColor = ColorOf(st.Fill.Color, opacity), strokeColor = ColorOf(st.Outline.Color, opacity);
-  // Curves fill even-odd, as the host counts holes; glyphs non-zero.
-  const FillRule rule = st.Type == HostShapeKind::Text ? FillRule::Winding : FillRule::Alternate;
+  // The fill's and the outline's own opacities (a file's fill-opacity and
+  // stroke-opacity) on top of the shape's and its groups'.
+  const Argb fillColor = ColorOf(st.Fill.Color, opacity * st.FillOpacity);
+  const Argb strokeColor = ColorOf(st.Outline.Color, opacity * st.OutlineOpacity);
+  // Curves fill even-odd, as the host counts holes, unless the file said
+  // non-zero; glyphs non-zero.
+  const FillRule rule = st.Type == HostShapeKind::Text || st.FillRule == StandinShapeState::kNonZeroFillRule
+                            ? FillRule::Winding
+                            : FillRule::Alternate;
   const PixelRect& clip = raster.Clip();
   // A shape cut by the clip keeps its pixels only for this very view.
   const bool sameView = !e.MaskClipped || (e.MaskOriginX == frame.WholeX && e.MaskOriginY == frame.WholeY &&
                                             e.MaskClip == clip);
+  // A shape seen through (its own or its groups' opacity) with both a fill
+  // and an outline is seen through as one, as SVG programs draw it: where
+  // the outline covers the fill, only the outline shows.
+  const bool asOne = opacity < 1 && st.Fill.Uniform && stroked;
   // A fountain or pattern is painted anew (its colours vary over the shape).
   const bool serverFill = st.Fill.Fountain || st.Fill.Pattern;
-  if (caching_ && e.Masked && e.MaskScale == view.Scale && e.MaskPhaseX == frame.PhaseX &&
+  if (caching_ && e.Masked && e.MaskAsOne == asOne && e.MaskScale == view.Scale && e.MaskPhaseX == frame.PhaseX &&
       e.MaskPhaseY == frame.PhaseY && sameView && !serverFill) {
     const double dx = frame.WholeX - e.MaskOriginX, dy = frame.WholeY - e.MaskOriginY;
     if (std::abs(dx) < 1e9 && std::abs(dy) < 1e9) {
@@ -483,37 +505,38 @@ void StandinDrawing::DrawShape(const StandinShapePtr& shape, double opacity, Fra
   const double shownW = std::min<double>(corner2.X, clip.Right) - std::max<double>(corner1.X, clip.Left);
   const double shownH = std::min<double>(corner2.Y, clip.Bottom) - std::max<double>(corner1.Y, clip.Top);
   const bool keep = caching_ && shownW * shownH <= kMaskPixels;
+  const bool masks = keep || asOne;
   e.Masked = false;
   e.FillMask = {};
   e.StrokeMask = {};
   if (st.Fill.Uniform) {
+    // An open piece is filled as if closed, as SVG programs fill it.
     for (const Figure& f : e.Figures)
-      if (f.Closed && f.Count >= 3) raster.AddPolygon(std::span<const FloatPoint>(d.data() + f.Start, f.Count));
-    if (keep) {
-      raster.TakeMask(rule, e.FillMask);
-      raster.PaintMask(e.FillMask, 0, 0, fillColor);
-    } else {
-      raster.Fill(fillColor, rule);
-    }
+      if (f.Count >= 3) raster.AddPolygon(std::span<const FloatPoint>(d.data() + f.Start, f.Count));
+    if (masks) raster.TakeMask(rule, e.FillMask);
+    else raster.Fill(fillColor, rule);
   } else if (serverFill) {
     std::vector<std::span<const FloatPoint>> polygons;
     for (const Figure& f : e.Figures)
-      if (f.Closed && f.Count >= 3) polygons.emplace_back(d.data() + f.Start, f.Count);
+      if (f.Count >= 3) polygons.emplace_back(d.data() + f.Start, f.Count);
     PaintServerFill(frame.Target, clip, polygons, rule, st.Fill,
-                    standin::Affine{view.Scale, 0, 0, -view.Scale, view.OriginX, view.OriginY}, opacity);
+                    standin::Affine{view.Scale, 0, 0, -view.Scale, view.OriginX, view.OriginY},
+                    opacity * st.FillOpacity);
   }
   if (stroked) {
     for (const Figure& f : e.Figures)
       if (f.Count >= 2) raster.AddStroke(std::span<const FloatPoint>(d.data() + f.Start, f.Count), f.Closed, strokePx);
-    if (keep) {
-      raster.TakeMask(FillRule::Winding, e.StrokeMask);
-      raster.PaintMask(e.StrokeMask, 0, 0, strokeColor);
-    } else {
-      raster.Fill(strokeColor, FillRule::Winding);
-    }
+    if (masks) raster.TakeMask(FillRule::Winding, e.StrokeMask);
+    else raster.Fill(strokeColor, FillRule::Winding);
+  }
+  if (asOne) WithoutCover(e.FillMask, e.StrokeMask);
+  if (masks) {
+    if (st.Fill.Uniform) raster.PaintMask(e.FillMask, 0, 0, fillColor);
+    if (stroked) raster.PaintMask(e.StrokeMask, 0, 0, strokeColor);
   }
   if (keep) {
     e.Masked = true;
+    e.MaskAsOne = asOne;
     e.MaskScale = view.Scale;
     e.MaskPhaseX = frame.PhaseX;
     e.MaskPhaseY = frame.PhaseY;
@@ -521,6 +544,9 @@ void StandinDrawing::DrawShape(const StandinShapePtr& shape, double opacity, Fra
     e.MaskOriginY = frame.WholeY;
     e.MaskClipped = !inside;
     e.MaskClip = clip;
+  } else if (asOne) {
+    e.FillMask = {};
+    e.StrokeMask = {};
   }
 }
 
@@ -547,7 +573,7 @@ bool StandinDrawing::Hits(const StandinShapePtr& shape, const StandinDocument& d
   if (st.Fill.Filled()) {
     bool odd = false;
     for (const Figure& f : e.Figures)
-      if (f.Closed && f.Count >= 3) Crossings(e.Points, f.Start, f.Count, p, odd);
+      if (f.Count >= 3) Crossings(e.Points, f.Start, f.Count, p, odd);
     if (odd) return true;
   }
   for (const Figure& f : e.Figures) {

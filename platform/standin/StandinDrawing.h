@@ -1,9 +1,11 @@
 #pragma once
 // The drawing of a stand-in document as the user sees it in the document
 // window: the desk, the active page with its frame, and the page's shapes
-// with their fills (curves even-odd, so holes stay empty; texts non-zero),
-// outlines (never thinner than one pixel, so hairlines show as one pixel),
-// texts, pictures and colours, at any zoom. It also finds the shapes under
+// with their fills (curves even-odd, so holes stay empty, unless their file
+// said non-zero; texts non-zero; open pieces as if closed, as SVG programs
+// fill them), outlines (never thinner than one pixel, so hairlines show as
+// one pixel), texts, pictures, colours and the opacities of shapes, fills
+// and outlines, at any zoom. It also finds the shapes under
 // a point or inside an area, as selecting them needs.
 //
 // Drawing many shapes per frame is cheap because every shape keeps its
@@ -93,6 +95,7 @@ class StandinDrawing {
     // origin's place within a pixel and the whole pixels of it.
     CoverageMask FillMask, StrokeMask;
     bool Masked = false;
+    bool MaskAsOne = false;  // the fill without what the outline covers
     double MaskScale = 0, MaskPhaseX = 0, MaskPhaseY = 0;
     double MaskOriginX = 0, MaskOriginY = 0;
     bool MaskClipped = false;  // cut by MaskClip: valid for that view only

@@ -138,7 +138,7 @@ void StandinFill::Write(const std::function<void(StandinFillValue&)>& change) {
   StandinFillValue value = Read();
   change(value);
   if (value == shape_->State().Fill) return;
-  StandinDocument::Edit edit(*shape_->LiveDocument());
+  StandinDocument::Edit edit(*shape_->LiveDocument(), "Fill");
   shape_->Change().Fill = value;
 }
 
@@ -250,7 +250,7 @@ void StandinOutline::Write(const std::function<void(StandinOutlineValue&)>& chan
   StandinOutlineValue value = Read();
   change(value);
   if (value == shape_->State().Outline) return;
-  StandinDocument::Edit edit(*shape_->LiveDocument());
+  StandinDocument::Edit edit(*shape_->LiveDocument(), "Outline");
   shape_->Change().Outline = value;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -132,7 +133,7 @@ standin::Box StandinShape::BoundsMM() const {
 
 void StandinShape::MoveMM(double dx, double dy) {
   auto d = LiveDocument();
-  StandinDocument::Edit edit(*d);
+  StandinDocument::Edit edit(*d, "Move");
   TransformMM(Affine::Translate(dx, dy));
 }
 
@@ -213,11 +214,44 @@ StandinShapePtr StandinShape::GroupShapes(const std::vector<StandinShapePtr>& me
   auto layer = members.front()->state_.Layer.lock();
   if (!layer) throw HostError("The shape lies on no layer.");
 
-  StandinDocument::Edit edit(*d);
+  // As hosts do, the group takes the place of its topmost member in the
+  // stacking order (that of the member's top-level group, for a member of
+  // a group) and keeps its members in their order: grouping changes
+  // nothing of what lies over what. A member's place is the path of its
+  // indices from the layer's top level down; members of other layers come
+  // over those of this one, in the order given.
+  std::vector<std::pair<std::vector<size_t>, StandinShapePtr>> placed;
+  {
+    using Places = std::unordered_map<const StandinShape*, size_t>;
+    const std::vector<StandinShapePtr>& shapes = layer->Shapes();
+    Places top;
+    for (size_t i = 0; i < shapes.size(); ++i) top.emplace(shapes[i].get(), i);
+    std::unordered_map<const StandinShape*, Places> inGroup;  // made once a member needs them
+    for (size_t k = 0; k < members.size(); ++k) {
+      std::vector<size_t> path;
+      const StandinShape* s = members[k].get();
+      for (auto g = s->state_.Group.lock(); g; s = g.get(), g = g->state_.Group.lock()) {
+        auto [places, fresh] = inGroup.try_emplace(g.get());
+        if (fresh)
+          for (size_t i = 0; i < g->state_.Members.size(); ++i) places->second.emplace(g->state_.Members[i].get(), i);
+        path.push_back(places->second.at(s));
+      }
+      const auto it = top.find(s);
+      path.push_back(it != top.end() && s->state_.Layer.lock() == layer ? it->second : shapes.size() + k);
+      std::reverse(path.begin(), path.end());
+      placed.emplace_back(std::move(path), members[k]);
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  }
+  const StandinShape* above = nullptr;  // the top-level shape the group goes over
+  if (const auto& [path, shape] = placed.back(); path.front() < layer->Shapes().size())
+    above = layer->Shapes()[path.front()].get();
+
+  StandinDocument::Edit edit(*d, "Group");
   StandinShapeState state;
   state.Type = HostShapeKind::Group;
   auto group = std::make_shared<StandinShape>(d, std::move(state));
-  group->InsertInto(layer, nullptr, nullptr);
+  group->InsertInto(layer, nullptr, above);
   // Members leave their groups in one pass per group, not one per member.
   std::vector<StandinShapePtr> oldGroups;
   for (const auto& m : members) {
@@ -233,7 +267,7 @@ StandinShapePtr StandinShape::GroupShapes(const std::vector<StandinShapePtr>& me
     std::erase_if(g->Change().Members, [&chosen](const StandinShapePtr& p) { return chosen.count(p.get()) > 0; });
   auto& list = group->Change().Members;
   list.reserve(members.size());
-  for (const auto& m : members) {
+  for (const auto& [path, m] : placed) {
     m->state_.Group = group;
     list.push_back(m);
     if (m->state_.Layer.lock() != layer) m->SetLayerDeep(layer);
@@ -298,7 +332,7 @@ HostCurveRef StandinShape::Curve() {
 
 void StandinShape::ConvertToCurves() {
   auto d = LiveDocument();
-  StandinDocument::Edit edit(*d);
+  StandinDocument::Edit edit(*d, "Convert to curves");
   switch (state_.Type) {
     case HostShapeKind::Curve: return;
     case HostShapeKind::Group:
@@ -345,7 +379,7 @@ void StandinShape::GetPosition(double& x, double& y) {
 }
 
 void StandinShape::SetUniformTransparency(int percent) {
-  StandinDocument::Edit edit(*LiveDocument());
+  StandinDocument::Edit edit(*LiveDocument(), "Transparency");
   Change().TransparencyPct = percent;
 }
 
@@ -364,7 +398,7 @@ StandinShapePtr StandinShape::DuplicateMM(double dx, double dy) {
 
 void StandinShape::Delete() {
   auto d = LiveDocument();
-  StandinDocument::Edit edit(*d);
+  StandinDocument::Edit edit(*d, "Delete");
   RemoveFromContainer();
   Change().Alive = false;
   d->Touch();
@@ -406,7 +440,7 @@ std::string StandinShape::Name() {
 }
 
 void StandinShape::SetName(const std::string& name) {
-  StandinDocument::Edit edit(*LiveDocument());
+  StandinDocument::Edit edit(*LiveDocument(), "Name");
   Change().Name = name;
 }
 
@@ -488,7 +522,7 @@ HostCurveRef StandinSelectionShape::Curve() {
 
 void StandinSelectionShape::ConvertToCurves() {
   auto d = Document();
-  StandinDocument::Edit edit(*d);
+  StandinDocument::Edit edit(*d, "Convert to curves");
   for (const auto& s : std::vector(d->Selection())) s->ConvertToCurves();
 }
 
@@ -504,7 +538,7 @@ void StandinSelectionShape::SetPosition(double x, double y) {
   standin::Box b;
   const auto selected = Selected(b);
   const Pt a = standin::Anchor(b, d->ReferencePoint());
-  StandinDocument::Edit edit(*d);
+  StandinDocument::Edit edit(*d, "Move");
   for (const auto& s : selected) s->MoveMM(d->ToMM(x) - a.X, d->ToMM(y) - a.Y);
 }
 
@@ -521,7 +555,7 @@ void StandinSelectionShape::Move(double dx, double dy) {
   auto d = Document();
   const auto selected = std::vector(d->Selection());
   if (dx == 0 && dy == 0) return;
-  StandinDocument::Edit edit(*d);
+  StandinDocument::Edit edit(*d, "Move");
   for (const auto& s : selected) s->MoveMM(d->ToMM(dx), d->ToMM(dy));
 }
 
@@ -533,7 +567,7 @@ void StandinSelectionShape::Stretch(double factorX, double factorY, bool) {
   const auto selected = Selected(b);
   const Pt a = standin::Anchor(b, d->ReferencePoint());
   const Affine m = Affine::Translate(-a.X, -a.Y).Then(Affine::Scale(factorX, factorY)).Then(Affine::Translate(a.X, a.Y));
-  StandinDocument::Edit edit(*d);
+  StandinDocument::Edit edit(*d, "Stretch");
   for (const auto& s : selected) s->TransformMM(m);
 }
 
@@ -545,7 +579,7 @@ void StandinSelectionShape::SetSize(double width, double height) {
   const double fx = standin::ScaleFactor(b.Right - b.Left, d->ToMM(width));
   const double fy = standin::ScaleFactor(b.Top - b.Bottom, d->ToMM(height));
   const Affine m = Affine::Translate(-a.X, -a.Y).Then(Affine::Scale(fx, fy)).Then(Affine::Translate(a.X, a.Y));
-  StandinDocument::Edit edit(*d);
+  StandinDocument::Edit edit(*d, "Size");
   for (const auto& s : selected) s->TransformMM(m);
 }
 
@@ -556,7 +590,7 @@ HostShapeRef StandinSelectionShape::Duplicate(double dx, double dy) {
   std::vector<StandinShapePtr> copies;
   copies.reserve(selected.size());
   {
-    StandinDocument::Edit edit(*d);
+    StandinDocument::Edit edit(*d, "Duplicate");
     for (const auto& s : selected) copies.push_back(s->DuplicateMM(d->ToMM(dx), d->ToMM(dy)));
   }
   d->SetSelection(copies);
@@ -579,7 +613,7 @@ HostShapeRef StandinSelectionShape::GroupSelection() {
 
 void StandinSelectionShape::SetUniformTransparency(int percent) {
   auto d = Document();
-  StandinDocument::Edit edit(*d);
+  StandinDocument::Edit edit(*d, "Transparency");
   for (const auto& s : std::vector(d->Selection())) s->SetUniformTransparency(percent);
 }
 
@@ -756,7 +790,7 @@ void StandinTextRange::SetText(const std::string& text) {
   Bounds(chars, a, b);
   const std::u32string replacement = Utf8ToUtf32(text);
   chars.replace(a, b - a, replacement);
-  StandinDocument::Edit edit(*d);
+  StandinDocument::Edit edit(*d, "Text");
   shape_->Change().Text = Utf32ToUtf8(chars);
   if (!whole_) end_ = static_cast<int>(a + replacement.size());
 }
@@ -816,7 +850,7 @@ std::string StandinLink::Address() {
 void StandinLink::SetAddress(const std::string& address) {
   auto d = shape_->LiveDocument();
   if (shape_->State().Link == address) return;
-  StandinDocument::Edit edit(*d);
+  StandinDocument::Edit edit(*d, "Link");
   shape_->Change().Link = address;
 }
 

@@ -98,13 +98,13 @@ void StandinShape::Stretch(double factorX, double factorY, bool) {
   const standin::Box b = BoundsMM();
   if (b.Empty()) throw HostError("An empty shape cannot be stretched.");
   const Pt a = standin::Anchor(b, d->ReferencePoint());
-  StandinDocument::Edit edit(*d);
+  StandinDocument::Edit edit(*d, "Stretch");
   TransformMM(Affine::Translate(-a.X, -a.Y).Then(Affine::Scale(factorX, factorY)).Then(Affine::Translate(a.X, a.Y)));
 }
 
 void StandinShape::SetSize(double width, double height) {
   auto d = LiveDocument();
-  StandinDocument::Edit edit(*d);
+  StandinDocument::Edit edit(*d, "Size");
   ResizeMM(d->ToMM(width), d->ToMM(height), d->ReferencePoint());
 }
 
@@ -118,7 +118,7 @@ void StandinShape::SetRotationAngle(double angle) {
   if (!std::isfinite(angle)) throw HostError("An angle must be a number.");
   double cx = 0, cy = 0;
   GetRotationCenter(cx, cy);
-  StandinDocument::Edit edit(*d);
+  StandinDocument::Edit edit(*d, "Rotate");
   TurnMM(angle - state_.RotationDeg, {d->ToMM(cx), d->ToMM(cy)});
   Change().RotationDeg = standin::NormalizedDegrees(angle);
 }
@@ -140,7 +140,7 @@ void StandinShape::GetRotationCenter(double& x, double& y) {
 void StandinShape::SetRotationCenter(double x, double y) {
   auto d = LiveDocument();
   if (!std::isfinite(x) || !std::isfinite(y)) throw HostError("A rotation centre must be a point.");
-  StandinDocument::Edit edit(*d);
+  StandinDocument::Edit edit(*d, "Rotation centre");
   Change().RotationCenter = Pt{d->ToMM(x), d->ToMM(y)};
 }
 
@@ -150,7 +150,7 @@ void StandinShape::MoveToLayer(const HostLayerRef& layer) {
   auto d = LiveDocument();
   auto target = std::dynamic_pointer_cast<StandinLayer>(layer);
   if (!target || target->Document() != d) throw HostError("The layer belongs to another document.");
-  StandinDocument::Edit edit(*d);
+  StandinDocument::Edit edit(*d, "Move to layer");
   auto oldGroup = state_.Group.lock();
   Change();
   RemoveFromContainer();
@@ -167,7 +167,7 @@ HostShapeRangeRef StandinShape::BreakApart() {
     range->Add(shared_from_this());
     return range;
   }
-  StandinDocument::Edit edit(*d);
+  StandinDocument::Edit edit(*d, "Break apart");
   const StandinShape* after = this;
   for (const auto& sp : state_.Curve.SubPaths) {
     StandinShapeState piece = state_;
@@ -232,7 +232,7 @@ HostShapeRangeRef StandinShapeRange::Duplicate(double dx, double dy) {
   StandinDocument::Edit step(*live.front()->LiveDocument());
   for (const auto& s : live) {
     auto d = s->LiveDocument();
-    StandinDocument::Edit edit(*d);
+    StandinDocument::Edit edit(*d, "Duplicate");
     out->Add(s->DuplicateMM(d->ToMM(dx), d->ToMM(dy)));
   }
   return out;
@@ -277,7 +277,7 @@ void StandinShapeRange::Rotate(double angle) {
   auto d = LiveBox(b);
   const Pt c = standin::Anchor(b, HostRefPoint::Center);
   const auto live = LiveShapes();
-  StandinDocument::Edit edit(*d);
+  StandinDocument::Edit edit(*d, "Rotate");
   for (const auto& s : live) s->TurnMM(angle, c);
 }
 
@@ -315,7 +315,7 @@ HostShapeRef StandinShapeRange::Combine() {
   StandinShapePtr place = first;
   for (auto g = first->State().Group.lock(); g; g = g->State().Group.lock())
     if (std::find(live.begin(), live.end(), g) != live.end()) place = g;
-  StandinDocument::Edit edit(*d);
+  StandinDocument::Edit edit(*d, "Combine");
   auto shape = std::make_shared<StandinShape>(d, std::move(st));
   shape->InsertInto(place->State().Layer.lock(), place->State().Group.lock(), place.get());
   for (const auto& s : live) {

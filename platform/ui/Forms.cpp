@@ -149,6 +149,10 @@ NormalStyleScope::~NormalStyleScope() {
 int TScreen::Width() { return CurrentPresenter().ScreenWidth(); }
 int TScreen::Height() { return CurrentPresenter().ScreenHeight(); }
 TForm* TScreen::ActiveForm() { return CurrentPresenter().ActiveForm(); }
+double TScreen::PixelRatio() { return CurrentPresenter().ScreenPixelRatio(); }
+bool TScreen::DrawingArea(int& left, int& top, int& width, int& height) {
+  return CurrentPresenter().DrawingArea(left, top, width, height);
+}
 void TMouse::CursorPos(int& x, int& y) { CurrentPresenter().CursorPos(x, y); }
 
 std::vector<int> MessageBoxButtons(unsigned flags) {

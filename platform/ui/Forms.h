@@ -120,6 +120,10 @@ struct TScreen {
   static int Width();
   static int Height();
   static TForm* ActiveForm();
+  // Device pixels to a screen pixel.
+  static double PixelRatio();
+  // The host's drawing area on the screen, when the host shows one.
+  static bool DrawingArea(int& left, int& top, int& width, int& height);
 };
 
 // The mouse pointer: where it is on the screen (a menu pops up there).

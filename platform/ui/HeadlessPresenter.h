@@ -129,6 +129,7 @@ class HeadlessPresenter : public Presenter {
   // fires as soon as the loop is idle.
   ManualClock* Clock = nullptr;
   int Width = 1920, Height = 1080;
+  double PixelRatio = 1;  // device pixels to a screen pixel
 
   // Presenter
   int RunModal(TForm& form) override;
@@ -148,6 +149,7 @@ class HeadlessPresenter : public Presenter {
   DocumentPick PickInDocument(bool area) override;
   int ScreenWidth() const override { return Width; }
   int ScreenHeight() const override { return Height; }
+  double ScreenPixelRatio() const override { return PixelRatio; }
   TForm* ActiveForm() const override;
   void ComponentDestroyed(TComponent& c) override;
 

@@ -57,6 +57,9 @@ class Presenter {
 
   virtual int ScreenWidth() const { return 1920; }
   virtual int ScreenHeight() const { return 1080; }
+  // Device pixels to a pixel of the screen's size (2 where the window
+  // system doubles everything).
+  virtual double ScreenPixelRatio() const { return 1; }
   // Where the mouse pointer is on the screen; without a pointer, the
   // screen's centre.
   virtual void CursorPos(int& x, int& y) const {
@@ -64,6 +67,9 @@ class Presenter {
     y = ScreenHeight() / 2;
   }
   virtual TForm* ActiveForm() const = 0;
+  // Where the host shows the drawing on the screen (the drawing area of its
+  // window), when it has a window there; tool windows dock at it.
+  virtual bool DrawingArea(int& /*left*/, int& /*top*/, int& /*width*/, int& /*height*/) const { return false; }
 
   // Notifications from the model, so that real windows follow it.
   virtual void PropertyChanged(TComponent&, Prop) {}

@@ -42,7 +42,9 @@ void RunEngine(TCenterLineEngine& engine, TZelkOneCurve& input, TZelkOneCurve& c
       if (engine.RunCenterLineStage(stage) == -1) break;
       if (options.ProcessMessages) options.ProcessMessages();
     }
-  } catch (...) {
+  } catch (const std::exception&) {
+    // A region the engine cannot take gives no line, as one too thin for
+    // a skeleton does; the other regions of the curve go on.
     center.SetPathCount(0);
   }
   engine.GlyphCurve = nullptr;
@@ -143,12 +145,10 @@ void TCenterLine2014Fm::FormCreate(TObject*) {
 void TCenterLine2014Fm::FormActivate(TObject*) {
   if (!Modal()) return;
   Timer1->SetEnabled(true);
-  try {
-    RunMakeCenterLinesCommand(Run);
-  } catch (...) {
-    // The document is put back by the work's own scopes; a failure of the
-    // lines themselves has been told there.
-  }
+  // A failure before the lines (reading the selection) or while the
+  // document is put back is told here; the work's scopes have put back
+  // what they changed.
+  RunOrReport([this] { RunMakeCenterLinesCommand(Run); });
 }
 
 void TCenterLine2014Fm::Timer1Timer(TObject*) { Close(); }
@@ -157,6 +157,9 @@ void RunMakeCenterLinesCommand(TMakeCenterLineRun& run) {
   TZelkShapes shapes;
   shapes.CollectDataFromSelection(false);
   run.ShapeCount = shapes.ShapeCount();
+  // Shapes that could not be made curves would read as none: nothing is
+  // written, and the failure is told (the reading has been taken back).
+  if (!shapes.Conversion().Failure.empty()) throw HostError(shapes.Conversion().Failure);
 
   const HostDocumentRef document = HostActiveDocument(HostApp);
   std::exception_ptr failure;
@@ -168,27 +171,33 @@ void RunMakeCenterLinesCommand(TMakeCenterLineRun& run) {
       const HostShapeRangeRef lines = HostCreateShapeRange(HostApp);
       for (int32_t i = 0; i < shapes.ShapeCount(); ++i) {
         ProcessMessages();
-        // A shape that fails gets no line; the others go on.
+        // A shape whose line cannot be written gets none and is counted;
+        // the others go on.
+        std::string why;
         try {
           TZelkOneShape& shape = shapes.GetShape(i);
           if (!shape.Curve().HasPath()) continue;
           shape.Curve().ApproximateCurve(4);
           shape.SetCurve(BuildCenterLine(shape.Curve()));
           if (!shape.Curve().HasPath()) continue;
-          const HostShapeRef line = shape.Curve().CreateIDrawShape();
-          if (!line) continue;
-          HostRangeAdd(lines, line);
-          ++run.LinedShapes;
-          run.CenterPaths += shape.Curve().PathCount();
-        } catch (...) {
+          const HostShapeRef line = shape.Curve().CreateIDrawShape(&why);
+          if (line) {
+            HostRangeAdd(lines, line);
+            ++run.LinedShapes;
+            run.CenterPaths += shape.Curve().PathCount();
+            continue;
+          }
+        } catch (const std::exception& e) {
+          why = e.what();
         }
+        if (run.FailedShapes++ == 0) run.Failure = why;
       }
       if (HostRangeCount(lines) > 0) {
         HostClearSelection(document);
         HostRangeSelect(lines);
       }
-    } catch (...) {
-      failure = std::current_exception();
+    } catch (const std::exception&) {
+      failure = std::current_exception();  // told below, once the document is back
     }
     mm.Restore();
     optimize.Restore();
@@ -198,15 +207,13 @@ void RunMakeCenterLinesCommand(TMakeCenterLineRun& run) {
   // Told once the document is back as the user had it; the lines written
   // so far stay, in the one undo step.
   if (failure) RunOrReport([&] { std::rethrow_exception(failure); });
+  else if (run.FailedShapes > 0)
+    ReportUnableToProceed("No center line could be written for " + std::to_string(run.FailedShapes) +
+                          (run.FailedShapes == 1 ? " shape: " : " shapes: ") + run.Failure);
 }
 
 void RunMakeCenterLine() {
-  THostState state;
-  GetHostState(state);
-  if (state.SelectionCount == 0) {
-    ZelkMessageBox(TranslateText("Select shapes."), MB_OK | MB_ICONERROR);
-    return;
-  }
+  if (!CheckSelection()) return;
   auto form = std::make_unique<TCenterLine2014Fm>();
   form->ShowModal();
   const TMakeCenterLineRun& run = form->Run;

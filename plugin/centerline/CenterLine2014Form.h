@@ -54,6 +54,10 @@ struct TMakeCenterLineRun {
   int32_t ShapeCount = 0;   // shapes read from the selection
   int32_t LinedShapes = 0;  // shapes that got a center line
   int32_t CenterPaths = 0;  // paths of the center lines written
+  // Shapes whose center line could not be written, and why the first one
+  // could not.
+  int32_t FailedShapes = 0;
+  std::string Failure;
 };
 
 // The tool's "Wait..." window: its activation draws the center lines of the
@@ -79,9 +83,10 @@ void RunMakeCenterLine();
 
 // The work of the wait window: one center-line shape for every selected
 // shape that gives one, on the active layer, selected afterwards, all in
-// one undo step; the selected shapes stay as they are. A failure of the
-// run as a whole is reported ("Unable to proceed.") after the document is
-// put back; the lines written so far stay.
+// one undo step; the selected shapes stay as they are. A shape whose line
+// cannot be written is passed over and counted; those shapes, or a failure
+// of the run as a whole, are reported ("Unable to proceed." and why) after
+// the document is put back; the lines written so far stay.
 void RunMakeCenterLinesCommand(TMakeCenterLineRun& run);
 
 }  // namespace zelk

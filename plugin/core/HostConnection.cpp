@@ -6,12 +6,13 @@
 #include "platform/host/HostShape.h"
 #include "platform/host/HostShapes.h"
 #include "platform/host/HostView.h"
+#include "platform/ui/Forms.h"
+#include "plugin/core/Translate.h"
+#include "plugin/core/ZelkMessages.h"
 
 namespace zelk {
 
 HostApplicationRef HostApp;
-int SavedDocumentUnit = 0;
-int SavedReferencePoint = 0;
 
 namespace {
 bool HostCreated = false;
@@ -23,7 +24,9 @@ void GetHostState(THostState& state) {
     try {
       HostApp = CreateHostApplication();
       HostCreated = true;
-    } catch (...) {
+    } catch (const HostError&) {
+      // No host: every field stays clear, and each tool says what it
+      // misses; the next call tries again.
       HostApp.reset();
       return;
     }
@@ -48,6 +51,31 @@ void FinalizeHostConnection() {
   HostCreated = false;
 }
 
+bool CheckSelection(THostState& state, SelectionNeed need, SelectionMessage message) {
+  GetHostState(state);
+  const char* text = nullptr;
+  switch (need) {
+    case SelectionNeed::Some:
+      if (state.SelectionCount == 0) text = "Select shapes.";
+      break;
+    case SelectionNeed::One:
+      if (state.SelectionCount != 1) text = "Select one shape.";
+      break;
+    case SelectionNeed::Two:
+      if (state.SelectionCount != 2) text = "Select two shapes.";
+      break;
+  }
+  if (!text) return true;
+  if (message != SelectionMessage::Quiet)
+    ZelkMessageBox(TranslateText(text), MB_OK | (message == SelectionMessage::Warning ? MB_ICONWARNING : MB_ICONERROR));
+  return false;
+}
+
+bool CheckSelection(SelectionNeed need, SelectionMessage message) {
+  THostState state;
+  return CheckSelection(state, need, message);
+}
+
 namespace {
 
 HostDocumentRef NeedActiveDocument() {
@@ -63,17 +91,16 @@ EditProtocol::EditProtocol(const std::string& group, int referencePoint, bool op
       unit_(document_, HostUnit::Millimeter),
       reference_(document_, referencePoint),
       group_(document_, group) {
-  SavedDocumentUnit = unit_.Saved();
-  SavedReferencePoint = reference_.Saved();
   if (optimize) optimize_.emplace(HostApp);
 }
 
 EditProtocol::~EditProtocol() {
   try {
     Close();
-  } catch (...) {
-    // Nothing may leave a destructor; the tool's own error, if any, is the
-    // one that matters.
+  } catch (const std::exception& e) {
+    // Nothing may leave a destructor. When the work ends by an exception,
+    // that one is the failure to tell; otherwise this one is told.
+    if (std::uncaught_exceptions() <= exceptions_) ReportUnableToProceed(e.what());
   }
 }
 
@@ -84,8 +111,8 @@ void EditProtocol::Close() {
   const auto step = [&first](auto&& f) {
     try {
       f();
-    } catch (...) {
-      if (!first) first = std::current_exception();
+    } catch (const std::exception&) {
+      if (!first) first = std::current_exception();  // rethrown below
     }
   };
   step([&] { unit_.Restore(); });
@@ -101,7 +128,8 @@ EditProtocol::ViewRefresh::~ViewRefresh() {
   if (done) return;
   try {
     HostRefreshView(HostActiveView(HostApp));
-  } catch (...) {
+  } catch (const HostError&) {
+    // Only the view lags behind; the document is put back.
   }
 }
 

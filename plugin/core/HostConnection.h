@@ -4,6 +4,7 @@
 // the edit protocol that every tool follows when it changes the document.
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -27,12 +28,6 @@ struct THostState {
 // it, then kept until FinalizeHostConnection.
 extern HostApplicationRef HostApp;
 
-// The document unit and reference point found when the last edit protocol
-// began (EditProtocol writes them, and so do tools that read them with
-// DocumentUnitScope and ReferencePointScope of their own).
-extern int SavedDocumentUnit;
-extern int SavedReferencePoint;
-
 // Fills state afresh. Creates HostApp on first use; when that fails every
 // field stays false or 0, nothing is raised and the next call tries again.
 // A host error while the document, the selection or the document's shapes
@@ -42,6 +37,25 @@ void GetHostState(THostState& state);
 // Releases HostApp (at library unload); the next GetHostState creates it
 // again.
 void FinalizeHostConnection();
+
+// What a tool needs selected before it starts, and the message it shows
+// otherwise: at least one shape ("Select shapes."), exactly one ("Select one
+// shape.") or exactly two ("Select two shapes.").
+enum class SelectionNeed { Some, One, Two };
+// The icon of that message box, or no box at all.
+enum class SelectionMessage { Error, Warning, Quiet };
+
+// A launcher's first check: fills state (GetHostState) and answers whether
+// the selection meets need; otherwise shows need's message, translated,
+// and answers false. Host errors propagate as from GetHostState.
+//   THostState state;
+//   if (!CheckSelection(state)) return;
+//   if (!CheckSelection(state, SelectionNeed::Two)) return;
+bool CheckSelection(THostState& state, SelectionNeed need = SelectionNeed::Some,
+                    SelectionMessage message = SelectionMessage::Error);
+// The same when the launcher needs nothing else of the state.
+//   if (!CheckSelection()) return;
+bool CheckSelection(SelectionNeed need = SelectionNeed::Some, SelectionMessage message = SelectionMessage::Error);
 
 // The edit protocol of a tool run, built from the scopes of HostScopes.h:
 // construction saves the active document's unit and reference point,
@@ -83,6 +97,7 @@ class EditProtocol {
   CommandGroupScope group_;
   std::optional<OptimizationScope> optimize_;
   bool closed_ = false;
+  int exceptions_ = std::uncaught_exceptions();  // in flight when the protocol began
 };
 
 }  // namespace zelk

@@ -16,9 +16,6 @@
 
 namespace zelk {
 
-int32_t LastConvertedCount = -1;
-int32_t LastNotConvertedCount = 0;
-
 void CheckDocumentScale() {
   THostState state;
   GetHostState(state);
@@ -80,16 +77,13 @@ void ConvertOne(const HostShapeRef& shape, const HostShapeRangeRef& converted, b
 
 }  // namespace
 
-int32_t ConvertSelectionToCurves(bool useOwnGroup) {
-  int32_t result = -1;
-  LastConvertedCount = -1;
-  LastNotConvertedCount = 0;
-
+TCurveConversion ConvertSelectionToCurves(bool useOwnGroup) {
+  TCurveConversion conversion;
   THostState state;
   GetHostState(state);
-  if (state.SelectionCount < 1) return -1;
+  if (state.SelectionCount < 1) return conversion;
 
-  result = 0;
+  int32_t result = 0;
   std::optional<CommandGroupScope> group;
   std::optional<OptimizationScope> optimize;
   if (useOwnGroup) {
@@ -104,9 +98,10 @@ int32_t ConvertSelectionToCurves(bool useOwnGroup) {
       bool counted = false;
       try {
         ConvertOne(HostRangeItem(all, i), converted, counted);
-      } catch (...) {
-        // The shape stays as it is; whether it counts was settled before
-        // the conversion failed.
+      } catch (const HostError&) {
+        // The shape stays as it is and is counted below among those not
+        // converted; whether it counts as found was settled before the
+        // conversion failed.
       }
       if (counted) ++result;
     }
@@ -120,10 +115,11 @@ int32_t ConvertSelectionToCurves(bool useOwnGroup) {
     const int m = HostRangeCount(after);
     for (int i = 1; i <= m; ++i) {
       const int type = HostShapeType(HostRangeItem(after, i));
-      if (type != HostShapeKind::Curve && type != HostShapeKind::Group) ++LastNotConvertedCount;
+      if (type != HostShapeKind::Curve && type != HostShapeKind::Group) ++conversion.NotConverted;
     }
-  } catch (...) {
+  } catch (const HostError& e) {
     result = -1;
+    conversion.Failure = e.what();
   }
 
   if (useOwnGroup) {
@@ -131,8 +127,8 @@ int32_t ConvertSelectionToCurves(bool useOwnGroup) {
     group->Close();
     HostRefreshView(HostActiveView(HostApp));
   }
-  LastConvertedCount = result;
-  return result;
+  conversion.Converted = result;
+  return conversion;
 }
 
 }  // namespace zelk

@@ -3,6 +3,7 @@
 // document-scale warning and the conversion of the selection to curves.
 
 #include <cstdint>
+#include <string>
 
 namespace zelk {
 
@@ -10,18 +11,24 @@ namespace zelk {
 // nothing without a document; the tool runs afterwards in any case.
 void CheckDocumentScale();
 
+// What a conversion of the selection to curves did.
+struct TCurveConversion {
+  // The shapes found to convert (bitmaps count although they cannot be
+  // converted), or -1 without a selection or after a host failure outside
+  // a single shape.
+  int32_t Converted = -1;
+  // The shapes of the selection (groups opened) that were still neither
+  // curves nor groups afterwards: those that failed to convert.
+  int32_t NotConverted = 0;
+  // Why the conversion failed as a whole (Converted is then -1), else empty.
+  std::string Failure;
+};
+
 // Converts the selected shapes, and the members of selected groups at any
 // depth, to curves. With useOwnGroup the work is one command group of its
 // own ("Zelk convert to curves") with optimisation on; otherwise it runs
-// inside the caller's group. Returns the number of shapes found to convert
-// (bitmaps count although they cannot be converted), or -1 without a
-// selection or after a host failure outside a single shape.
-int32_t ConvertSelectionToCurves(bool useOwnGroup);
-
-// The result of the last ConvertSelectionToCurves, and the number of shapes
-// in the selection (groups opened) that were still neither curves nor
-// groups after it.
-extern int32_t LastConvertedCount;
-extern int32_t LastNotConvertedCount;
+// inside the caller's group. A shape that fails to convert is passed over
+// and counted in NotConverted.
+TCurveConversion ConvertSelectionToCurves(bool useOwnGroup);
 
 }  // namespace zelk

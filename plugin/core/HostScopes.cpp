@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/host/HostPage.h"
+#include "plugin/core/ZelkMessages.h"
 
 namespace zelk {
 namespace {
@@ -11,12 +12,16 @@ namespace {
 // Plug-in command groups open now: only the outermost one makes a step.
 int g_openGroups = 0;
 
-// Runs a restoring step from a destructor, where nothing may leave.
+// Runs a restoring step from a destructor, where nothing may leave. When
+// the scope ends by an exception, that one is the failure to tell and the
+// step's own goes with it; when it ends normally, the step's failure is
+// reported, so that a document left in another unit is never passed over.
 template <class F>
-void Quietly(F&& step) noexcept {
+void RestoreAtEnd(int exceptionsAtStart, F&& step) noexcept {
   try {
     step();
-  } catch (...) {
+  } catch (const std::exception& e) {
+    if (std::uncaught_exceptions() <= exceptionsAtStart) ReportUnableToProceed(e.what());
   }
 }
 
@@ -29,7 +34,9 @@ DocumentUnitScope::DocumentUnitScope(HostDocumentRef document, int unit)
   HostSetDocumentUnit(document_, unit);
 }
 
-DocumentUnitScope::~DocumentUnitScope() { Quietly([this] { Restore(); }); }
+DocumentUnitScope::~DocumentUnitScope() {
+  RestoreAtEnd(exceptions_, [this] { Restore(); });
+}
 
 void DocumentUnitScope::Restore() {
   if (!std::exchange(active_, false)) return;
@@ -43,7 +50,9 @@ ReferencePointScope::ReferencePointScope(HostDocumentRef document, int code)
   HostSetReferencePoint(document_, code);
 }
 
-ReferencePointScope::~ReferencePointScope() { Quietly([this] { Restore(); }); }
+ReferencePointScope::~ReferencePointScope() {
+  RestoreAtEnd(exceptions_, [this] { Restore(); });
+}
 
 void ReferencePointScope::Restore() {
   if (!std::exchange(active_, false)) return;
@@ -64,13 +73,14 @@ CommandGroupScope::~CommandGroupScope() {
   const bool failed = std::uncaught_exceptions() > exceptions_;
   open_ = false;
   --g_openGroups;
-  try {
+  bool closed = false;
+  RestoreAtEnd(exceptions_, [&] {
     HostEndCommandGroup(document_);
-  } catch (...) {
-    return;  // a group that did not close made no step to take back
-  }
-  if (outermost_ && (end_ == GroupEnd::Undo || (end_ == GroupEnd::UndoIfFailed && failed)))
-    Quietly([this] { HostUndo(document_, 1); });
+    closed = true;
+  });
+  // A group that did not close made no step to take back.
+  if (closed && outermost_ && (end_ == GroupEnd::Undo || (end_ == GroupEnd::UndoIfFailed && failed)))
+    RestoreAtEnd(exceptions_, [this] { HostUndo(document_, 1); });
 }
 
 void CommandGroupScope::Close() {
@@ -92,7 +102,9 @@ OptimizationScope::OptimizationScope(HostApplicationRef app)
   if (active_) HostSetOptimization(app_, -1);
 }
 
-OptimizationScope::~OptimizationScope() { Quietly([this] { Restore(); }); }
+OptimizationScope::~OptimizationScope() {
+  RestoreAtEnd(exceptions_, [this] { Restore(); });
+}
 
 void OptimizationScope::Restore() {
   if (!std::exchange(active_, false)) return;
@@ -105,7 +117,9 @@ AppUnitScope::AppUnitScope(HostApplicationRef app, int unit) : app_(std::move(ap
   HostSetAppUnit(app_, unit);
 }
 
-AppUnitScope::~AppUnitScope() { Quietly([this] { Restore(); }); }
+AppUnitScope::~AppUnitScope() {
+  RestoreAtEnd(exceptions_, [this] { Restore(); });
+}
 
 void AppUnitScope::Restore() {
   if (!std::exchange(active_, false)) return;

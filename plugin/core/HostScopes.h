@@ -12,11 +12,13 @@
 //   ... the work ...
 //
 // A constructor throws the host's error when its change fails, and has then
-// changed nothing. The destructor puts the state back and drops a failure
-// of its own (the work's error, if any, is the one that matters); Restore
-// (Close for a group) does it earlier and throws the host's error. Either
-// happens once.
+// changed nothing. The destructor puts the state back; when that fails, it
+// reports the failure ("Unable to proceed." and the host's reason) unless
+// the scope ends by an exception, the work's error, which is the one to
+// tell. Restore (Close for a group) does it earlier and throws the host's
+// error. Either happens once.
 
+#include <exception>
 #include <string>
 
 #include "platform/host/HostApplication.h"
@@ -39,6 +41,7 @@ class DocumentUnitScope {
   HostDocumentRef document_;
   int saved_;
   bool active_ = true;
+  int exceptions_ = std::uncaught_exceptions();  // in flight when the scope began
 };
 
 // The document's reference point (HostRefPoint codes): the point of a
@@ -56,6 +59,7 @@ class ReferencePointScope {
   HostDocumentRef document_;
   int saved_;
   bool active_ = true;
+  int exceptions_ = std::uncaught_exceptions();  // in flight when the scope began
 };
 
 // What becomes of a command group's undo step when its scope ends.
@@ -102,6 +106,7 @@ class OptimizationScope {
  private:
   HostApplicationRef app_;
   bool active_;  // it was off: this scope switched it on
+  int exceptions_ = std::uncaught_exceptions();
 };
 
 // The application's unit (HostUnit codes), in which it gives page sizes.
@@ -117,6 +122,7 @@ class AppUnitScope {
   HostApplicationRef app_;
   int saved_;
   bool active_ = true;
+  int exceptions_ = std::uncaught_exceptions();
 };
 
 }  // namespace zelk

@@ -303,8 +303,8 @@ void ReadHostColor(const HostColorRef& color, std::string& name, int32_t& value)
     try {
       const HostPaletteRef palette = HostColorPalette(color);
       name = HostColorName(HostPaletteColor(palette, HostPaletteFindColor(palette, color)), 0);
-    } catch (...) {
-      // The colour's own name stands.
+    } catch (const HostError&) {
+      // A palette that does not hold the colour: its own name stands.
     }
   }
   HostColorConvertToRGB(color);
@@ -315,8 +315,8 @@ void ReadColors(const HostShapeRef& shape, TShapeColor& color) {
   try {
     const HostFillRef fill = HostFillObject24(HostShapeFill(shape));
     if (HostFillType(fill) == HostFillKind::Uniform) ReadHostColor(HostFillColor(fill), color.FillName, color.Fill);
-  } catch (...) {
-    color.Fill = -1;
+  } catch (const HostError&) {
+    color.Fill = -1;  // a fill the host gives not counts as none
   }
   try {
     const HostOutlineRef outline = HostShapeOutline(shape);
@@ -324,8 +324,8 @@ void ReadColors(const HostShapeRef& shape, TShapeColor& color) {
     const HostOutlineRef copy = HostOutlineCopyObject(outline);
     if (HostOutlineType(copy) == HostOutlineKind::Solid)
       ReadHostColor(HostOutlineColor(copy), color.OutlineName, color.Outline);
-  } catch (...) {
-    color.Outline = -1;
+  } catch (const HostError&) {
+    color.Outline = -1;  // an outline the host gives not counts as none
   }
 }
 
@@ -333,6 +333,7 @@ void ReadColors(const HostShapeRef& shape, TShapeColor& color) {
 
 void TZelkOneCurve::CreateCurveFromShape(const HostShapeRef& Shape, bool OnlyBounds) {
   FPath.clear();
+  FReadFailure.clear();
   FColor.Fill = -1;
   FColor.Outline = -1;
   FColor.Width = 1.0;
@@ -377,8 +378,9 @@ void TZelkOneCurve::CreateCurveFromShape(const HostShapeRef& Shape, bool OnlyBou
         p.SetName(HostGetShapeName(s));
       }
     }
-  } catch (...) {
+  } catch (const std::exception& e) {
     FPath.clear();
+    FReadFailure = e.what();
   }
 
   if (FPath.empty()) {
@@ -388,7 +390,7 @@ void TZelkOneCurve::CreateCurveFromShape(const HostShapeRef& Shape, bool OnlyBou
   }
 }
 
-HostShapeRef TZelkOneCurve::CreateIDrawShape() const {
+HostShapeRef TZelkOneCurve::CreateIDrawShape(std::string* reason) const {
   try {
     THostState state;
     GetHostState(state);
@@ -411,7 +413,8 @@ HostShapeRef TZelkOneCurve::CreateIDrawShape() const {
       if (p->Closed()) HostSetSubPathClosed(sp, -1);
     }
     return HostCreateCurveShape(HostDocumentActiveLayer(HostActiveDocument(HostApp)), curve);
-  } catch (...) {
+  } catch (const std::exception& e) {
+    if (reason) *reason = e.what();
     return nullptr;
   }
 }

@@ -61,8 +61,12 @@ class TZelkOneCurve {
   // Reads a host shape (document unit millimetres): every curve under it,
   // groups opened, gives its sub-paths of non-zero length as paths named
   // after their shapes; the first curve gives the colours. Host failures
-  // while reading paths leave one zero-length path at the box centre.
+  // while reading paths leave one zero-length path at the box centre, and
+  // ReadFailure says why.
   void CreateCurveFromShape(const HostShapeRef& Shape, bool OnlyBounds);
+  // Why the last CreateCurveFromShape could not read the paths, or empty:
+  // a tool tells the user rather than passing the shape over unsaid.
+  const std::string& ReadFailure() const { return FReadFailure; }
 
   // Deep copy owned by the caller; the colour record is not copied.
   std::unique_ptr<TZelkOneCurve> GetCopy() const;
@@ -100,8 +104,10 @@ class TZelkOneCurve {
 
   // Writes all paths as one new curve shape on the active document's
   // active layer, without setting outline or fill; closed paths become
-  // closed sub-paths. Nothing on any failure.
-  HostShapeRef CreateIDrawShape() const;
+  // closed sub-paths. Nothing without a document or paths, and nothing on
+  // a failure, which leaves nothing in the document (the shape is made
+  // last, from the finished curve); reason then says why.
+  HostShapeRef CreateIDrawShape(std::string* reason = nullptr) const;
 
  private:
   friend class TZelkOneShape;
@@ -115,6 +121,7 @@ class TZelkOneCurve {
   // Colours read from the host; the shape takes them over after reading.
   TShapeColor FColor;
   std::unique_ptr<TZelkOnePath> FEmptyPath;
+  std::string FReadFailure;
 };
 
 }  // namespace zelk

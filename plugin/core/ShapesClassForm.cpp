@@ -5,6 +5,7 @@
 #include "plugin/core/ShapesClassShapes.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkDialog.h"
+#include "plugin/core/ZelkMessages.h"
 
 namespace zelk {
 
@@ -32,8 +33,10 @@ void TShapeClassFm::FormActivate(TObject*) {
       else
         Shapes->CollectDataFromCMX();
     }
-  } catch (...) {
-    // The calling tool decides on whatever the collection holds.
+  } catch (const std::exception& e) {
+    // Told once this window has closed; the calling tool decides on
+    // whatever the collection holds.
+    Failure = e.what();
   }
   Repaint();
 }
@@ -48,6 +51,7 @@ void RunWaitForm(TZelkShapes& shapes, TShapeClassRoute route, bool leaveConverte
   form->Route = route;
   form->LeaveConvertedToCurves = leaveConverted;
   form->ShowModal();
+  if (!form->Failure.empty()) ReportUnableToProceed(form->Failure);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // activated, and closes itself by its timer once the collection returned.
 
 #include <memory>
+#include <string>
 
 #include "platform/ui/Forms.h"
 
@@ -27,6 +28,8 @@ class TShapeClassFm : public TForm {
   TZelkShapes* Shapes = nullptr;
   TShapeClassRoute Route = TShapeClassRoute::Selection;
   bool LeaveConvertedToCurves = false;
+  // Why the collection failed (a host error), or empty.
+  std::string Failure;
 
   void FormCreate(TObject* sender);
   void FormActivate(TObject* sender);
@@ -35,8 +38,9 @@ class TShapeClassFm : public TForm {
 
 // Fill Shapes from the host selection directly (TZelkShapes::
 // CollectDataFromSelection) or through the CMX exchange file (TZelkShapes::
-// CollectDataFromCMX) inside the wait window. Errors of the collection are
-// swallowed: the caller finds whatever the collection holds.
+// CollectDataFromCMX) inside the wait window. A host error of the
+// collection is reported ("Unable to proceed." and why) once the window has
+// closed; the caller finds whatever the collection holds.
 void CollectShapesFromSelection(TZelkShapes& Shapes, bool LeaveConvertedToCurves);
 void CollectShapesFromCMX(TZelkShapes& Shapes);
 // A new collection in Shapes through the CMX exchange file for a tool

@@ -15,8 +15,9 @@
 #include "platform/host/HostShapes.h"
 #include "platform/ui/Forms.h"
 #include "plugin/core/HostConnection.h"
-#include "plugin/core/HostScopes.h"
 #include "plugin/core/HostRoutines.h"
+#include "plugin/core/HostScopes.h"
+#include "plugin/core/ToolSummary.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkMessages.h"
 #include "plugin/core/ZelkPreviewImage.h"
@@ -303,7 +304,7 @@ void TZelkShapes::PutInsidePreviewImage(TZelkPreviewImage& PreviewImage, bool Er
   PreviewImage.Repaint();
 }
 
-HostShapeRef TZelkShapes::CreateShapeInDocument() const {
+HostShapeRef TZelkShapes::CreateShapeInDocument(std::string* reason) const {
   try {
     const HostDocumentRef document = HostActiveDocument(HostApp);
     DocumentUnitScope mm(document);  // the user's unit comes back whatever happens
@@ -315,7 +316,8 @@ HostShapeRef TZelkShapes::CreateShapeInDocument() const {
     const HostShapeRef result = HostRangeGroup(range);
     HostSelectShape(result);
     return result;
-  } catch (...) {
+  } catch (const std::exception& e) {
+    if (reason) *reason = e.what();
     return nullptr;
   }
 }
@@ -325,8 +327,11 @@ HostShapeRef TZelkShapes::CreateShapeInDocument() const {
 namespace {
 
 // A failed reading of the selection is told under the caption "Zelk".
-void ShowReadingError(const std::string& text) {
-  MessageBox(text, "Zelk", MB_OK | MB_ICONERROR | MB_TOPMOST | MB_TASKMODAL);
+// The shapes could not be read: the message with the reason, and the run
+// counts as failed.
+void ShowReadingError(const std::string& text, const std::string& reason) {
+  SetToolFailure(reason);
+  MessageBox(text + "\n" + reason, "Zelk", MB_OK | MB_ICONERROR | MB_TOPMOST | MB_TASKMODAL);
 }
 
 std::vector<HostShapeRef> SelectedShapes() {
@@ -350,7 +355,8 @@ void TZelkShapes::ReadSelection() {
     shape->FOriginalPointer = original;
     try {
       shape->FName = HostGetShapeName(original);
-    } catch (...) {
+    } catch (const HostError&) {
+      // A shape the host names not keeps an empty name.
     }
     FShapesList.push_back(std::move(shape));
   }
@@ -369,28 +375,27 @@ void TZelkShapes::ReadSelection() {
     }
     const HostShapeRef group = HostRangeGroup(members);
     shape->FCurve->CreateCurveFromShape(group, FOnlyBounds);
+    // A shape whose paths the host would not give would read as a point:
+    // the reading fails rather than pass it on as that.
+    if (!shape->FCurve->ReadFailure().empty()) throw HostError(shape->FCurve->ReadFailure());
     shape->FColor = shape->FCurve->FColor;
   }
   RecalculateBoundBox();
 }
 
 void TZelkShapes::CollectDataFromSelection(bool LeaveConvertedToCurves) {
-  THostState state;
-  GetHostState(state);
-  if (!state.HasSelection) {
-    ZelkMessageBox(TranslateText("Select shapes."), MB_OK | MB_ICONERROR);
-    return;
-  }
+  if (!CheckSelection()) return;
   try {
     FFileName = HostDocumentFileName(HostActiveDocument(HostApp));
-  } catch (...) {
+  } catch (const HostError&) {
+    // A document the host names not: the collection has no file name.
   }
 
   // The selection as the user made it: the conversion below replaces
   // shapes by curves on some hosts, and undoing it takes those away again,
   // so these are the shapes to select at the end.
   const std::vector<HostShapeRef> userSelection = SelectedShapes();
-  ConvertSelectionToCurves(true);
+  FConversion = ConvertSelectionToCurves(true);
   const std::vector<HostShapeRef> convertedSelection = SelectedShapes();
 
   OptimizationScope optimize(HostApp);
@@ -403,9 +408,11 @@ void TZelkShapes::CollectDataFromSelection(bool LeaveConvertedToCurves) {
       DocumentUnitScope mm(document);
       FShapesList.clear();
       ReadSelection();
-    } catch (...) {
+    } catch (const std::exception& e) {
+      // Nothing is collected, and the tool stops for want of shapes.
       ShowReadingError(TranslateText("Bad shapes or parameters! Can not process.") + "\r" +
-                       TranslateText("Try to change parameters and convert objects to curves (Ctrl+Q)."));
+                           TranslateText("Try to change parameters and convert objects to curves (Ctrl+Q)."),
+                       e.what());
       FShapesList.clear();
     }
     reading.Close();
@@ -416,7 +423,7 @@ void TZelkShapes::CollectDataFromSelection(bool LeaveConvertedToCurves) {
   for (const HostShapeRef& s : LeaveConvertedToCurves ? convertedSelection : userSelection) {
     try {
       HostSelectShape(s);
-    } catch (...) {
+    } catch (const HostError&) {
       // A shape that no longer exists cannot be selected; the others can.
     }
   }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/host/HostTypes.h"
+#include "plugin/core/HostRoutines.h"
 #include "plugin/core/ShapesClassCurve.h"
 #include "plugin/core/ShapesClassTypes.h"
 
@@ -111,14 +112,18 @@ class TZelkShapes {
   // The host document the selection was read from.
   const std::string& FileName() const { return FFileName; }
   void SetFileName(const std::string& v) { FFileName = v; }
+  // What CollectDataFromSelection's conversion to curves did (Converted -1
+  // before any).
+  const TCurveConversion& Conversion() const { return FConversion; }
 
   // Fills the collection with one shape per selected host shape (a group
   // gives one shape with the paths of all its curves; other members count
   // as their bounding rectangles). The document and the user's selection
   // are left as they were, except that with LeaveConvertedToCurves the
   // selected shapes stay converted to curves. Messages: "Select shapes."
-  // without a selection, and an error (with an emptied collection) when the
-  // shapes cannot be read.
+  // without a selection, and an error with the reason (with an emptied
+  // collection, and the run noted as failed) when the shapes cannot be
+  // read, also when the host would not give the paths of one.
   void CollectDataFromSelection(bool LeaveConvertedToCurves);
   // Fills the collection through the CMX exchange file: the host exports
   // the selection (converted to curves), the file is read back and appends
@@ -155,9 +160,10 @@ class TZelkShapes {
 
   // Writes every shape (document unit millimetres while it works, restored
   // afterwards, also after a failure), groups them and selects the group,
-  // which is the result; empty when nothing was written or on failure.
-  // The caller wraps the call in its own command group.
-  HostShapeRef CreateShapeInDocument() const;
+  // which is the result; empty when nothing was written or on failure, and
+  // reason then says why a failure happened. The caller wraps the call in
+  // its own command group (to take back what a failure left written).
+  HostShapeRef CreateShapeInDocument(std::string* reason = nullptr) const;
 
  private:
   friend class TCmxShapeSink;  // appends the shapes the CMX reader finds
@@ -168,6 +174,7 @@ class TZelkShapes {
   TRectDbl FShapesBoundBox;
   bool FOnlyBounds = false;
   std::string FFileName;
+  TCurveConversion FConversion;
 };
 
 // Orients every closed path of every shape in place: a path inside an odd

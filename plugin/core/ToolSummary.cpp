@@ -27,7 +27,10 @@ std::string TakeToolSummary() { return std::exchange(Summary(), std::string()); 
 
 void SetToolSummaryListener(std::function<void(const std::string&)> listener) { Listener() = std::move(listener); }
 
-void SetToolFailure(std::string reason) { Failure() = reason.empty() ? std::string("failed") : std::move(reason); }
+void SetToolFailure(std::string reason) {
+  // The first failure is the cause; what follows from it is not.
+  if (Failure().empty()) Failure() = reason.empty() ? std::string("failed") : std::move(reason);
+}
 
 std::string TakeToolFailure() { return std::exchange(Failure(), std::string()); }
 

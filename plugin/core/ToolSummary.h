@@ -23,7 +23,7 @@ void SetToolSummaryListener(std::function<void(const std::string&)> listener);
 // could not export the selection, a file could not be written) notes the
 // reason it reported; the runner then ends with a failure status.
 void SetToolFailure(std::string reason);
-// The failure since the last call (empty when none), and clears it.
+// The first failure since the last call (empty when none), and clears it.
 std::string TakeToolFailure();
 
 }  // namespace zelk

@@ -30,8 +30,11 @@ bool& FreedAtUnload() {
 TForm& KeepToolWindowForm(std::unique_ptr<TForm> window) {
   auto& kept = Kept();
   // Closed windows of the same class have nothing more to show.
+  const TForm& added = *window;
+  const std::type_info& formClass = typeid(added);
   std::erase_if(kept, [&](const std::unique_ptr<TForm>& w) {
-    return w->ClassName() == window->ClassName() && !w->Visible() &&
+    const TForm& form = *w;
+    return typeid(form) == formClass && !w->Visible() &&
            std::find(Busy().begin(), Busy().end(), w.get()) == Busy().end();
   });
   kept.push_back(std::move(window));
@@ -40,6 +43,15 @@ TForm& KeepToolWindowForm(std::unique_ptr<TForm> window) {
     AtPluginUnload([] { FinalizeToolWindows(); });
   }
   return *kept.back();
+}
+
+TForm* FindToolWindowForm(const std::type_info& formClass) {
+  const auto& kept = Kept();
+  for (auto w = kept.rbegin(); w != kept.rend(); ++w) {
+    TForm& form = **w;
+    if (typeid(form) == formClass) return &form;
+  }
+  return nullptr;
 }
 
 std::vector<TForm*> KeptToolWindows() {

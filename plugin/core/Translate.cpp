@@ -1,6 +1,7 @@
 #include "plugin/core/Translate.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "platform/base/IniFile.h"
@@ -87,7 +88,8 @@ void SaveLanguageFile() {
   try {
     ForceDirectories(ExtractFileDir(LanguageFileName()));
     S().language.Save(LanguageFileName());
-  } catch (...) {
+  } catch (const std::exception&) {
+    // By design the learnt keys are kept for the next save.
   }
 }
 
@@ -111,8 +113,9 @@ void TranslateForm(TForm* form, std::string_view title, bool learn) {
     SetTranslateLearnMode(learn);
     if (form) TranslateOwnedComponents(form);
     if (S().learn) SaveLanguageFile();
-  } catch (...) {
-    // A dialog that cannot be translated completely shows what was done.
+  } catch (const std::exception&) {
+    // By design a dialog that cannot be translated completely shows what
+    // was done.
   }
 }
 
@@ -142,13 +145,26 @@ void ScaleListItemHeightsBy(TComponent* component, int32_t f) {
 }
 
 // The factor a form is scaled by, made at 100 %: the common one, or less
-// where the form would not fit the screen at it (never below 100 %).
+// where the form would not fit the screen at it, though never smaller than
+// the device's pixels (100 %, or 50 % where the window system doubles
+// every pixel: the form then looks as at 200 % on a screen of half the
+// size).
 int32_t FittingScaleFactor(const TForm& form) {
   const int32_t f = GetFormScaleFactor();
-  if (f <= 100 || form.Width() <= 0 || form.Height() <= 0) return f;
-  const int64_t wide = int64_t{TScreen::Width()} * 100 / form.Width();
-  const int64_t high = int64_t{TScreen::Height()} * 100 / form.Height();
-  return static_cast<int32_t>(std::max<int64_t>(100, std::min({int64_t{f}, wide, high})));
+  const double ratio = std::clamp(TScreen::PixelRatio(), 1.0, 8.0);
+  const int32_t least = static_cast<int32_t>(std::ceil(100 / ratio - 1e-9));
+  if (f <= least || form.Width() <= 0 || form.Height() <= 0) return f;
+  // Made smaller than designed, the client area shrinks and the frame
+  // does not: the client must fit what the frame leaves, with a percent to
+  // spare for what rounding adds to the controls' places and for a frame a
+  // little larger than reckoned.
+  const auto fits = [ratio](int64_t screen, int frame, int client, int whole) {
+    const int64_t k = screen * 100 / whole;
+    return ratio > 1 ? std::min(k, (screen - frame) * 100 / std::max(1, client) - 1) : k;
+  };
+  const int64_t wide = fits(TScreen::Width(), form.FrameWidth(), form.ClientWidth(), form.Width());
+  const int64_t high = fits(TScreen::Height(), form.FrameHeight(), form.ClientHeight(), form.Height());
+  return static_cast<int32_t>(std::max<int64_t>(least, std::min({int64_t{f}, wide, high})));
 }
 
 // The factor later sizes of a form follow: the one it was scaled by.

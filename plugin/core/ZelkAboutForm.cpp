@@ -11,6 +11,7 @@
 #include "platform/base/TextUtil.h"
 #include "platform/base/ZelkPaths.h"
 #include "platform/net/HttpClient.h"
+#include "platform/ui/FormBuilders.h"
 #include "platform/ui/Forms.h"
 #include "plugin/core/Options.h"
 #include "plugin/core/ToolPictures.h"
@@ -208,9 +209,7 @@ TZelkAboutFm::TZelkAboutFm() {
 }
 
 void TZelkAboutFm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  SetClientHeight(ClientHeight() + 1);
-  KeyPreview = true;
+  SetToolWindowStyle(*this, ToolWindowHeight::KeepWindowGrowOne);
   TranslateForm(this, "About", false);
 }
 
@@ -241,7 +240,9 @@ void TZelkAboutFm::UpdatesButtonClick(TObject*) {
   UpdatesButton->SetCaption(TranslateText("Stop"));
   try {
     CheckForUpdates(true, [this] { return !UpdateCheckStopped && ModalResult() == mrNone; });
-  } catch (...) {
+  } catch (const std::exception&) {
+    // The check tells what it could find; its other errors are passed over
+    // by design (the box stays usable).
   }
   UpdatesButton->SetCaption(caption);
   UpdateCheckRunning = false;
@@ -329,8 +330,8 @@ std::string PlainReplyText(std::string_view reply) {
 std::string RequestUpdateInfo(std::string_view software, std::string_view version) {
   try {
     return QueryUpdateServer(ReadUpdateServer(), software, version).value_or("");
-  } catch (...) {
-    return {};
+  } catch (const std::exception&) {
+    return {};  // by design any failure of the request is no answer
   }
 }
 
@@ -345,7 +346,9 @@ void CheckForUpdates(bool force, const std::function<bool()>& goOn) {
     // The day is stored before the check, so the automatic check runs once
     // in six days whatever its outcome.
     if (DaysBetween(Now(), last) > 5) IniWriteString(file, "Updates", "CheckDay", DateToStr(Today()));
-  } catch (...) {
+  } catch (const std::exception&) {
+    // By design settings that cannot be read or written leave the check to
+    // run again next time.
   }
   const int64_t days = DaysBetween(Now(), last);
   if (!force && days < 6) return;
@@ -383,7 +386,9 @@ void CheckForUpdates(bool force, const std::function<bool()>& goOn) {
     } else if (force) {
       Inform(TranslateText("No updates."), MB_ICONINFORMATION);
     }
-  } catch (...) {
+  } catch (const std::exception&) {
+    // By design the check is silent about its failures beyond the ones told
+    // above: the automatic check must never stop a tool.
   }
 }
 

@@ -8,17 +8,13 @@
 #include "plugin/core/HostRoutines.h"
 #include "plugin/core/Options.h"
 #include "plugin/core/ToolPictures.h"
+#include "plugin/core/ToolWindows.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkAboutForm.h"
 #include "plugin/core/ZelkMessages.h"
 
 namespace zelk {
 namespace {
-
-std::unique_ptr<TZelkMainFm>& ToolBarForm() {
-  static std::unique_ptr<TZelkMainFm> form;
-  return form;
-}
 
 std::vector<std::function<void()>>& UnloadSteps() {
   static std::vector<std::function<void()>> steps;
@@ -66,15 +62,14 @@ void PluginEntry(const ToolTable& tools, int32_t tool, int32_t arg) noexcept {
       RunTool(tools, tool, arg);
       return;
     }
-    auto& form = ToolBarForm();
-    if (!form) form = std::make_unique<TZelkMainFm>(tools);
+    TZelkMainFm* form = FindToolWindow<TZelkMainFm>();
+    if (!form) form = &KeepToolWindow(std::make_unique<TZelkMainFm>(tools));
     form->Show();
   });
 }
 
-TZelkMainFm* MainToolBar() { return ToolBarForm().get(); }
+TZelkMainFm* MainToolBar() { return FindToolWindow<TZelkMainFm>(); }
 void FinalizeMainForm() {
-  ToolBarForm().reset();
   std::vector<std::function<void()>> steps;
   steps.swap(UnloadSteps());
   for (auto step = steps.rbegin(); step != steps.rend(); ++step) (*step)();
@@ -208,16 +203,22 @@ TZelkMainFm::TZelkMainFm(const ToolTable& tools) : tools_(tools) {
 }
 
 void TZelkMainFm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  KeyPreview = true;
+  SetToolWindowStyle(*this, ToolWindowHeight::KeepWindow);
   TranslateForm(this, "", false);
   SetClientHeight(ToolBar1->Height());
   SetClientWidth(400);
   const int left = IniReadInteger(MainSettings(), "Position", "Left", -1);
   const int top = IniReadInteger(MainSettings(), "Position", "Top", -1);
   SetBounds(left, top, Width(), Height());
-  if (left < 0 || left + Width() > TScreen::Width() || top < 0 || top + Height() > TScreen::Height())
-    CenterOnScreen();
+  if (left < 0 || left + Width() > TScreen::Width() || top < 0 || top + Height() > TScreen::Height()) {
+    // Docked at the top left corner of the host's drawing, where the host
+    // shows one, so that it covers none of the drawing's middle.
+    int areaLeft = 0, areaTop = 0, areaWidth = 0, areaHeight = 0;
+    if (TScreen::DrawingArea(areaLeft, areaTop, areaWidth, areaHeight))
+      SetBounds(areaLeft, areaTop, Width(), Height());
+    else
+      CenterOnScreen();
+  }
 }
 
 void TZelkMainFm::FormClose(TObject*, TCloseAction&) {
@@ -226,7 +227,10 @@ void TZelkMainFm::FormClose(TObject*, TCloseAction&) {
 }
 
 void TZelkMainFm::FormKeyPress(TObject*, char32_t& key) {
-  if (key == 27) Close();
+  // Esc stays with the tool bar: pressed to end a tool's click in the
+  // drawing or to drop the selection, it must not hide the bar (which its
+  // close box and the host's Tools menu do).
+  if (key == 27) key = 0;
 }
 
 void TZelkMainFm::ToolButton8Click(TObject* sender) {

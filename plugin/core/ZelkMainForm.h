@@ -59,12 +59,29 @@ class TZelkMainFm : public TForm {
 
 // The tool bar, created by the first call with a negative tool number.
 TZelkMainFm* MainToolBar();
-// Frees the tool bar (library unload), then runs the steps registered
-// with AtPluginUnload.
+// The library's unload: runs the steps registered with AtPluginUnload,
+// which free the tool bar and the other tool windows.
 void FinalizeMainForm();
-// Registers a step for the library's unload: a tool's window that lives as
-// long as the plug-in (created once, hidden when closed) is freed by it.
-// The steps run newest first, each once.
+// Registers a step for the library's unload (the tool windows of
+// ToolWindows.h are freed by one). The steps run newest first, each once.
 void AtPluginUnload(std::function<void()> step);
+
+// What a tool keeps from one run to the next while the plug-in is loaded
+// (a master shape, a choice of the session), one value of each type: it
+// starts as T{} and is put back to T{} when the plug-in unloads.
+//   TReplaceState& state = PluginSessionValue<TReplaceState>();
+template <class T>
+T& PluginSessionValue() {
+  static T value{};
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    AtPluginUnload([] {
+      value = T{};
+      registered = false;
+    });
+  }
+  return value;
+}
 
 }  // namespace zelk

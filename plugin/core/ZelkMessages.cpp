@@ -1,6 +1,7 @@
 #include "plugin/core/ZelkMessages.h"
 
 #include "platform/ui/Forms.h"
+#include "plugin/core/ToolSummary.h"
 #include "plugin/core/Translate.h"
 
 namespace zelk {
@@ -9,13 +10,35 @@ int ZelkMessageBox(const std::string& text, unsigned flags) {
   return MessageBox(text, kZelkCaption, flags | MB_TOPMOST | MB_TASKMODAL);
 }
 
-void ReportUnableToProceed(std::string_view reason) noexcept {
+void ReportFailure(std::string_view text, std::string_view reason, FailureIcon icon) noexcept {
   try {
-    std::string text = TranslateText("Unable to proceed.");
-    if (!reason.empty()) text += "\n" + std::string(reason);
-    ZelkMessageBox(text, MB_OK | MB_ICONERROR);
+    SetToolFailure(std::string(reason.empty() ? text : reason));
+    std::string shown(text);
+    if (!reason.empty()) shown += "\n" + std::string(reason);
+    ZelkMessageBox(shown, MB_OK | (icon == FailureIcon::Warning ? MB_ICONWARNING : MB_ICONERROR));
   } catch (...) {
-    // Nothing more can be told when even the box fails.
+    // Nothing more can be told when even the box fails; the failure is
+    // noted above.
+  }
+}
+
+void ReportUnableToProceed(std::string_view reason) noexcept {
+  std::string text;
+  try {
+    text = TranslateText("Unable to proceed.");
+  } catch (const std::exception&) {
+    text = "Unable to proceed.";
+  }
+  ReportFailure(text, reason);
+}
+
+std::string CurrentExceptionText() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return {};
   }
 }
 

@@ -211,6 +211,7 @@ void TTimerSpeedButton::TimerExpired() {
     try {
       Click();
     } catch (...) {
+      // The repetition stops with whatever stopped the click, which goes on.
       repeatTimer_->SetEnabled(false);
       throw;
     }
@@ -475,8 +476,13 @@ void TZelkSpinEdit::DoExit() {
 }
 
 int TZelkSpinEdit::MinHeight() const {
-  const int h = TextHeightOf(Font());
-  return 4 * kBorderHeight + h + std::min(h, kSystemFontHeight) / 4 + 2;
+  // The system's border and font heights are device pixels: where the
+  // window system doubles every pixel, the field's own pixels hold two of
+  // them, and a form made smaller to fit keeps its rows.
+  const double ratio = std::clamp(TScreen::PixelRatio(), 1.0, 8.0);
+  const int h = static_cast<int>(std::lround(TextHeightOf(Font()) * ratio));
+  const int device = 4 * kBorderHeight + h + std::min(h, kSystemFontHeight) / 4 + 2;
+  return static_cast<int>(std::ceil(device / ratio - 1e-9));
 }
 
 void TZelkSpinEdit::SetBounds(int left, int top, int width, int height) {

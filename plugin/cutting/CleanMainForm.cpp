@@ -14,6 +14,7 @@
 #include "platform/host/HostShapes.h"
 #include "platform/ui/FormBuilders.h"
 #include "plugin/core/HostConnection.h"
+#include "plugin/core/ToolWindows.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkDialog.h"
 #include "plugin/core/ZelkMainForm.h"
@@ -21,15 +22,6 @@
 #include "plugin/cutting/WeedingLines2014Form.h"
 
 namespace zelk {
-
-namespace {
-
-std::unique_ptr<TCleanMainFm>& ToolBarForm() {
-  static std::unique_ptr<TCleanMainFm> form;
-  return form;
-}
-
-}  // namespace
 
 // --- the progress window ---
 
@@ -55,9 +47,6 @@ void TCleanProgressFm::FormActivate(TObject*) {
   } catch (const std::exception& e) {
     run_.CopyReady = false;
     run_.PreparationError = e.what();
-  } catch (...) {
-    run_.CopyReady = false;
-    run_.PreparationError = "?";
   }
   ProgressBar1->SetPosition(100);
 }
@@ -256,16 +245,10 @@ void TCleanMainFm::Button11Click(TObject*) {
 void TCleanMainFm::ButtonCloseClick(TObject*) { Close(); }
 
 void RunWeedingLines() {
-  auto& form = ToolBarForm();
-  if (!form) {
-    form = std::make_unique<TCleanMainFm>();
-    PrepareDialog(*form, "Weeding lines", {.restore = false});
-    AtPluginUnload([] { ToolBarForm().reset(); });
-  }
-  form->Show();
+  KeptToolWindow<TCleanMainFm>([](TCleanMainFm& f) { PrepareDialog(f, "Weeding lines", {.restore = false}); }).Show();
 }
 
-TCleanMainFm* WeedingToolBar() { return ToolBarForm().get(); }
+TCleanMainFm* WeedingToolBar() { return FindToolWindow<TCleanMainFm>(); }
 
 // --- selecting the weeding lines ---
 

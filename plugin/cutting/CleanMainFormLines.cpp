@@ -124,19 +124,12 @@ HostShapeRef StraightLineOf(const HostSubPathRef& sp) {
 // the body deleted. The group is taken back when the copy was not ready or
 // the mode failed.
 void RunWeedingFrame(TWeedingRun& run, bool areaMode, TWeedBody body, const WeedingLoop& loop) {
-  THostState state;
-  GetHostState(state);
-  if (state.SelectionCount == 0) {
-    ZelkMessageBox(TranslateText("Select shapes."), MB_OK | MB_ICONERROR);
-    return;
-  }
+  if (!CheckSelection()) return;
 
   const HostDocumentRef doc = HostActiveDocument(HostApp);
   CommandGroupScope group(doc, "Weeding", GroupEnd::UndoIfFailed);
   DocumentUnitScope mm(doc);
   ReferencePointScope corner(doc, HostRefPoint::BottomLeft);
-  SavedDocumentUnit = mm.Saved();
-  SavedReferencePoint = corner.Saved();
   OptimizationScope optimize(HostApp);
 
   run = TWeedingRun{};
@@ -184,7 +177,7 @@ void RunWeedingFrame(TWeedingRun& run, bool areaMode, TWeedBody body, const Weed
   optimize.Restore();
   try {
     HostRefreshView(HostActiveView(HostApp));
-  } catch (...) {
+  } catch (const HostError&) {
     // Only the view lags behind; the document is complete.
   }
   mm.Restore();
@@ -366,7 +359,7 @@ void DrawClickWeedingLines(TWeedingRun& run, TWeedDirection direction, TWeedClic
       if (!line) continue;
       try {
         ColorAndName(line);
-      } catch (...) {
+      } catch (const HostError&) {
         // The line is drawn; only its looks are missing.
       }
     }

@@ -14,9 +14,11 @@
 #include "platform/host/HostDocument.h"
 #include "platform/host/HostShape.h"
 #include "platform/host/HostShapeRange.h"
+#include "platform/ui/FormBuilders.h"
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/HostScopes.h"
 #include "plugin/core/Options.h"
+#include "plugin/core/ToolWindows.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkDialog.h"
 #include "plugin/core/ZelkMainForm.h"
@@ -25,11 +27,6 @@
 
 namespace zelk {
 namespace {
-
-std::unique_ptr<TContourCutting2014Fm>& Window() {
-  static std::unique_ptr<TContourCutting2014Fm> form;
-  return form;
-}
 
 constexpr int kIconSide = 16;
 constexpr ColorValue kIconGreen = 0x20A020;
@@ -95,8 +92,8 @@ bool ShapeAlive(const HostShapeRef& shape) {
   try {
     HostMoveShape(shape, 0, 0);
     return true;
-  } catch (...) {
-    return false;
+  } catch (const HostError&) {
+    return false;  // deleted (or never there): the answer sought
   }
 }
 
@@ -203,11 +200,7 @@ TContourCutting2014Fm::TContourCutting2014Fm(TComponent* owner) : TForm(owner) {
   DoCreate();
 }
 
-void TContourCutting2014Fm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  SetClientHeight(ClientHeight() + 1);
-  KeyPreview = true;
-}
+void TContourCutting2014Fm::FormCreate(TObject*) { SetToolWindowStyle(*this, ToolWindowHeight::KeepWindowGrowOne); }
 
 void TContourCutting2014Fm::FormKeyPress(TObject*, char32_t& key) {
   if (key != 27) return;
@@ -220,12 +213,7 @@ void TContourCutting2014Fm::FormClose(TObject*, TCloseAction&) { StoreFormContro
 void TContourCutting2014Fm::ButtonImageAssignClick(TObject* sender) {
   NormalStyleScope normal(this);
   RunOrReport([&] {
-    THostState host;
-    GetHostState(host);
-    if (host.SelectionCount < 1) {
-      ZelkMessageBox(TranslateText("Select shapes."), MB_OK | MB_ICONERROR);
-      return;
-    }
+    if (!CheckSelection()) return;
     // The selected shapes become one group, which stays in the document.
     const HostShapeRef group = HostRangeGroup(HostSelectionRange(HostApp));
     if (sender == ButtonContourAssign) {
@@ -284,8 +272,6 @@ void TContourCutting2014Fm::ButtonApplyClick(TObject*) {
       const HostDocumentRef doc = HostActiveDocument(HostApp);
       DocumentUnitScope mm(doc);
       ReferencePointScope corner(doc, HostRefPoint::BottomLeft);
-      SavedDocumentUnit = mm.Saved();
-      SavedReferencePoint = corner.Saved();
       const HostShapeRef& img = State.ImageShape;
       double left = HostBoxLeft(img), right = HostBoxRight(img), bottom = HostBoxBottom(img), top = HostBoxTop(img);
       if (State.ContourAssigned) {
@@ -297,7 +283,9 @@ void TContourCutting2014Fm::ButtonApplyClick(TObject*) {
       }
       Params.BlockWidth = VBlockColCount->ValueInteger() * ((right - left) + Params.CopyGap);
       Params.BlockHeight = VBlockRowCount->ValueInteger() * ((top - bottom) + Params.CopyGap);
-    } catch (...) {
+    } catch (const HostError&) {
+      // Shapes gone since they were assigned: the block keeps its size, and
+      // Apply finds the assignment invalid and says so.
     }
   }
   Params.MarkMethod = VMethod->ItemIndex();
@@ -355,23 +343,20 @@ void TContourCutting2014Fm::ecUnitsChange(TObject*) {
 }
 
 void RunCreateContourCutting() {
-  auto& form = Window();
-  if (!form) {
-    form = std::make_unique<TContourCutting2014Fm>();
-    PrepareDialog(*form, "Create contour cutting", {.restore = false});
-    AtPluginUnload([] { Window().reset(); });
-  }
-  form->ButtonClearClick(form.get());
-  form->State.Applied = false;
-  StoreFormControls(form.get(), sfDialogFolders);
-  form->VBlockFillClick(form.get());
-  form->VBlockUseCellsClick(form.get());
-  form->ecUnitsChange(form.get());
-  form->VMarkWithFilenameClick(form.get());
-  form->VMethodChange(form.get());
-  form->Show();
+  // Made once; every launch starts it afresh, with nothing assigned.
+  TContourCutting2014Fm& form = KeptToolWindow<TContourCutting2014Fm>(
+      [](TContourCutting2014Fm& f) { PrepareDialog(f, "Create contour cutting", {.restore = false}); });
+  form.ButtonClearClick(&form);
+  form.State.Applied = false;
+  StoreFormControls(&form, sfDialogFolders);
+  form.VBlockFillClick(&form);
+  form.VBlockUseCellsClick(&form);
+  form.ecUnitsChange(&form);
+  form.VMarkWithFilenameClick(&form);
+  form.VMethodChange(&form);
+  form.Show();
 }
 
-TContourCutting2014Fm* ContourCuttingWindow() { return Window().get(); }
+TContourCutting2014Fm* ContourCuttingWindow() { return FindToolWindow<TContourCutting2014Fm>(); }
 
 }  // namespace zelk

@@ -236,12 +236,11 @@ std::optional<std::string> MakeContourCutting(TContourCutState& state, const TCo
     state.Applied = applied;
   } catch (const std::exception& e) {
     failure = e.what();
-  } catch (...) {
-    failure = std::string();
   }
   try {
     HostRefreshView(HostActiveView(HostApp));
-  } catch (...) {
+  } catch (const HostError&) {
+    // Only the view lags behind; the pass is complete (or taken back).
   }
   return failure;
 }
@@ -250,8 +249,8 @@ HostShapeRef BuildCutGrid(int32_t Rows, int32_t Cols, double PosX, double PosY, 
                           double CellHeight) noexcept {
   try {
     return DrawCutGrid(Rows, Cols, PosX, PosY, CellWidth, CellHeight);
-  } catch (...) {
-    return nullptr;
+  } catch (const std::exception&) {
+    return nullptr;  // for callers without a failure path; the pass uses DrawCutGrid
   }
 }
 
@@ -277,7 +276,7 @@ TContourCutting2014WaitFm::TContourCutting2014WaitFm(TContourCutState& state, co
 }
 
 void TContourCutting2014WaitFm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
+  SetToolWindowStyle(*this, ToolWindowHeight::KeepWindow);
   TranslateForm(this, "Create contour cutting", false);
 }
 

@@ -187,11 +187,14 @@ class TCropMarkDrawing {
       NoOutline(text);
       BlackFill(text);
       return text;
-    } catch (...) {
+    } catch (const HostError&) {
+      // The label is a step of its own: the marks stand without it, and a
+      // text already made goes again.
       if (text) {
         try {
           HostDeleteShape(text);
-        } catch (...) {
+        } catch (const HostError&) {
+          // A text the host would not delete stays outside the result.
         }
       }
       return nullptr;
@@ -433,8 +436,8 @@ HostShapeRef CreateCropMarks(const HostShapeRangeRef& Range, int32_t Method, boo
   try {
     return DrawCropMarks(Range, Method, ShowOrigin, Gap, MarkSize, WithFileName, MarkShape, MinDistance, OutlineWidth,
                          WithTime, LabelSuffix);
-  } catch (...) {
-    return nullptr;
+  } catch (const std::exception&) {
+    return nullptr;  // for callers without a failure path; the tool uses DrawCropMarks
   }
 }
 

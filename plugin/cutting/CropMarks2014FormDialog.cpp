@@ -8,6 +8,7 @@
 #include "platform/canvas/Canvas.h"
 #include "platform/host/HostApplication.h"
 #include "platform/host/HostDocument.h"
+#include "platform/ui/FormBuilders.h"
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/HostScopes.h"
 #include "plugin/core/Options.h"
@@ -151,11 +152,7 @@ TCropMarks2014Fm::TCropMarks2014Fm(TComponent* owner) : TForm(owner) {
   DoCreate();
 }
 
-void TCropMarks2014Fm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  SetClientHeight(ClientHeight() + 1);
-  KeyPreview = true;
-}
+void TCropMarks2014Fm::FormCreate(TObject*) { SetToolWindowStyle(*this, ToolWindowHeight::KeepWindowGrowOne); }
 
 void TCropMarks2014Fm::FormKeyPress(TObject*, char32_t& key) {
   if (key == 27) Close();
@@ -200,8 +197,6 @@ void TCropMarks2014Fm::Button1Click(TObject*) {
     const HostDocumentRef doc = HostActiveDocument(HostApp);
     DocumentUnitScope mm(doc);
     ReferencePointScope corner(doc, HostRefPoint::BottomLeft);
-    SavedDocumentUnit = mm.Saved();
-    SavedReferencePoint = corner.Saved();
     CommandGroupScope group(doc, "CropMark", GroupEnd::UndoIfFailed);
     DrawCropMarks(HostSelectionRange(HostApp), Method->ItemIndex(), Origin->Checked(), Gap->Value(), Size->Value(),
                   MarkWithFilename->Checked(), MarkShape->ItemIndex(), MinDistance->Value(), OutlineWidth->Value(),
@@ -213,12 +208,7 @@ void TCropMarks2014Fm::Button1Click(TObject*) {
 }
 
 void RunCreateSimpleCropmarks() {
-  THostState state;
-  GetHostState(state);
-  if (state.SelectionCount == 0) {
-    ZelkMessageBox(TranslateText("Select shapes."), MB_OK | MB_ICONERROR);
-    return;
-  }
+  if (!CheckSelection()) return;
   auto form = std::make_unique<TCropMarks2014Fm>();
   PrepareDialog(*form, "Create simple cropmarks");
   form->MethodChange(form.get());

@@ -186,8 +186,6 @@ bool TDXFExport::CollectDXFData() {
     return true;
   } catch (const std::exception& e) {
     FailReason = e.what();
-  } catch (...) {
-    FailReason = "The host failed.";
   }
   Data = {};
   return false;

@@ -8,6 +8,7 @@
 #include "platform/host/HostApplication.h"
 #include "platform/host/HostDocument.h"
 #include "platform/host/HostLayer.h"
+#include "platform/ui/FormBuilders.h"
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/HostScopes.h"
 #include "plugin/core/Options.h"
@@ -68,11 +69,7 @@ TDXFFm::TDXFFm(TComponent* owner) : TForm(owner) {
   DoCreate();
 }
 
-void TDXFFm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  SetClientHeight(ClientHeight() + 1);
-  KeyPreview = true;
-}
+void TDXFFm::FormCreate(TObject*) { SetToolWindowStyle(*this, ToolWindowHeight::KeepWindowGrowOne); }
 
 void TDXFFm::FormKeyPress(TObject*, char32_t& key) {
   if (key == 27) Close();
@@ -148,7 +145,6 @@ void TDXFFm::RunExport(const std::string& path) {
     // Nothing was written and an earlier file stays as it was.
     NormalStyleScope normal(this);
     ReportUnableToProceed(failure);
-    SetToolFailure(failure);
     return;
   }
   SetToolSummary(std::string("DXF export: ") + (Export.Params.Format == 1 ? "HPGL" : "DXF") + " written to " + path +
@@ -164,18 +160,14 @@ void TDXFFm::MarkFailedPiece(const TNodeD& from, const TNodeD& to) {
     HostCreateEllipse2(layer, from.x, from.y, 1);
     HostCreateEllipse2(layer, to.x, to.y, 1);
     unit.Restore();
-  } catch (...) {
-    // A mark that cannot be drawn leaves the export as it is.
+  } catch (const HostError&) {
+    // A mark that cannot be drawn leaves the export as it is: the export
+    // already said which piece failed.
   }
 }
 
 void RunDXFExport() {
-  THostState state;
-  GetHostState(state);
-  if (state.SelectionCount < 1) {
-    ZelkMessageBox(TranslateText("Select shapes."), MB_OK | MB_ICONERROR);
-    return;
-  }
+  if (!CheckSelection()) return;
   auto form = std::make_unique<TDXFFm>();
   PrepareDialog(*form, "DXF export");
   form->ExpUnitsChange(form.get());

@@ -52,11 +52,7 @@ TDXFSimFm::TDXFSimFm(TComponent* owner) : TForm(owner) {
   DoCreate();
 }
 
-void TDXFSimFm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  SetClientHeight(ClientHeight() + 1);
-  KeyPreview = true;
-}
+void TDXFSimFm::FormCreate(TObject*) { SetToolWindowStyle(*this, ToolWindowHeight::KeepWindowGrowOne); }
 
 void TDXFSimFm::FormKeyPress(TObject*, char32_t& key) {
   if (key == 27) Close();

@@ -3,6 +3,7 @@
 #include "platform/base/IniFile.h"
 #include "platform/host/HostApplication.h"
 #include "platform/host/HostPage.h"
+#include "platform/ui/FormBuilders.h"
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/HostScopes.h"
 #include "plugin/core/ZelkDialog.h"
@@ -93,9 +94,7 @@ TPlotAdvFm::TPlotAdvFm(TComponent* owner) : TForm(owner) {
 }
 
 void TPlotAdvFm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  SetClientHeight(ClientHeight() + 1);
-  KeyPreview = true;
+  SetToolWindowStyle(*this, ToolWindowHeight::KeepWindowGrowOne);
   for (const std::string& name : IniFile::Load(PlotModelsFile()).Sections()) HPGLMANUFLIST->Items().Add(name);
 }
 
@@ -124,7 +123,8 @@ void TPlotAdvFm::HPGLMANUFLISTClick(TObject*) {
     RotateAxis->SetChecked(models.ReadBool(model, "ROTATE_AXIS", true));
     OneComandPerCurve->SetChecked(models.ReadBool(model, "OCPC", false));
     WriteEndOnRollDown->SetChecked(models.ReadBool(model, "WriteEnd", false));
-  } catch (...) {
+  } catch (const std::exception&) {
+    // A value a field refuses: the fields set so far keep the model's.
   }
 }
 
@@ -137,7 +137,8 @@ void TPlotAdvFm::PageSizesCBChange(TObject*) {
     const HostPageSizeRef size = HostPageSizesItem(HostPageSizes(HostApp), index);
     MediaWidth->SetValue(HostPageSizeEntryWidth(size));
     MediaHeight->SetValue(HostPageSizeEntryHeight(size));
-  } catch (...) {
+  } catch (const HostError&) {
+    // A size the host does not give leaves the media as it is.
   }
 }
 

@@ -254,8 +254,8 @@ bool FlattenCmxRecords(TCMXRecords& job, int32_t MaxDepth, bool WithLength, int3
     const int32_t last = Index < 0 ? job.SbpCount : Index;
     for (int32_t i = first; i <= last; ++i) f.Flatten(job.Sbp[static_cast<size_t>(i)], WithLength);
     return true;
-  } catch (...) {
-    return false;
+  } catch (const std::exception&) {
+    return false;  // a job that cannot be flattened (too large to hold): the caller says so
   }
 }
 

@@ -17,6 +17,7 @@
 #include "platform/host/HostPage.h"
 #include "platform/spool/PrintSpooler.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FormBuilders.h"
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/HostScopes.h"
 #include "plugin/core/Options.h"
@@ -255,23 +256,14 @@ class DetachLayout {
 
 }  // namespace
 
-void TDorvexFm4::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  SetClientHeight(ClientHeight() + 1);
-  KeyPreview = true;
-}
+void TDorvexFm4::FormCreate(TObject*) { SetToolWindowStyle(*this, ToolWindowHeight::KeepWindowGrowOne); }
 
 void TDorvexFm4::FormShow(TObject*) {
   ProfileNameChange(this);
   if (PrinterName->CanFocus()) PrinterName->SetFocus();
 }
 
-void TDorvexFm4::FormActivate(TObject*) {
-  try {
-    epUnitsChange(this);
-  } catch (...) {
-  }
-}
+void TDorvexFm4::FormActivate(TObject*) { epUnitsChange(this); }
 
 void TDorvexFm4::FormClose(TObject*, TCloseAction&) {
   UpdateIni(PlotSettingsFile(), [&](IniFile& ini) {
@@ -899,7 +891,7 @@ void FillPageSizes(TComboBox& sizes) {
     const HostPageSizesRef pages = HostPageSizes(HostApp);
     const int n = HostPageSizesCount(pages);
     for (int i = 1; i <= n; ++i) sizes.Items().Add(HostPageSizeValue(HostPageSizesItem(pages, i)), i);
-  } catch (...) {
+  } catch (const HostError&) {
     // A host without page sizes offers "Custom" alone.
   }
   sizes.SetItemIndex(0);

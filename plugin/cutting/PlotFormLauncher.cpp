@@ -84,8 +84,10 @@ bool CollectPlotSelectionInfo(TPlotRun& run) {
         ++run.LostShapeCount;
       }
     }
-  } catch (...) {
+  } catch (const HostError& e) {
+    // The selection cannot be read: no job.
     run.PrintedMarkSubPaths.clear();
+    ReportUnableToProceed(e.what());
     run.PlotJobFailed = true;
     return false;
   }
@@ -93,16 +95,14 @@ bool CollectPlotSelectionInfo(TPlotRun& run) {
   const HostDocumentRef doc = HostActiveDocument(HostApp);
   DocumentUnitScope mm(doc);
   ReferencePointScope corner(doc, HostRefPoint::BottomLeft);
-  SavedDocumentUnit = mm.Saved();
-  SavedReferencePoint = corner.Saved();
 
   const HostShapeRef selection = HostSelectionShape(HostApp);
   run.PlotColorText = "---";
   try {
     const HostFillRef fill = HostShapeFill(selection);
     if (HostFillType(fill) == HostFillKind::Uniform) run.PlotColorText = HostColorName(HostFillColor(fill));
-  } catch (...) {
-    run.PlotColorText = "---";
+  } catch (const HostError&) {
+    run.PlotColorText = "---";  // a selection without one fill: the log names no colour
   }
 
   const HostPageRef page = HostPagesItem(HostDocumentPages(doc), 1);
@@ -120,21 +120,22 @@ bool CollectPlotSelectionInfo(TPlotRun& run) {
 
 void MarkPlottedShapes(const TPlotRun& run) {
   if (!run.PlotState.PlotParameters.MarkPlot) return;
-  // The mark is a courtesy: when the host fails to make it, the job has
-  // gone out all the same and nothing is said.
-  try {
+  // The job has gone out; a mark the host cannot draw is taken back and
+  // told.
+  RunOrReport([&] {
     const HostDocumentRef doc = HostActiveDocument(HostApp);
     ReferencePointScope corner(doc, HostRefPoint::BottomLeft);
     DocumentUnitScope mm(doc);
-    CommandGroupScope group(doc, "DORVEX Mark");
+    CommandGroupScope group(doc, "DORVEX Mark", GroupEnd::UndoIfFailed);
     const double L = run.SelectionBox.Left / 10000.0, R = run.SelectionBox.Right / 10000.0;
     const double B = run.SelectionBox.Bottom / 10000.0, T = run.SelectionBox.Top / 10000.0;
     const HostLayerRef layer = HostActiveLayer(HostApp);
-    // The box's looks are set one by one; one the host refuses is left out.
+    // The box's looks are set one by one; one the host refuses is left out
+    // (the mark still shows where the job was cut).
     auto ignore = [](auto&& f) {
       try {
         f();
-      } catch (...) {
+      } catch (const HostError&) {
       }
     };
     const HostShapeRef box = HostCreateRectangle(layer, L, T, R, B, 0, 0, 0, 0);
@@ -162,18 +163,10 @@ void MarkPlottedShapes(const TPlotRun& run) {
     HostSelectShape(box);
     HostSelectShape(lines);
     HostGroupSelection(HostSelectionShape(HostApp));
-  } catch (...) {
-  }
+  });
 }
 
 namespace {
-
-// The export or the reading of its file failed: the message with the
-// reason on a line of its own, and the run counts as failed.
-void ReportExportFailure(const std::string& message, const std::string& reason, unsigned icon) {
-  ZelkMessageBox(reason.empty() ? message : message + "\n" + reason, MB_OK | icon);
-  SetToolFailure(reason.empty() ? message : reason);
-}
 
 // The small progress window while the job is prepared; it goes when the
 // preparation ends, however it ends.
@@ -209,7 +202,7 @@ bool ExportPlotSelection(TPlotRun& run, PreparationProgress& progress) {
   HostGroupSelection(HostSelectionShape(HostApp));
   ConvertPlotSelection();
   progress.Step(25);
-  CollectPlotSelectionInfo(run);
+  if (!CollectPlotSelectionInfo(run)) return false;
   progress.Step(50);
   try {
     HostExportFile(doc, MapPath(kCmxFile).string(), HostExportFilter::CMX, HostExportRange::Selection, 0, 0);
@@ -217,10 +210,7 @@ bool ExportPlotSelection(TPlotRun& run, PreparationProgress& progress) {
   } catch (const std::exception& e) {
     // The host's reason (a shape too far out, a folder that cannot be
     // written) goes with the message.
-    ReportExportFailure(TranslateText("Error CXM export."), e.what(), MB_ICONERROR);
-    run.PlotJobFailed = true;
-  } catch (...) {
-    ReportExportFailure(TranslateText("Error CXM export."), {}, MB_ICONERROR);
+    ReportFailure(TranslateText("Error CXM export."), e.what());
     run.PlotJobFailed = true;
   }
   progress.Step(75);
@@ -248,7 +238,7 @@ bool LoadPlotJob(TDorvexFm4& form) {
 
   ResetCmxJob(run.CmxJob);
   if (std::string why; !LoadCmxJob(run.CmxJob, kCmxFile, &why)) {
-    ReportExportFailure(TranslateText("Error CMX export."), why, MB_ICONWARNING);
+    ReportFailure(TranslateText("Error CMX export."), why, FailureIcon::Warning);
     return false;
   }
   // The host exports the curves' sub-paths in the order they were counted:
@@ -270,16 +260,19 @@ bool LoadPlotJob(TDorvexFm4& form) {
 
 void RunCutPlot() {
   THostState state;
-  GetHostState(state);
-  if (state.SelectionCount == 0) {
-    ZelkMessageBox(TranslateText("Select shapes."), MB_OK | MB_ICONERROR);
-    return;
-  }
+  if (!CheckSelection(state)) return;
 
   // The dialog's values come from the presets and the printers' sections;
   // it holds the run's state.
   auto form = std::make_unique<TDorvexFm4>();
   PrepareDialog(*form, "Cut/plot", {.fill = [&] { SetupPlotForm(*form); }, .restore = false});
+  // The logs' check box names their folder as this machine has it.
+  {
+    const std::string folder = "c:\\Zelk\\logs";
+    std::string caption = form->WriteLOGS->Caption();
+    if (const size_t at = caption.find(folder); at != std::string::npos)
+      form->WriteLOGS->SetCaption(caption.replace(at, folder.size(), MapPath(folder).string()));
+  }
   form->CanDraw = kDrawAllowed;
   TPlotRun& run = form->Run;
 
@@ -299,10 +292,7 @@ void RunCutPlot() {
   form->CanDraw = form->GBPreview->Visible() ? kDrawAllowed : 0;
 
   if (run.CmxJob.SbpCount >= 1) {
-    try {
-      form->epUnitsChange(form.get());
-    } catch (...) {
-    }
+    form->epUnitsChange(form.get());
     form->ShowModal();
     if (run.JobPlotted) MarkPlottedShapes(run);
   }

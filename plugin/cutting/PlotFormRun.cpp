@@ -87,9 +87,7 @@ std::function<void(int)> ProgressOf(TDorvexFm4& form) {
 void ReportUnprepared(const TPlotState& s) {
   if (s.BeyondPlotterRange)
     ReportUnableToProceed(TranslateText("The job is too large for the plotter."));
-  else
-    ZelkMessageBox(TranslateText("Error CMX export.") + "\n" + TranslateText("Unable to proceed."),
-                   MB_OK | MB_ICONERROR);
+  else ReportFailure(TranslateText("Error CMX export."), TranslateText("Unable to proceed."));
 }
 
 // The number of sub-paths of the enabled colours.
@@ -175,7 +173,8 @@ void WriteJobLog(const TPlotRun& run) {
   std::string document;
   try {
     document = HostDocumentValue46(HostActiveDocument(HostApp));
-  } catch (...) {
+  } catch (const HostError&) {
+    // The line without the document's name.
   }
   std::ofstream out(MapPath(file), std::ios::binary | std::ios::app);
   if (!out) return;
@@ -235,11 +234,13 @@ bool BuildPlotJob(TDorvexFm4& form, bool* sent) {
   // Told after every job that went out: the dialog may stay open for more.
   SetToolSummary(form.Run.Summary);
 
-  // A job that did not go out is not logged.
+  // A job that did not go out is not logged. The log is a record for the
+  // user, not part of the job: a line that cannot be written is passed over
+  // (the job went out).
   if (s.PlotParameters.WriteLOGS) {
     try {
       WriteJobLog(form.Run);
-    } catch (...) {
+    } catch (const std::exception&) {
     }
   }
   return true;
@@ -329,7 +330,6 @@ void TDorvexFm4::ButtonPLOTClick(TObject* sender) {
   } catch (const PlotFileError& e) {
     // The job file could not be written: nothing went out.
     ReportUnableToProceed(e.what());
-    SetToolFailure(e.what());
   }
   // Only a job that went out counts: the shapes are marked as plotted after
   // the dialog only then. A job that did not go out (the name box

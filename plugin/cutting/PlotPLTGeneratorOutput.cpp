@@ -33,8 +33,6 @@ int32_t Sat32(int64_t v) {
 }
 int32_t TruncSat(double v) { return Sat32(Trunc(v)); }
 
-void ShowError(const std::string& text) { ZelkMessageBox(text, MB_OK | MB_ICONERROR); }
-
 // The sender program for a UseQIRM value, or null.
 const char* QirmProgram(int32_t useQirm) {
   if (useQirm == 1) return "c:\\Zelk\\Qirm10.exe";
@@ -54,7 +52,7 @@ bool StartQirm(const char* program, std::string_view jobFileName, const std::str
   } else if (StartProgram(native, args, &why)) {
     return true;
   }
-  ShowError(TranslateText("Can not start program:") + " " + native + " (" + why + ")");
+  ReportFailure(TranslateText("Can not start program:") + " " + native, why);
   return false;
 }
 
@@ -70,38 +68,50 @@ void WriteJobFile(std::string_view data) {
 // Copies the job file to a file the user names. The name box offers the
 // job file as this machine names it; a name may start with "~" or be
 // relative to the working folder. An existing file is replaced only when
-// the user agrees, and only once the copy is complete.
+// the user agrees, and only once the copy is complete. A copy that cannot
+// be made is reported with its reason. The job file itself, the name
+// offered included, is where the job is already: that copy is done as it
+// stands.
 bool CopyJobToFile(std::string_view jobFileName, std::string& target) {
   const std::string def = MapPath(kPlotJobFile).string();
-  const std::string answer = InputBox(kZelkCaption, TranslateText("File name"), def);
-  if (answer == def || Trim(answer).empty()) return false;
+  std::string answer = def;
+  if (!InputQuery(kZelkCaption, TranslateText("File name"), answer) || Trim(answer).empty()) return false;
   try {
     const std::string path = ExpandUserPath(answer);
-    // The job file itself, under another of its names: nothing to copy.
     std::error_code same;
-    if (std::filesystem::equivalent(path, MapPath(jobFileName), same)) return false;
+    if (answer == def || std::filesystem::equivalent(path, MapPath(jobFileName), same)) {
+      target = MapPath(jobFileName).string();
+      return true;
+    }
     const std::string folder = ExtractFileDir(path);
     if (folder.empty() || !DirectoryExists(folder)) {
-      ShowError(TranslateText("No Such Directory!"));
+      ReportFailure(TranslateText("No Such Directory!"), folder.empty() ? path : folder);
       return false;
     }
     if (ExtractFileName(path).empty() || DirectoryExists(path)) {
-      ShowError(TranslateText("Wrong FileName!"));
+      ReportFailure(TranslateText("Wrong FileName!"), path);
       return false;
     }
     // No unless the user says otherwise: an answer not given keeps the file.
     if (FileExists(path) && ZelkMessageBox(TranslateText("The file already exists. Replace it?") + "\n" + path,
                                            MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
       return false;
-    const auto data = ReadBinaryFile(MapPath(jobFileName).string());
-    if (!data || !WriteFileAtomic(path, *data)) {
-      ShowError(TranslateText("Error copying file"));
+    const std::string job = MapPath(jobFileName).string();
+    const auto data = ReadBinaryFile(job);
+    std::string why;
+    if (!data) {
+      ReportFailure(TranslateText("Error copying file"), job + ": the job file cannot be read");
+      return false;
+    }
+    if (!WriteFileAtomic(path, *data, &why)) {
+      ReportFailure(TranslateText("Error copying file"), path + ": " + why);
       return false;
     }
     target = path;
     return true;
-  } catch (const std::exception&) {
-    ShowError(TranslateText("Wrong FileName!"));
+  } catch (const std::exception& e) {
+    // A name the file system cannot take.
+    ReportFailure(TranslateText("Wrong FileName!"), answer + ": " + e.what());
     return false;
   }
 }
@@ -115,7 +125,7 @@ std::string SpoolErrorText(int32_t code) {
 bool SpoolJobFile(std::string_view printerName, std::string_view jobFileName) {
   SpoolPrinter printer;
   auto fail = [&] {
-    ShowError(TranslateText("WinAPI error!") + " " + SpoolErrorText(printer.LastError()));
+    ReportFailure(TranslateText("WinAPI error!") + " " + SpoolErrorText(printer.LastError()));
     return false;
   };
   if (!printer.OpenPrinter(printerName)) return fail();
@@ -144,7 +154,7 @@ bool SendServiceJob(const TPlotState& state, std::string_view printerName, const
   if (!spool) return false;
   SpoolPrinter printer;
   auto fail = [&] {
-    ShowError(TranslateText("Error!") + " " + IntToStr(printer.LastError()));
+    ReportFailure(TranslateText("Error!") + " " + IntToStr(printer.LastError()));
     return false;
   };
   if (!printer.OpenPrinter(printerName)) return fail();

@@ -27,10 +27,7 @@ TPlotPreviewFm::TPlotPreviewFm(TComponent* owner) : TForm(owner) {
   DoCreate();
 }
 
-void TPlotPreviewFm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  KeyPreview = true;
-}
+void TPlotPreviewFm::FormCreate(TObject*) { SetToolWindowStyle(*this, ToolWindowHeight::KeepWindow); }
 
 void TPlotPreviewFm::FormActivate(TObject*) {
   // The job starts at the bottom of the media: show that end first.

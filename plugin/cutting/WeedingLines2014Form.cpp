@@ -119,14 +119,7 @@ TWeedingLinesFm::TWeedingLinesFm(TAutoWeeding& weeding, TComponent* owner) : TFo
   DoCreate();
 }
 
-void TWeedingLinesFm::FormCreate(TObject*) {
-  // The tool-window style has a lower caption; the client area keeps its
-  // size and grows by one pixel.
-  const int clientHeight = ClientHeight();
-  ToolWindowStyle = true;
-  SetClientHeight(clientHeight + 1);
-  KeyPreview = true;
-}
+void TWeedingLinesFm::FormCreate(TObject*) { SetToolWindowStyle(*this, ToolWindowHeight::KeepClientGrowOne); }
 
 void TWeedingLinesFm::FormKeyPress(TObject*, char32_t& key) {
   if (key == 27) Close();
@@ -185,8 +178,6 @@ void TWeedingLinesFm::RunComputation(bool lines) {
   } catch (const std::exception& e) {
     failed = true;
     failure = e.what();
-  } catch (...) {
-    failed = true;
   }
   busy_ = false;
   if (failed) {
@@ -264,8 +255,9 @@ void WriteWeedingResult(TZelkShapes& shapes) {
     DocumentUnitScope mm(document);
     ReferencePointScope corner(document, HostRefPoint::BottomLeft);
 
-    const HostShapeRef written = shapes.CreateShapeInDocument();
-    if (!written) throw HostError("The result could not be written into the document.");
+    std::string why;
+    const HostShapeRef written = shapes.CreateShapeInDocument(&why);
+    if (!written) throw HostError(why.empty() ? "The result could not be written into the document." : why);
     // The result was computed from the page's centre.
     double cx = 0, cy = 0;
     HostPageCenter(HostActivePage(document), cx, cy);
@@ -276,8 +268,9 @@ void WriteWeedingResult(TZelkShapes& shapes) {
     HostSetColorRGB(HostOutlineColor(outline), 255, 0, 0);
     try {
       HostSetShapeName(written, kWeedLineName);
-    } catch (...) {
-      // The result stands without its name.
+    } catch (const HostError&) {
+      // The result stands without its name (only "select weeding lines"
+      // misses it).
     }
     corner.Restore();
     mm.Restore();
@@ -286,7 +279,8 @@ void WriteWeedingResult(TZelkShapes& shapes) {
   }
   try {
     HostRefreshView(HostActiveView(HostApp));
-  } catch (...) {
+  } catch (const HostError&) {
+    // The result is in the document; only the view shows it later.
   }
 }
 

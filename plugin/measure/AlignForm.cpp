@@ -17,19 +17,14 @@
 #include "platform/ui/FormBuilders.h"
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/Options.h"
+#include "plugin/core/ToolWindows.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkDialog.h"
 #include "plugin/core/ZelkMessages.h"
-#include "plugin/measure/ArrangeWindows.h"
 
 namespace zelk {
 
 namespace {
-
-TToolWindowSlot<TAlignFm>& Slot() {
-  static TToolWindowSlot<TAlignFm> slot;
-  return slot;
-}
 
 // --- where B goes ---
 
@@ -223,14 +218,7 @@ TAlignFm::TAlignFm(TComponent* owner) : TForm(owner) {
   DoCreate();
 }
 
-void TAlignFm::FormCreate(TObject*) {
-  // The tool-window style has a lower caption; the client area keeps its
-  // size and grows by one pixel.
-  const int clientHeight = ClientHeight();
-  ToolWindowStyle = true;
-  SetClientHeight(clientHeight + 1);
-  KeyPreview = true;
-}
+void TAlignFm::FormCreate(TObject*) { SetToolWindowStyle(*this, ToolWindowHeight::KeepClientGrowOne); }
 
 void TAlignFm::FormClose(TObject*, TCloseAction&) { StoreFormControls(this, sfWrite); }
 
@@ -255,25 +243,19 @@ void TAlignFm::ecUnitsChange(TObject*) { SetSpinEditUnits(this, ecUnits->ItemInd
 void TAlignFm::Button1Click(TObject*) { Close(); }
 
 void RunAlign() {
-  TToolWindowSlot<TAlignFm>& slot = Slot();
-  if (slot.Shown()) return;
-  TAlignFm& form = slot.Renew();
+  if (RaiseToolWindow<TAlignFm>()) return;
+  TAlignFm& form = KeepToolWindow(std::make_unique<TAlignFm>());
   PrepareDialog(form, "Align");
   form.ecUnitsChange(&form);
   form.Show();
 }
 
-TAlignFm* AlignWindow() { return Slot().Get(); }
+TAlignFm* AlignWindow() { return FindToolWindow<TAlignFm>(); }
 
 // --- the work ---
 
 void AlignShapes(int tag) {
-  THostState state;
-  GetHostState(state);
-  if (state.SelectionCount != 2) {
-    ZelkMessageBox(TranslateText("Select two shapes."), MB_OK | MB_ICONERROR);
-    return;
-  }
+  if (!CheckSelection(SelectionNeed::Two)) return;
   const HostDocumentRef doc = HostActiveDocument(HostApp);
   // Positions and sizes about the centre of each box, in the document's
   // own unit.

@@ -147,8 +147,8 @@ double RasterArea(TZelkShapes& collection, int32_t n) {
     int64_t count = 0;
     for (uint8_t c : grid.cells) count += c != 0;
     return static_cast<double>(count) / k / k;
-  } catch (...) {
-    return 0;
+  } catch (const std::bad_alloc&) {
+    return 0;  // a grid too large to hold: by design the bitmap area shows 0
   }
 }
 

@@ -111,16 +111,12 @@ bool SavePriceList(const std::string& file, const TMemo& memo, bool readable) {
   if (!readable) {
     // The list the file holds was never shown, so what the memo holds is
     // no edit of it.
-    if (memo.Lines().Count() > 0) {
-      SetToolFailure("cannot write " + native);
-      ZelkMessageBox("Cannot write " + native + ": it could not be read.", MB_OK | MB_ICONERROR);
-    }
+    if (memo.Lines().Count() > 0) ReportFailure("Cannot write " + native + ": it could not be read.");
     return false;
   }
   std::string why;
   if (!ForceDirectories(ExtractFileDir(file)) || !WriteFileAtomic(native, memo.Lines().Text(), &why)) {
-    SetToolFailure("cannot write " + native);
-    ZelkMessageBox("Cannot write " + native + (why.empty() ? "" : ": " + why) + ".", MB_OK | MB_ICONERROR);
+    ReportFailure("Cannot write " + native + (why.empty() ? "" : ": " + why) + ".");
     return false;
   }
   return true;
@@ -151,10 +147,7 @@ TCost2014PricesFm::TCost2014PricesFm() {
   CenterOnScreen();
 }
 
-void TCost2014PricesFm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  KeyPreview = true;
-}
+void TCost2014PricesFm::FormCreate(TObject*) { SetToolWindowStyle(*this, ToolWindowHeight::KeepWindow); }
 
 void TCost2014PricesFm::FormKeyPress(TObject*, char32_t& key) {
   if (key == 27) {

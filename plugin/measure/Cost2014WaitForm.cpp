@@ -81,7 +81,7 @@ void MeasureItemPaths(const HostDocumentRef& doc, const HostShapeRef& shape, TCo
 
 // The reading itself, in millimetres inside the reader's command group.
 void ReadItems(bool lengthMode, const HostDocumentRef& doc, TCostData& data) {
-  if (lengthMode && ConvertSelectionToCurves(false) > 0)
+  if (lengthMode && ConvertSelectionToCurves(false).Converted > 0)
     ZelkMessageBox(TranslateText("Selection was converted to curves!"), MB_OK | MB_ICONWARNING);
   data.FileName = HostDocumentFileName(doc);
   const std::vector<HostShapeRef> shapes = SelectedShapes();
@@ -119,8 +119,10 @@ void TCost2014WaitFm::FormActivate(TObject*) {
   Timer1->SetEnabled(true);
   try {
     ReadCostItems(LengthMode, Data);
-  } catch (...) {
+  } catch (const std::exception& e) {
+    // Told once this window has closed (CollectCostItems); no items.
     Data = TCostData{};
+    Failure = e.what();
   }
 }
 
@@ -128,18 +130,14 @@ void TCost2014WaitFm::Timer1Timer(TObject*) { Close(); }
 
 bool ReadCostItems(bool lengthMode, TCostData& data) {
   data = TCostData{};
-  THostState state;
-  GetHostState(state);
-  if (state.SelectionCount < 1) {
-    ZelkMessageBox(TranslateText("Select shapes."), MB_OK | MB_ICONERROR);
-    return false;
-  }
+  if (!CheckSelection()) return false;
   const HostDocumentRef doc = HostActiveDocument(HostApp);
   // The selection as the user made it: reading it in length mode selects
   // every shape alone, and undoing the reading need not bring it back.
   const std::vector<HostShapeRef> userSelection = SelectedShapes();
 
   bool read = false;
+  std::exception_ptr failure;
   {
     // Scopes end in reverse order: the unit comes back, the group closes
     // and is taken back (the conversion to curves and the selections made
@@ -148,12 +146,13 @@ bool ReadCostItems(bool lengthMode, TCostData& data) {
     CommandGroupScope group(doc, "Zelk 6", GroupEnd::Undo);
     try {
       DocumentUnitScope mm(doc);
-      SavedDocumentUnit = mm.Saved();
       ReadItems(lengthMode, doc, data);
       mm.Restore();
       read = true;
-    } catch (...) {
+    } catch (const std::exception& e) {
+      // No items; the document is put back below, then the failure passes on.
       data = TCostData{};
+      failure = std::current_exception();
     }
   }
   try {
@@ -173,6 +172,7 @@ bool ReadCostItems(bool lengthMode, TCostData& data) {
   } catch (const HostError&) {
     // The selection stays as the host left it.
   }
+  if (failure) std::rethrow_exception(failure);
   return read;
 }
 
@@ -187,6 +187,7 @@ void CollectCostItems(bool lengthMode, TCostData& data) {
   form->LengthMode = lengthMode;
   form->Data = TCostData{};
   form->ShowModal();
+  if (!form->Failure.empty()) ReportUnableToProceed(form->Failure);
   data = std::move(form->Data);
   data.Count = static_cast<int32_t>(data.Item.size());
   SortCostItems(data);

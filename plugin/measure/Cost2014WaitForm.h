@@ -50,6 +50,8 @@ class TCost2014WaitFm : public TForm {
   // What the reading is given and what it fills.
   bool LengthMode = false;
   TCostData Data;
+  // Why the reading failed (a host error), or empty.
+  std::string Failure;
 
   void FormCreate(TObject* sender);
   void FormActivate(TObject* sender);

@@ -114,16 +114,9 @@ std::string CostCsvLine(const std::vector<std::string>& cells) {
 bool WriteCostCsv(const std::string& file, std::string_view text) {
   // Written whole beside the file and renamed over it: a failed write
   // leaves the old file as it was.
-  bool written = false;
-  try {
-    written = WriteFileAtomic(file, text);
-  } catch (...) {
-    written = false;
-  }
-  if (!written) {
-    SetToolFailure("cannot write " + file);
-    ZelkMessageBox(TranslateText("Wrong FileName!"), MB_OK | MB_ICONERROR);
-  }
+  std::string why;
+  const bool written = WriteFileAtomic(file, text, &why);
+  if (!written) ReportFailure(TranslateText("Wrong FileName!"), file + ": " + why);
   return written;
 }
 
@@ -709,8 +702,9 @@ void RunCatalogCostCalculator(bool Append, TCost2019Fm* Window) {
   PrepareDialog(*form, {});
   try {
     form->C->LoadFromFile(kCostCatalogFolder);
-  } catch (...) {
-    // The list goes on with the catalogue as far as it was loaded.
+  } catch (const std::exception&) {
+    // By design the list goes on with the catalogue as far as it was
+    // loaded; files that could not be read are named below.
   }
   // Prices from defaults in place of a catalogue that exists are no prices
   // to rely on: the user is told.

@@ -226,9 +226,7 @@ TCost2019OptionsFm::~TCost2019OptionsFm() {
 }
 
 void TCost2019OptionsFm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  SetClientHeight(ClientHeight() + 1);
-  KeyPreview = true;
+  SetToolWindowStyle(*this, ToolWindowHeight::KeepWindowGrowOne);
   // The notes; the dialog's translation translates them with the rest.
   for (const char* line : {"You have to restart function before parameters will take effect.",
                            "Outline and Fill colors will be converted to RGB mode.",
@@ -440,13 +438,13 @@ std::unique_ptr<TCatalog> ShowCatalogOptions() {
   auto catalog = std::make_unique<TCatalog>();
   try {
     catalog->LoadFromFile(kCostCatalogFolder);
-  } catch (...) {
-    // The dialog edits what was loaded.
+  } catch (const std::exception&) {
+    // The dialog edits what was loaded; a file that could not be read is
+    // reported below and never replaced.
   }
   // A catalogue file that cannot be read is never replaced by the defaults
   // the dialog would show in its place.
   if (!catalog->UnreadableFiles().empty()) {
-    SetToolFailure("cannot read " + catalog->UnreadableFiles().front());
     ReportUnableToProceed("Cannot read " + catalog->UnreadableFiles().front() + ".");
     return catalog;
   }
@@ -472,7 +470,6 @@ std::unique_ptr<TCatalog> ShowCatalogOptions() {
   try {
     catalog->SaveToFile(kCostCatalogFolder);
   } catch (const std::exception& e) {
-    SetToolFailure(e.what());
     ReportUnableToProceed(e.what());
   }
   TCostListOptions out = options;

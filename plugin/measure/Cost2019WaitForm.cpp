@@ -31,8 +31,9 @@ void TCost2019WaitFm::FormActivate(TObject*) {
       if (thisMethod == 1) CuttingTimeOfShape(*thisShape, thisTime, thisCost, thisPrice);
       else thisResult = ShapeArea(*thisShape, false);
     }
-  } catch (...) {
-    // The caller goes on with the fields as they were.
+  } catch (const std::exception&) {
+    // By design a measurement that fails leaves the fields as they were
+    // (0 for a new row); the list shows what could be measured.
   }
   Repaint();
 }

@@ -194,9 +194,7 @@ TCurveDuplicates2018Fm::TCurveDuplicates2018Fm(TCurveDuplicatesRun& run, TCompon
 }
 
 void TCurveDuplicates2018Fm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  SetClientHeight(ClientHeight() + 1);
-  KeyPreview = true;
+  SetToolWindowStyle(*this, ToolWindowHeight::KeepWindowGrowOne);
   TranslateForm(this, {}, false);
 }
 
@@ -231,31 +229,25 @@ void TCurveDuplicates2018Fm::ButtonOKClick(TObject*) {
       if (answer == IDYES) run_.DeleteDuplicates();
       else if (!run_.PerPath) run_.SelectDuplicates();
     }
-  } catch (...) {
+  } catch (const HostError& e) {
+    // The launcher takes the run's group back.
     run_.Undo = true;
-    ZelkMessageBox(TranslateText("CorelDRAW ERROR!"), MB_OK | MB_ICONERROR);
+    ReportFailure(TranslateText("CorelDRAW ERROR!"), e.what());
   }
   run_.Busy = false;
 }
 
 void RunFindDuplicates() {
-  THostState state;
-  GetHostState(state);
-  if (state.SelectionCount < 1) {
-    ZelkMessageBox(TranslateText("Select shapes."), MB_OK | MB_ICONERROR);
-    return;
-  }
+  if (!CheckSelection()) return;
   TCurveDuplicatesRun run;
   const HostDocumentRef doc = HostActiveDocument(HostApp);
   CommandGroupScope group(doc, "Zelk 6");
   {
     DocumentUnitScope mm(doc);
     ReferencePointScope corner(doc, HostRefPoint::BottomLeft);
-    SavedDocumentUnit = mm.Saved();
-    SavedReferencePoint = corner.Saved();
     OptimizationScope optimize(HostApp);
     try {
-      if (ConvertSelectionToCurves(false) > 0)
+      if (ConvertSelectionToCurves(false).Converted > 0)
         ZelkMessageBox(TranslateText("Selection was converted to curves!"), MB_OK | MB_ICONWARNING);
       run.CollectDuplicateShapes();
       if (run.Selection.Count == 0) {
@@ -268,21 +260,22 @@ void RunFindDuplicates() {
         if (form->ShowModal() != mrOk) run.Undo = true;
         StoreFormControls(form.get(), sfWrite);
       }
-    } catch (...) {
+    } catch (const HostError& e) {
       run.Undo = true;
-      ZelkMessageBox(TranslateText("CorelDRAW ERROR!"), MB_OK | MB_ICONERROR);
+      ReportFailure(TranslateText("CorelDRAW ERROR!"), e.what());
     }
     try {
       corner.Restore();
       mm.Restore();
-    } catch (...) {
-      // The group is closed all the same.
+    } catch (const HostError& e) {
+      // Told; the group is closed all the same.
+      ReportUnableToProceed(e.what());
     }
     group.Close(run.Undo ? GroupEnd::Undo : GroupEnd::Keep);
   }
   try {
     HostRefreshView(HostActiveView(HostApp));
-  } catch (...) {
+  } catch (const HostError&) {
     // A view that cannot be redrawn changes nothing of the run.
   }
 }

@@ -61,11 +61,9 @@ void TCurveIntersections2014Fm::FormCreate(TObject*) {
 void TCurveIntersections2014Fm::FormActivate(TObject*) {
   if (!Modal()) return;
   Timer1->SetEnabled(true);
-  try {
-    RunShowIntersectionCommand();
-  } catch (...) {
-    // Whatever went wrong has been told or ends the tool quietly.
-  }
+  // A failure outside the search and the edits (reading the host's state)
+  // is told here.
+  RunOrReport([] { RunShowIntersectionCommand(); });
 }
 
 void TCurveIntersections2014Fm::Timer1Timer(TObject*) { Close(); }
@@ -327,18 +325,19 @@ namespace {
 
 // The search: converts the selection, reads it, finds the crossings and
 // takes the conversion and the search's group back. A shape that stays no
-// curve is told to the user and nothing is searched.
+// curve is told to the user and nothing is searched. A host error ends the
+// search and is told once the document is back; the points found so far
+// are still asked about.
 void SearchIntersections(TShapeSelection& selection, TIntersectionNodes& nodes) {
   ConvertSelectionToCurves(true);
   const HostDocumentRef doc = HostActiveDocument(HostApp);
+  std::string failure;
   {
     CommandGroupScope group(doc, "FindIntersects");
     OptimizationScope optimize(HostApp);
     try {
       DocumentUnitScope mm(doc);
       ReferencePointScope corner(doc, HostRefPoint::BottomLeft);
-      SavedDocumentUnit = mm.Saved();
-      SavedReferencePoint = corner.Saved();
       const HostShapeRef selectionShape = HostSelectionShape(HostApp);
       HostShapeOp45(selectionShape);
       const HostShapesRef shapes = HostShapeShapes(selectionShape);
@@ -353,20 +352,22 @@ void SearchIntersections(TShapeSelection& selection, TIntersectionNodes& nodes) 
         ReadShapeSelection(selection);
         FindCurveIntersections(selection, nodes);
       }
-    } catch (...) {
-      // The search ends here; the points found so far are asked about.
+    } catch (const HostError& e) {
+      failure = e.what();
     }
     optimize.Restore();
     HostRefreshView(HostActiveView(HostApp));
     group.Close();
   }
   HostUndo(doc, 2);
+  if (!failure.empty()) ReportUnableToProceed(failure);
 }
 
 // "Yes": every analysed shape broken apart and each piece broken at every
 // crossing on it; all pieces selected.
 void BreakIntersects(const TShapeSelection& selection, const TIntersectionNodes& nodes) {
   EditProtocol edit("BreakIntersects", HostRefPoint::Center);
+  std::string failure;
   try {
     const HostShapeRangeRef pieces = HostCreateShapeRange(HostApp);
     for (int i = 1; i <= selection.count; ++i) {
@@ -414,15 +415,19 @@ void BreakIntersects(const TShapeSelection& selection, const TIntersectionNodes&
     }
     HostClearSelection(edit.Document());
     HostRangeSelect(broken);
-  } catch (...) {
-    // What was broken so far stays broken.
+  } catch (const HostError& e) {
+    // What was broken so far stays broken, in the run's step; told once the
+    // document is back.
+    failure = e.what();
   }
   edit.Close();
+  if (!failure.empty()) ReportUnableToProceed(failure);
 }
 
 // "No": a red cross 10 mm wide and high on every crossing, grouped.
 void ShowIntersects(TIntersectionNodes& nodes) {
   EditProtocol edit("FindIntersects", HostRefPoint::Center);
+  std::string failure;
   try {
     const HostDocumentRef& doc = edit.Document();
     const HostLayerRef layer = HostActiveLayer(HostApp);
@@ -442,21 +447,19 @@ void ShowIntersects(TIntersectionNodes& nodes) {
     HostClearSelection(doc);
     for (int p = 1; p <= nodes.count; ++p) HostSelectShape(nodes.S[static_cast<size_t>(p)]);
     HostGroupSelection(HostDocumentSelection(doc));
-  } catch (...) {
-    // The markers made so far stay.
+  } catch (const HostError& e) {
+    // The markers made so far stay, in the run's step; told once the
+    // document is back.
+    failure = e.what();
   }
   edit.Close();
+  if (!failure.empty()) ReportUnableToProceed(failure);
 }
 
 }  // namespace
 
 void RunShowIntersectionCommand() {
-  THostState state;
-  GetHostState(state);
-  if (state.SelectionCount < 1) {
-    ZelkMessageBox(TranslateText("Select shapes."), MB_OK | MB_ICONERROR);
-    return;
-  }
+  if (!CheckSelection()) return;
 
   TShapeSelection selection;
   TIntersectionNodes nodes;

@@ -139,11 +139,9 @@ void RunPerimeter() {
   PrepareDialog(*form, "Perimeter", {.restore = false});
   form->ECS = std::make_unique<TZelkShapes>();
   form->ECS->SetOnlyBounds(true);
-  // The count of the last conversion would otherwise be that of an earlier
-  // tool when this one finds no selection to convert.
-  LastConvertedCount = 0;
   CollectShapesFromSelection(*form->ECS, true);
-  if (LastConvertedCount > 0) ZelkMessageBox(TranslateText("Selection was converted to curves!"), MB_OK | MB_ICONWARNING);
+  if (form->ECS->Conversion().Converted > 0)
+    ZelkMessageBox(TranslateText("Selection was converted to curves!"), MB_OK | MB_ICONWARNING);
   if (form->ECS->ShapeCount() == 0) return;
   StoreFormControls(form.get(), sfDialogFolders);
   form->PriceChange(form.get());

@@ -6,19 +6,14 @@
 #include "platform/ui/FormBuilders.h"
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/Options.h"
+#include "plugin/core/ToolWindows.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkDialog.h"
 #include "plugin/core/ZelkMessages.h"
-#include "plugin/measure/ArrangeWindows.h"
 
 namespace zelk {
 
 namespace {
-
-TToolWindowSlot<TRefScaleFm>& Slot() {
-  static TToolWindowSlot<TRefScaleFm> slot;
-  return slot;
-}
 
 // The unit lists hold "mm" and "inch".
 int UnitOfItem(int itemIndex) { return itemIndex == 1 ? ctInch : ctMM; }
@@ -60,14 +55,7 @@ TRefScaleFm::TRefScaleFm(TComponent* owner) : TForm(owner) {
   DoCreate();
 }
 
-void TRefScaleFm::FormCreate(TObject*) {
-  // The tool-window style has a lower caption; the client area keeps its
-  // size and grows by one pixel.
-  const int clientHeight = ClientHeight();
-  ToolWindowStyle = true;
-  SetClientHeight(clientHeight + 1);
-  KeyPreview = true;
-}
+void TRefScaleFm::FormCreate(TObject*) { SetToolWindowStyle(*this, ToolWindowHeight::KeepClientGrowOne); }
 
 void TRefScaleFm::FormClose(TObject*, TCloseAction&) { StoreFormControls(this, sfWrite); }
 
@@ -87,9 +75,8 @@ void TRefScaleFm::Button1Click(TObject*) {
 }
 
 void RunReferenceScale() {
-  TToolWindowSlot<TRefScaleFm>& slot = Slot();
-  if (slot.Shown()) return;
-  TRefScaleFm& form = slot.Renew();
+  if (RaiseToolWindow<TRefScaleFm>()) return;
+  TRefScaleFm& form = KeepToolWindow(std::make_unique<TRefScaleFm>());
   PrepareDialog(form, "Reference scale");
   form.OUnitsChange(&form);
   form.NUnitsChange(&form);
@@ -97,18 +84,13 @@ void RunReferenceScale() {
   form.Show();
 }
 
-TRefScaleFm* ReferenceScaleWindow() { return Slot().Get(); }
+TRefScaleFm* ReferenceScaleWindow() { return FindToolWindow<TRefScaleFm>(); }
 
 // --- the work ---
 
 void ScaleSelection(double percent) {
   if (percent == 0) return;
-  THostState state;
-  GetHostState(state);
-  if (!state.HasSelection) {
-    ZelkMessageBox(TranslateText("Select shapes."), MB_OK | MB_ICONERROR);
-    return;
-  }
+  if (!CheckSelection()) return;
   // The selection as one shape, in the document's unit, about the
   // document's reference point as the user has it: one host edit.
   const HostShapeRef selection = HostSelectionShape(HostApp);

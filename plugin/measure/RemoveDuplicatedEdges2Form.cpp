@@ -45,8 +45,6 @@ bool TRemoveDuplicatedEdgesRun::CollectEdgeShapes() {
     CommandGroupScope group(doc, "edge");
     DocumentUnitScope mm(doc);
     ReferencePointScope reference(doc, HostGetReferencePoint(doc));  // kept as it is, put back at the end
-    SavedDocumentUnit = mm.Saved();
-    SavedReferencePoint = reference.Saved();
     try {
       OriginalRange = HostSelectionRange(HostApp);
       const HostShapeRef selection = HostSelectionShape(HostApp);
@@ -73,8 +71,9 @@ bool TRemoveDuplicatedEdgesRun::CollectEdgeShapes() {
         HostClearSelection(doc);
         HostRangeSelect(OriginalRange);
       }
-    } catch (...) {
-      // The run goes on with the shapes read so far.
+    } catch (const std::exception& e) {
+      // The run goes on with the shapes read so far, and says so at its end.
+      NoteFailure(e);
     }
     reference.Restore();
     mm.Restore();
@@ -172,7 +171,8 @@ void TRemoveDuplicatedEdgesRun::RebuildEdgeShape(TZelkOneShape& shape) {
       while (deleted && HostSubPathsCount(HostCurveSubPaths(target)) > m) {
         try {
           HostDeleteSubPath(HostSubPathsItem(HostCurveSubPaths(target), 1));
-        } catch (...) {
+        } catch (const HostError& e) {
+          NoteFailure(e);
           deleted = false;
         }
       }
@@ -180,8 +180,8 @@ void TRemoveDuplicatedEdgesRun::RebuildEdgeShape(TZelkOneShape& shape) {
       // Every edge of the curve is drawn by another: it would be cut twice.
       HostDeleteShape(host);
     }
-  } catch (...) {
-    // The host shape stays as it was.
+  } catch (const std::exception& e) {
+    NoteFailure(e);
   }
 }
 
@@ -195,8 +195,6 @@ void TRemoveDuplicatedEdgesRun::WriteBackEdgeShapes() {
   CommandGroupScope group(doc, "edge");
   DocumentUnitScope mm(doc);
   ReferencePointScope reference(doc, HostGetReferencePoint(doc));
-  SavedDocumentUnit = mm.Saved();
-  SavedReferencePoint = reference.Saved();
   const int32_t count = Shapes->ShapeCount();
   try {
     for (int32_t i = 0; i < count; ++i) {
@@ -204,8 +202,9 @@ void TRemoveDuplicatedEdgesRun::WriteBackEdgeShapes() {
       RebuildEdgeShape(Shapes->GetShape(i));
       SetDuplicateEdgesProgress(100.0 * i / count);
     }
-  } catch (...) {
-    // The shapes written so far stay written.
+  } catch (const std::exception& e) {
+    // The shapes written so far stay written; the run says so at its end.
+    NoteFailure(e);
   }
   reference.Restore();
   mm.Restore();
@@ -247,9 +246,7 @@ TRemoveDuplicatedEdges2Fm::TRemoveDuplicatedEdges2Fm(TComponent* owner) : TForm(
 }
 
 void TRemoveDuplicatedEdges2Fm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  SetClientHeight(ClientHeight() + 1);
-  KeyPreview = true;
+  SetToolWindowStyle(*this, ToolWindowHeight::KeepWindowGrowOne);
   TranslateForm(this, "Remove duplicate edges", false);
 }
 
@@ -272,6 +269,7 @@ void TRemoveDuplicatedEdges2Fm::ButtonOKClick(TObject*) {
   Run.Stop = false;
   ButtonOK->SetCaption(TranslateText("Stop."));
   Run.Tolerance = Tolerance->Value();
+  Run.Failure.clear();
   try {
     Run.LeaveOriginal = FLeaveOriginal->Checked();
     if (Run.CollectEdgeShapes()) {
@@ -279,20 +277,20 @@ void TRemoveDuplicatedEdges2Fm::ButtonOKClick(TObject*) {
       else HostUndo(HostActiveDocument(HostApp), 1);  // the copies go with the run
     }
     HostRefreshView(HostActiveView(HostApp));
-  } catch (...) {
+  } catch (const std::exception& e) {
     // The run ends here; the document keeps what its steps did.
+    Run.NoteFailure(e);
   }
   Run.Shapes.reset();
   Run.Busy = false;
+  if (!Run.Failure.empty()) {
+    NormalStyleScope normal(this);
+    ReportUnableToProceed(Run.Failure);
+  }
 }
 
 void RunRemoveDuplicateEdges() {
-  THostState state;
-  GetHostState(state);
-  if (state.SelectionCount < 1) {
-    ZelkMessageBox(TranslateText("Select shapes."), MB_OK | MB_ICONERROR);
-    return;
-  }
+  if (!CheckSelection()) return;
   auto form = std::make_unique<TRemoveDuplicatedEdges2Fm>();
   PrepareDialog(*form, {}, {.translate = false});
   form->ecUnitsChange(form.get());

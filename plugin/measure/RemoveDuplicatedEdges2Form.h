@@ -18,8 +18,10 @@
 // Settings: C:\Zelk\Zelk6\ini\TRemoveDuplicatedEdges2Fm\config.ini, section
 // "Form": Tolerance (mm), FLeaveOriginal, ecUnits.
 
+#include <exception>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/host/HostTypes.h"
@@ -43,6 +45,12 @@ class TRemoveDuplicatedEdgesRun {
   HostShapeRangeRef WorkingRange;       // the copies that are processed
   // Shows the progress (0..100) and lets pending window messages through.
   std::function<void(double)> OnProgress;
+  // Why a step of the run ended early (a host error; the first one), told
+  // when the run ends; what the steps did stays.
+  std::string Failure;
+  void NoteFailure(const std::exception& e) {
+    if (Failure.empty()) Failure = e.what();
+  }
 
   // Copies (or replaces) the selection with converted copies in the command
   // group "edge" and reads them into Shapes, last first. True when a shape
@@ -55,7 +63,7 @@ class TRemoveDuplicatedEdgesRun {
   void WriteBackEdgeShapes();
   // Replaces the host curve of the shape's host shape by the shape's
   // remaining segments; a curve shape with no segment left is deleted. A
-  // host error leaves the host shape as it was.
+  // host error is noted (NoteFailure) and the next shape goes on.
   void RebuildEdgeShape(TZelkOneShape& shape);
   void SetDuplicateEdgesProgress(double percent);
 

@@ -16,6 +16,7 @@
 
 #include "platform/ui/Forms.h"
 #include "plugin/core/GeometryRoutines.h"
+#include "plugin/core/ToolSummary.h"
 #include "plugin/core/Translate.h"
 #include "plugin/measure/RemoveDuplicatedEdges2Form.h"
 
@@ -35,6 +36,7 @@ std::string ExceptionClassName(const std::exception& e) {
 }
 
 void ReportSearchError(const std::string& className, const std::string& message) {
+  SetToolFailure(message);
   MessageBox(TranslateText("Bad shapes or parameters! Can not process.") + "\n" +
                  TranslateText("Try to change parameters and convert objects to curves (Ctrl+Q).") + "\n" + className +
                  "(" + message + ")",
@@ -173,10 +175,6 @@ bool TRemoveDuplicatedEdgesRun::RemoveDuplicateSegments() {
     } catch (const std::exception& e) {
       result = false;
       ReportSearchError(ExceptionClassName(e), e.what());
-      break;
-    } catch (...) {
-      result = false;
-      ReportSearchError("Exception", "unknown");
       break;
     }
   }

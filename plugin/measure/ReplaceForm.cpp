@@ -16,26 +16,16 @@
 #include "platform/host/HostShapes.h"
 #include "platform/ui/FormBuilders.h"
 #include "plugin/core/HostConnection.h"
+#include "plugin/core/ToolWindows.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkDialog.h"
+#include "plugin/core/ZelkMainForm.h"
 #include "plugin/core/ZelkMessages.h"
-#include "plugin/measure/ArrangeWindows.h"
 #include "plugin/measure/ReplaceProgressForm.h"
 
 namespace zelk {
 
 namespace {
-
-struct TReplaceTool {
-  TToolWindowSlot<TReplaceFm> Window;
-  TReplaceState State;
-  bool StateRegistered = false;  // the state's release at unload is registered
-};
-
-TReplaceTool& Tool() {
-  static TReplaceTool tool;
-  return tool;
-}
 
 // A curved arrow pointing back, left.
 std::shared_ptr<Bitmap> UndoGlyph() {
@@ -62,17 +52,7 @@ std::shared_ptr<Bitmap> UndoGlyph() {
 
 }  // namespace
 
-TReplaceState& ReplaceState() {
-  TReplaceTool& tool = Tool();
-  if (!tool.StateRegistered) {
-    tool.StateRegistered = true;
-    AtPluginUnload([&tool] {
-      tool.State = {};
-      tool.StateRegistered = false;
-    });
-  }
-  return tool.State;
-}
+TReplaceState& ReplaceState() { return PluginSessionValue<TReplaceState>(); }
 
 // --- the window ---
 
@@ -98,14 +78,7 @@ TReplaceFm::TReplaceFm(TComponent* owner) : TForm(owner) {
   DoCreate();
 }
 
-void TReplaceFm::FormCreate(TObject*) {
-  // The tool-window style has a lower caption; the client area keeps its
-  // size and grows by one pixel.
-  const int clientHeight = ClientHeight();
-  ToolWindowStyle = true;
-  SetClientHeight(clientHeight + 1);
-  KeyPreview = true;
-}
+void TReplaceFm::FormCreate(TObject*) { SetToolWindowStyle(*this, ToolWindowHeight::KeepClientGrowOne); }
 
 void TReplaceFm::FormKeyPress(TObject*, char32_t& key) {
   if (key == 27) Close();
@@ -113,12 +86,7 @@ void TReplaceFm::FormKeyPress(TObject*, char32_t& key) {
 
 void TReplaceFm::SpeedButton2Click(TObject*) {
   RunOrReport([] {
-    THostState state;
-    GetHostState(state);
-    if (state.SelectionCount != 1) {
-      ZelkMessageBox(TranslateText("Select one shape."), MB_OK | MB_ICONERROR);
-      return;
-    }
+    if (!CheckSelection(SelectionNeed::One)) return;
     ReplaceState().MasterShape = HostShapesItem(HostShapeShapes(HostSelectionShape(HostApp)), 1);
   });
 }
@@ -127,12 +95,7 @@ void TReplaceFm::SpeedButton3Click(TObject*) {
   TReplaceState& replace = ReplaceState();
   replace.PreserveAngle = ReplAngle->Checked();
   RunOrReport([&replace] {
-    THostState state;
-    GetHostState(state);
-    if (!state.HasSelection) {
-      ZelkMessageBox(TranslateText("Select shapes."), MB_OK | MB_ICONERROR);
-      return;
-    }
+    if (!CheckSelection()) return;
     // Moving the master by nothing fails when there is none, or when it no
     // longer exists (it lives again when its deletion is undone).
     bool usable = true;
@@ -160,15 +123,14 @@ void TReplaceFm::UndoButtonClick(TObject*) {
 void TReplaceFm::ApplyButtonClick(TObject*) { Close(); }
 
 void RunReplace() {
-  TToolWindowSlot<TReplaceFm>& slot = Tool().Window;
-  if (slot.Shown()) return;
+  if (RaiseToolWindow<TReplaceFm>()) return;
   // A new window each time: "Preserve angle" starts cleared.
-  TReplaceFm& form = slot.Renew();
+  TReplaceFm& form = KeepToolWindow(std::make_unique<TReplaceFm>());
   PrepareDialog(form, "Replace", {.restore = false});
   form.Show();
 }
 
-TReplaceFm* ReplaceWindow() { return Tool().Window.Get(); }
+TReplaceFm* ReplaceWindow() { return FindToolWindow<TReplaceFm>(); }
 
 void RunReplaceProgress(const TReplaceState& state) {
   std::optional<std::string> failure;

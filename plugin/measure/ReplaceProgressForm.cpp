@@ -31,8 +31,6 @@ void TReplaceProgressFm::FormActivate(TObject*) {
     });
   } catch (const std::exception& e) {
     Failure = e.what();
-  } catch (...) {
-    Failure = std::string();
   }
   done_ = true;
   Invalidate();

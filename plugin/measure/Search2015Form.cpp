@@ -15,6 +15,7 @@
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/HostScopes.h"
 #include "plugin/core/Options.h"
+#include "plugin/core/ToolWindows.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkDialog.h"
 #include "plugin/core/ZelkMainForm.h"
@@ -23,11 +24,6 @@
 namespace zelk {
 
 namespace {
-
-std::unique_ptr<TSearch2015Fm>& SearchWindowSlot() {
-  static std::unique_ptr<TSearch2015Fm> form;
-  return form;
-}
 
 constexpr int kButtonLeft = 8, kButtonWidth = 168;
 
@@ -117,8 +113,7 @@ TSearch2015Fm::TSearch2015Fm(TComponent* owner) : TForm(owner) {
 }
 
 void TSearch2015Fm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  KeyPreview = true;
+  SetToolWindowStyle(*this, ToolWindowHeight::KeepWindow);
   TranslateForm(this, "Search", false);
 }
 
@@ -158,43 +153,43 @@ void TSearch2015Fm::ReadSearchSettings() {
 
 void TSearch2015Fm::ButtonImageAssignClick(TObject*) {
   DisableQuickSearchButtons();
-  THostState state;
-  GetHostState(state);
-  if (state.SelectionCount != 1) {
+  {
+    // The message in front of the window, which stays on top otherwise.
     NormalStyleScope normal(this);
-    ZelkMessageBox(TranslateText("Select one shape."), MB_OK | MB_ICONERROR);
-    return;
+    if (!CheckSelection(SelectionNeed::One)) return;
   }
-  // Each part is read on its own; one that fails stays empty.
+  // Each part is read on its own; one that the shape has not (a group has
+  // no fill of its own, a text no size yet) stays empty, and the searches
+  // that need it stay disabled.
   Search.ClearMaster();
   HostShapeRef& master = Search.SearchMasterShape;
   try {
     master = HostShapesItem(HostShapeShapes(HostSelectionShape(HostApp)), 1);
-  } catch (...) {
+  } catch (const HostError&) {
   }
   try {
     Search.SearchMasterFill = HostFillObject24(HostShapeFill(master));
-  } catch (...) {
+  } catch (const HostError&) {
   }
   try {
     Search.SearchMasterOutline = HostOutlineCopyObject(HostShapeOutline(master));
-  } catch (...) {
+  } catch (const HostError&) {
   }
   try {
     DocumentUnitScope mm(HostActiveDocument(HostApp));
-    SavedDocumentUnit = mm.Saved();
     const double width = HostGetSizeWidth(master), height = HostGetSizeHeight(master);
     mm.Restore();
     Search.SearchMasterWidth = width;
     Search.SearchMasterHeight = height;
-  } catch (...) {
+  } catch (const HostError&) {
   }
   Button1->SetEnabled(Search.SearchMasterFill != nullptr);
   Button2->SetEnabled(Search.SearchMasterOutline != nullptr);
   Button3->SetEnabled(Search.SearchMasterWidth + Search.SearchMasterHeight > 0);
   try {
     Button4->SetEnabled(HostShapeType(master) == HostShapeKind::Curve);
-  } catch (...) {
+  } catch (const HostError&) {
+    // No master at all: "Search inside" stays as it was.
   }
 }
 
@@ -213,7 +208,8 @@ void TSearch2015Fm::Button1Click(TObject* sender) {
           HostGetShapeName(Search.SearchMasterShape);
           proved = true;
         }
-      } catch (...) {
+      } catch (const HostError&) {
+        // No master, or one deleted since: the user is asked to set one.
       }
       if (!proved) {
         ZelkMessageBox(TranslateText("Set master-shape first."), MB_OK | MB_ICONWARNING);
@@ -225,27 +221,24 @@ void TSearch2015Fm::Button1Click(TObject* sender) {
   RunSearchCommand(Search, kind);
 }
 
-TSearch2015Fm* SearchWindow() { return SearchWindowSlot().get(); }
+TSearch2015Fm* SearchWindow() { return FindToolWindow<TSearch2015Fm>(); }
 
 void RunSearch(int32_t arg) {
-  auto& form = SearchWindowSlot();
-  if (!form) {
-    form = std::make_unique<TSearch2015Fm>();
-    PrepareDialog(*form, {}, {.translate = false});
-    form->ecUnitsChange(form.get());
-    const int page = IniReadInteger(FormSettingsFile(form->ClassName()), "Main", "PageControl", 0);
-    if (page >= 0 && page < form->PageControl1->PageCount()) form->PageControl1->SetActivePageIndex(page);
-    AtPluginUnload([] { SearchWindowSlot().reset(); });
-  }
-  form->DisableQuickSearchButtons();
+  TSearch2015Fm& form = KeptToolWindow<TSearch2015Fm>([](TSearch2015Fm& f) {
+    PrepareDialog(f, {}, {.translate = false});
+    f.ecUnitsChange(&f);
+    const int page = IniReadInteger(FormSettingsFile(f.ClassName()), "Main", "PageControl", 0);
+    if (page >= 0 && page < f.PageControl1->PageCount()) f.PageControl1->SetActivePageIndex(page);
+  });
+  form.DisableQuickSearchButtons();
   if (arg == -1) {
-    form->Show();
+    form.Show();
   } else if (arg == 0) {
-    form->ButtonImageAssignClick(form.get());
+    form.ButtonImageAssignClick(&form);
   } else if (arg >= 1 && arg <= 5) {
-    form->ReadSearchSettings();
-    NormalStyleScope normal(form.get());
-    RunSearchCommand(form->Search, arg - 1);
+    form.ReadSearchSettings();
+    NormalStyleScope normal(&form);
+    RunSearchCommand(form.Search, arg - 1);
   }
 }
 

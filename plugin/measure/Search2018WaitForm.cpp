@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -81,13 +82,21 @@ void TestCandidates(TSearchState& state, const std::vector<HostShapeRef>& candid
   }
 }
 
-void RefreshActiveView() noexcept {
-  try {
-    HostRefreshView(HostActiveView(HostApp));
-  } catch (...) {
-    // The result is the selection; a view that is not redrawn changes nothing of it.
+// Redraws the view when a search ends, however it ends (declared before
+// the search's scopes, it runs after they have put the document back).
+struct RefreshViewAtEnd {
+  RefreshViewAtEnd() = default;
+  RefreshViewAtEnd(const RefreshViewAtEnd&) = delete;
+  RefreshViewAtEnd& operator=(const RefreshViewAtEnd&) = delete;
+  ~RefreshViewAtEnd() {
+    try {
+      HostRefreshView(HostActiveView(HostApp));
+    } catch (const HostError&) {
+      // The result is the selection; a view that is not redrawn changes
+      // nothing of it.
+    }
   }
-}
+};
 
 bool SameSizeWithin(const HostShapeRef& shape, double width, double height, double tolerance) {
   return std::abs(HostGetSizeWidth(shape) - width) < tolerance &&
@@ -98,8 +107,9 @@ int NodeCount(const HostShapeRef& shape) { return HostNodesCount(HostCurveNodes(
 int SubPathCount(const HostShapeRef& shape) { return HostSubPathsCount(HostCurveSubPaths(HostShapeCurve(shape))); }
 
 // Whether the shape meets every ticked criterion of the advanced search,
-// tested in order up to the first that fails; a host error fails it. None
-// ticked: no match.
+// tested in order up to the first that fails. A host error fails the
+// criterion: the shape has no such property (a group has no outline of its
+// own, a rectangle no nodes). None ticked: no match.
 bool MatchesCriteria(const TSearchState& state, const HostShapeRef& shape) {
   const TSearchSettings& s = state.Settings;
   const HostShapeRef& master = state.SearchMasterShape;
@@ -109,7 +119,7 @@ bool MatchesCriteria(const TSearchState& state, const HostShapeRef& shape) {
     any = true;
     try {
       return static_cast<bool>(test());
-    } catch (...) {
+    } catch (const HostError&) {
       return false;
     }
   };
@@ -152,40 +162,37 @@ bool LiesInside(const HostCurveRef& container, const HostCurveRef& curve) {
 
 }  // namespace
 
+// A host error ends a search: what it selected stays selected (its command
+// group is kept), the document's unit and the optimisation are put back,
+// the view is redrawn, and the error passes on to be reported.
+
 void SearchByProperty(TSearchState& state, int32_t kind) {
   if (kind == 0 && !state.SearchMasterFill) return;
   if (kind == 1 && !state.SearchMasterOutline) return;
   if (kind == 2 && state.SearchMasterWidth + state.SearchMasterHeight == 0) return;
-  {
-    const HostDocumentRef doc = HostActiveDocument(HostApp);
-    CommandGroupScope group(doc, "Zelk 6");
-    DocumentUnitScope mm(doc);
-    SavedDocumentUnit = mm.Saved();
-    OptimizationScope optimize(HostApp);
-    try {
-      const std::vector<HostShapeRef> candidates = GatherCandidates(state, false);
-      HostClearSelection(doc);
-      const TSearchSettings& s = state.Settings;
-      TestCandidates(state, candidates, [&](const HostShapeRef& shape) {
-        bool hit = false;
-        switch (kind) {
-          case 0: hit = HostFillMatches(HostShapeFill(shape), state.SearchMasterFill); break;
-          case 1: hit = HostOutlineMatches(HostShapeOutline(shape), state.SearchMasterOutline); break;
-          case 2: hit = SameSizeWithin(shape, state.SearchMasterWidth, state.SearchMasterHeight, 0.00001); break;
-          case 5: {
-            const double w = HostGetSizeWidth(shape), h = HostGetSizeHeight(shape);
-            hit = s.MinW <= w && w <= s.MaxW && s.MinH <= h && h <= s.MaxH;
-            break;
-          }
-          default: break;
-        }
-        if (hit) HostSelectShape(shape);
-      });
-    } catch (...) {
-      // The search ends; what it selected stays selected.
+  RefreshViewAtEnd refresh;
+  const HostDocumentRef doc = HostActiveDocument(HostApp);
+  CommandGroupScope group(doc, "Zelk 6");
+  DocumentUnitScope mm(doc);
+  OptimizationScope optimize(HostApp);
+  const std::vector<HostShapeRef> candidates = GatherCandidates(state, false);
+  HostClearSelection(doc);
+  const TSearchSettings& s = state.Settings;
+  TestCandidates(state, candidates, [&](const HostShapeRef& shape) {
+    bool hit = false;
+    switch (kind) {
+      case 0: hit = HostFillMatches(HostShapeFill(shape), state.SearchMasterFill); break;
+      case 1: hit = HostOutlineMatches(HostShapeOutline(shape), state.SearchMasterOutline); break;
+      case 2: hit = SameSizeWithin(shape, state.SearchMasterWidth, state.SearchMasterHeight, 0.00001); break;
+      case 5: {
+        const double w = HostGetSizeWidth(shape), h = HostGetSizeHeight(shape);
+        hit = s.MinW <= w && w <= s.MaxW && s.MinH <= h && h <= s.MaxH;
+        break;
+      }
+      default: break;
     }
-  }
-  RefreshActiveView();
+    if (hit) HostSelectShape(shape);
+  });
 }
 
 void SearchInsideContainer(TSearchState& state) {
@@ -199,76 +206,68 @@ void SearchInsideContainer(TSearchState& state) {
   if (!master) return;
   try {
     if (HostShapeType(master) != HostShapeKind::Curve) return;
-  } catch (...) {
+  } catch (const HostError&) {
+    // The master is gone (deleted since it was set): it must be set again.
     state.ClearMaster();
     return;
   }
-  {
-    OptimizationScope optimize(HostApp);
-    try {
-      const std::vector<HostShapeRef> candidates = GatherCandidates(state, false);
-      HostClearSelection(HostActiveDocument(HostApp));
-      const double left = HostBoxLeft(master), right = HostBoxRight(master);
-      const double bottom = HostBoxBottom(master), top = HostBoxTop(master);
-      const HostCurveRef container = HostShapeCurve(master);
-      TestCandidates(state, candidates, [&](const HostShapeRef& shape) {
-        if (shape == master) return;
-        if (!BoundsOverlap(left, right, bottom, top, HostBoxLeft(shape), HostBoxRight(shape), HostBoxBottom(shape),
-                           HostBoxTop(shape)))
-          return;
-        if (HostShapeType(shape) != HostShapeKind::Curve) return;
-        if (LiesInside(container, HostShapeCurve(shape))) HostSelectShape(shape);
-      });
-    } catch (...) {
-      // The search ends; what it selected stays selected.
-    }
-  }
-  RefreshActiveView();
+  RefreshViewAtEnd refresh;
+  OptimizationScope optimize(HostApp);
+  const std::vector<HostShapeRef> candidates = GatherCandidates(state, false);
+  HostClearSelection(HostActiveDocument(HostApp));
+  const double left = HostBoxLeft(master), right = HostBoxRight(master);
+  const double bottom = HostBoxBottom(master), top = HostBoxTop(master);
+  const HostCurveRef container = HostShapeCurve(master);
+  TestCandidates(state, candidates, [&](const HostShapeRef& shape) {
+    if (shape == master) return;
+    if (!BoundsOverlap(left, right, bottom, top, HostBoxLeft(shape), HostBoxRight(shape), HostBoxBottom(shape),
+                       HostBoxTop(shape)))
+      return;
+    if (HostShapeType(shape) != HostShapeKind::Curve) return;
+    if (LiesInside(container, HostShapeCurve(shape))) HostSelectShape(shape);
+  });
 }
 
 void AdvancedSearch(TSearchState& state) {
   THostState host;
   GetHostState(host);
   if (!host.HasDocument || !state.SearchMasterShape) return;
-  {
-    const HostDocumentRef doc = HostActiveDocument(HostApp);
-    CommandGroupScope group(doc, "Zelk 6");
-    // The master's size was read in millimetres; so are the candidates'.
-    DocumentUnitScope mm(doc);
-    SavedDocumentUnit = mm.Saved();
-    OptimizationScope optimize(HostApp);
-    try {
-      const std::vector<HostShapeRef> candidates = GatherCandidates(state, state.Settings.ActiveLayerOnly);
-      HostClearSelection(doc);
-      const HostShapeRangeRef results = HostCreateShapeRange(HostApp);
-      HostShapeRangeRef working = HostCreateShapeRange(HostApp);
-      try {
-        TestCandidates(state, candidates, [&](const HostShapeRef& candidate) {
-          HostRangeRemoveAll(working);
-          if (state.Settings.InsideGroups) {
-            HostClearSelection(doc);
-            HostSelectShape(candidate);
-            working = HostShapesFindAll(HostShapeShapes(HostSelectionShape(HostApp)), "", 0, -1);
-          } else {
-            HostRangeAdd(working, candidate);
-          }
-          const HostShapesRef shapes = HostRangeShapes(working);
-          const int n = HostShapesCount(shapes);
-          for (int i = 1; i <= n; ++i) {
-            const HostShapeRef shape = HostShapesItem(shapes, i);
-            if (MatchesCriteria(state, shape)) HostRangeAdd(results, shape);
-          }
-        });
-      } catch (...) {
-        // The search ends; what it found so far is selected.
+  RefreshViewAtEnd refresh;
+  const HostDocumentRef doc = HostActiveDocument(HostApp);
+  CommandGroupScope group(doc, "Zelk 6");
+  // The master's size was read in millimetres; so are the candidates'.
+  DocumentUnitScope mm(doc);
+  OptimizationScope optimize(HostApp);
+  const std::vector<HostShapeRef> candidates = GatherCandidates(state, state.Settings.ActiveLayerOnly);
+  HostClearSelection(doc);
+  const HostShapeRangeRef results = HostCreateShapeRange(HostApp);
+  HostShapeRangeRef working = HostCreateShapeRange(HostApp);
+  // A host error ends the walk; what was found so far is selected before
+  // the error passes on.
+  std::exception_ptr failure;
+  try {
+    TestCandidates(state, candidates, [&](const HostShapeRef& candidate) {
+      HostRangeRemoveAll(working);
+      if (state.Settings.InsideGroups) {
+        HostClearSelection(doc);
+        HostSelectShape(candidate);
+        working = HostShapesFindAll(HostShapeShapes(HostSelectionShape(HostApp)), "", 0, -1);
+      } else {
+        HostRangeAdd(working, candidate);
       }
-      HostClearSelection(doc);
-      if (HostRangeCount(results) > 0) HostRangeSelect(results);
-    } catch (...) {
-      // The search ends without a result.
-    }
+      const HostShapesRef shapes = HostRangeShapes(working);
+      const int n = HostShapesCount(shapes);
+      for (int i = 1; i <= n; ++i) {
+        const HostShapeRef shape = HostShapesItem(shapes, i);
+        if (MatchesCriteria(state, shape)) HostRangeAdd(results, shape);
+      }
+    });
+  } catch (const HostError&) {
+    failure = std::current_exception();
   }
-  RefreshActiveView();
+  HostClearSelection(doc);
+  if (HostRangeCount(results) > 0) HostRangeSelect(results);
+  if (failure) std::rethrow_exception(failure);
 }
 
 // ---- The progress window -------------------------------------------------------
@@ -300,8 +299,7 @@ TSearch2018WaitFm::~TSearch2018WaitFm() {
 }
 
 void TSearch2018WaitFm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  KeyPreview = true;
+  SetToolWindowStyle(*this, ToolWindowHeight::KeepWindow);
   CanCloseForm = false;
   state_.SearchStopRequested = false;
   TranslateForm(this, {}, false);
@@ -310,6 +308,7 @@ void TSearch2018WaitFm::FormCreate(TObject*) {
 void TSearch2018WaitFm::FormActivate(TObject*) {
   if (!Modal() || searched_) return;
   searched_ = true;
+  state_.SearchFailure.clear();
   try {
     switch (state_.SearchKind) {
       case 0:
@@ -320,8 +319,11 @@ void TSearch2018WaitFm::FormActivate(TObject*) {
       case 4: AdvancedSearch(state_); break;
       default: break;
     }
-  } catch (...) {
-    // A search that fails ends quietly; the selection shows what it found.
+  } catch (const std::exception& e) {
+    // The selection shows what the search found before it failed; why it
+    // failed is told once this window has closed (RunSearchCommand), so
+    // that a failed search never reads as one that found nothing.
+    state_.SearchFailure = e.what();
   }
   CanCloseForm = true;
 }
@@ -344,16 +346,19 @@ void TSearch2018WaitFm::ChangeProgressBar(double position) {
   if (whole != ProgressBar1->Position()) ProcessMessages();
   try {
     ProgressBar1->SetPosition(whole);
-  } catch (...) {
+  } catch (const std::exception&) {
     // The bar only shows the way; the search goes on.
   }
 }
 
 void RunSearchCommand(TSearchState& state, int32_t kind) {
   state.SearchKind = kind;
-  auto form = std::make_unique<TSearch2018WaitFm>(state);
-  ScaleFormToFactor(form.get());
-  form->ShowModal();
+  {
+    auto form = std::make_unique<TSearch2018WaitFm>(state);
+    ScaleFormToFactor(form.get());
+    form->ShowModal();
+  }
+  if (!state.SearchFailure.empty()) ReportUnableToProceed(state.SearchFailure);
 }
 
 }  // namespace zelk

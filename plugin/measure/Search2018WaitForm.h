@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "platform/host/HostTypes.h"
 #include "platform/ui/Forms.h"
@@ -53,6 +54,11 @@ struct TSearchState {
   int32_t SearchKind = 0;
   bool SearchStopRequested = false;
   bool ContainerNoteShown = false;  // "Search inside" has shown its note
+
+  // Why the last search ended early (a host error), or empty: the search
+  // keeps what it selected and the failure is reported once the progress
+  // window has closed.
+  std::string SearchFailure;
 
   // The progress window of the search that runs, null between searches.
   TSearch2018WaitFm* Progress = nullptr;

@@ -144,11 +144,7 @@ TSeparateCurveFm::TSeparateCurveFm(TComponent* owner) : TForm(owner) {
   DoCreate();
 }
 
-void TSeparateCurveFm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  SetClientHeight(ClientHeight() + 1);
-  KeyPreview = true;
-}
+void TSeparateCurveFm::FormCreate(TObject*) { SetToolWindowStyle(*this, ToolWindowHeight::KeepWindowGrowOne); }
 
 void TSeparateCurveFm::FormKeyPress(TObject*, char32_t& key) {
   if (key == 27) Close();

@@ -24,11 +24,9 @@ void TSeparateCurveProgressFm::FormActivate(TObject*) {
   if (!Modal()) return;
   Timer1->SetEnabled(true);
   CanClose = false;
-  try {
-    if (Run) RunCurveSeparationCommand(*Run);
-  } catch (...) {
-    // The work has told the user what went wrong; the window just goes.
-  }
+  // The work tells its own failures; one outside them (reading the host's
+  // state) is told here.
+  if (Run) RunOrReport([this] { RunCurveSeparationCommand(*Run); });
   Repaint();
 }
 

@@ -78,8 +78,9 @@ void SeparateCurveShape(TSeparateCurveRun& run, const HostShapeRef& shape) {
           TSeparateCutPoint p;
           HostSubPathPointAt(subPath, d, 0, p.X, p.Y);
           points.push_back(p);
-        } catch (...) {
-          // That point is left out; the others still cut.
+        } catch (const HostError&) {
+          // By design a point the host cannot place is left out; the others
+          // still cut.
         }
       }
     }
@@ -90,8 +91,9 @@ void SeparateCurveShape(TSeparateCurveRun& run, const HostShapeRef& shape) {
       double t = 0;
       HostSegmentRef segment;
       if (HostCurveFindSegmentAt(curve, p.X, p.Y, t, 1.0, segment)) HostBreakAtNode(HostSegmentAddNode(segment, t, 2));
-    } catch (...) {
-      // The curve stays whole at this point; the other points still cut.
+    } catch (const HostError&) {
+      // By design the curve stays whole at a point the host cannot break;
+      // the other points still cut.
     }
   }
 }
@@ -111,12 +113,8 @@ void SeparateCurveRange(TSeparateCurveRun& run, const HostShapeRangeRef& range) 
 
 void RunCurveSeparationCommand(TSeparateCurveRun& run) {
   run.Failed = false;
-  THostState state;
-  GetHostState(state);
-  if (state.SelectionCount < 1) {
-    ZelkMessageBox(TranslateText("Select shapes."), MB_OK | MB_ICONERROR);
-    return;
-  }
+  std::string failure;
+  if (!CheckSelection()) return;
 
   const HostDocumentRef doc = HostActiveDocument(HostApp);
   OptimizationScope optimize(HostApp);
@@ -124,9 +122,7 @@ void RunCurveSeparationCommand(TSeparateCurveRun& run) {
     CommandGroupScope group(doc, "SeparateCurve");
     ReferencePointScope reference(doc, HostGetReferencePoint(doc));  // kept as it is, put back at the end
     DocumentUnitScope mm(doc);
-    SavedReferencePoint = reference.Saved();
-    SavedDocumentUnit = mm.Saved();
-    ConvertSelectionToCurves(false);
+    const TCurveConversion conversion = ConvertSelectionToCurves(false);
 
     try {
       if (run.LeaveOriginal) {
@@ -136,7 +132,7 @@ void RunCurveSeparationCommand(TSeparateCurveRun& run) {
       } else {
         run.WorkingRange = HostSelectionRange(HostApp);
       }
-      if (LastConvertedCount > 0)
+      if (conversion.Converted > 0)
         ZelkMessageBox(TranslateText("Selection was converted to curves!"), MB_OK | MB_ICONWARNING);
       if (run.Method == 0) {
         run.CuttingLines = nullptr;
@@ -144,8 +140,9 @@ void RunCurveSeparationCommand(TSeparateCurveRun& run) {
       }
       if (run.Method == 1 || run.CuttingLines) SeparateCurveRange(run, run.WorkingRange);
       if (run.Method == 0 && run.CuttingLines) HostDeleteShape(run.CuttingLines);
-    } catch (...) {
+    } catch (const std::exception& e) {
       run.Failed = true;
+      failure = e.what();
     }
 
     reference.Restore();
@@ -154,9 +151,9 @@ void RunCurveSeparationCommand(TSeparateCurveRun& run) {
   }
 
   if (run.Failed) {
-    ZelkMessageBox(TranslateText("Error converting shapes to curves! Try to convert to curves manually.") + "\n" +
-                       TranslateText("Unable to proceed."),
-                   MB_OK | MB_ICONERROR);
+    ReportFailure(TranslateText("Error converting shapes to curves! Try to convert to curves manually.") + "\n" +
+                      TranslateText("Unable to proceed."),
+                  failure);
     HostUndo(doc, 1);
   }
   optimize.Restore();

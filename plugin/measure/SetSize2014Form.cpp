@@ -13,18 +13,13 @@
 #include "platform/ui/FormBuilders.h"
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/Options.h"
+#include "plugin/core/ToolWindows.h"
 #include "plugin/core/ZelkDialog.h"
 #include "plugin/core/ZelkMessages.h"
-#include "plugin/measure/ArrangeWindows.h"
 
 namespace zelk {
 
 namespace {
-
-TToolWindowSlot<TSetSize2014Fm>& Slot() {
-  static TToolWindowSlot<TSetSize2014Fm> slot;
-  return slot;
-}
 
 // Sides of 0.01 mm or less count as none when the ratio is kept.
 constexpr double kNoSide = 0.01;
@@ -148,14 +143,7 @@ TSetSize2014Fm::TSetSize2014Fm(TComponent* owner) : TForm(owner) {
   DoCreate();
 }
 
-void TSetSize2014Fm::FormCreate(TObject*) {
-  // The tool-window style has a lower caption; the client area keeps its
-  // size and grows by one pixel.
-  const int clientHeight = ClientHeight();
-  ToolWindowStyle = true;
-  SetClientHeight(clientHeight + 1);
-  KeyPreview = true;
-}
+void TSetSize2014Fm::FormCreate(TObject*) { SetToolWindowStyle(*this, ToolWindowHeight::KeepClientGrowOne); }
 
 void TSetSize2014Fm::FormClose(TObject*, TCloseAction&) { StoreFormControls(this, sfWrite); }
 
@@ -185,19 +173,16 @@ TSetSizeParams TSetSize2014Fm::Params() const {
 }
 
 void RunSetSize() {
-  TToolWindowSlot<TSetSize2014Fm>& slot = Slot();
-  if (slot.Shown()) return;
-  if (!slot.Get()) {
-    // Scaled and translated once, when it is made.
-    PrepareDialog(slot.Renew(), "Set size", {.restore = false});
-  }
-  TSetSize2014Fm& form = *slot.Get();
+  if (RaiseToolWindow<TSetSize2014Fm>()) return;
+  // Scaled and translated once, when it is made.
+  TSetSize2014Fm& form =
+      KeptToolWindow<TSetSize2014Fm>([](TSetSize2014Fm& f) { PrepareDialog(f, "Set size", {.restore = false}); });
   StoreFormControls(&form, sfDialogFolders);
   form.ecUnitsChange(&form);
   form.Show();
 }
 
-TSetSize2014Fm* SetSizeWindow() { return Slot().Get(); }
+TSetSize2014Fm* SetSizeWindow() { return FindToolWindow<TSetSize2014Fm>(); }
 
 // --- the work ---
 

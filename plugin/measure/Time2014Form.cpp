@@ -118,11 +118,7 @@ TTime2014Fm::~TTime2014Fm() {
   BeginDestroy();
 }
 
-void TTime2014Fm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  SetClientHeight(ClientHeight() + 1);
-  KeyPreview = true;
-}
+void TTime2014Fm::FormCreate(TObject*) { SetToolWindowStyle(*this, ToolWindowHeight::KeepWindowGrowOne); }
 
 void TTime2014Fm::EstimateSelectionCuttingTime() {
   ProgressBar1->SetPosition(0);

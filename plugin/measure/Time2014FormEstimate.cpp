@@ -122,8 +122,9 @@ TCutTimeEstimate EstimateCuttingTime(TZelkShapes& shapes, const TCutTimeFactors&
       }
     }
     e.T = e.U * factors.USK + e.D * factors.DSK + (factors.OFF / 0.35) * e.C + e.N * factors.UD;
-  } catch (...) {
-    // What was found up to the failure stands.
+  } catch (const std::exception&) {
+    // By design what was found up to a failure stands (the efficiency then
+    // shows it in red).
   }
   return e;
 }
@@ -143,7 +144,8 @@ void CuttingTimeOfShape(const TZelkOneShape& Shape, double& Time, double& Cost, 
     TZelkShapes one;
     one.AddShape(Shape, true);
     Time = EstimateCuttingTime(one, factors).T;
-  } catch (...) {
+  } catch (const std::exception&) {
+    // By design a time that cannot be estimated counts as 0.
   }
   if (PricePerHour <= 1e-100) PricePerHour = 1e-100;
   Cost = PricePerHour / 3600 * Time;

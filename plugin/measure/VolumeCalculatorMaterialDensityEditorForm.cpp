@@ -86,9 +86,7 @@ TVolumeCalculatorMaterialDensityEditorFm::TVolumeCalculatorMaterialDensityEditor
 }
 
 void TVolumeCalculatorMaterialDensityEditorFm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  SetClientHeight(ClientHeight() + 1);
-  KeyPreview = true;
+  SetToolWindowStyle(*this, ToolWindowHeight::KeepWindowGrowOne);
   PrepareDialog(*this, {}, {.restore = false});
   ValueListEditor1->SetRowHeights(0, ValueListEditor1->RowHeights(0) * GetFormScaleFactor() / 100);
 }

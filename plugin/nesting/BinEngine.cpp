@@ -875,7 +875,7 @@ std::array<TNestResult, 4> RunRectStrategies(const TRectNestParams& params, cons
       try {
         run(k);
       } catch (...) {
-        thrown = std::current_exception();
+        thrown = std::current_exception();  // rethrown on the calling thread
       }
       std::lock_guard<std::mutex> lock(mutex);
       if (thrown && !error) error = thrown;

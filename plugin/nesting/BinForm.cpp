@@ -6,6 +6,8 @@
 #include <array>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "platform/base/IniFile.h"
 #include "platform/base/TextUtil.h"
@@ -101,10 +103,7 @@ THarvoFm::THarvoFm(TComponent* owner) : TForm(owner) {
 }
 
 void THarvoFm::FormCreate(TObject*) {
-  const int clientHeight = ClientHeight();
-  ToolWindowStyle = true;
-  SetClientHeight(clientHeight + 1);
-  KeyPreview = true;
+  SetToolWindowStyle(*this, ToolWindowHeight::KeepClientGrowOne);
 
   // The lists are filled without their handlers; the choice is loaded once
   // at the end.
@@ -122,7 +121,11 @@ void THarvoFm::FormCreate(TObject*) {
 }
 
 void THarvoFm::LoadPresets(int index) {
-  preset_CB->Items().Assign(IniFile::Load(kBinProfilesFile).Sections());
+  std::vector<std::string> names = IniFile::Load(kBinProfilesFile).Sections();
+  // Without presets the one in use is the unnamed one, kept in a section of
+  // its own: the box shows it, as it does once OK has saved it.
+  if (names.empty()) names.push_back(RectPresetSection({}));
+  preset_CB->Items().Assign(names);
   const int count = preset_CB->Items().Count();
   preset_CB->SetItemIndex(index < count ? index : -1);
 }
@@ -284,8 +287,6 @@ void NestSelection(TRectNestRun& run) {
   const HostDocumentRef doc = HostActiveDocument(HostApp);
   DocumentUnitScope mm(doc);
   ReferencePointScope corner(doc, HostRefPoint::BottomLeft);
-  SavedDocumentUnit = mm.Saved();
-  SavedReferencePoint = corner.Saved();
   {
     THarvoProgressFm collect(run);
     PrepareDialog(collect, {}, {.restore = false});
@@ -312,12 +313,7 @@ void NestSelection(TRectNestRun& run) {
 }  // namespace
 
 void RunRectNesting(int32_t n) {
-  THostState state;
-  GetHostState(state);
-  if (state.SelectionCount == 0) {
-    ZelkMessageBox(TranslateText("Select shapes."), MB_OK | MB_ICONERROR);
-    return;
-  }
+  if (!CheckSelection()) return;
   TRectNestRun run;
   if (!ShowRectNestingDialog(n, run.Params)) return;
   RunOrReport([&] { NestSelection(run); });

@@ -100,8 +100,6 @@ void THarvoProgressFm::FormActivate(TObject*) {
   } catch (const std::exception& e) {
     Failed = true;
     Error = e.what();
-  } catch (...) {
-    Failed = true;
   }
 }
 

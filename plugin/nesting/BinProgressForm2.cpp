@@ -29,12 +29,7 @@ THarvoProgressFm2::THarvoProgressFm2(TComponent* owner) : TForm(owner) {
   DoCreate();
 }
 
-void THarvoProgressFm2::FormCreate(TObject*) {
-  const int clientHeight = ClientHeight();
-  ToolWindowStyle = true;
-  SetClientHeight(clientHeight + 1);
-  KeyPreview = true;
-}
+void THarvoProgressFm2::FormCreate(TObject*) { SetToolWindowStyle(*this, ToolWindowHeight::KeepClientGrowOne); }
 
 void THarvoProgressFm2::FormKeyPress(TObject*, char32_t& key) {
   if (key == 27) Close();
@@ -99,7 +94,7 @@ void PlaceRectNestingResult(const TRectNestRun& run, const TNestResult& result,
   optimize.Restore();
   try {
     HostRefreshView(HostActiveView(HostApp));
-  } catch (...) {
+  } catch (const HostError&) {
     // Only the view lags behind; the document is complete.
   }
 }

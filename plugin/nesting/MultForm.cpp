@@ -150,12 +150,7 @@ TTessinFm::TTessinFm(TComponent* owner) : TForm(owner) {
   DoCreate();
 }
 
-void TTessinFm::FormCreate(TObject*) {
-  const int clientHeight = ClientHeight();
-  ToolWindowStyle = true;
-  SetClientHeight(clientHeight + 1);
-  KeyPreview = true;
-}
+void TTessinFm::FormCreate(TObject*) { SetToolWindowStyle(*this, ToolWindowHeight::KeepClientGrowOne); }
 
 void TTessinFm::FormKeyPress(TObject*, char32_t& key) {
   if (key == 27) Close();
@@ -319,8 +314,6 @@ void MultiplySelection(const TMultiplyParams& params) {
   OptimizationScope optimize(HostApp);
   DocumentUnitScope mm(doc);
   ReferencePointScope centre(doc, HostRefPoint::Center);
-  SavedDocumentUnit = mm.Saved();
-  SavedReferencePoint = centre.Saved();
 
   auto progress = std::make_unique<TMultProgressFm>();
   PrepareDialog(*progress, {}, {.restore = false});
@@ -336,7 +329,7 @@ void MultiplySelection(const TMultiplyParams& params) {
   optimize.Restore();
   try {
     HostRefreshView(HostActiveView(HostApp));
-  } catch (...) {
+  } catch (const HostError&) {
     // Only the view lags behind; the document is complete.
   }
 }
@@ -344,12 +337,7 @@ void MultiplySelection(const TMultiplyParams& params) {
 }  // namespace
 
 void RunMultiply() {
-  THostState state;
-  GetHostState(state);
-  if (state.SelectionCount == 0) {
-    ZelkMessageBox(TranslateText("Select shapes."), MB_OK | MB_ICONWARNING);
-    return;
-  }
+  if (!CheckSelection(SelectionNeed::Some, SelectionMessage::Warning)) return;
   auto form = std::make_unique<TTessinFm>();
   PrepareDialog(*form, "Multiply");
   form->emUnitsChange(form.get());

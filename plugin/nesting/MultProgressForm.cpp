@@ -13,12 +13,7 @@ TMultProgressFm::TMultProgressFm(TComponent* owner) : TForm(owner) {
   DoCreate();
 }
 
-void TMultProgressFm::FormCreate(TObject*) {
-  const int clientHeight = ClientHeight();
-  ToolWindowStyle = true;
-  SetClientHeight(clientHeight + 1);
-  KeyPreview = true;
-}
+void TMultProgressFm::FormCreate(TObject*) { SetToolWindowStyle(*this, ToolWindowHeight::KeepClientGrowOne); }
 
 void TMultProgressFm::FormKeyPress(TObject*, char32_t& key) {
   if (key == 27) Close();

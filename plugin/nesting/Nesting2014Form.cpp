@@ -15,8 +15,10 @@
 #include "platform/canvas/Bitmap.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FormBuilders.h"
 #include "plugin/core/Options.h"
 #include "plugin/core/ShapesClassShapes.h"
+#include "plugin/core/ToolSummary.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkDialog.h"
 #include "plugin/core/ZelkMessages.h"
@@ -76,7 +78,22 @@ TNesting2014Fm::TNesting2014Fm(TComponent* owner) : TForm(owner) {
   TabMain = MakeTabSheet(this, PageControl1, "TabMain", "Main");
   TabLayout = MakeTabSheet(this, PageControl1, "TabLayout", "Layout");
 
-  // Main.
+  BuildMainPage();
+  BuildLayoutPage();
+  for (TComboBox* c : {Fitting_CB, Rotate_90, Approximation_CB, Media_ByColor, Origin_point, Genetics_Check,
+                       Orientation_CB, ecUnits, Horizontal_Origin}) {
+    c->Style = TComboBoxStyle::csDropDownList;
+  }
+  PageControl1->SetActivePage(TabMain);
+  BuildRunControls();
+  BuildMenus();
+  ConnectEvents();
+  OnCreate = [this](TObject* s) { FormCreate(s); };
+  DoCreate();
+}
+
+// "Main": the sheet and the nesting options.
+void TNesting2014Fm::BuildMainPage() {
   GroupBox1 = MakeGroupBox(this, TabMain, "GroupBox1", "Sheet size", 4, 6, kGroupWidth, 160);
   Label1 = MakeRowLabel(this, GroupBox1, "Label1", "Sheet width", 8, 20, kLabelWidth);
   Media_Width =
@@ -119,8 +136,10 @@ TNesting2014Fm::TNesting2014Fm(TComponent* owner) : TForm(owner) {
   Label13 = MakeRowLabel(this, GroupBox2, "Label13", "Search count", 8, 268, kLabelWidth);
   Genetics_NestCount =
       MakeSpinEdit(this, GroupBox2, "Genetics_NestCount", kField, 268, vtInteger, 0, 1, 100, 1, false, kFieldWidth);
+}
 
-  // Layout.
+// "Layout": how the blocks are laid out, and the zero-distance option.
+void TNesting2014Fm::BuildLayoutPage() {
   GroupBox3 = MakeGroupBox(this, TabLayout, "GroupBox3", "Layout", 4, 6, kGroupWidth, 236);
   Media_OutLine = MakeCheckBox(this, GroupBox3, "Media_OutLine", "Create bounding box", 8, 20, false, kWide);
   Label14 = MakeRowLabel(this, GroupBox3, "Label14", "Block order", 8, 44, kLabelWidth);
@@ -148,12 +167,11 @@ TNesting2014Fm::TNesting2014Fm(TComponent* owner) : TForm(owner) {
   DistanceTolToProcess =
       MakeSpinEdit(this, GroupBox4, "DistanceTolToProcess", kField, 48, vtFloat, 2, 0, 3, 0.99, true, kFieldWidth);
   DistanceTolToProcess->Increment = 0.01;
-  for (TComboBox* c : {Fitting_CB, Rotate_90, Approximation_CB, Media_ByColor, Origin_point, Genetics_Check,
-                       Orientation_CB, ecUnits, Horizontal_Origin}) {
-    c->Style = TComboBoxStyle::csDropDownList;
-  }
-  PageControl1->SetActivePage(TabMain);
+}
 
+// The preview, the progress, the buttons under it and the timer of an
+// unattended run.
+void TNesting2014Fm::BuildRunControls() {
   PreviewImage = PlaceControl<TZelkPreviewImage>(this, this, "PreviewImage", 376, 8, 616, 642);
   Dummy = MakeSpinEdit(this, this, "Dummy", 0, 0, vtInteger, 0, 0, 0, 0, false, 10);
   Dummy->SetVisible(false);
@@ -180,7 +198,10 @@ TNesting2014Fm::TNesting2014Fm(TComponent* owner) : TForm(owner) {
   Timer1->SetName("Timer1");
   Timer1->SetEnabled(false);
   Timer1->SetInterval(1);
+}
 
+// The presets-and-settings menu and the per-shape menu of the preview.
+void TNesting2014Fm::BuildMenus() {
   PopupMenu1 = Make<TPopupMenu>();
   PopupMenu1->SetName("PopupMenu1");
   Profile1 = MakeItem(this, PopupMenu1->Items(), "Profile1", "Profile");
@@ -213,8 +234,9 @@ TNesting2014Fm::TNesting2014Fm(TComponent* owner) : TForm(owner) {
   N1000 = MakeItem(this, PopupMenu2->Items(), "N1000", "Use shape as container", nestContainer);
   Nestthiscolorlast1 = MakeItem(this, PopupMenu2->Items(), "Nestthiscolorlast1", "Nest this color last");
   PopupMenu2->SetTag(-1);
+}
 
-  // Events.
+void TNesting2014Fm::ConnectEvents() {
   preset_CB->OnChange = [this](TObject* s) { preset_CBChange(s); };
   preset_CB->OnDrawItem = [this](TWinControl* c, int i, Bitmap& item, TOwnerDrawState st) {
     preset_CBDrawItem(c, i, item, st);
@@ -265,19 +287,17 @@ TNesting2014Fm::TNesting2014Fm(TComponent* owner) : TForm(owner) {
     FormMouseWheel(s, sh, d, x, y, h);
   };
   OnResize = [this](TObject* s) { FormResize(s); };
-  OnCreate = [this](TObject* s) { FormCreate(s); };
-  DoCreate();
 }
 
 void TNesting2014Fm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  SetClientHeight(ClientHeight() + 1);
-  KeyPreview = true;
-  TranslateForm(this, "Nesting", false);
+  SetToolWindowStyle(*this, ToolWindowHeight::KeepWindowGrowOne);
   Run.NestRunning = false;
   const std::string folder = "C:\\Zelk\\Zelk6\\ini\\" + std::string(ClassName()) + "\\";
   Run.NestPresetFile = folder + "preset.ini";
   Run.NestConfigFile = folder + "config.ini";
+}
+
+void TNesting2014Fm::LoadSettings() {
   ReloadPresets();
   StoreFormControls(preset_CB, 0, Run.NestConfigFile);
   if (preset_CB->Items().Count() > 0 && preset_CB->ItemIndex() < 0) preset_CB->SetItemIndex(0);
@@ -298,9 +318,9 @@ void TNesting2014Fm::FormActivate(TObject*) {
   Run.NestLoadTried = true;
   LoadNestShapes(Run.Nest, *Run.NestShapes);
   if (Run.Nest.NestErrorFlag) {
-    NestMessage(TranslateText("Error converting shapes to curves! Try to convert to curves manually.") + "\n" +
+    NestFailure(TranslateText("Error converting shapes to curves! Try to convert to curves manually.") + "\n" +
                     TranslateText("Unable to proceed."),
-                MB_OK | MB_ICONERROR);
+                Run.Nest.NestFailure);
     Timer1->SetEnabled(true);
     return;
   }
@@ -487,6 +507,15 @@ void TNesting2014Fm::NestMessage(const std::string& text, unsigned flags) {
   ZelkMessageBox(text, flags);
 }
 
+void TNesting2014Fm::NestFailure(const std::string& text, const std::string& reason) {
+  if (!Run.NestShowMessages) {
+    SetToolFailure(reason.empty() ? text : reason);
+    return;
+  }
+  NormalStyleScope normal(this);
+  ReportFailure(text, reason);
+}
+
 // --- Controls ---
 
 void TNesting2014Fm::ecUnitsChange(TObject*) {
@@ -583,8 +612,9 @@ void TNesting2014Fm::PreviewImageMouseUp(TObject*, TMouseButton, TShiftState, in
       PreviewImage->DrawShapes();
     }
     DrawNestStatus();
-  } catch (...) {
-    // A failed pick leaves the preview as it was.
+  } catch (const HostError&) {
+    // A pick on a shape gone from the document leaves the preview as it
+    // was.
   }
 }
 

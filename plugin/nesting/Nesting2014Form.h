@@ -179,6 +179,10 @@ class TNesting2014Fm : public TForm {
 
   // Events of the dialog.
   void FormCreate(TObject* sender);
+  // After PrepareDialog (the preset names are not translated): the presets,
+  // the one chosen last with its values, the unit, the first page and the
+  // preview of the shapes given.
+  void LoadSettings();
   void FormActivate(TObject* sender);
   void FormClose(TObject* sender, TCloseAction& action);
   void FormCloseQuery(TObject* sender, bool& canClose);
@@ -229,8 +233,17 @@ class TNesting2014Fm : public TForm {
   void UpdateResultButtons();
   // A message box of the dialog, shown only with "Show messages" on.
   void NestMessage(const std::string& text, unsigned flags);
+  // The run stopped on a failure: text and the reason when messages are
+  // shown; the run counts as failed either way.
+  void NestFailure(const std::string& text, const std::string& reason);
 
  private:
+  // The constructor's parts.
+  void BuildMainPage();
+  void BuildLayoutPage();
+  void BuildRunControls();
+  void BuildMenus();
+  void ConnectEvents();
   // Applies the result shown (running Apply first when none is) and
   // closes; fromApply: called at the end of an unattended Apply.
   void ConfirmResult(bool fromApply);

@@ -11,6 +11,7 @@
 #include "platform/base/Random.h"
 #include "platform/base/TickCount.h"
 #include "platform/host/HostApplication.h"
+#include "platform/host/HostDocument.h"
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/HostRoutines.h"
 #include "plugin/core/Options.h"
@@ -18,6 +19,7 @@
 #include "plugin/core/ShapesClassShapes.h"
 #include "plugin/core/ToolSummary.h"
 #include "plugin/core/Translate.h"
+#include "plugin/core/ZelkDialog.h"
 #include "plugin/core/ZelkMainForm.h"
 #include "plugin/core/ZelkMessages.h"
 #include "plugin/nesting/Nesting2014Form.h"
@@ -33,18 +35,10 @@ std::string ConversionError() {
 // "Use last selected shape as container" as the last Apply of this session
 // left it: the shapes of the next opening are loaded with it. It goes with
 // the plug-in.
-bool& SessionUseLastAsContainer() {
-  static bool value = false;
-  static bool registered = false;
-  if (!registered) {
-    registered = true;
-    AtPluginUnload([] {
-      value = false;
-      registered = false;
-    });
-  }
-  return value;
-}
+struct TNestSession {
+  bool UseLastAsContainer = false;
+};
+bool& SessionUseLastAsContainer() { return PluginSessionValue<TNestSession>().UseLastAsContainer; }
 
 // The last shape marked as container, or -1.
 int32_t MarkedContainer(const TNestRecords& records) {
@@ -123,11 +117,9 @@ void TNesting2014Fm::ButtonApplyClick(TObject*) {
     PickNestApproximation(S);
     InitNestShapes(S);
     if (S.NestErrorFlag) {
+      // A shape that could not be prepared: nothing is placed.
       S.LumraParameters.G_NestCount = 1;
-      try {
-        HostSetOptimization(HostApp, 0);
-      } catch (...) {
-      }
+      NestFailure(TranslateText("Unable to proceed."), S.NestFailure);
       Run.NestRunning = false;
       ButtonStop->SetVisible(false);
       if (Run.NestPresetArg > 0) Close();
@@ -138,7 +130,7 @@ void TNesting2014Fm::ButtonApplyClick(TObject*) {
     Run.NestRunTime = GetTickCount64() - t;
     if (S.NestErrorFlag) {
       S.LumraParameters.G_NestCount = 1;
-      NestMessage(TranslateText("CorelDRAW ERROR!") + "\n" + TranslateText("Unable to proceed."), MB_OK | MB_ICONERROR);
+      NestFailure(TranslateText("CorelDRAW ERROR!") + "\n" + TranslateText("Unable to proceed."), S.NestFailure);
     }
     Run.NestResultShown = true;
     FillPreviewImage(*Run.NestShapes, true);
@@ -194,19 +186,19 @@ void TNesting2014Fm::ConfirmResult(bool fromApply) {
     ApplyNestResult(Run.Nest);
   } catch (const std::exception& e) {
     failure = e.what();
-  } catch (...) {
-    failure = TranslateText("Unable to proceed.");
   }
   if (failure.empty()) {
     SetModalResult(mrOk);
     return;
   }
   // The document is as it was: the dialog stays for another try, or, when
-  // nobody is there to try, closes.
-  SetToolFailure(failure);
+  // nobody is there to try, closes. Without messages the run still counts
+  // as failed.
   if (Run.NestShowMessages) {
     NormalStyleScope normal(this);
     ReportUnableToProceed(failure);
+  } else {
+    SetToolFailure(failure);
   }
   if (fromApply) SetModalResult(mrCancel);
 }
@@ -300,6 +292,23 @@ void TNesting2014Fm::ButtonShowOriginalClick(TObject*) {
 
 // --- The launcher ---
 
+namespace {
+
+// A run that applied nothing leaves the drawing as it was: its steps are
+// taken back (the collection's conversion and its selection, and, once the
+// dialog loaded the shapes, the loading's rotation centres), and one empty
+// step "Nesting" stands for the run in their place.
+void TakeBackCancelledRun(bool loaded) {
+  RunOrReport([&] {
+    const HostDocumentRef document = HostActiveDocument(HostApp);
+    HostUndo(document, loaded ? 3 : 2);
+    HostBeginCommandGroup(document, "Nesting");
+    HostEndCommandGroup(document);
+  });
+}
+
+}  // namespace
+
 void RunNesting(int32_t argument) {
   const std::string config = FormSettingsFile("TNesting2014Fm");
   const int32_t takeColorFrom = IniReadInteger(config, "Form", "TakeColorFrom", 0);
@@ -308,22 +317,26 @@ void RunNesting(int32_t argument) {
     if (showMessages) ZelkMessageBox(text, flags);
   };
 
-  THostState state;
-  GetHostState(state);
-  if (!state.HasSelection) {
-    say(TranslateText("Select shapes."), MB_OK | MB_ICONWARNING);
-    return;
-  }
+  if (!CheckSelection(SelectionNeed::Some, showMessages ? SelectionMessage::Warning : SelectionMessage::Quiet)) return;
+  // The tool stops on a failure: said when messages are shown, and the run
+  // counts as failed either way.
+  auto stop = [&](const std::string& reason) {
+    if (showMessages) ReportFailure(ConversionError(), reason);
+    else SetToolFailure(reason.empty() ? ConversionError() : reason);
+  };
   auto shapes = std::make_unique<TZelkShapes>();
   CollectShapesFromSelection(*shapes, true);
   OrientNestPaths(*shapes);
-  if (LastConvertedCount < 0 || LastNotConvertedCount > 0) {
-    say(ConversionError(), MB_OK | MB_ICONERROR);
+  const TCurveConversion& conversion = shapes->Conversion();
+  if (conversion.Converted < 0 || conversion.NotConverted > 0) {
+    stop(conversion.NotConverted > 0
+             ? std::to_string(conversion.NotConverted) + " of the selected shapes are no curves."
+             : conversion.Failure);
     return;
   }
-  if (LastConvertedCount > 0) say(TranslateText("Selection was converted to curves!"), MB_OK | MB_ICONWARNING);
+  if (conversion.Converted > 0) say(TranslateText("Selection was converted to curves!"), MB_OK | MB_ICONWARNING);
   if (shapes->ShapeCount() == 0) {
-    say(ConversionError(), MB_OK | MB_ICONERROR);
+    stop({});
     return;
   }
 
@@ -334,7 +347,9 @@ void RunNesting(int32_t argument) {
   run.Nest.NestTakeColorFrom = takeColorFrom;
   run.Nest.LumraParameters.Use_Last_As_Container = SessionUseLastAsContainer();
   run.NestShapes = std::move(shapes);
-  ScaleFormToFactor(form.get());
+  // Its values come from the presets, after the translation.
+  PrepareDialog(*form, "Nesting", {.restore = false});
+  form->LoadSettings();
   if (argument > 0) {
     const int32_t last = form->preset_CB->Items().Count() - 1;
     form->preset_CB->SetItemIndex(std::max(std::min(argument - 1, last), 0));
@@ -344,8 +359,9 @@ void RunNesting(int32_t argument) {
     form->ButtonCancel->SetEnabled(false);
     form->Timer1->SetEnabled(true);
   }
-  form->ShowModal();
+  const bool applied = form->ShowModal() == mrOk;
   SessionUseLastAsContainer() = run.Nest.LumraParameters.Use_Last_As_Container;
+  if (!applied) TakeBackCancelledRun(run.NestLoadTried);
 }
 
 }  // namespace zelk

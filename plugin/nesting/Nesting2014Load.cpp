@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <string>
 #include <vector>
 
 #include "platform/base/NumberFormat.h"
@@ -12,8 +14,9 @@
 #include "platform/host/HostShape.h"
 #include "plugin/core/GeometryRoutines.h"
 #include "plugin/core/HostConnection.h"
+#include "plugin/core/HostScopes.h"
 #include "plugin/core/ShapesClassShapes.h"
-#include "plugin/nesting/Nesting2014Unit.h"
+#include "plugin/nesting/Nesting2014UnitImpl.h"
 
 namespace zelk {
 
@@ -183,13 +186,20 @@ void LoadNestShapes(TNestState& S, TZelkShapes& shapes) {
   ResetNestUnit(S);
   shapes.ApproximateShapes(4, true);
   const int32_t count = shapes.ShapeCount();
-  bool groupWasOpen = false;
-  HostDocumentRef document;
+  const auto fail = [&S](const std::string& why) {
+    if (S.NestFailure.empty()) S.NestFailure = why;
+    S.NestErrorFlag = true;
+  };
   try {
-    document = HostActiveDocument(HostApp);
-    EditProtocol edit("Nesting", HostRefPoint::BottomLeft, false);
-    groupWasOpen = true;
-    S.NestGroupOpen = true;
+    const HostDocumentRef document = HostActiveDocument(HostApp);
+    // The rotation centres set here are one step "Nesting", taken back when
+    // a shape could not be loaded; the empty step "Nesting" then stands in
+    // its place. Unit, reference point and optimisation come back however
+    // the loading ends.
+    CommandGroupScope group(document, "Nesting", GroupEnd::UndoIfFailed);
+    OptimizationScope optimize(HostApp);
+    DocumentUnitScope mm(document);
+    ReferencePointScope corner(document, HostRefPoint::BottomLeft);
     // The active page's size, in millimetres here.
     const HostGridRef grid = HostDocumentGrid(document);
     S.NestPageWidth = HostDocumentGridValue15(grid);
@@ -202,31 +212,25 @@ void LoadNestShapes(TNestState& S, TZelkShapes& shapes) {
     HostSetReferencePoint(document, HostRefPoint::Center);
     for (int32_t W = 0; W < count; ++W) {
       if (S.NestProgressBar) S.NestProgressBar(static_cast<int32_t>(Trunc(static_cast<double>(W) / count * 100)));
+      // A shape that fails is marked as not loaded; the others go on, and
+      // the loading counts as failed.
       try {
         LoadOneNestShape(S, W, shapes.GetShape(W), document);
-      } catch (...) {
+      } catch (const std::exception& e) {
         TNestOneRec& r = S.NestRecords.Shape[W];
         r.SbpBezAdded = r.SbpRecAdded = r.SbpComAdded = false;
         r.SbpComCount = 0;
         r.SbpCom.clear();
-        S.NestErrorFlag = true;
+        fail(e.what());
       }
     }
-    edit.Close();
-  } catch (...) {
-    S.NestErrorFlag = true;
-  }
-  S.NestGroupOpen = false;
-  try {
-    HostSetOptimization(HostApp, 0);
-    if (S.NestErrorFlag && groupWasOpen) {
-      // The rotation centres go again; the step that remains is empty.
-      HostUndo(document, 1);
-      HostBeginCommandGroup(document, "Nesting");
-      HostEndCommandGroup(document);
-    }
-  } catch (...) {
-    S.NestErrorFlag = true;
+    corner.Restore();
+    mm.Restore();
+    optimize.Restore();
+    group.Close(S.NestErrorFlag ? GroupEnd::Undo : GroupEnd::Keep);
+    if (S.NestErrorFlag) CommandGroupScope(document, "Nesting").Close();
+  } catch (const std::exception& e) {
+    fail(e.what());
   }
   ResetNestProgress(S);
 }

@@ -27,6 +27,7 @@
 #include "plugin/core/ShapesClassShapes.h"
 #include "plugin/core/Translate.h"
 #include "plugin/nesting/Nesting2014Form.h"
+#include "plugin/nesting/Nesting2014UnitImpl.h"
 
 namespace zelk {
 namespace {

@@ -10,7 +10,7 @@
 #include <limits>
 
 #include "platform/base/NumberFormat.h"
-#include "plugin/nesting/Nesting2014Unit.h"
+#include "plugin/nesting/Nesting2014UnitImpl.h"
 
 namespace zelk {
 

@@ -12,7 +12,7 @@
 
 #include "platform/base/NumberFormat.h"
 #include "plugin/core/GeometryRoutines.h"
-#include "plugin/nesting/Nesting2014Unit.h"
+#include "plugin/nesting/Nesting2014UnitImpl.h"
 #include "plugin/nesting/Nesting2014Workers.h"
 
 namespace zelk {
@@ -200,24 +200,21 @@ bool HasNodes(const TNestOneRec& r) {
   return false;
 }
 
-// Everything one shape needs before a run; false after Stop or a failure.
+// Everything one shape needs before a run; false after Stop. A failure
+// passes on with its reason (InitNestShapes reports it).
 bool PrepareNestShape(TNestState& S, int32_t i) {
   if (S.NestAbortFlatten) return false;
   if (!BuildNestNodes(S, i, 5, S.LumraParameters.Distance / 2.0)) return false;
-  try {
-    BuildHighResSegments(S, i);
-    NestShapeArea(S, i);
-    TNestOneRec& r = Rec(S, i);
-    for (int32_t s = 0; s < r.SbpCount; ++s) {
-      if (r.Sbp[s].Attr & nestSbpCurve) SimplifyNestNodes(S, i, s, 0.5);
-    }
-    MakeNestNodesPolar(r);
-    FindNestCheckPoints(S, i);
-    FindNestAngles(S, i);
-    BuildNestCandidates(S, i);
-  } catch (...) {
-    return false;
+  BuildHighResSegments(S, i);
+  NestShapeArea(S, i);
+  TNestOneRec& r = Rec(S, i);
+  for (int32_t s = 0; s < r.SbpCount; ++s) {
+    if (r.Sbp[s].Attr & nestSbpCurve) SimplifyNestNodes(S, i, s, 0.5);
   }
+  MakeNestNodesPolar(r);
+  FindNestCheckPoints(S, i);
+  FindNestAngles(S, i);
+  BuildNestCandidates(S, i);
   return true;
 }
 
@@ -235,39 +232,35 @@ TBezierNodeArr FlattenCubicSegment(const TBezierNode& P0, const TBezierNode& P1,
 }
 
 bool BuildNestNodes(TNestState& S, int32_t i, int32_t maxDepth, double tolerance) {
-  try {
-    TNestOneRec& r = Rec(S, i);
-    TFlatBuffer buf;
-    buf.Tolerance = tolerance;
-    buf.MaxDepth = maxDepth;
-    for (TNestSbpOneRec& s : r.Sbp) {
-      if (S.NestAbortFlatten) return false;
-      if (s.Attr & nestSbpCurve) {
-        buf.Clear();
-        if (!s.Bezier.empty()) buf.AddFlatPoint(s.Bezier[0].X, s.Bezier[0].Y);
-        const int32_t segments = std::min<int32_t>(s.BezierCount, static_cast<int32_t>(s.Bezier.size())) / 3;
-        for (int32_t k = 0; k < segments; ++k) {
-          const TBezierNode* b = &s.Bezier[static_cast<size_t>(k) * 3];
-          if (Curved(b[0], b[1], b[2], b[3])) FlattenCubicStep(buf, 0, b[0], b[1], b[2], b[3]);
-          buf.AddFlatPoint(b[3].X, b[3].Y);
-        }
-        s.NodeCount = static_cast<int32_t>(buf.Points.size());
-        s.Node.assign(buf.Points.size(), TNestNode{});
-        for (size_t k = 0; k < buf.Points.size(); ++k) {
-          s.Node[k].x = Ten4(buf.Points[k].X);
-          s.Node[k].y = Ten4(buf.Points[k].Y);
-        }
-        s.Rect = {buf.MinX, buf.MaxX, buf.MinY, buf.MaxY};
-      } else {
-        BuildBoxNodes(s);
+  TNestOneRec& r = Rec(S, i);
+  TFlatBuffer buf;
+  buf.Tolerance = tolerance;
+  buf.MaxDepth = maxDepth;
+  for (TNestSbpOneRec& s : r.Sbp) {
+    if (S.NestAbortFlatten) return false;
+    if (s.Attr & nestSbpCurve) {
+      buf.Clear();
+      if (!s.Bezier.empty()) buf.AddFlatPoint(s.Bezier[0].X, s.Bezier[0].Y);
+      const int32_t segments = std::min<int32_t>(s.BezierCount, static_cast<int32_t>(s.Bezier.size())) / 3;
+      for (int32_t k = 0; k < segments; ++k) {
+        const TBezierNode* b = &s.Bezier[static_cast<size_t>(k) * 3];
+        if (Curved(b[0], b[1], b[2], b[3])) FlattenCubicStep(buf, 0, b[0], b[1], b[2], b[3]);
+        buf.AddFlatPoint(b[3].X, b[3].Y);
       }
+      s.NodeCount = static_cast<int32_t>(buf.Points.size());
+      s.Node.assign(buf.Points.size(), TNestNode{});
+      for (size_t k = 0; k < buf.Points.size(); ++k) {
+        s.Node[k].x = Ten4(buf.Points[k].X);
+        s.Node[k].y = Ten4(buf.Points[k].Y);
+      }
+      s.Rect = {buf.MinX, buf.MaxX, buf.MinY, buf.MaxY};
+    } else {
+      BuildBoxNodes(s);
     }
-    const TNestNode center{Ten4(r.Original.CenterX), Ten4(r.Original.CenterY), 0, 0};
-    for (TNestSbpOneRec& s : r.Sbp) s.Center = center;
-    return true;
-  } catch (...) {
-    return false;
   }
+  const TNestNode center{Ten4(r.Original.CenterX), Ten4(r.Original.CenterY), 0, 0};
+  for (TNestSbpOneRec& s : r.Sbp) s.Center = center;
+  return true;
 }
 
 void SimplifyNestNodes(TNestState& S, int32_t i, int32_t s, double tolerance) {
@@ -567,7 +560,9 @@ bool InitNestShapes(TNestState& S) {
     RunNestWorkers(
         n, NestWorkerThreads(S), [&](int32_t i) { ok[i] = PrepareNestShape(S, i) ? 1 : 0; },
         [&](int32_t done) { ShowNestProgress(S, (done + 1.0) / (n + 1.0)); });
-  } catch (...) {
+  } catch (const std::exception& e) {
+    // A shape that could not be prepared: the run stops and says why.
+    S.NestFailure = e.what();
     S.NestErrorFlag = true;
   }
   const bool stopped = S.NestAbortFlatten;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "plugin/nesting/Nesting2014Unit.h"
+#include "plugin/nesting/Nesting2014UnitImpl.h"
 
 namespace zelk {
 

@@ -28,7 +28,7 @@
 #include "platform/base/Random.h"
 #include "platform/base/TickCount.h"
 #include "platform/ui/Presenter.h"
-#include "plugin/nesting/Nesting2014Unit.h"
+#include "plugin/nesting/Nesting2014UnitImpl.h"
 #include "plugin/nesting/Nesting2014Workers.h"
 
 namespace zelk {
@@ -85,6 +85,7 @@ struct IterationResult {
   bool ready = false;
   bool pruned = false;
   bool failed = false;
+  std::string failure;  // why it failed
   int32_t objective = 0;
   std::vector<TNestPlacedShape> places;  // of the shapes listed in `members`
 };
@@ -188,8 +189,10 @@ void SearchChunk(TNestState& S, TNestRun& run, int32_t c, const ProgressOfRun& p
         for (int32_t m : members) result.places.push_back(own.Place[static_cast<size_t>(m)]);
         own.NestSnapshot(2);
         for (int32_t m : members) own.Place[static_cast<size_t>(m)] = run.Place[static_cast<size_t>(m)];
-      } catch (...) {
+      } catch (const std::exception& e) {
+        // Taken to the main thread, which stops the search and says why.
         result.failed = true;
+        result.failure = e.what();
       }
       std::lock_guard<std::mutex> lock(mutex);
       result.ready = true;
@@ -243,6 +246,7 @@ void SearchChunk(TNestState& S, TNestRun& run, int32_t c, const ProgressOfRun& p
       orders[static_cast<size_t>(taken)].shrink_to_fit();
     }
     if (result.failed) {
+      S.NestFailure = result.failure;
       S.NestErrorFlag = true;
       break;
     }
@@ -419,7 +423,10 @@ void NestRun(TNestState& S) {
       if (NestStopRequested(S)) break;
       AfterGroup(*run);
     }
-  } catch (...) {
+  } catch (const std::exception& e) {
+    // The run stops; what it placed so far is kept for the preview and the
+    // failure is reported by the dialog.
+    S.NestFailure = e.what();
     S.NestErrorFlag = true;
   }
   if (run) {

@@ -1,7 +1,7 @@
 // The nesting engine's state: its resets, the parameter record
 // read from the dialog, and the progress display.
 
-#include "plugin/nesting/Nesting2014Unit.h"
+#include "plugin/nesting/Nesting2014UnitImpl.h"
 
 #include <algorithm>
 #include <utility>
@@ -18,6 +18,7 @@ namespace zelk {
 
 void ResetNestUnit(TNestState& S) {
   S.NestErrorFlag = false;
+  S.NestFailure.clear();
   S.NestRecords = TNestRecords{};
   S.NestColorOrder = TColorOrder{};
   S.NestGenOrder = TGenOrder{};
@@ -45,6 +46,7 @@ void ClearNestPlacement(TNestState& S, int32_t i) {
 
 void ResetNestRun(TNestState& S) {
   S.NestErrorFlag = false;
+  S.NestFailure.clear();
   for (TNestOneRec& r : S.NestRecords.Shape) {
     r.Place.EnableToPlace = false;
     r.Place.placed = false;
@@ -59,17 +61,6 @@ void ResetNestRun(TNestState& S) {
 }
 
 void ResetNestSheets(TNestState& S) { S.NestSheets = TBlock{}; }
-
-void NestCommandGroup(TNestState& S, const std::string& text, int32_t mode) {
-  const HostDocumentRef document = HostActiveDocument(HostApp);
-  if (mode == 1) {
-    HostBeginCommandGroup(document, text);
-    S.NestGroupOpen = true;
-  } else if (mode == 2) {
-    HostEndCommandGroup(document);
-    S.NestGroupOpen = false;
-  }
-}
 
 namespace {
 

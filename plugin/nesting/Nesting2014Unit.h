@@ -395,10 +395,11 @@ struct TNestState {
   TGenOrder NestGenOrder;
   // An exception occurred; the run and the dialog stop.
   std::atomic<bool> NestErrorFlag{false};
+  // Why, when known (set on the main thread only), for the message.
+  std::string NestFailure;
   // Set by the Stop button.
   std::atomic<bool> NestStopFlag{false};
   std::atomic<bool> NestAbortFlatten{false};
-  bool NestGroupOpen = false;
   double NestSheetOriginX = 0, NestSheetOriginY = 0;  // left and bottom of the collection's box
   double NestSelectionWidth = 0;
   double NestPageWidth = 0, NestPageHeight = 0;  // the active page
@@ -425,16 +426,9 @@ struct TNestState {
 // Clears the state except the parameter record and the settings (colour
 // source, progress display, threads).
 void ResetNestUnit(TNestState& S);
-// n fresh shape records.
-void AllocNestShapes(TNestState& S, int32_t n);
-// Zeroes shape i's placement except EnableToPlace.
-void ClearNestPlacement(TNestState& S, int32_t i);
 // Before each run: every shape's placement flags cleared and PlaceTemp :=
 // Place; chunk order, sheets and brushes emptied.
 void ResetNestRun(TNestState& S);
-// mode 1 opens the host command group `text` on the active document, mode 2
-// closes it.
-void NestCommandGroup(TNestState& S, const std::string& text, int32_t mode);
 
 // Fills S.LumraParameters from the dialog's values (and writes back the value
 // the distance control shows). A shape marked as container is swapped to
@@ -454,21 +448,8 @@ bool LoadNestShapesFromSelection(TNestState& S, TZelkShapes& shapes);
 void OrientNestPaths(TZelkShapes& shapes);
 // Selects each shape's representation for the run.
 void PickNestApproximation(TNestState& S);
-void CopyNestSubPaths(TNestState& S, int32_t i, int32_t count, const std::vector<TNestSbpOneRec>& source);
-// 2 ("Middle (text)") for a shape of many similar boxes, else 1 ("High").
-int32_t ClassifyNestShape(const TNestState& S, int32_t i);
 // The section names of an ini file (a plug-in path).
 std::vector<std::string> ReadIniSections(const std::string& path);
-
-// Sets the progress position truncate(fraction x 100) (above 99 shown as 100)
-// and, when it changed, processes pending window messages. Always true.
-bool ShowNestProgress(TNestState& S, double fraction);
-// The progress position back to 0.
-void ResetNestProgress(TNestState& S);
-bool NestStopRequested(const TNestState& S);
-// The zero-distance option is on (for the state's parameters, or for p).
-bool NestZeroDistance(const TNestState& S);
-bool NestZeroDistanceOf(const TLumraParameters& p);
 
 // --- Preparation before each run ---
 
@@ -477,121 +458,12 @@ bool NestZeroDistanceOf(const TLumraParameters& p);
 // check points and candidate angles; then the colour groups. False after
 // Stop or when a shape failed (that also sets NestErrorFlag).
 bool InitNestShapes(TNestState& S);
-// Flattens every sub-path of shape i into absolute nodes; false after Stop
-// or on an exception.
-bool BuildNestNodes(TNestState& S, int32_t i, int32_t maxDepth, double tolerance);
-// The start point, the subdivision points when the cubic is curved, the end.
-TBezierNodeArr FlattenCubicSegment(const TBezierNode& P0, const TBezierNode& P1, const TBezierNode& P2,
-                                   const TBezierNode& P3, double tolerance, int32_t maxDepth);
-// Thins sub-path s of shape i: nodes within tolerance / 2 of a chord go.
-void SimplifyNestNodes(TNestState& S, int32_t i, int32_t s, double tolerance);
-// Adds the shape's net area to Original.Scale.
-void NestShapeArea(TNestState& S, int32_t i);
-// The zero-distance outline and its contour (empty when the option is off).
-void BuildHighResSegments(TNestState& S, int32_t i);
-void FindNestCheckPoints(TNestState& S, int32_t i);
-// Pre-rotation and candidate angles.
-void FindNestAngles(TNestState& S, int32_t i);
-// Colour or layer groups.
-void GroupNestShapes(TNestState& S);
-// Every node and check point of shape i to integer cell offsets at angle.
-void TurnNestNodes(TNestState& S, int32_t i, double angle);
-// Bounds of the nodes at the current angle.
-TNestRectInt NestNodeBounds(const TNestState& S, int32_t i);
-// Direction of the integer vector in (-pi, pi]; a zero vector gives -pi/2.
-double NestVectorAngle(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-// The point turned by angle about the origin.
-TNodeSimple TurnNestPoint(double angle, double x, double y);
-// The disc of radius Distance (offsets in cells).
-void BuildNestDiscBrush(TNestState& S);
-// The line across direction theta, Distance cells to each side.
-void BuildNestLineBrush(TNestState& S, double theta);
-// The candidates' nodes and test cells of shape i (after FindNestAngles).
-void BuildNestCandidates(TNestState& S, int32_t i);
 
-// --- Placement and search ---
-
-// The state one run changes: the sheets, every shape's placement and its
-// placed zero-distance outline. The run works on one of these (the search's
-// worker threads each on their own copy) and leaves its result in
-// NestSheets and the shapes' Place. Shape geometry and candidates are read
-// from the state's records, which a run does not change.
-class TNestRun {
- public:
-  // The state's parameter record and placements, no sheets.
-  explicit TNestRun(const TNestState& state);
-
-  const TNestState& S;
-  TLumraParameters P;
-  TBlock Sheets;
-  std::vector<TNestPlacedShape> Place;
-  std::vector<TNestPlacedShape> PlaceTemp;
-  // Per shape, per sub-path. Copies of a run share these; a run replaces
-  // a shared one with its own before it changes it.
-  std::vector<std::shared_ptr<std::vector<TNestPlacedSbp>>> HighRes;
-
-  // Appends a sheet: free, with its padding border occupied.
-  void AddNestSheet();
-  // Finds a position for shape i; raises objective when placed.
-  bool NestPlaceShape(int32_t i, int32_t& objective);
-  // Marks placed shape i on its sheet: dilated outline, filled inside,
-  // holes filled unless shapes may go inside, bridges between sub-paths.
-  void RasterNestShape(int32_t i, bool outline, bool fill, bool clearBridges);
-  // 0 starts recording sheet changes; 1 copies Place to PlaceTemp; 2 puts
-  // the sheets back as they were at 0; 3 copies PlaceTemp to Place (and
-  // places the zero-distance outlines again).
-  void NestSnapshot(int32_t mode);
-  // The collision tests of shape i at candidate j with its centre on cell
-  // (X, Y) of sheet s, each after the one before passed: true when free,
-  // else the first occupied cell. TestNestInside tests the cells within
-  // the outline.
-  bool TestNestCheckPoints(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32_t& cx, int32_t& cy) const;
-  bool TestNestNodes(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32_t& cx, int32_t& cy) const;
-  bool TestNestEdges(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32_t& cx, int32_t& cy) const;
-  bool TestNestInside(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32_t& cx, int32_t& cy) const;
-  void PolishNestPlacement(int32_t i);
-  void FinishNestPlacement(int32_t i);
-  // Slides shape i by exact geometry: 0 down, 1 left, 2 right.
-  void NestSlideShape(int32_t i, int32_t direction);
-  // The zero-distance outline of shape i at Place's exact centre turned by
-  // angle: mode 1 the outline, 2 the contour, 3 both.
-  void PlaceHighResNodes(int32_t i, int32_t mode, double angle);
-  // (sheet, row) where the scan of shape i starts.
-  void FindLookAlikeStart(int32_t i, int32_t& sheet, int32_t& row) const;
-  // The container's marking: its inside free, everything else occupied.
-  void MarkNestContainer();
-  // Marks cells (x, y0 .. y1) of sheet s occupied.
-  void SetCells(int32_t s, int32_t x, int32_t y0, int32_t y1);
-
- private:
-  // All four tests at one position.
-  bool Free(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32_t& cx, int32_t& cy) const;
-  void OrWord(int32_t s, size_t index, uint64_t bits);
-  void InvertSheet(int32_t s);
-
-  struct JournalEntry {
-    int32_t Sheet;
-    int64_t Index;  // -1: the sheet was not allocated
-    uint64_t Old;
-  };
-  bool journaling_ = false;
-  std::vector<JournalEntry> journal_;
-  int32_t savedCount_ = 0;
-  std::vector<bool> savedEnable_;
-};
+// --- The run ---
 
 // One complete run over all colour groups; the result is left in every
 // shape's Place and in NestSheets. With the search, every chunk's orders
 // come from the plug-in's random generator (Randomize once per Apply).
 void NestRun(TNestState& S);
-// Largest first by the box at the second candidate angle (the only one for
-// shapes with one); equal keys keep their order.
-void SortNestOrderBySize(const TNestState& S, TOrder& order);
-void FindLookAlikes(TNestState& S, const TOrder& order);
-// Random swaps within chunk c of NestGenOrder.
-void NestShuffleChunk(TNestState& S, int32_t c);
-void ShuffleNestOrder(std::vector<TGenOneShape>& shapes);
-// The sheets gone.
-void ResetNestSheets(TNestState& S);
 
 }  // namespace zelk

@@ -42,7 +42,7 @@ void RunNestWorkers(int32_t count, int32_t threads, const std::function<void(int
       try {
         task(index);
       } catch (...) {
-        thrown = std::current_exception();
+        thrown = std::current_exception();  // rethrown on the calling thread
         failed = true;
       }
       std::lock_guard<std::mutex> lock(mutex);

@@ -7,6 +7,7 @@
 #include "platform/base/ZelkPaths.h"
 #include "platform/canvas/Bitmap.h"
 #include "platform/canvas/Canvas.h"
+#include "platform/ui/FormBuilders.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkDialog.h"
 #include "plugin/core/ZelkMessages.h"
@@ -187,8 +188,7 @@ TVariable2014BaseFm::TVariable2014BaseFm(TVariableBase& base, TComponent* owner)
 }
 
 void TVariable2014BaseFm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  SetClientHeight(ClientHeight() + 1);
+  SetToolWindowStyle(*this, ToolWindowHeight::KeepWindowGrowOne);
   GeneratorCBChange(this);
 }
 

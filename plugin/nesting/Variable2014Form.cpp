@@ -6,6 +6,7 @@
 #include "platform/canvas/Bitmap.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/ColorValue.h"
+#include "platform/ui/FormBuilders.h"
 #include "plugin/core/ZelkDialog.h"
 #include "plugin/core/ZelkMessages.h"
 #include "plugin/nesting/VariableCommands.h"
@@ -318,11 +319,7 @@ TVariable2014Fm::TVariable2014Fm(TComponent* owner) : TForm(owner) {
   DoCreate();
 }
 
-void TVariable2014Fm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
-  SetClientHeight(ClientHeight() + 1);
-  KeyPreview = true;
-}
+void TVariable2014Fm::FormCreate(TObject*) { SetToolWindowStyle(*this, ToolWindowHeight::KeepWindowGrowOne); }
 
 void TVariable2014Fm::FormKeyPress(TObject*, char32_t& key) {
   if (key == 27) Close();

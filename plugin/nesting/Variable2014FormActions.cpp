@@ -16,6 +16,7 @@
 #include "platform/host/HostTextRange.h"
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/Options.h"
+#include "plugin/core/ToolWindows.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkDialog.h"
 #include "plugin/core/ZelkMainForm.h"
@@ -29,11 +30,6 @@ namespace zelk {
 namespace {
 
 constexpr int kCompactWidth = 250, kExpandedWidth = 600;
-
-std::unique_ptr<TVariable2014Fm>& Window() {
-  static std::unique_ptr<TVariable2014Fm> form;
-  return form;
-}
 
 }  // namespace
 
@@ -100,12 +96,7 @@ void TVariable2014Fm::AssignShapeClick(TObject*) {
   }
   // A host failure ends the command without a word.
   try {
-    THostState host;
-    GetHostState(host);
-    if (host.SelectionCount != 1) {
-      ZelkMessageBox(TranslateText("Select one shape."), MB_OK | MB_ICONWARNING);
-      return;
-    }
+    if (!CheckSelection(SelectionNeed::One, SelectionMessage::Warning)) return;
     const HostShapeRef shape = HostShapesItem(HostShapeShapes(HostDocumentSelection(HostActiveDocument(HostApp))), 1);
     for (size_t k = 0; k < State.AssignedShapes.size(); ++k) {
       if (State.AssignedShapes[k] != shape) continue;
@@ -329,15 +320,14 @@ void TVariable2014Fm::PresetDeleteClick(TObject*) {
 
 // --- the launcher ---
 
-TVariable2014Fm* VariablesWindow() { return Window().get(); }
+TVariable2014Fm* VariablesWindow() { return FindToolWindow<TVariable2014Fm>(); }
 
 void RunVariables() {
-  auto& form = Window();
+  TVariable2014Fm* form = FindToolWindow<TVariable2014Fm>();
   std::optional<TVariableBase> unsaved;
   if (!form) {
-    form = std::make_unique<TVariable2014Fm>();
-    PrepareDialog(*form, "Variables", {.restore = false});
-    AtPluginUnload([] { Window().reset(); });
+    form =
+        &KeptToolWindow<TVariable2014Fm>([](TVariable2014Fm& f) { PrepareDialog(f, "Variables", {.restore = false}); });
   } else if (form->Visible()) {
     // The table open now is what the working copy gives back; when the
     // copy cannot be written, the table stays as it is.

@@ -1,5 +1,6 @@
 #include "plugin/nesting/Variable2014WaitForm.h"
 
+#include "platform/ui/FormBuilders.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkDialog.h"
 #include "plugin/core/ZelkMessages.h"
@@ -18,7 +19,7 @@ TVariable2014WaitFm::TVariable2014WaitFm() {
 }
 
 void TVariable2014WaitFm::FormCreate(TObject*) {
-  ToolWindowStyle = true;
+  SetToolWindowStyle(*this, ToolWindowHeight::KeepWindow);
   Label1->SetCaption(TranslateText("Wait..."));
 }
 

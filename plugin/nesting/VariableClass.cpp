@@ -260,7 +260,8 @@ bool TVariableBase::LoadFromFile(std::string_view fileName) {
     const char delimiter = SameText(ExtractFileExt(fileName), ".csv") ? ';' : '\t';
     ReadLines(DecodeVariableFile(*bytes), delimiter);
     return true;
-  } catch (...) {
+  } catch (const std::exception&) {
+    // A file that cannot be read as a table: the caller says so.
     Clear();
     return false;
   }
@@ -296,8 +297,6 @@ bool TVariableBase::SaveToFile(std::string_view fileName, std::string* reason) c
     return WriteFileAtomic(MapPath(fileName).string(), data, reason);
   } catch (const std::exception& e) {
     return fail(e.what());
-  } catch (...) {
-    return fail("?");
   }
 }
 

@@ -417,8 +417,8 @@ HostShapeRef CreateQRCodeShape(const TVariableParams& params, const std::string&
     HostRangeAdd(both, background);
     HostRangeAdd(both, dark);
     return HostRangeGroup(both);
-  } catch (...) {
-    return nullptr;
+  } catch (const HostError&) {
+    return nullptr;  // the caller reports a code it did not get
   }
 }
 
@@ -436,8 +436,8 @@ HostShapeRef CreateBarcodeShape(const TVariableParams& params, TBarcode& barcode
     TZelkShapes shapes;
     TraceBarcode(back, barcode.Color, barcode.ColorBar, params.BarQuietZone, shapes);
     return shapes.CreateShapeInDocument();
-  } catch (...) {
-    return nullptr;
+  } catch (const std::exception&) {
+    return nullptr;  // the caller reports a code it did not get
   }
 }
 

@@ -9,6 +9,7 @@
 // CassetteShapes and shows a feature's refusal in a message box, after
 // which the build goes on without that feature.
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,26 @@ namespace zelk {
 void AppendContourNode(cassette::TArray& list, int32_t ColorR, int32_t ColorG, int32_t ColorB, double X, double Y,
                        int32_t _Type, double xn, double yn);
 void AppendFoldLinePoint(cassette::TArray& list, int32_t ColorR, int32_t ColorG, int32_t ColorB, double X, double Y);
+// Every segment of Path, in order, as black contour nodes: a line as line
+// nodes at its two ends, a cubic as two curve nodes (its start with the
+// start control, its end with the end control).
+void AppendPathNodes(cassette::TArray& list, const TZelkOnePath& Path);
+
+// The pen of the methods' outlines: black contour corners, red fold lines.
+namespace cassette_pen {
+inline void Node(cassette::TArray& Contour, double X, double Y) { AppendContourNode(Contour, 0, 0, 0, X, Y, 0, 0, 0); }
+inline void Nodes(cassette::TArray& Contour, std::initializer_list<TNodeSimple> Points) {
+  for (const TNodeSimple& p : Points) Node(Contour, p.X, p.Y);
+}
+inline void Fold(cassette::TArray& Folds, double X1, double Y1, double X2, double Y2) {
+  AppendFoldLinePoint(Folds, 255, 0, 0, X1, Y1);
+  AppendFoldLinePoint(Folds, 255, 0, 0, X2, Y2);
+}
+// The fold of a pass, drawn only when the pass is deeper than 0.
+inline void FoldOfPass(cassette::TArray& Folds, double Pass, double X1, double Y1, double X2, double Y2) {
+  if (Pass > 0) Fold(Folds, X1, Y1, X2, Y2);
+}
+}  // namespace cassette_pen
 
 // --- Features ---
 

@@ -4,6 +4,7 @@
 
 #include "plugin/panels/Cassette2018Form.h"
 #include "plugin/panels/Cassette2018FormBuilders.h"
+#include "plugin/panels/Cassette2018FormFacade.h"
 #include "plugin/panels/Cassette2018FormWall.h"
 
 namespace zelk {
@@ -17,16 +18,16 @@ TCassetteBuilder CassetteBuilderOf(int32_t method) {
       BuildHoleOnEdgeNonAsymCassette,   // 3 Hole on edge (non asymmetric by X)
       BuildHoleOnEdgeV2Cassette,        // 4 Hole on edge V2
       BuildClassic3ToolsCassette,       // 5 Classic (3 tools)
-      nullptr,            // 6 Facade with overlap (classic)
-      nullptr,            // 7 Facade with overlap (hole on edge)
-      nullptr,            // 8 Facade with mounts
-      nullptr,            // 9 Facade with mounts 2
-      nullptr,            // 10 Facade triangle
-      nullptr,            // 11 Facade with overlap 2 (hole on edge)
-      nullptr,            // 12 Facade with overlap double (hole on edge)
-      nullptr,            // 13 Facade with overlap 3
-      nullptr,            // 14 Facade T-corner
-      BuildCustomShapeCassette,  // 15 Custom shape from document
+      BuildFacadeOverlapClassicCassette,     // 6 Facade with overlap (classic)
+      BuildFacadeOverlapHoleOnEdgeCassette,  // 7 Facade with overlap (hole on edge)
+      BuildFacadeMountsCassette,             // 8 Facade with mounts
+      BuildFacadeMounts2Cassette,            // 9 Facade with mounts 2
+      BuildFacadeTriangleCassette,           // 10 Facade triangle
+      BuildFacadeOverlap2Cassette,           // 11 Facade with overlap 2 (hole on edge)
+      BuildFacadeOverlapDoubleCassette,      // 12 Facade with overlap double (hole on edge)
+      BuildFacadeOverlap3Cassette,           // 13 Facade with overlap 3
+      BuildFacadeTCornerCassette,            // 14 Facade T-corner
+      BuildCustomShapeCassette,              // 15 Custom shape from document
       nullptr,            // 16
       nullptr,            // 17
   };

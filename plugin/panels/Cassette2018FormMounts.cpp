@@ -206,20 +206,22 @@ void PlaceLockOnEdge(TArray& Contour, const TZelkOnePath& LockPath, double Gap, 
     AppendBlackLine(Contour, last.X, last.Y);
     return;
   }
-  for (int32_t i = 0; i < lock.SegmentCount(); ++i) {
-    const TZelkOneSegment& segment = lock.GetSegment(i);
+  AppendPathNodes(Contour, lock);
+}
+
+void AppendPathNodes(TArray& list, const TZelkOnePath& Path) {
+  for (int32_t i = 0; i < Path.SegmentCount(); ++i) {
+    const TZelkOneSegment& segment = Path.GetSegment(i);
     const TNodeSimple& from = segment.StartNode();
     const TNodeSimple& to = segment.EndNode();
     if (segment.Type_() == 0) {
-      AppendBlackLine(Contour, from.X, from.Y);
-      AppendBlackLine(Contour, to.X, to.Y);
+      AppendBlackLine(list, from.X, from.Y);
+      AppendBlackLine(list, to.X, to.Y);
     } else {
-      // A curve is two curve nodes: its start with the start control, its
-      // end with the end control.
       const TNodeSimple& c1 = segment.StartControlNode();
       const TNodeSimple& c2 = segment.EndControlNode();
-      AppendContourNode(Contour, 0, 0, 0, from.X, from.Y, 1, c1.X, c1.Y);
-      AppendContourNode(Contour, 0, 0, 0, to.X, to.Y, 1, c2.X, c2.Y);
+      AppendContourNode(list, 0, 0, 0, from.X, from.Y, 1, c1.X, c1.Y);
+      AppendContourNode(list, 0, 0, 0, to.X, to.Y, 1, c2.X, c2.Y);
     }
   }
 }

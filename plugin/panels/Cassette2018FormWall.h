@@ -85,16 +85,6 @@ void TiltedClassicCassetteOutline(const TCassetteParameters& p, cassette::TArray
 void TiltedHoleOnEdgeCassetteOutline(const TCassetteParameters& p, cassette::TArray& Contour, cassette::TArray& Folds);
 
 // The pen of these outlines: black contour corners, red fold lines.
-namespace wall {
-inline void Node(cassette::TArray& Contour, double X, double Y) { AppendContourNode(Contour, 0, 0, 0, X, Y, 0, 0, 0); }
-inline void Fold(cassette::TArray& Folds, double X1, double Y1, double X2, double Y2) {
-  AppendFoldLinePoint(Folds, 255, 0, 0, X1, Y1);
-  AppendFoldLinePoint(Folds, 255, 0, 0, X2, Y2);
-}
-// The fold of a pass, drawn only when the pass is deeper than 0.
-inline void FoldOfPass(cassette::TArray& Folds, double Pass, double X1, double Y1, double X2, double Y2) {
-  if (Pass > 0) Fold(Folds, X1, Y1, X2, Y2);
-}
-}  // namespace wall
+namespace wall = cassette_pen;
 
 }  // namespace zelk

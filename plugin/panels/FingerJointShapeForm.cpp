@@ -235,35 +235,31 @@ void TFingerJointShapeFm::ButtonOKClick(TObject*) {
   // (without a group of its own every host call would be a step).
   const bool written = RunOrReport([&] {
     CommandGroupScope group(HostActiveDocument(HostApp), "Finger joint shape", GroupEnd::UndoIfFailed);
-    if (!FingerShapeResult->CreateShapeInDocument())
-      throw HostError("The parts could not be written into the document.");
+    std::string why;
+    if (!FingerShapeResult->CreateShapeInDocument(&why))
+      throw HostError(why.empty() ? "The parts could not be written into the document." : why);
     group.Close();
   });
   if (!written) SetModalResult(mrNone);
 }
 
 void RunFingerJointShape() {
-  // The counts of the last conversion would otherwise be those of an
-  // earlier tool when this one finds nothing to convert.
-  LastConvertedCount = 0;
-  LastNotConvertedCount = 0;
   auto collected = std::make_unique<TZelkShapes>();
   CollectShapesFromSelection(*collected, true);
   if (collected->ShapeCount() == 0) return;  // the collection told why
-  if (LastNotConvertedCount > 0) {
-    ZelkMessageBox(TranslateText("Could not convert to curves shapes:") + " " + std::to_string(LastNotConvertedCount) +
-                       "\r" + TranslateText("Convert all shapes to curves before processing!"),
-                   MB_OK | MB_ICONERROR);
+  const TCurveConversion& conversion = collected->Conversion();
+  if (conversion.NotConverted > 0) {
+    ReportFailure(TranslateText("Could not convert to curves shapes:") + " " + std::to_string(conversion.NotConverted) +
+                  "\r" + TranslateText("Convert all shapes to curves before processing!"));
     return;
   }
-  if (LastConvertedCount < 0) {
-    ZelkMessageBox(TranslateText("Error converting shapes to curves! Try to convert to curves manually.") + "\r" +
-                       TranslateText("Unable to proceed."),
-                   MB_OK | MB_ICONERROR);
-    SetToolFailure("the selection could not be converted to curves");
+  if (conversion.Converted < 0) {
+    ReportFailure(TranslateText("Error converting shapes to curves! Try to convert to curves manually.") + "\r" +
+                      TranslateText("Unable to proceed."),
+                  conversion.Failure);
     return;
   }
-  if (LastConvertedCount > 0)
+  if (conversion.Converted > 0)
     ZelkMessageBox(TranslateText("Selection was converted to curves!"), MB_OK | MB_ICONWARNING);
   collected->ApproximateShapes(kLevel, true);
 

@@ -65,11 +65,7 @@ void TLED2014PreviewFm::FormKeyPress(TObject*, char32_t& key) {
 }
 
 TLED2014PreviewFm& LEDPreviewWindow() {
-  for (TForm* kept : KeptToolWindows())
-    if (auto* preview = As<TLED2014PreviewFm>(kept)) return *preview;
-  auto form = std::make_unique<TLED2014PreviewFm>();
-  ScaleFormToFactor(form.get());
-  return KeepToolWindow(std::move(form));
+  return KeptToolWindow<TLED2014PreviewFm>([](TLED2014PreviewFm& f) { ScaleFormToFactor(&f); });
 }
 
 void ClearLEDPreview() {

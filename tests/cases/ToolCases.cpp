@@ -9,7 +9,10 @@
 //   expected.svg           the drawing as saved (--out)
 //   expected-stdout.txt    what the runner prints (none expected when absent)
 //   expected-messages.txt  the "Zelk 6: ..." (and "Zelk: ...") lines on standard error (none expected when absent)
+//   expected-status        the runner's exit status (0 when absent): 1 for a tool that stopped on a failure
 //   expected/...           any other file, at the same path below the root
+//   properties             what must hold of the saved drawing: counts, boxes, areas, lengths
+//                          with their tolerances (see CaseProperties.h)
 //
 // Every other file of the case (in.svg, presets under Zelk6/...) is copied
 // into the root before the run. "$ROOT" in args and script.txt stands for the
@@ -37,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseProperties.h"
 #include "support/TempRoot.h"
 
 extern char** environ;
@@ -208,7 +212,7 @@ void RunCase(const fs::path& caseDir) {
   // The case's inputs go into the fresh root.
   for (auto it = fs::recursive_directory_iterator(caseDir); it != fs::recursive_directory_iterator(); ++it) {
     const fs::path rel = fs::relative(it->path(), caseDir);
-    if (IsExpectedFile(rel) || rel == "args" || rel == "script.txt") {
+    if (IsExpectedFile(rel) || rel == "args" || rel == "script.txt" || rel == "properties") {
       if (it->is_directory()) it.disable_recursion_pending();
       continue;
     }
@@ -226,7 +230,9 @@ void RunCase(const fs::path& caseDir) {
   // No printer queues of this machine: the plug-in's print server is a socket that does not exist.
   const RunResult run = RunRunner(root, args, {"CUPS_SERVER=" + (root / ".no-print-server").string()});
   ASSERT_EQ(run.problem, "") << run.err;
-  ASSERT_EQ(run.status, 0) << "the runner failed; standard error:\n" << run.err;
+  // A tool that stopped on a failure it reported ends the runner with 1;
+  // 2 (wrong arguments, a bad script) is never what a case expects.
+  ASSERT_TRUE(run.status == 0 || run.status == 1) << "the runner failed; standard error:\n" << run.err;
 
   // Standard error holds the message lines and nothing else.
   std::string messages, otherErr;
@@ -246,6 +252,7 @@ void RunCase(const fs::path& caseDir) {
   std::vector<Output> outputs{
       {"expected-stdout.txt", run.out, true},
       {"expected-messages.txt", messages, true},
+      {"expected-status", run.status == 0 ? "" : std::to_string(run.status) + "\n", true},
   };
   const bool fresh = std::none_of(fs::directory_iterator(caseDir), fs::directory_iterator(), [](const auto& e) {
     return e.path().filename() == "expected.plt" || e.path().filename() == "expected.svg" ||
@@ -274,7 +281,8 @@ void RunCase(const fs::path& caseDir) {
   for (Output& o : outputs) {
     o.actual = Replace(o.actual, rootText, "$ROOT");
     const fs::path expectedFile = caseDir / o.expected;
-    const bool optional = o.expected == "expected-stdout.txt" || o.expected == "expected-messages.txt";
+    const bool optional =
+        o.expected == "expected-stdout.txt" || o.expected == "expected-messages.txt" || o.expected == "expected-status";
     if (update) {
       if (optional && o.actual.empty()) {
         fs::remove(expectedFile);
@@ -295,6 +303,19 @@ void RunCase(const fs::path& caseDir) {
       TempRoot::WriteFile(keep / o.expected, o.actual);
       kept = true;
       ADD_FAILURE() << expectedFile.string() << " differs:\n" << Diff(expected, o.actual);
+    }
+  }
+  // What the case states must hold of the drawing, checked also when the
+  // expected files are written anew: a snapshot of a wrong result never
+  // passes.
+  if (fs::exists(caseDir / "properties")) {
+    const fs::path out = root / "out.svg";
+    if (!fs::exists(out)) {
+      ADD_FAILURE() << "properties: the run saved no drawing";
+    } else {
+      for (const std::string& failure :
+           CheckCaseProperties(TempRoot::ReadFile(caseDir / "properties"), TempRoot::ReadFile(out)))
+        ADD_FAILURE() << (caseDir / "properties").string() << ": " << failure;
     }
   }
   if (kept) {

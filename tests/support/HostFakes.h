@@ -1,19 +1,29 @@
 #pragma once
 // Hand-made hosts for tests the stand-in cannot play: a host (and a shape)
-// whose every operation fails, for the failure paths, and a host (and a
-// document) that forward every operation to another one, as the base of a
-// host that differs in a single answer:
+// whose every operation fails, for the failure paths, a host that fails at
+// its n-th operation, and a host (and a document) that forward every
+// operation to another one, as the base of a host that differs in a single
+// answer:
 //
 //   RegisterHostApplicationFactory([] { return std::make_shared<test::FailingHost>("gone"); });
+//
+//   for (int n = 1;; ++n) {                 // every operation of a run fails once
+//     test::HostFailsAtCall fail(n);
+//     RunTheTool();
+//     if (!fail.Failed()) break;            // the run got through: every step was tried
+//     ...                                   // a message, nothing half done
+//   }
 //
 //   class SilentExport : public test::ForwardingDocument {
 //     using ForwardingDocument::ForwardingDocument;
 //     void ExportFile(const std::string&, int, int) override {}  // writes nothing
 //   };
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/host/HostApplication.h"
 #include "platform/host/HostDocument.h"
@@ -73,6 +83,33 @@ class FailingShape : public IHostShape {
  protected:
   [[noreturn]] static void Fail() { throw HostError("Not offered by this test's shape."); }
 };
+
+// While it lives, the n-th host operation from now on (of any host, the
+// stand-in's included) throws HostError("The host failed.").
+class HostFailsAtCall {
+ public:
+  explicit HostFailsAtCall(int n) : n_(n) { HostFailCountdown = n; }
+  ~HostFailsAtCall() { HostFailCountdown = 0; }
+  HostFailsAtCall(const HostFailsAtCall&) = delete;
+  HostFailsAtCall& operator=(const HostFailsAtCall&) = delete;
+  // The failure happened (the run made at least n operations).
+  bool Failed() const { return HostFailCountdown == 0; }
+  // The operations made so far, while none failed: with a large n, how
+  // many a run makes.
+  int Calls() const { return n_ - HostFailCountdown; }
+
+ private:
+  int n_;
+};
+
+// The n of HostFailsAtCall for a run of `calls` operations: every one of
+// the first few and the last few, and about `inside` spread between them.
+inline std::vector<int> FailurePoints(int calls, int inside = 40) {
+  std::vector<int> at;
+  const int step = std::max(1, calls / inside);
+  for (int n = 1; n <= calls; n += (n <= 8 || n >= calls - 8) ? 1 : step) at.push_back(n);
+  return at;
+}
 
 // Forwards every operation to another host.
 class ForwardingHost : public IHostApplication {

@@ -1,9 +1,16 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "apps/zelk/Runner.h"
 #include "support/TempRoot.h"
@@ -130,6 +137,59 @@ TEST_F(RunnerTest, ToolFailuresKeepTheirReasonAndStatus) {
   }
 }
 
+// A job copied to a file that cannot take it, and a DXF export to the same
+// places: each says why, keeps what was there, and the runner ends with 1.
+TEST_F(RunnerTest, AWriteThatCannotBeMadeSaysWhyAndEndsWithStatusOne) {
+  namespace fs = std::filesystem;
+  const fs::path places = root / "places";
+  fs::create_directories(places);
+  ASSERT_EQ(mkfifo((places / "port").c_str(), 0600), 0);
+  test::TempRoot::WriteFile(places / "kept.plt", "kept");
+  fs::permissions(places / "kept.plt", fs::perms::owner_read);
+  fs::create_symlink(places / "gone/job.plt", places / "dangling.plt");
+  test::TempRoot::WriteFile(places / "busy.plt", "kept");
+  // Another save of busy.plt holds its temporary file.
+  const int lock = ::open((places / "busy.plt.zelk-tmp").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  struct Target {
+    fs::path path;
+    std::string reason;  // after the path
+  };
+  const Target targets[] = {
+      {places / "port", "no program reads from it"},
+      {places / "kept.plt", "the file is read-only"},
+      {places / "dangling.plt", "the folder does not exist"},
+      {places / "busy.plt", "another save of the file is under way"},
+      {"/proc/zelk-job.plt", "the file cannot be created"},
+  };
+  for (const Target& t : targets) {
+    const std::string target = t.path.string();
+    test::TempRoot::WriteFile(root / "copy.txt",
+                              "set PrinterName FILE\nclick ButtonPLOT\ninput " + target + "\nanswer yes\n");
+    test::TempRoot::WriteFile(root / "dxf.txt", "click Button2\nfile " + target + "\n");
+    EXPECT_EQ(Run({"--script", (root / "copy.txt").string(), "--select", "all", drawing, "1"}), 1) << target;
+    EXPECT_NE(err.str().find("Zelk 6: Error copying file " + target + ": " + t.reason + "\n"), std::string::npos)
+        << err.str();
+    EXPECT_EQ(out.str(), "") << target;  // no job went out
+    EXPECT_EQ(Run({"--script", (root / "dxf.txt").string(), "--select", "all", drawing, "46"}), 1) << target;
+    EXPECT_NE(err.str().find("Zelk 6: Unable to proceed. Can not write the file " + target + ": " + t.reason + "\n"),
+              std::string::npos)
+        << err.str();
+  }
+  ::close(lock);
+  EXPECT_EQ(test::TempRoot::ReadFile(places / "kept.plt"), "kept");
+  EXPECT_EQ(test::TempRoot::ReadFile(places / "busy.plt"), "kept");
+  EXPECT_TRUE(fs::is_fifo(places / "port"));
+
+  // A folder that does not exist: the box names it.
+  test::TempRoot::WriteFile(
+      root / "copy.txt", "set PrinterName FILE\nclick ButtonPLOT\ninput " + (places / "none/job.plt").string() + "\n");
+  EXPECT_EQ(Run({"--script", (root / "copy.txt").string(), "--select", "all", drawing, "1"}), 1);
+  EXPECT_NE(err.str().find("Zelk 6: No Such Directory! " + (places / "none").string() + "\n"), std::string::npos)
+      << err.str();
+}
+
 // Two cut jobs from the tool bar in one session: the first run takes its
 // own changes back and leaves the selection as it was, so the second one
 // runs too; a script action changes the selection between them.
@@ -159,6 +219,33 @@ TEST_F(RunnerTest, ToolBarRunsCutPlotTwiceInOneSession) {
   EXPECT_NE(err.str().find("no shape named 'Nope'"), std::string::npos) << err.str();
 }
 
+// What a job did reaches standard output as the job goes out, not when
+// the runner ends: the line is flushed at once.
+TEST_F(RunnerTest, EachJobIsToldAtOnce) {
+  class FlushLog : public std::stringbuf {
+   public:
+    std::vector<std::string> flushed;  // what had been written at each flush
+
+   protected:
+    int sync() override {
+      flushed.push_back(str());
+      return 0;
+    }
+  } log;
+  std::ostream told(&log);
+  const std::string first = (root / "first.plt").string(), second = (root / "second.plt").string();
+  test::TempRoot::WriteFile(root / "s.txt", "set PrinterName FILE\nset CloseAfterPrint 0\nclick ButtonPLOT\ninput " + first +
+                                                "\nclick ButtonPLOT\ninput " + second + "\nclick ButtonClose\n");
+  ASSERT_EQ(RunZelk({"--root", root.Path().string(), "--headless", "--script", (root / "s.txt").string(), "--select",
+                     "all", drawing, "1"},
+                    told, err),
+            0)
+      << err.str();
+  const std::string line = "Cut/plot: job sent to " + first + ": 2 sub-paths in 2 colours, 200.0 mm cut, 70.0 x 20.0 mm\n";
+  ASSERT_FALSE(log.flushed.empty());
+  EXPECT_EQ(log.flushed.front(), line);
+}
+
 // The contour-cutting session number (and its check value in the hand-over
 // file) is drawn anew in every session: two starts of the program give two
 // numbers.
@@ -170,7 +257,10 @@ TEST_F(RunnerTest, EverySessionDrawsItsOwnContourCuttingNumber) {
     const std::string command = std::string("CUPS_SERVER=/nonexistent '") + ZELK_RUNNER_PROGRAM + "' --headless --root '" +
                                 sessionRoot.string() + "' --script '" + (root / "contour.txt").string() +
                                 "' --select all '" + drawing + "' 1 >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    // No sender program is installed: the run fails there, once the
+    // hand-over file is written.
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << command;
     const std::string handOver = test::TempRoot::ReadFile(sessionRoot / "ini/COM.ini");
     const size_t at = handOver.find("HPDLCC=");
     ASSERT_NE(at, std::string::npos) << handOver;

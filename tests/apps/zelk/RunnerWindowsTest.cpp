@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -63,23 +64,37 @@ class RunnerWindowsTest : public ::testing::Test {
   std::ostringstream out, err;
 };
 
-TEST_F(RunnerWindowsTest, ToolBarIsWorkedWithBesideTheDrawingUntilItsWindowCloses) {
-  bool drawingLeft = false;
+TEST_F(RunnerWindowsTest, ToolBarDocksAtTheDrawingAndKeepsItsPlaceForTheNextRun) {
+  // The first time it opens at the top left corner of the drawing; Esc
+  // leaves it there; the drawing stays until the user closes it.
+  QPoint docked, corner;
+  bool shownAfterEsc = false;
   When([] { return Window("Zelk 6"); },
        [&](QWidget* bar) {
+         QWidget* drawingWindow = Window("in.svg[*] - zelk");
+         ASSERT_NE(drawingWindow, nullptr);
+         corner = drawingWindow->findChild<QAbstractScrollArea*>()->mapToGlobal(QPoint(0, 0));
+         docked = bar->pos();
          bar->move(50, 60);
          QTest::keyClick(bar, Qt::Key_Escape);
-         // The drawing stays until the user closes it.
-         When([] { return Window("in.svg[*] - zelk"); },
-              [&](QWidget* drawingWindow) {
-                drawingLeft = true;
-                drawingWindow->close();
-              });
+         shownAfterEsc = bar->isVisible();
+         drawingWindow->close();
        });
   ASSERT_EQ(Run({drawing, "-1"}), 0) << err.str();
-  EXPECT_TRUE(drawingLeft);
+  EXPECT_EQ(docked, corner);
+  EXPECT_TRUE(shownAfterEsc);
   EXPECT_EQ(out.str(), "");  // nothing printed: the tool bar was shown
   EXPECT_EQ(IniReadInteger(FormSettingsFile("TZelkMainFm"), "Position", "Left", -1), 50);
+
+  // The next run finds it where the user left it.
+  QPoint again;
+  When([] { return Window("Zelk 6"); },
+       [&](QWidget* bar) {
+         again = bar->pos();
+         Window("in.svg[*] - zelk")->close();
+       });
+  ASSERT_EQ(Run({drawing, "-1"}), 0) << err.str();
+  EXPECT_EQ(again, QPoint(50, 60));
 }
 
 TEST_F(RunnerWindowsTest, ToolsAnswerInRealBoxes) {

@@ -15,16 +15,16 @@
 #include <QTreeWidget>
 #include <QtTest/QTest>
 
-#include "PlotTestForm.h"
 #include "QtTestSupport.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/Menus.h"
+#include "plugin/cutting/PlotForm.h"
+#include "support/TempRoot.h"
 
 namespace zelk {
 namespace {
 
 using QtDialog = test::QtFixture;
-using test::TPlotTestFm;
 using test::Ui;
 
 template <class W>
@@ -47,15 +47,57 @@ int RunDialog(TForm& form, std::function<void(QWidget*)> steps) {
   return form.ShowModal();
 }
 
-TEST_F(QtDialog, DesignedDialogTakesUserInputInTheModelsOrder) {
-  TPlotTestFm form(true);
+// The cut/plot dialog as the tool builds it, without a job behind it (in
+// a fresh Zelk folder, with three queues to choose from). The test's hooks
+// log what the presenter tells the dialog, in order, before the dialog's
+// own handlers run.
+class CutPlotDialog : public test::QtFixture {
+ protected:
+  CutPlotDialog() {
+    form.PrinterName->Items().Clear();
+    for (const char* q : {"FILE", "Vinyl-60", "Plotter-2"}) form.PrinterName->Items().Add(q);
+    form.PrinterName->SetItemIndex(0);
+    Before(form.OnShow, [this] { Log.push_back("show"); });
+    Before(form.OnActivate, [this] { Log.push_back("activate"); });
+    Before(form.RollDownValue->OnChange, [this] { Log.push_back("change:" + form.RollDownValue->Text()); });
+    Before(form.PrinterName->OnChange, [this] { Log.push_back("printer:" + form.PrinterName->Text()); });
+    Before(form.SaveToFile->OnClick,
+           [this] { Log.push_back(std::string("savetofile:") + (form.SaveToFile->Checked() ? "1" : "0")); });
+    Before(form.epUnits->OnChange, [this] { Log.push_back("units:" + std::to_string(form.epUnits->ItemIndex())); });
+    Before(form.PageControl1->OnChange,
+           [this] { Log.push_back("page:" + std::to_string(form.PageControl1->ActivePageIndex())); });
+    auto query = form.OnCloseQuery;
+    form.OnCloseQuery = [this, query](TObject* s, bool& can) {
+      Log.push_back("closequery");
+      if (query) query(s, can);
+    };
+    auto close = form.OnClose;
+    form.OnClose = [this, close](TObject* s, TCloseAction& a) {
+      Log.push_back("close");
+      if (close) close(s, a);
+    };
+  }
+  static void Before(TNotifyEvent& event, std::function<void()> log) {
+    event = [previous = event, log](TObject* s) {
+      log();
+      if (previous) previous(s);
+    };
+  }
+
+  test::TempRoot root;
+  TDorvexFm4 form;
+  std::vector<std::string> Log;
+};
+
+TEST_F(CutPlotDialog, TakesUserInputInTheModelsOrder) {
   int result = RunDialog(form, [&](QWidget* win) {
     // The designed positions are kept.
-    EXPECT_EQ(Ui().WidgetOf(form.ButtonGoToOrigin)->geometry(), QRect(240, 20, 105, 25));
-    EXPECT_EQ(win->size(), QSize(520, 412));
+    const TControl* origin = form.ButtonGoToOrigin;
+    EXPECT_EQ(Ui().WidgetOf(form.ButtonGoToOrigin)->geometry(),
+              QRect(origin->Left(), origin->Top(), origin->Width(), origin->Height()));
+    EXPECT_EQ(win->size(), QSize(form.ClientWidth(), form.ClientHeight()));
 
     auto* edit = View<QLineEdit>(form.RollDownValue);
-    EXPECT_EQ(edit->text(), "100");
     QTest::mouseClick(edit, Qt::LeftButton);
     EXPECT_EQ(form.ActiveControl(), form.RollDownValue);
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
@@ -72,45 +114,36 @@ TEST_F(QtDialog, DesignedDialogTakesUserInputInTheModelsOrder) {
     QTest::mouseClick(View<QCheckBox>(form.SaveToFile), Qt::LeftButton);
     EXPECT_TRUE(form.SaveToFile->Checked());
 
-    auto* list = View<QListWidget>(form.ColorList);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
-    EXPECT_EQ(form.ColorList->ItemIndex(), 2);
-
     auto* tabs = View<QTabWidget>(form.PageControl1);
-    ClickTab(tabs, 2);
-    EXPECT_EQ(form.PageControl1->ActivePageIndex(), 2);
-    const auto radios = View<QWidget>(form.epUnits)->findChildren<QRadioButton*>();
-    ASSERT_EQ(radios.size(), 3);
-    QTest::mouseClick(radios[2], Qt::LeftButton, {}, QPoint(6, radios[2]->height() / 2));
+    const int options = form.TabOptions->PageIndex();
+    ClickTab(tabs, options);
+    EXPECT_EQ(form.PageControl1->ActivePageIndex(), options);
+    auto* units = View<QComboBox>(form.epUnits);
+    units->setFocus();
+    QTest::keyClick(units, Qt::Key_Down);
+    QTest::keyClick(units, Qt::Key_Down);
     EXPECT_EQ(form.epUnits->ItemIndex(), 2);
-    EXPECT_TRUE(radios[2]->isChecked());
-    EXPECT_FALSE(radios[0]->isChecked());
-
-    auto* relative = View<QRadioButton>(form.OriginRelative);
-    QTest::mouseClick(relative, Qt::LeftButton, {}, QPoint(6, relative->height() / 2));
-    EXPECT_TRUE(form.OriginRelative->Checked());
-    EXPECT_FALSE(form.OriginAbsolute->Checked());
-    EXPECT_FALSE(View<QRadioButton>(form.OriginAbsolute)->isChecked());
 
     // A page change the dialog refuses does not happen.
     form.PageControl1->OnChanging = [](TObject*, bool& allow) { allow = false; };
     ClickTab(tabs, 0);
-    EXPECT_EQ(form.PageControl1->ActivePageIndex(), 2);
-    EXPECT_EQ(tabs->currentIndex(), 2);
+    EXPECT_EQ(form.PageControl1->ActivePageIndex(), options);
+    EXPECT_EQ(tabs->currentIndex(), options);
 
-    // Enter in an edit presses the default button.
+    // Esc presses the cancel button ("Close").
     edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClick(edit, Qt::Key_Escape);
   });
-  EXPECT_EQ(result, mrOk);
+  EXPECT_EQ(result, mrCancel);
   EXPECT_FALSE(Ui().WidgetOf(&form)->isVisible());
-  EXPECT_EQ(form.Log, (std::vector<std::string>{"show", "activate", "change:2", "change:25", "printer:Vinyl-60",
-                                                "savetofile:1", "color:2", "page:2", "units:2", "closequery",
-                                                "close"}));
+  EXPECT_EQ(Log,
+            (std::vector<std::string>{"show", "activate", "change:2", "change:25", "printer:Vinyl-60", "savetofile:1",
+                                      "page:" + std::to_string(form.TabOptions->PageIndex()),
+                                      // The dialog shows the length in the unit chosen.
+                                      "units:1", "change:0.025", "units:2", "change:0.98", "closequery", "close"}));
 }
 
-TEST_F(QtDialog, WidgetsFollowTheModelWhileShown) {
-  TPlotTestFm form(true);
+TEST_F(CutPlotDialog, WidgetsFollowTheModelWhileShown) {
   RunDialog(form, [&](QWidget* win) {
     form.SetCaption("Zelk 6 - Contour cutting");
     EXPECT_EQ(win->windowTitle(), "Zelk 6 - Contour cutting");
@@ -140,8 +173,8 @@ TEST_F(QtDialog, WidgetsFollowTheModelWhileShown) {
     EXPECT_TRUE(error->font().bold());
     form.PageControl1->SetActivePageIndex(1);
     EXPECT_EQ(View<QTabWidget>(form.PageControl1)->currentIndex(), 1);
-    form.ButtonPLOT->SetBounds(300, 380, 120, 25);
-    EXPECT_EQ(Ui().WidgetOf(form.ButtonPLOT)->geometry(), QRect(300, 380, 120, 25));
+    form.ButtonPrintPreview->SetBounds(300, 380, 120, 25);
+    EXPECT_EQ(Ui().WidgetOf(form.ButtonPrintPreview)->geometry(), QRect(300, 380, 120, 25));
 
     // A control made while the dialog is up shows and works.
     auto* extra = form.Make<TButton>();
@@ -160,6 +193,60 @@ TEST_F(QtDialog, WidgetsFollowTheModelWhileShown) {
     QTest::mouseClick(button, Qt::LeftButton);
   });
   EXPECT_EQ(form.ModalResult(), mrRetry);
+}
+
+// Radio groups, radio buttons, list boxes, track bars and memos, which the
+// cut/plot dialog has not.
+TEST_F(QtDialog, ChoicesFollowTheUser) {
+  TForm form;
+  form.SetCaption("Zelk 6");
+  form.SetClientWidth(320);
+  form.SetClientHeight(300);
+  auto place = [&form](auto* c, int left, int top, int width, int height) {
+    c->SetParent(&form);
+    c->SetBounds(left, top, width, height);
+    return c;
+  };
+  auto* units = place(form.Make<TRadioGroup>(), 8, 6, 300, 48);
+  units->SetCaption("Units");
+  units->Columns = 3;
+  for (const char* u : {"mm", "M", "inch"}) units->Items().Add(u);
+  units->SetItemIndex(0);
+  auto* absolute = place(form.Make<TRadioButton>(), 8, 60, 200, 17);
+  absolute->SetCaption("Origin at the media corner");
+  auto* relative = place(form.Make<TRadioButton>(), 8, 80, 200, 17);
+  relative->SetCaption("Origin at the knife");
+  absolute->SetChecked(true);
+  auto* colors = place(form.Make<TListBox>(), 8, 104, 300, 80);
+  for (const char* c : {"Black", "Red", "Contour"}) colors->Items().Add(c);
+  auto* speed = place(form.Make<TTrackBar>(), 8, 190, 200, 32);
+  speed->SetMax(10);
+  speed->SetPosition(5);
+  auto* notes = place(form.Make<TMemo>(), 8, 226, 300, 60);
+  notes->Lines().Add("Job notes");
+  std::vector<std::string> log;
+  units->OnClick = [&](TObject*) { log.push_back("units:" + std::to_string(units->ItemIndex())); };
+  colors->OnClick = [&](TObject*) { log.push_back("color:" + std::to_string(colors->ItemIndex())); };
+  RunDialog(form, [&](QWidget*) {
+    const auto radios = View<QWidget>(units)->findChildren<QRadioButton*>();
+    ASSERT_EQ(radios.size(), 3);
+    QTest::mouseClick(radios[2], Qt::LeftButton, {}, QPoint(6, radios[2]->height() / 2));
+    EXPECT_EQ(units->ItemIndex(), 2);
+    EXPECT_TRUE(radios[2]->isChecked());
+    EXPECT_FALSE(radios[0]->isChecked());
+
+    auto* knife = View<QRadioButton>(relative);
+    QTest::mouseClick(knife, Qt::LeftButton, {}, QPoint(6, knife->height() / 2));
+    EXPECT_TRUE(relative->Checked());
+    EXPECT_FALSE(absolute->Checked());
+    EXPECT_FALSE(View<QRadioButton>(absolute)->isChecked());
+
+    auto* list = View<QListWidget>(colors);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+    EXPECT_EQ(colors->ItemIndex(), 2);
+    form.SetModalResult(mrOk);
+  });
+  EXPECT_EQ(log, (std::vector<std::string>{"units:2", "color:2"}));
 }
 
 TEST_F(QtDialog, ListViewsWithCheckBoxesAndSplitButtons) {
@@ -259,17 +346,18 @@ TEST_F(QtDialog, OwnerDataListViewShowsWhatOnDataGivesAndSelectsInTheModel) {
   EXPECT_EQ(selected, (std::vector<int>{2, 0}));
 }
 
-TEST_F(QtDialog, DesignedDialogKeepsItsPositionsWhenScaled) {
+TEST_F(QtDialog, TheCutPlotDialogKeepsItsPositionsWhenScaled) {
+  test::TempRoot root;
   for (int scale : {100, 200}) {
-    TPlotTestFm form(true);
+    TDorvexFm4 form;
+    const QSize designed(form.ClientWidth(), form.ClientHeight());
     if (scale != 100) form.ChangeScale(scale, 100);
     RunDialog(form, [&](QWidget* win) {
-      EXPECT_EQ(win->size(), QSize(520, 412) * scale / 100);
+      EXPECT_EQ(win->size(), designed * scale / 100);
       for (TControl* c : std::initializer_list<TControl*>{form.ButtonGoToOrigin, form.PrinterName, form.CloseCurve,
-                                                          form.ButtonClose, form.Preview})
+                                                          form.ButtonClose, form.PreviewSheet})
         EXPECT_EQ(Ui().WidgetOf(c)->geometry(), QRect(c->Left(), c->Top(), c->Width(), c->Height())) << c->Name();
-      EXPECT_EQ(Ui().WidgetOf(form.ButtonGoToOrigin)->geometry(), QRect(240 * scale / 100, 20 * scale / 100, 105 * scale / 100, 25 * scale / 100));
-      form.SetModalResult(mrOk);
+      form.SetModalResult(mrCancel);
     });
   }
 }
@@ -335,34 +423,51 @@ void ExpectTidy(TWinControl* container) {
   }
 }
 
-TEST_F(QtDialog, FormWithoutPositionsGetsATidyLayout) {
+// Every control of the container, at any depth, moved to 0,0: a form that
+// gives no pixel layout.
+void ForgetPositions(TWinControl* container) {
+  for (TControl* c : container->ControlList()) {
+    c->SetBounds(0, 0, c->Width(), c->Height());
+    if (auto* wc = As<TWinControl>(c)) ForgetPositions(wc);
+  }
+}
+
+TEST_F(QtDialog, TheCutPlotDialogWithoutPositionsGetsATidyLayout) {
+  test::TempRoot root;
+  // A screen high enough for the rows at twice the size, so that the window
+  // needs no scrolling.
+  Ui().SetScreenArea(0, 0, 4000, 5000);
+  struct ScreenBack {
+    ~ScreenBack() { Ui().SetScreenArea(0, 0, test::kDesktopWidth, test::kDesktopHeight); }
+  } back;
   for (int scale : {100, 200}) {
-    TPlotTestFm form(false);
+    TDorvexFm4 form;
+    ForgetPositions(&form);
+    // Rows take more room than the designed places (the preview below the
+    // pages): the window has it.
+    form.SetClientHeight(2000);
     if (scale != 100) form.ChangeScale(scale, 100);
-    RunDialog(form, [&](QWidget* win) {
+    RunDialog(form, [&](QWidget*) {
       for (int page = 0; page < form.PageControl1->PageCount(); ++page) {
         form.PageControl1->SetActivePageIndex(page);
         ExpectTidy(&form);
       }
       // Captions sit left of their inputs on the same line.
-      for (auto [label, field] : {std::pair<TControl*, TControl*>{form.PrinterLabel, form.PrinterName},
-                                  {form.QualityLabel, form.CurveQualityCombo},
+      for (auto [label, field] : {std::pair<TControl*, TControl*>{form.Label1, form.PrinterName},
+                                  {form.Label10, form.CurveQualityCombo},
                                   {form.ButtonRollDown, form.RollDownValue}}) {
         const QRect l = Ui().WidgetOf(label)->geometry(), f = Ui().WidgetOf(field)->geometry();
         EXPECT_LT(l.right(), f.left()) << label->Name();
         EXPECT_LE(std::abs(l.center().y() - f.center().y()), 2) << label->Name();
       }
-      // The unit follows its input on its line.
-      const QRect unit = Ui().WidgetOf(form.RollDownUnit)->geometry();
-      EXPECT_GT(unit.left(), Ui().WidgetOf(form.RollDownValue)->geometry().right());
-      // The closing buttons sit side by side at the bottom right.
-      const QRect ok = Ui().WidgetOf(form.ButtonPLOT)->geometry(), close = Ui().WidgetOf(form.ButtonClose)->geometry();
-      EXPECT_EQ(ok.top(), close.top());
-      EXPECT_LT(ok.right(), close.left());
-      EXPECT_GE(close.right(), win->width() - 24 * scale / 100);
-      EXPECT_GT(ok.top(), Ui().WidgetOf(form.CloseAfterPrint)->geometry().bottom());
+      // The buttons that end the form sit side by side at its bottom right.
+      const QRect plot = Ui().WidgetOf(form.ButtonPLOT)->geometry(),
+                  close = Ui().WidgetOf(form.ButtonClose)->geometry();
+      EXPECT_LE(std::abs(plot.center().y() - close.center().y()), 2);  // the split button is lower
+      EXPECT_LT(plot.right(), close.left());
+      EXPECT_GT(plot.top(), Ui().WidgetOf(form.PageControl1)->geometry().bottom());
       EXPECT_EQ(Ui().WidgetOf(form.ButtonPLOT)->font().pixelSize(), 11 * scale / 100);
-      form.SetModalResult(mrOk);
+      form.SetModalResult(mrCancel);
     });
   }
 }

@@ -246,12 +246,14 @@ TEST_F(QtToolBar, TheEighthButtonOpensTheAboutBox) {
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-TEST_F(QtToolBar, EscClosesItAndItsPlaceIsKept) {
+TEST_F(QtToolBar, EscLeavesItAndClosingKeepsItsPlace) {
   ZelkR6(-1);
   TZelkMainFm* bar = MainToolBar();
   QWidget* win = Ui().WidgetOf(bar);
   win->move(40, 30);
   QTest::keyClick(win, Qt::Key_Escape);
+  EXPECT_TRUE(win->isVisible());
+  win->close();
   EXPECT_FALSE(win->isVisible());
   EXPECT_FALSE(bar->Visible());
   EXPECT_EQ(IniReadInteger(FormSettingsFile("TZelkMainFm"), "Position", "Left", -1), 40);

@@ -5,6 +5,7 @@
 
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "platform/canvas/Bitmap.h"
@@ -100,6 +101,13 @@ class StandinDrawingTest : public ::testing::Test {
       if (s->Name() == name) return s;
     return nullptr;
   }
+  // The drawing file as rsvg-convert draws it at the size of ours; empty
+  // when rsvg-convert is not installed.
+  std::optional<Bitmap> AsRsvgDrawsIt(const std::string& file, const Bitmap& ours) {
+    const std::string png = (root_ / (file + ".png")).string();
+    if (!test::RenderWithRsvg((root_ / file).string(), png, ours.Width(), ours.Height())) return std::nullopt;
+    return DecodePng(test::TempRoot::ReadFile(png));
+  }
   std::string NameAt(double x, double y, double tolerancePx = 3) {
     const StandinShapePtr s = drawing_.ShapeAt(*doc_, View(), View().ToDevice({x, y}), tolerancePx);
     return s ? s->Name() : "-";
@@ -113,10 +121,9 @@ class StandinDrawingTest : public ::testing::Test {
 
 TEST_F(StandinDrawingTest, ThePageLooksAsAnotherSvgProgramDrawsIt) {
   const Bitmap ours = Draw();
-  const std::string png = (root_ / "rsvg.png").string();
-  if (!test::RenderWithRsvg((root_ / "drawing.svg").string(), png, ours.Width(), ours.Height()))
-    GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
-  const Bitmap theirs = DecodePng(test::TempRoot::ReadFile(png));
+  const std::optional<Bitmap> rsvg = AsRsvgDrawsIt("drawing.svg", ours);
+  if (!rsvg) GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+  const Bitmap& theirs = *rsvg;
   ASSERT_EQ(theirs.Width(), ours.Width());
   ASSERT_EQ(theirs.Height(), ours.Height());
   long total = 0, far = 0;
@@ -141,6 +148,42 @@ TEST_F(StandinDrawingTest, ThePageLooksAsAnotherSvgProgramDrawsIt) {
   EXPECT_EQ(At(ours, 7, 16), RgbColor(255, 0, 0));
   EXPECT_EQ(At(ours, 23, 10), RgbColor(255, 255, 0));
   EXPECT_EQ(At(ours, 81, 9), RgbColor(0, 0, 255));
+}
+
+// What a file says of opacity and of pieces left open is drawn as another
+// SVG program draws it: a 0.7 orange over a black bar, a half-transparent
+// shape, a faint thick outline, a filled curve of open pieces (as
+// separating a curve leaves them) and a non-zero fill over a crossing.
+TEST_F(StandinDrawingTest, OpacitiesAndOpenPiecesLookAsAnotherSvgProgramDrawsThem) {
+  test::TempRoot::WriteFile(root_ / "paint.svg", R"svg(<?xml version="1.0" encoding="UTF-8"?>
+<svg xmlns="http://www.w3.org/2000/svg" width="100mm" height="60mm" viewBox="0 0 100 60">
+  <rect id="bar" x="0" y="25" width="100" height="10" fill="#000000"/>
+  <rect id="orange" x="5" y="5" width="25" height="50" fill="#FF8000" fill-opacity="0.7"/>
+  <rect id="half" x="35" y="5" width="25" height="50" fill="#0000FF" stroke="#00FF00" stroke-width="3" opacity="0.5"/>
+  <rect id="faint" x="66" y="8" width="12" height="44" fill="none" stroke="#FF0000" stroke-width="4" stroke-opacity="0.4"/>
+  <path id="pieces" d="M 84 5 L 98 5 L 98 20 M 84 40 L 98 40 L 91 55" fill="#008000"/>
+  <path id="star" d="M 84 22 L 98 22 L 84 36 L 98 36 Z" fill="#800080" fill-rule="nonzero"/>
+</svg>
+)svg");
+  doc_ = app_->OpenDocument((root_ / "paint.svg").string());
+  const Bitmap ours = Draw();
+  const std::optional<Bitmap> rsvg = AsRsvgDrawsIt("paint.svg", ours);
+  if (!rsvg) GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+  const Bitmap& theirs = *rsvg;
+  ASSERT_EQ(theirs.Width(), ours.Width());
+  ASSERT_EQ(theirs.Height(), ours.Height());
+  long far = 0;
+  for (int32_t y = 0; y < ours.Height(); ++y)
+    for (int32_t x = 0; x < ours.Width(); ++x)
+      if (Difference(ours.Pixel(x, y), theirs.Pixel(x, y)) > 24) ++far;
+  EXPECT_LT(far, ours.Width() * ours.Height() / 500);  // edges only
+  // The orange lets 30 % of the white and of the bar through, the open
+  // pieces are filled, the crossing too (points as the file gives them).
+  for (const auto& [x, y] : {std::pair{15.0, 15.0}, {15.0, 30.0}, {47.0, 15.0}, {72.0, 52.0}, {95.0, 10.0},
+                             {91.0, 50.0}, {91.0, 29.0}}) {
+    EXPECT_LE(Difference(At(ours, x, 60 - y), At(theirs, x, 60 - y)), 8) << x << "," << y;
+    EXPECT_NE(At(ours, x, 60 - y), ColorWhite) << x << "," << y;
+  }
 }
 
 TEST_F(StandinDrawingTest, HairlinesAreOnePixelWideAndUnreadablePicturesShowACrossedBox) {

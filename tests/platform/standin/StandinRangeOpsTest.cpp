@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,63 @@ TEST_F(StandinRangeOpsTest, CombiningMakesOneCurveInRangeOrderWithTheFirstShapes
   EXPECT_EQ(HostGetShapeName(once), "m");
   EXPECT_THROW(HostShapeType(group), HostError);
   EXPECT_EQ(doc_->TopLevelShapes().back(), StandinShapeOf(once));
+}
+
+// Grouping changes nothing of what lies over what, whatever order the
+// shapes come in (a selection lists the shape selected last first): the
+// group takes its topmost member's place (that of the member's top-level
+// group, for a member of a group), its members keep their order, and
+// undo puts everything back where it was.
+TEST_F(StandinRangeOpsTest, AGroupTakesItsTopmostMembersPlaceAndKeepsTheirOrder) {
+  struct Case {
+    const char* name;
+    V given;  // the shapes to group, in the range's order
+    V top;    // the top-level shapes after grouping, bottom first ("G": the group)
+    V members;
+  };
+  const Case cases[] = {
+      {"in the stacking order", {"a", "c"}, {"b", "h", "G", "d"}, {"a", "c"}},
+      {"in reverse", {"c", "a"}, {"b", "h", "G", "d"}, {"a", "c"}},
+      {"all of them, as a selection lists them", {"d", "c", "h", "b", "a"}, {"G"}, {"a", "b", "h", "c", "d"}},
+      {"a member of a group", {"x", "a"}, {"b", "h", "G", "c", "d"}, {"a", "x"}},
+  };
+  const auto topNames = [&] {
+    V names;
+    for (const StandinShapePtr& s : doc_->TopLevelShapes()) names.push_back(s->Name().empty() ? "G" : s->Name());
+    return names;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // a, b, h (a group of x and y), c, d from the bottom up.
+    app_->CloseDocument(doc_);
+    doc_ = app_->NewDocument();
+    std::map<std::string, HostShapeRef> shapes;
+    HostBeginCommandGroup(Doc(), "drawing");
+    for (const char* n : {"a", "b", "x", "y", "c", "d"}) shapes[n] = Rect(n, 0, 0, 10, 10);
+    const HostShapeRangeRef xy = HostCreateShapeRange(App());
+    HostRangeAdd(xy, shapes["x"]);
+    HostRangeAdd(xy, shapes["y"]);
+    shapes["h"] = HostRangeGroup(xy);
+    HostSetShapeName(shapes["h"], "h");
+    HostEndCommandGroup(Doc());
+    const V before = topNames();
+    ASSERT_EQ(before, (V{"a", "b", "h", "c", "d"}));
+
+    const HostShapeRangeRef range = HostCreateShapeRange(App());
+    for (const std::string& n : c.given) HostRangeAdd(range, shapes[n]);
+    const HostShapeRef group = HostRangeGroup(range);
+    EXPECT_EQ(topNames(), c.top);
+    V members;
+    for (int i = 1; i <= HostShapesCount(HostShapeShapes(group)); ++i)
+      members.push_back(HostGetShapeName(HostShapesItem(HostShapeShapes(group), i)));
+    EXPECT_EQ(members, c.members);
+
+    // One step, named as the Edit menu offers it, that puts it all back.
+    EXPECT_EQ(doc_->UndoStepName(0), "Group");
+    HostUndo(Doc(), 1);
+    EXPECT_EQ(topNames(), before);
+    EXPECT_EQ(HostShapesCount(HostShapeShapes(shapes["h"])), 2);
+  }
 }
 
 // A tool that groups the selection inside its command group and takes the

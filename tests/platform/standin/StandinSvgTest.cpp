@@ -1,35 +1,33 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "platform/base/StartProgram.h"
+#include "platform/canvas/Bitmap.h"
+#include "platform/canvas/BitmapFile.h"
 #include "platform/host/HostApplication.h"
+#include "platform/host/HostColor.h"
 #include "platform/host/HostCurve.h"
 #include "platform/host/HostDocument.h"
 #include "platform/host/HostEffects.h"
 #include "platform/host/HostFill.h"
 #include "platform/host/HostLayer.h"
 #include "platform/host/HostNode.h"
-#include "platform/host/HostSegment.h"
-#include "platform/host/HostShape.h"
-#include "platform/host/HostShapes.h"
-#include "platform/host/HostSubPath.h"
-#include "platform/host/HostColor.h"
 #include "platform/host/HostOutline.h"
 #include "platform/host/HostPage.h"
+#include "platform/host/HostSegment.h"
+#include "platform/host/HostShape.h"
 #include "platform/host/HostShapeRange.h"
+#include "platform/host/HostShapes.h"
+#include "platform/host/HostSubPath.h"
 #include "platform/host/HostText.h"
 #include "platform/host/HostTextRange.h"
-#include "platform/base/StartProgram.h"
-#include "platform/canvas/Bitmap.h"
-#include "platform/canvas/BitmapFile.h"
 #include "platform/standin/StandinHost.h"
 #include "platform/standin/StandinShape.h"
 #include "platform/standin/StandinSvg.h"
+#include "support/RsvgRender.h"
 #include "support/TempRoot.h"
 
 namespace zelk {
@@ -295,21 +293,6 @@ TEST(StandinSvg, AnUnreadableFileGivesAClearErrorAndChangesNothing) {
   EXPECT_THROW(app->SaveDocument(doc, (root / "no/such/folder/x.svg").string()), StandinFileError);
 }
 
-// Runs rsvg-convert to draw an SVG file 10 pixels to the millimetre on
-// white; false when it is not installed.
-bool RenderWithRsvg(const std::string& svg, const std::string& png, int widthPx) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const std::string w = std::to_string(widthPx);
-    ::execlp("rsvg-convert", "rsvg-convert", "-b", "white", "-w", w.c_str(), "-o", png.c_str(), svg.c_str(),
-             static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 TEST(StandinSvg, EveryNewPropertySurvivesARoundTripAndOtherProgramsShowIt) {
   test::TempRoot root;
   auto app = StandinApplication::Create();
@@ -404,7 +387,7 @@ TEST(StandinSvg, EveryNewPropertySurvivesARoundTripAndOtherProgramsShowIt) {
 
   // Another SVG program draws the first page as this host shows it.
   const std::string png = (root / "first.png").string();
-  if (!RenderWithRsvg(first, png, 1000)) GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+  if (!test::RenderWithRsvg(first, png, 1000)) GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
   const Bitmap shown = DecodePng(test::TempRoot::ReadFile(png));
   ASSERT_EQ(shown.Width(), 1000);
   ASSERT_EQ(shown.Height(), 600);

@@ -12,6 +12,7 @@
 #include "platform/standin/StandinDocument.h"
 #include "plugin/centerline/CenterLine2014Form.h"
 #include "plugin/core/ToolSummary.h"
+#include "plugin/core/ZelkMessages.h"
 #include "support/HostFakes.h"
 #include "support/StandinHostFixture.h"
 
@@ -156,6 +157,72 @@ TEST_F(MakeCenterLineTest, FailureAfterWritingIsToldAndTheLinesStayInOneStep) {
   EXPECT_TRUE(ui.OpenForms().empty());
   HostUndo(doc, 1);
   EXPECT_EQ(Svg(), before);
+}
+
+// A host that fails at any one operation of a run: either the run is whole
+// (the failure was in a step whose loss changes nothing), or it says why,
+// puts the document back, and undoing the run's step brings back the
+// drawing as it was.
+TEST_F(MakeCenterLineTest, AHostFailureAtAnyStepIsToldAndLeavesNothingHalfDone) {
+  Open(test::Drawing(kShapes));
+  const std::string before = Svg();
+  int calls = 0;
+  {
+    Select({"bar", "ring", "pair"});
+    test::HostFailsAtCall count(1 << 30);
+    RunMakeCenterLine();
+    calls = count.Calls();
+  }
+  // The lines' step, after the step that selects the shapes again once
+  // they are read.
+  const int wholeSteps = doc->UndoSteps();
+  const std::string whole = TakeToolSummary();
+  ASSERT_EQ(whole, "Make center line: 3 shapes, 3 with a center line (4 paths), 0 without");
+  HostUndo(doc, wholeSteps);
+  ASSERT_EQ(Svg(), before);
+  int told = 0;
+  for (int n : test::FailurePoints(calls)) {
+    SCOPED_TRACE(n);
+    ui.Boxes.clear();
+    Select({"bar", "ring", "pair"});
+    const int steps = doc->UndoSteps();
+    {
+      test::HostFailsAtCall fail(n);
+      // As the plug-in's entry runs every tool.
+      RunOrReport([] { RunMakeCenterLine(); });
+      ASSERT_TRUE(fail.Failed());
+    }
+    EXPECT_TRUE(ui.OpenForms().empty());
+    const std::string summary = TakeToolSummary();
+    if (ui.Boxes.empty()) {
+      EXPECT_EQ(summary, whole);
+      EXPECT_EQ(TakeToolFailure(), "");
+    } else {
+      // "Unable to proceed." (the run, or the shapes left without a line),
+      // or the shape collection's own message that the shapes could not be
+      // read; each with the host's reason.
+      ++told;
+      ASSERT_EQ(ui.Boxes.size(), 1u);
+      EXPECT_NE(ui.Boxes[0].text.find("The host failed."), std::string::npos) << ui.Boxes[0].text;
+      EXPECT_NE(TakeToolFailure().find("The host failed."), std::string::npos);
+    }
+    const bool restored =
+        HostGetDocumentUnit(doc) == HostUnit::Inch && doc->CommandGroupDepth() == 0 && !app->Optimization();
+    if (!restored) {
+      // Only when putting it back was what failed; as the user would:
+      EXPECT_FALSE(ui.Boxes.empty());
+      app->SetOptimization(false);
+      while (doc->CommandGroupDepth() > 0) HostEndCommandGroup(doc);
+      HostSetDocumentUnit(doc, HostUnit::Inch);
+    }
+    // The steps of a whole run, one more only when the failure was the
+    // host's taking back of the reading (then told); undoing them gives the
+    // drawing as it was.
+    EXPECT_LE(doc->UndoSteps(), steps + wholeSteps + (ui.Boxes.empty() ? 0 : 1));
+    while (doc->UndoSteps() > steps) HostUndo(doc, 1);
+    EXPECT_EQ(Svg(), before);
+  }
+  EXPECT_GT(told, 0);
 }
 
 }  // namespace

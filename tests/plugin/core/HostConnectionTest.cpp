@@ -11,6 +11,7 @@
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/HostScopes.h"
 #include "support/HostFakes.h"
+#include "support/PresenterFixture.h"
 
 namespace zelk {
 namespace {
@@ -123,6 +124,54 @@ TEST_F(HostConnectionTest, AHugeSelectionNeverReadsAsEmpty) {
   }
 }
 
+class CheckSelectionTest : public test::PresenterFixture {
+ protected:
+  ~CheckSelectionTest() override {
+    FinalizeHostConnection();
+    RegisterHostApplicationFactory({});
+  }
+};
+
+// The launchers' check: the selection each need accepts, and the message
+// (and its icon) otherwise.
+TEST_F(CheckSelectionTest, EachNeedAcceptsItsCountAndSaysWhatIsMissing) {
+  struct Case {
+    int selected;
+    SelectionNeed need;
+    SelectionMessage message;
+    const char* box;  // null: accepted
+    unsigned icon = MB_ICONERROR;
+  };
+  const Case cases[] = {
+      {0, SelectionNeed::Some, SelectionMessage::Error, "Select shapes."},
+      {3, SelectionNeed::Some, SelectionMessage::Error, nullptr},
+      {65536, SelectionNeed::Some, SelectionMessage::Error, nullptr},  // read as 65535, not as none
+      {0, SelectionNeed::Some, SelectionMessage::Warning, "Select shapes.", MB_ICONWARNING},
+      {0, SelectionNeed::Some, SelectionMessage::Quiet, ""},
+      {1, SelectionNeed::One, SelectionMessage::Error, nullptr},
+      {2, SelectionNeed::One, SelectionMessage::Warning, "Select one shape.", MB_ICONWARNING},
+      {0, SelectionNeed::One, SelectionMessage::Error, "Select one shape."},
+      {2, SelectionNeed::Two, SelectionMessage::Error, nullptr},
+      {1, SelectionNeed::Two, SelectionMessage::Error, "Select two shapes."},
+      {3, SelectionNeed::Two, SelectionMessage::Error, "Select two shapes."},
+  };
+  for (const Case& c : cases) {
+    FinalizeHostConnection();
+    RegisterHostApplicationFactory([&c] { return std::make_shared<CountingHost>(c.selected); });
+    ui.Boxes.clear();
+    THostState state;
+    EXPECT_EQ(CheckSelection(state, c.need, c.message), c.box == nullptr) << c.selected;
+    EXPECT_TRUE(state.HasDocument) << "the state is filled either way";
+    if (!c.box || !*c.box) {
+      EXPECT_TRUE(ui.Boxes.empty()) << c.selected;
+      continue;
+    }
+    ASSERT_EQ(ui.Boxes.size(), 1u) << c.selected;
+    EXPECT_EQ(ui.Boxes[0].text, c.box);
+    EXPECT_EQ(ui.Boxes[0].flags & 0xF0u, c.icon) << c.box;
+  }
+}
+
 class EditProtocolTest : public HostConnectionTest {
  protected:
   void SetUp() override {
@@ -147,8 +196,6 @@ TEST_F(EditProtocolTest, WorkThatThrowsStillRestoresEverything) {
     EXPECT_EQ(HostGetReferencePoint(doc_), HostRefPoint::BottomLeft);
     EXPECT_EQ(HostGetOptimization(HostApp), -1);
     EXPECT_EQ(doc_->CommandGroupDepth(), 1);
-    EXPECT_EQ(SavedDocumentUnit, HostUnit::Inch);
-    EXPECT_EQ(SavedReferencePoint, HostRefPoint::Center);
     HostCreateRectangle(HostActiveLayer(HostApp), 0, 10, 10, 0);  // millimetres
     throw std::runtime_error("the tool failed");
   } catch (const std::runtime_error&) {
@@ -171,10 +218,7 @@ TEST_F(EditProtocolTest, WorkThatThrowsStillRestoresEverything) {
 TEST_F(EditProtocolTest, NestedRunsRestoreTheirOwnSavedValues) {
   {
     EditProtocol outer("Outer", HostRefPoint::TopLeft, false);
-    {
-      EditProtocol inner("Inner", HostRefPoint::Center);
-      EXPECT_EQ(SavedDocumentUnit, HostUnit::Millimeter);  // the shared values moved on
-    }
+    { EditProtocol inner("Inner", HostRefPoint::Center); }
     EXPECT_EQ(HostGetDocumentUnit(doc_), HostUnit::Millimeter);
     EXPECT_EQ(HostGetReferencePoint(doc_), HostRefPoint::TopLeft);
     EXPECT_EQ(HostGetOptimization(HostApp), 0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/Forms.h"
+#include "platform/ui/HeadlessPresenter.h"
 #include "platform/ui/Menus.h"
 #include "plugin/core/Options.h"
 #include "plugin/core/Translate.h"
@@ -107,6 +108,46 @@ TEST_F(TranslateTest, ScalingRoundsHalvesToEven) {
   EXPECT_EQ(f.ClientHeight(), 356);
   SetScaledWidth(&f, 290);  // 362.5
   EXPECT_EQ(f.ClientWidth(), 362);
+}
+
+// A dialog larger than the screen at the form scale is scaled as far as it
+// fits with its frame; never below the device's pixels: 100 %, or 50 %
+// where the window system doubles every pixel (the dialog then looks as at
+// 200 % on a screen of half its size).
+TEST_F(TranslateTest, ADialogTooLargeForTheScreenIsScaledAsFarAsItFits) {
+  struct Case {
+    int factor, width, height;
+    double ratio;
+    int least, most;  // the scale it gets
+  };
+  const Case cases[] = {
+      {200, 1920, 1080, 1, 200, 200},  // fits as asked
+      {200, 1366, 768, 1, 150, 180},   // shrunk to fit
+      {100, 683, 384, 2, 70, 85},      // 1366 x 768 doubled: as at 200 % on it
+      {100, 683, 300, 1, 100, 100},    // a screen too small: 100 % and scrolled
+      {100, 200, 100, 2, 50, 50},      // no smaller than the device's pixels
+  };
+  for (const Case& c : cases) {
+    HeadlessPresenter ui;
+    ui.Width = c.width;
+    ui.Height = c.height;
+    ui.PixelRatio = c.ratio;
+    SetPresenter(&ui);
+    Load("", "[Position]\nFormScaleFactor=" + std::to_string(c.factor) + "\n");
+    TForm f;
+    f.BorderStyle = TBorderStyle::bsSingle;
+    f.SetClientWidth(520);
+    f.SetClientHeight(420);
+    ScaleFormToFactor(&f);
+    EXPECT_GE(f.ScaledPercent, c.least) << c.width << "x" << c.height << " at " << c.ratio;
+    EXPECT_LE(f.ScaledPercent, c.most) << c.width << "x" << c.height << " at " << c.ratio;
+    if (c.least != c.most || c.factor == 200) {
+      EXPECT_LE(f.Height(), c.height);
+      EXPECT_LE(f.Width(), c.width);
+    }
+    FinalizeTranslate();
+    SetPresenter(nullptr);
+  }
 }
 
 }  // namespace

@@ -121,11 +121,11 @@ TEST_F(ToolBarTest, PlaceIsRememberedUnlessOffScreen) {
   EXPECT_EQ(IniReadInteger(FormSettingsFile("TZelkMainFm"), "Position", "Left", 0), 300);
 }
 
-TEST_F(ToolBarTest, EscClosesTheToolBar) {
+TEST_F(ToolBarTest, EscLeavesTheToolBarShown) {
   ZelkR6(-1);
   ui.LoadScript("key ZelkMainFm.ToolBar1 esc\n");
   ui.RunScript();
-  EXPECT_FALSE(MainToolBar()->Visible());
+  EXPECT_TRUE(MainToolBar()->Visible());
 }
 
 TEST_F(ToolBarTest, HostErrorsNeverLeaveTheExports) {

@@ -229,6 +229,13 @@ TEST_F(SpinEditTest, ChangeEventsAndReentrantHandlers) {
 TEST_F(SpinEditTest, LayoutAndClipboard) {
   width->SetBounds(10, 10, 80, 10);
   EXPECT_EQ(width->Height(), width->MinHeight());
+  // The system's border and font heights are device pixels: where the
+  // window system doubles every pixel, the field needs fewer of its own.
+  const int single = width->MinHeight();
+  ui.PixelRatio = 2;
+  EXPECT_LT(width->MinHeight(), single);
+  EXPECT_GE(width->MinHeight(), single / 2 + 6);  // the text's own height stays
+  ui.PixelRatio = 1;
   TZelkSpinButton* b = width->Button();
   EXPECT_EQ(b->Left(), 80 - 15 - 5);
   EXPECT_EQ(b->Height(), width->Height() - 5);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -101,6 +103,15 @@ class ContourCuttingTest : public test::StandinHostFixture {
   static Box BoxOf(const HostShapeRef& s) { return {HostBoxLeft(s), HostBoxBottom(s), HostBoxRight(s), HostBoxTop(s)}; }
   static HostShapeRef Member(const HostShapeRef& group, int i) { return HostShapesItem(HostShapeShapes(group), i); }
   static int Count(const HostShapeRef& group) { return HostShapesCount(HostShapeShapes(group)); }
+  // The boxes of a group's members by rows from the bottom, left to right
+  // in a row (the members themselves lie in their stacking order).
+  static std::vector<Box> Rows(const HostShapeRef& group) {
+    std::vector<Box> boxes;
+    for (int i = 1; i <= Count(group); ++i) boxes.push_back(BoxOf(Member(group, i)));
+    std::sort(boxes.begin(), boxes.end(),
+              [](const Box& a, const Box& b) { return a.bottom != b.bottom ? a.bottom < b.bottom : a.left < b.left; });
+    return boxes;
+  }
   std::vector<StandinShapePtr> Top() const { return doc->TopLevelShapes(); }
 
   // The pass ended with the document as the user had it set.
@@ -137,8 +148,9 @@ TEST_F(ContourCuttingTest, ACountOfTwoBlocksAndTwelveLaysOutPrintAndCutBlocks) {
   // upwards from the sticker's own place.
   const HostShapeRef images1 = Member(print1, 1);
   ASSERT_EQ(Count(images1), 44);
+  const std::vector<Box> rows1 = Rows(images1);
   for (int i : {0, 10, 11, 43}) {
-    const Box b = BoxOf(Member(images1, i + 1));
+    const Box& b = rows1[static_cast<size_t>(i)];
     EXPECT_NEAR(b.left, 20 + (i % 11) * 85, 1e-9) << i;
     EXPECT_NEAR(b.bottom, 20 + (i / 11) * 65, 1e-9) << i;
   }
@@ -150,8 +162,8 @@ TEST_F(ContourCuttingTest, ACountOfTwoBlocksAndTwelveLaysOutPrintAndCutBlocks) {
   // Block 2: the other 12, 1.2 block widths to the right.
   const HostShapeRef images2 = Member(print2, 1);
   ASSERT_EQ(Count(images2), 12);
-  EXPECT_NEAR(BoxOf(Member(images2, 1)).left, 1220, 1e-9);
-  EXPECT_NEAR(BoxOf(Member(images2, 12)).bottom, 85, 1e-9);
+  EXPECT_NEAR(Rows(images2).front().left, 1220, 1e-9);
+  EXPECT_NEAR(Rows(images2).back().bottom, 85, 1e-9);
 
   // The cut blocks: the same rectangles and marks, 1.2 block heights lower.
   for (auto [print, cut] : {std::pair{print1, cut1}, std::pair{print2, cut2}}) {
@@ -311,6 +323,38 @@ TEST_F(ContourCuttingTest, ApplyWithoutAStandingAssignmentAsksForShapes) {
   }
 }
 
+// Assigning is a step of its own, named; a run is one step more; taking
+// both back leaves the drawing as it was, and in between the artwork's
+// group lies where the artwork lay, its shapes in their order (a later cut
+// job cuts in the same order).
+TEST_F(ContourCuttingTest, ARunLeavesOneNamedStepAndTheArtworkInItsPlace) {
+  Open(test::Drawing(R"(<rect x="0" y="0" width="200" height="100" zelk:name="Back" fill="#FFFFFF"/>)" +
+                     std::string(kSticker) +
+                     R"(<rect x="40" y="40" width="20" height="10" zelk:name="Logo" fill="#000000"/>)"
+                     R"(<rect x="150" y="10" width="10" height="10" zelk:name="Other"/>)"));
+  const std::string original = Svg();
+  const int steps = doc->UndoSteps();
+  Assign({"Logo", "Art"});
+  ASSERT_EQ(doc->UndoSteps(), steps + 1);
+  EXPECT_EQ(doc->UndoStepName(0), "Group");
+  const std::vector<StandinShapePtr> top = Top();
+  ASSERT_EQ(top.size(), 3u);
+  EXPECT_EQ(top[0]->Name(), "Back");
+  EXPECT_EQ(top[1], StandinShapeOf(Window().State.ImageShape));
+  EXPECT_EQ(top[2]->Name(), "Other");
+  EXPECT_EQ(HostGetShapeName(Member(Window().State.ImageShape, 1)), "Art");
+  EXPECT_EQ(HostGetShapeName(Member(Window().State.ImageShape, 2)), "Logo");
+
+  const std::string assigned = Svg();
+  Run("set VBlockCopyCount 3\nclick ButtonApply\n");
+  ASSERT_EQ(doc->UndoSteps(), steps + 2);
+  EXPECT_EQ(doc->UndoStepName(0), "PrintCut");
+  HostUndo(doc, 1);
+  EXPECT_EQ(Svg(), assigned);
+  HostUndo(doc, 1);
+  EXPECT_EQ(Svg(), original);
+}
+
 TEST_F(ContourCuttingTest, AssigningGroupsTheSelectionAndClearForgetsIt) {
   OpenSticker(R"(<ellipse cx="60" cy="50" rx="40" ry="30" zelk:name="Cut"/>)");
   HostClearSelection(doc);
@@ -376,8 +420,6 @@ TEST_F(ContourCuttingTest, ColumnsAndRowsGiveExactlyThatManyCopies) {
       "click ButtonApply\n");
   ASSERT_TRUE(ui.Boxes.empty());
   EXPECT_EQ(Count(Member(Top()[0], 1)), 18);
-  EXPECT_EQ(SavedDocumentUnit, HostUnit::Inch);
-  EXPECT_EQ(SavedReferencePoint, HostRefPoint::TopLeft);
 
   // A host failure while the block is sized leaves the unit and the
   // reference point as they were; the pass then reports its own failure.

@@ -57,8 +57,6 @@ TEST_F(CropMarksToolTest, OkDrawsOneUndoStepAndKeepsTheDocumentsUnitAndReference
   EXPECT_EQ(doc->CommandGroupDepth(), 0);
   EXPECT_EQ(HostGetDocumentUnit(doc), HostUnit::Inch);
   EXPECT_EQ(HostGetReferencePoint(doc), HostRefPoint::TopLeft);
-  EXPECT_EQ(SavedDocumentUnit, HostUnit::Inch);
-  EXPECT_EQ(SavedReferencePoint, HostRefPoint::TopLeft);
   EXPECT_EQ(doc->TopLevelShapes().size(), 2u);  // the design and the marks
   EXPECT_TRUE(ui.OpenForms().empty());
 

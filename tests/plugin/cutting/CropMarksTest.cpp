@@ -324,10 +324,10 @@ TEST_F(CropMarkLabelTest, TheLabelNamesTheFileAndTheTimeUnderTheFrame) {
     EXPECT_EQ(host->layer.lastFormat.SizePoints, 18.0);
     EXPECT_EQ(host->layer.lastFormat.LanguageID, 2057);
     EXPECT_EQ(HostGetReferencePoint(doc), HostRefPoint::Center);  // left for the caller to restore
-    // The label is grouped before the marks (Roland: before the L marks,
-    // the first of its two members).
-    const HostShapeRef first = HostShapesItem(HostShapeShapes(result), 1);
-    const HostShapeRef text = c.method == cmRoland ? HostShapesItem(HostShapeShapes(first), 1) : first;
+    // The label, made after the marks, lies over them in their group
+    // (Roland: that of the L marks, the first of its two members).
+    const HostShapeRef holder = c.method == cmRoland ? HostShapesItem(HostShapeShapes(result), 1) : result;
+    const HostShapeRef text = HostShapesItem(HostShapeShapes(holder), HostShapesCount(HostShapeShapes(holder)));
     EXPECT_EQ(HostShapeType(text), HostShapeKind::Curve);
     EXPECT_NEAR(HostGetSizeHeight(text), c.height, 1e-9);
     EXPECT_NEAR((HostBoxLeft(text) + HostBoxRight(text)) / 2, 100, 1e-9);
@@ -348,7 +348,7 @@ TEST_F(CropMarkLabelTest, ALongLabelIsNarrowedToTheFrameButNotBelowTenMillimetre
     doc->SetFileName("/a/very/long/folder/name/that/makes/the/label/wide/drawing.svg");
     HostSetDocumentUnit(doc, HostUnit::Millimeter);
     const HostShapeRef result = CreateCropMarks(Design(), cmStandard, false, 0, 10, true, 0, 0, 0.5, true, "");
-    const HostShapeRef text = HostShapesItem(HostShapeShapes(result), 1);
+    const HostShapeRef text = HostShapesItem(HostShapeShapes(result), 2);  // over the marks
     EXPECT_NEAR(HostGetSizeWidth(text), c.labelWidth, 1e-9) << c.width;
     EXPECT_LT(HostGetSizeHeight(text), 8) << c.width;  // the aspect kept
   }

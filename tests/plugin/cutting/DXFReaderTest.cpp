@@ -19,6 +19,7 @@
 
 #include "plugin/cutting/DXFForm.h"
 #include "plugin/cutting/DXFGeometry.h"
+#include "support/OutsideProgram.h"
 #include "support/StandinHostFixture.h"
 
 namespace zelk {
@@ -45,29 +46,7 @@ constexpr const char* kDrawing = R"(<?xml version="1.0" encoding="UTF-8"?>
 </svg>
 )";
 
-std::string FindProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::istringstream dirs(path ? path : "/usr/bin");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    std::error_code ec;
-    if (fs::is_regular_file(fs::path(dir) / name, ec)) return (fs::path(dir) / name).string();
-  }
-  return "";
-}
-
-// Standard output and error of a command line; status in status.
-std::string RunCommand(const std::string& command, int& status) {
-  std::string out;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) {
-    status = -1;
-    return out;
-  }
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  status = pclose(p);
-  return out;
-}
+using test::FindProgram;
 
 // What ezdxf found in a file.
 struct ReadDXF {
@@ -95,8 +74,9 @@ bool ReadWithEzdxf(const std::string& file, ReadDXF& read, std::string& why) {
   why = "ezdxf (Debian package python3-ezdxf) is not installed";
   for (const std::string& python : {std::string("/usr/bin/python3"), FindProgram("python3")}) {
     if (python.empty() || !fs::exists(python)) continue;
-    int status = 0;
-    const std::string out = RunCommand("'" + python + "' '" + script + "' '" + file + "'", status);
+    const test::ProgramRun run = test::RunProgram(python, {script, file});
+    const int status = run.status;
+    const std::string& out = run.output;
     if (out.rfind("SKIP", 0) == 0) continue;
     if (status != 0) {
       why = "ezdxf failed: " + out;
@@ -211,10 +191,10 @@ TEST_F(DXFReaderTest, Hp2xxParsesTheHPGL) {
     const TDXFExport e = Export(MakeDXFExportParams(1, 0.05, 0.05, 0, linesOnly, 1, false, false, false));
     const std::string file = (root / "out.plt").string();
     e.WriteHPGLFile(file);
-    int status = 0;
-    const std::string out =
-        RunCommand("cd '" + root.Path().string() + "' && '" + hp2xx + "' -m svg -f out.svg out.plt", status);
-    ASSERT_EQ(status, 0) << out;
+    const test::ProgramRun run =
+        test::RunProgram(hp2xx, {"-m", "svg", "-f", "out.svg", "out.plt"}, root.Path().string());
+    const std::string& out = run.output;
+    ASSERT_EQ(run.status, 0) << out;
     EXPECT_NE(out.find("HPGL command(s) ignored: 0"), std::string::npos) << out;
     EXPECT_NE(out.find("Unexpected event(s):  0"), std::string::npos) << out;
     // What it draws covers the drawing's nodes, in 1/40 mm.

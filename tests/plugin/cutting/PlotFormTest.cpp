@@ -300,6 +300,19 @@ TEST_F(PlotLayoutTest, RunsWriteTheJobAndTheDialogStaysOpenUntilClosed) {
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3);
 }
 
+TEST_F(PlotLayoutTest, TheNameOfferedEndsTheRunLikeAnyOtherCopy) {
+  // The job file is where the job is: taken as it is offered, the copy is
+  // done, said and the dialog closes after cutting; cancelled, it is not.
+  form.Hide();
+  ui.LoadScript("set PrinterName FILE\nset CloseAfterPrint 1\nclick ButtonPLOT\ninput-cancel\n"
+                "click ButtonPLOT\ninput " + MapPath("c:\\Zelk\\temp\\temp.plt").string() + "\n");
+  EXPECT_EQ(form.ShowModal(), mrOk);
+  EXPECT_TRUE(ui.UnusedActions().empty());
+  EXPECT_EQ(form.Run.Summary.rfind("Cut/plot: job sent to " + MapPath("c:\\Zelk\\temp\\temp.plt").string() + ": ", 0),
+            0u)
+      << form.Run.Summary;
+}
+
 TEST_F(PlotLayoutTest, TheRAndZKeysRollTheMediaDownAndBringTheCarriageHome) {
   const auto job = [] { return test::TempRoot::ReadFile(MapPath("c:\\Zelk\\temp\\temp.plt")); };
   Run("set PrinterName FILE\nset RollDownValue 100\nkey PrinterName R\n");

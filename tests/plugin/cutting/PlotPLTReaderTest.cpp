@@ -16,6 +16,7 @@
 
 #include "CutJobFixtures.h"
 #include "plugin/cutting/PlotPLTGenerator.h"
+#include "support/OutsideProgram.h"
 #include "support/TempRoot.h"
 
 namespace zelk {
@@ -23,15 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string FindProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::istringstream dirs(path ? path : "/usr/bin");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    std::error_code ec;
-    if (fs::is_regular_file(fs::path(dir) / name, ec)) return (fs::path(dir) / name).string();
-  }
-  return "";
-}
+using test::FindProgram;
 
 // What hp2xx says about a job file.
 struct Hp2xxReport {
@@ -45,11 +38,9 @@ struct Hp2xxReport {
 Hp2xxReport ReadWithHp2xx(const std::string& hp2xx, const fs::path& file) {
   Hp2xxReport r;
   const fs::path svg = fs::path(file).replace_extension(".svg");
-  FILE* p = popen(("'" + hp2xx + "' -m svg -f '" + svg.string() + "' '" + file.string() + "' 2>&1").c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.log.append(buf, n);
-  r.status = pclose(p);
+  const test::ProgramRun run = test::RunProgram(hp2xx, {"-m", "svg", "-f", svg.string(), file.string()});
+  r.log = run.output;
+  r.status = run.status;
   std::smatch m;
   if (std::regex_search(r.log, m, std::regex(R"(HPGL command\(s\) ignored: (\d+))"))) r.ignored = std::stoi(m[1]);
   if (std::regex_search(r.log, m, std::regex(R"(Unexpected event\(s\):\s*(\d+))"))) r.unexpected = std::stoi(m[1]);

@@ -115,18 +115,23 @@ TEST_F(SendTest, CopyToAFile) {
       {"input " + target, false, replace},  // no answer given: kept
       {"input " + target + "\nanswer yes", true, replace},
       // The name offered (the job file as this machine names it), or the job
-      // file under its plug-in name: nothing to do.
-      {"input " + MapPath(kPlotJobFile).string(), false, ""},
-      {"input c:\\Zelk\\temp\\temp.plt", false, ""},
+      // file under its plug-in name: the job is there already.
+      {"input " + MapPath(kPlotJobFile).string(), true, ""},
+      {"input c:\\Zelk\\temp\\temp.plt", true, ""},
       {"input-cancel", false, ""},
-      {"input " + (root / "nowhere/job.plt").string(), false, "No Such Directory!"},
-      {"input nowhere-near/job.plt", false, "No Such Directory!"},  // from the working folder
-      {"input " + out.string() + "/", false, "Wrong FileName!"},
+      {"input " + (root / "nowhere/job.plt").string(), false, "No Such Directory!\n" + (root / "nowhere").string()},
+      // From the working folder.
+      {"input nowhere-near/job.plt", false,
+       "No Such Directory!\n" + (std::filesystem::current_path() / "nowhere-near").string()},
+      {"input " + out.string() + "/", false, "Wrong FileName!\n" + out.string() + "/"},
   };
   for (const Case& c : cases) {
     ui.Boxes.clear();
     ui.LoadScript(c.script);
     EXPECT_EQ(SendPltFile(state, "FILE", kPlotJobFile), c.sent) << c.script;
+    if (c.sent && c.box.empty()) {
+      EXPECT_EQ(state.JobTarget, MapPath(kPlotJobFile).string()) << c.script;
+    }
     EXPECT_EQ(BoxTexts(), c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box}) << c.script;
     if (!c.sent && c.box == replace) {
       EXPECT_EQ(TempRoot::ReadFile(target), "previous job");
@@ -141,7 +146,8 @@ TEST_F(SendTest, CopyToAFile) {
   ui.Boxes.clear();
   ui.LoadScript("input " + target + "\nanswer yes");
   EXPECT_FALSE(SendPltFile(state, "FILE", kPlotJobFile));
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{replace, "Error copying file"}));
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{replace, "Error copying file\n" + MapPath(kPlotJobFile).string() +
+                                                               ": the job file cannot be read"}));
   EXPECT_EQ(TempRoot::ReadFile(target), "previous job");
 }
 
@@ -160,7 +166,8 @@ TEST_F(SendTest, CopyToACutterPortALinkOrAReadOnlyFile) {
   const auto port = root / "lp0";
   ASSERT_EQ(mkfifo(port.c_str(), 0600), 0);
   EXPECT_FALSE(send(port));
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error copying file"});
+  EXPECT_EQ(BoxTexts(),
+            std::vector<std::string>{"Error copying file\n" + port.string() + ": no program reads from it"});
   auto cutter = std::async(std::launch::async, [&] { return TempRoot::ReadFile(port); });
   bool sent = false;
   for (int i = 0; i < 200 && !sent; ++i) {
@@ -182,7 +189,7 @@ TEST_F(SendTest, CopyToACutterPortALinkOrAReadOnlyFile) {
   std::filesystem::permissions(root / "jobs/last.plt", std::filesystem::perms::owner_read);
   TempRoot::WriteFile(root / "temp/temp.plt", "another job");
   EXPECT_FALSE(send(root / "last.plt"));
-  EXPECT_EQ(BoxTexts().back(), "Error copying file");
+  EXPECT_EQ(BoxTexts().back(), "Error copying file\n" + (root / "last.plt").string() + ": the file is read-only");
   EXPECT_EQ(TempRoot::ReadFile(root / "jobs/last.plt"), kSquaresJob);
 }
 

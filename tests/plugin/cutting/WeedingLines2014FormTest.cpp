@@ -507,7 +507,7 @@ TEST_F(AutoWeedingTest, AFailedWritingTakesTheResultBackAndSaysSo) {
     RunAutomaticWeeding();
     ASSERT_EQ(ui.Boxes.size(), 1u);
     EXPECT_EQ(ui.Boxes[0].text.rfind("Unable to proceed.\n", 0), 0u) << ui.Boxes[0].text;
-    EXPECT_NE(ui.Boxes[0].text.find(pageFails ? "The page is gone." : "could not be written"), std::string::npos);
+    EXPECT_NE(ui.Boxes[0].text.find(pageFails ? "The page is gone." : "No colours."), std::string::npos);
     EXPECT_EQ(Svg(), before);
     EXPECT_EQ(doc->CommandGroupDepth(), 0);
     EXPECT_EQ(HostGetDocumentUnit(doc), HostUnit::Inch);

@@ -330,7 +330,8 @@ TEST_F(CostTest, TheCsvFileHoldsEveryRowAndKeepsTheOldFileWhenItCannotBeWritten)
   // A file that may not be replaced, and a folder: told, the old file kept.
   fs::permissions(file, fs::perms::owner_read);
   Run("click SaveAs\nfile " + file.string() + "\nclick SaveAs\nfile " + root.Path().string() + "\n");
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Wrong FileName!", "Wrong FileName!"}));
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Wrong FileName!\n" + file.string() + ": the file is read-only",
+                                                  "Wrong FileName!\n" + root.Path().string() + ": it is a folder"}));
   EXPECT_EQ(test::TempRoot::ReadFile(file), saved);
   fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
   // A cancelled dialog writes nothing.

@@ -14,6 +14,7 @@
 #include "platform/canvas/Canvas.h"
 #include "platform/host/HostFill.h"
 #include "plugin/core/Options.h"
+#include "plugin/core/ToolSummary.h"
 #include "plugin/core/ToolWindows.h"
 #include "plugin/core/ZelkMainForm.h"
 #include "plugin/core/ZelkNumericEditSpin.h"
@@ -187,7 +188,8 @@ TEST_F(ClassicCostTest, TheCsvFileHasTheListsLinesAndKeepsTheOldFileWhenItCannot
   // A file that may not be replaced, a folder: told, the old file kept.
   fs::permissions(file, fs::perms::owner_read);
   Run("click SaveAs\nfile " + file.string() + "\nclick SaveAs\nfile " + root.Path().string() + "\n");
-  EXPECT_EQ(BoxTexts(), (Texts{"Wrong FileName!", "Wrong FileName!"}));
+  EXPECT_EQ(BoxTexts(), (Texts{"Wrong FileName!\n" + file.string() + ": the file is read-only",
+                               "Wrong FileName!\n" + root.Path().string() + ": it is a folder"}));
   EXPECT_EQ(test::TempRoot::ReadFile(file), saved);
   fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
 }
@@ -596,9 +598,11 @@ TEST_F(ClassicCostReaderTest, AColourThatCannotBeReadTouchesOnlyItsRowAnotherFai
   CollectCostItems(true, data);
   EXPECT_EQ(data.Count, 0);
   EXPECT_TRUE(data.Item.empty());
-  // The conversion before the failure is taken back too.
+  // The conversion before the failure is taken back too, and the failure
+  // is told (no list would read as nothing selected).
   ExpectUntouched(svg, {"r1", "b1", "g"});
-  EXPECT_EQ(BoxTexts(), Texts{"Selection was converted to curves!"});
+  EXPECT_EQ(BoxTexts(), (Texts{"Selection was converted to curves!", "Unable to proceed.\nThe box cannot be read."}));
+  EXPECT_EQ(TakeToolFailure(), "The box cannot be read.");
 }
 
 // ---- The tool ------------------------------------------------------------------

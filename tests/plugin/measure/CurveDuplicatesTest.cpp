@@ -249,7 +249,7 @@ TEST_F(CurveDuplicatesTest, CancelEscOrAHostErrorTakeTheRunBackAndTheSettingsAre
       // The test's select action deletes a shape before OK is clicked.
       {"a shape gone",
        "set Tolerance 2\nselect none\nclick ButtonOK\n",
-       {"Selection was converted to curves!", "CorelDRAW ERROR!"}},
+       {"Selection was converted to curves!", "CorelDRAW ERROR!\nThe shape has been deleted."}},
   };
   for (const Case& c : cases) {
     ui.OnSelect = [this](const std::string&) { HostDeleteShape(Named("b")); };

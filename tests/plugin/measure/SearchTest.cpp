@@ -10,8 +10,10 @@
 
 #include "platform/base/IniFile.h"
 #include "plugin/core/Options.h"
+#include "plugin/core/ToolSummary.h"
 #include "plugin/core/ZelkMainForm.h"
 #include "plugin/measure/Search2015Form.h"
+#include "support/HostFakes.h"
 #include "support/StandinHostFixture.h"
 
 namespace zelk {
@@ -237,6 +239,61 @@ TEST_F(SearchTest, TheWindowIsMadeOnceAndKeepsItsPageAndControlsWhenClosed) {
   EXPECT_EQ(again.MaxW->Value(), 500);
   EXPECT_EQ(again.ecUnits->ItemIndex(), 2);
   EXPECT_TRUE(again.FShapeSize->Checked());
+}
+
+// A host that fails at any one operation of a search: the search ends,
+// says why (a failed search must not read as one that found nothing), and
+// the document's unit, the optimisation and the command groups are as the
+// user had them; what was selected so far stays.
+TEST_F(SearchTest, AHostFailureEndsTheSearchAndIsTold) {
+  Open(test::Drawing(Rect("m", 0, 5, 5) + Rect("r1", 10, 6, 6) + Rect("b1", 20, 5, 5, "#0000ff") +
+                     Rect("r2", 40, 7, 7)));
+  SetMaster("m");
+  TakeToolFailure();
+  int calls = 0;
+  Select({"m"});
+  {
+    test::HostFailsAtCall count(1 << 30);
+    RunSearch(1);
+    calls = count.Calls();
+  }
+  ASSERT_EQ(Selected(), (Names{"m", "r1", "r2"}));
+  ASSERT_GT(calls, 10);
+  int told = 0;
+  for (int n : test::FailurePoints(calls)) {
+    SCOPED_TRACE(n);
+    ui.Boxes.clear();
+    const int steps = doc->UndoSteps();
+    Select({"m"});
+    {
+      test::HostFailsAtCall fail(n);
+      RunSearch(1);
+      ASSERT_TRUE(fail.Failed());
+    }
+    // Put back, unless the operation that failed was one putting it back
+    // (the last few): then that is what is told.
+    const bool restored =
+        HostGetDocumentUnit(doc) == HostUnit::Inch && doc->CommandGroupDepth() == 0 && !app->Optimization();
+    if (!restored) {
+      EXPECT_GT(n, calls - 6);
+      // As the user would, before the next run.
+      app->SetOptimization(false);
+      while (doc->CommandGroupDepth() > 0) HostEndCommandGroup(doc);
+      HostSetDocumentUnit(doc, HostUnit::Inch);
+    }
+    EXPECT_LE(doc->UndoSteps(), steps + 1);
+    if (ui.Boxes.empty()) {
+      EXPECT_TRUE(restored);
+      // Only the redrawing of the view failed: the search itself is whole.
+      EXPECT_EQ(Selected(), (Names{"m", "r1", "r2"}));
+      EXPECT_EQ(TakeToolFailure(), "");
+      continue;
+    }
+    ++told;
+    EXPECT_EQ(BoxTexts(), Names{"Unable to proceed.\nThe host failed."});
+    EXPECT_EQ(TakeToolFailure(), "The host failed.");
+  }
+  EXPECT_GT(told, 0);
 }
 
 }  // namespace

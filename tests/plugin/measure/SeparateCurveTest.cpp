@@ -139,8 +139,9 @@ TEST_F(SeparateCurveTest, AFailingHostTakesTheWholeRunBack) {
   Connect();
   ui.LoadScript("click Button1\n");
   RunSeparateCurve();
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error converting shapes to curves! Try to convert to curves "
-                                                 "manually.\nUnable to proceed."});
+  EXPECT_EQ(BoxTexts(),
+            std::vector<std::string>{"Error converting shapes to curves! Try to convert to curves "
+                                     "manually.\nUnable to proceed.\nThe document has no selection range."});
   EXPECT_EQ(Svg(), before);
   EXPECT_EQ(doc->UndoSteps(), 0);
   EXPECT_EQ(doc->CommandGroupDepth(), 0);

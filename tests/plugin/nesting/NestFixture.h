@@ -15,7 +15,7 @@
 
 #include "platform/base/Random.h"
 #include "plugin/core/ShapesClass.h"
-#include "plugin/nesting/Nesting2014Unit.h"
+#include "plugin/nesting/Nesting2014UnitImpl.h"
 #include "support/StandinHostFixture.h"
 
 namespace zelk::test {

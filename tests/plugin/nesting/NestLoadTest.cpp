@@ -112,7 +112,8 @@ TEST_F(NestTest, LoadingBuildsTheThreeOutlinesOfEveryShape) {
   EXPECT_EQ(doc->UndoStepName(0), "Nesting");
   EXPECT_EQ(doc->Unit(), HostUnit::Inch);
   EXPECT_EQ(doc->ReferencePoint(), HostRefPoint::BottomLeft);
-  EXPECT_FALSE(S.NestGroupOpen);
+  EXPECT_EQ(doc->CommandGroupDepth(), 0);
+  EXPECT_FALSE(app->Optimization());
   EXPECT_DOUBLE_EQ(S.NestPageWidth, 200);
   EXPECT_DOUBLE_EQ(S.NestPageHeight, 100);
   EXPECT_DOUBLE_EQ(S.NestSheetOriginX, 0);
@@ -248,6 +249,7 @@ TEST_F(NestTest, AFailingShapeIsIsolatedAndTheHostChangesAreUndone) {
   OrientNestPaths(Shapes());
   LoadNestShapes(S, Shapes());
   EXPECT_TRUE(S.NestErrorFlag);
+  EXPECT_FALSE(S.NestFailure.empty());  // the host's reason, for the message
   ASSERT_EQ(S.NestRecords.Count, 5);
   EXPECT_FALSE(Rec(2).SbpBezAdded || Rec(2).SbpRecAdded || Rec(2).SbpComAdded);
   EXPECT_EQ(Rec(2).SbpComCount, 0);

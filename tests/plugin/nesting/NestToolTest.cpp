@@ -24,10 +24,13 @@
 #include "plugin/core/Options.h"
 #include "plugin/core/ShapesClassShapes.h"
 #include "plugin/core/ToolSummary.h"
+#include "plugin/core/ZelkDialog.h"
 #include "plugin/core/ZelkMainForm.h"
+#include "plugin/core/ZelkMessages.h"
 #include "plugin/nesting/NestFixture.h"
 #include "plugin/nesting/Nesting2014Form.h"
 #include "support/FontCacheRelease.h"
+#include "support/HostFakes.h"
 
 namespace zelk {
 namespace {
@@ -75,6 +78,8 @@ class NestToolTest : public test::StandinHostFixture {
     OrientNestPaths(*shapes);
     auto form = std::make_unique<TNesting2014Fm>();
     form->Run.NestShapes = std::move(shapes);
+    PrepareDialog(*form, "Nesting", {.restore = false});
+    form->LoadSettings();
     return form;
   }
   int Show(TNesting2014Fm& form, const std::string& script) {
@@ -174,6 +179,30 @@ TEST_F(NestToolTest, TheResultIsWrittenAsThePreviewShowsItInOneUndoStep) {
   ASSERT_EQ(doc->UndoStepName(0), "Nesting");
   HostUndo(doc, 1);
   EXPECT_EQ(Geometry(), before);
+}
+
+// Cancelled, closed by Esc, or after results that were not applied: the
+// drawing is as it was (rectangles turned into curves for the run come
+// back, nothing counts as changed) and one step "Nesting" stands for the
+// run, which changes nothing when undone.
+TEST_F(NestToolTest, ACancelledRunLeavesTheDrawingAsItWasAndOneStep) {
+  for (const char* script : {"click ButtonCancel\n", "key Nesting2014Fm Esc\n",
+                             "set Media_Width 120\nset Media_Height 60\nclick ButtonApply\nclick ButtonCancel\n"}) {
+    SCOPED_TRACE(script);
+    OpenAll(kParts + "<rect x=\"10\" y=\"60\" width=\"30\" height=\"20\" zelk:name=\"plate\" />");
+    const std::string before = Svg();
+    const int steps = doc->UndoSteps();
+    RunTool(script);
+    EXPECT_TRUE(ui.UnusedActions().empty());
+    EXPECT_EQ(Svg(), before);
+    EXPECT_FALSE(doc->Modified());
+    ASSERT_EQ(doc->UndoSteps(), steps + 1);
+    EXPECT_EQ(doc->UndoStepName(0), "Nesting");
+    EXPECT_EQ(Selection().size(), 4u);
+    HostUndo(doc, 1);
+    EXPECT_EQ(Svg(), before);
+    app->CloseDocument(doc);
+  }
 }
 
 TEST_F(NestToolTest, SheetRectanglesTurnsAndGroupsPerSheet) {
@@ -332,7 +361,8 @@ TEST_F(NestToolTest, AShapeThatCannotBeLoadedClosesTheDialogAfterSayingSo) {
   const std::string before = Geometry();
   EXPECT_EQ(Show(*form, ""), mrOk);  // closed by the dialog itself
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error converting shapes to curves! Try to convert to curves "
-                                                  "manually.\nUnable to proceed."});
+                                                 "manually.\nUnable to proceed.\nThe shape has been deleted."});
+  EXPECT_EQ(TakeToolFailure(), "The shape has been deleted.");
   EXPECT_EQ(form->Run.Nest.NestRecords.Count, 0);
   EXPECT_EQ(Geometry(), before);
 }
@@ -483,6 +513,71 @@ TEST_F(NestToolTest, AnArgumentRunsThePresetUnattended) {
     EXPECT_GE(rects, 1);
     app->CloseDocument(doc);
   }
+}
+
+// A host that fails at any one operation of an unattended run: the run is
+// whole, or it says why and undoing its steps gives the drawing as it was;
+// the unit, the command groups and the optimisation are the user's again.
+TEST_F(NestToolTest, AHostFailureAtAnyStepIsToldAndLeavesNothingHalfDone) {
+  UpdateIni(kPresetFile, [](IniFile& ini) {
+    ini.WriteFloat("Small sheets", "Media_Width", 80);
+    ini.WriteFloat("Small sheets", "Media_Height", 60);
+  });
+  FixRandomSeed(5);  // every whole run gives the same result
+  OpenAll(kParts);
+  const std::string before = Svg();
+  int calls = 0;
+  {
+    test::HostFailsAtCall count(1 << 30);
+    RunTool("", 1);
+    calls = count.Calls();
+  }
+  ASSERT_TRUE(BoxTexts().empty());
+  const int wholeSteps = doc->UndoSteps();
+  ASSERT_EQ(doc->UndoStepName(0), "Nesting");
+  const std::string whole = Svg();
+  HostUndo(doc, wholeSteps);
+  ASSERT_EQ(Svg(), before);
+  int told = 0;
+  for (int n : test::FailurePoints(calls)) {
+    SCOPED_TRACE(n);
+    ui.Boxes.clear();
+    HostClearSelection(doc);
+    for (const StandinShapePtr& s : doc->TopLevelShapes()) doc->Select(s);
+    const int steps = doc->UndoSteps();
+    {
+      test::HostFailsAtCall fail(n);
+      RunOrReport([&] { RunTool("", 1); });
+      ASSERT_TRUE(fail.Failed());
+    }
+    EXPECT_TRUE(ui.OpenForms().empty());
+    const bool restored =
+        HostGetDocumentUnit(doc) == HostUnit::Inch && doc->CommandGroupDepth() == 0 && !app->Optimization();
+    if (ui.Boxes.empty()) {
+      EXPECT_TRUE(restored);
+      EXPECT_EQ(Svg(), whole);
+      EXPECT_EQ(TakeToolFailure(), "");
+    } else {
+      // The host's reason in a box (the shape collection's own, or the
+      // tool's "Unable to proceed.").
+      ++told;
+      const std::vector<std::string> boxes = BoxTexts();
+      EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [](const std::string& b) {
+        return b.find("The host failed.") != std::string::npos;
+      })) << boxes.back();
+      EXPECT_EQ(TakeToolFailure(), "The host failed.");
+    }
+    if (!restored) {
+      app->SetOptimization(false);
+      while (doc->CommandGroupDepth() > 0) HostEndCommandGroup(doc);
+      HostSetDocumentUnit(doc, HostUnit::Inch);
+    }
+    EXPECT_LE(doc->UndoSteps(), steps + wholeSteps + (ui.Boxes.empty() ? 0 : 1));
+    while (doc->UndoSteps() > steps) HostUndo(doc, 1);
+    EXPECT_EQ(Svg(), before);
+  }
+  EXPECT_GT(told, 0);
+  ReleaseRandomSeed();
 }
 
 TEST_F(NestToolTest, UseLastAsContainerTakesEffectAtTheNextOpening) {

@@ -152,7 +152,7 @@ TEST_F(RectNestingToolTest, WithoutPresetsTheValuesGoToOneSectionAndAreUsed) {
   EXPECT_EQ(presets.Sections(), std::vector<std::string>{"_"});
   EXPECT_EQ(presets.ReadFloat("_", "Media_Width", 0), 90);
   EXPECT_EQ(presets.ReadInteger("_", "enUnits", -1), 0);
-  EXPECT_EQ(Config().ReadInteger("LUMRA", "Selected", 0), -1);
+  EXPECT_EQ(Config().ReadInteger("LUMRA", "Selected", -1), 0);
   // A 92 x 122 sheet (spacing included): the label, 52 x 32 with the
   // spacing, stands at the first sheet's corner, 110.4 mm left; the sheet
   // outline is drawn without the spacing.
@@ -276,6 +276,13 @@ TEST_F(RectNestingDialogTest, TheDialogOpensOnTheLastPresetAndUnit) {
   EXPECT_EQ(form.Media_Width->Text(), "0.300");
   EXPECT_EQ(form.BinDistance->Text(), "0.001500");
   EXPECT_EQ(IniFile::Load(kBinConfigFile).ReadInteger("Units", "enUnits", -1), 1);
+}
+
+TEST_F(RectNestingDialogTest, WithoutPresetsTheBoxShowsTheUnnamedOneInUse) {
+  THarvoFm form;
+  EXPECT_EQ(form.preset_CB->Items().Lines(), std::vector<std::string>{"_"});
+  EXPECT_EQ(form.preset_CB->ItemIndex(), 0);
+  EXPECT_EQ(form.Media_Width->Value(), 1000);
 }
 
 TEST_F(RectNestingDialogTest, PresetItemsShowTheWordAndTheBoldName) {

@@ -4,8 +4,6 @@
 // back from the saved drawing as another program draws it.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -22,6 +20,7 @@
 #include "plugin/nesting/CodeReader.h"
 #include "plugin/nesting/Variable2014Form.h"
 #include "support/FontCacheRelease.h"
+#include "support/RsvgRender.h"
 #include "support/StandinHostFixture.h"
 
 namespace zelk {
@@ -179,21 +178,6 @@ TEST_F(VariableCommandsTest, PreviewsShowTheCodesAndRefreshOnTheirOwnTriggers) {
   EXPECT_EQ(ReadCodes(bars, 3), (std::vector<ReadCode>{{"CODE-39", "ZELK"}}));
 }
 
-// Draws an SVG file with rsvg-convert at the given width on white; false
-// when it is not installed.
-bool RenderWithRsvg(const std::string& svg, const std::string& png, int widthPx) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const std::string w = std::to_string(widthPx);
-    ::execlp("rsvg-convert", "rsvg-convert", "-b", "white", "-w", w.c_str(), "-o", png.c_str(), svg.c_str(),
-             static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 TEST_F(VariableCommandsTest, CreateButtonsCentreCodesInTheViewThatReadBackFromTheSavedDrawing) {
   // The view shows the whole 300 x 200 page: a QR code of a third of 200,
   // a barcode twice as wide, both centred.
@@ -229,7 +213,7 @@ TEST_F(VariableCommandsTest, CreateButtonsCentreCodesInTheViewThatReadBackFromTh
   // Another program draws the saved drawing; both codes read back.
   const std::string svg = (root / "codes.svg").string(), png = (root / "codes.png").string();
   app->SaveDocument(doc, svg);
-  if (!RenderWithRsvg(svg, png, 1500)) GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+  if (!test::RenderWithRsvg(svg, png, 1500)) GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
   std::vector<ReadCode> read = ReadCodes(DecodePng(test::TempRoot::ReadFile(png)));
   std::sort(read.begin(), read.end(), [](const ReadCode& x, const ReadCode& y) { return x.Type < y.Type; });
   EXPECT_EQ(read, (std::vector<ReadCode>{{"EAN-13", "5901234123457"}, {"QR-Code", "Zelk 6"}}));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "plugin/panels/Cassette2018Form.h"
@@ -59,6 +60,35 @@ inline void ExpectBox(const TRectDbl& b, double left, double bottom, double righ
   EXPECT_NEAR(b.Bottom, bottom, kNear);
   EXPECT_NEAR(b.Right, right, kNear);
   EXPECT_NEAR(b.Top, top, kNear);
+}
+
+// The contour's corners: its nodes without those that repeat the one before
+// (which draw nothing).
+inline std::vector<TNodeSimple> Corners(const cassette::TArray& contour) {
+  std::vector<TNodeSimple> out;
+  for (const cassette::TNode& n : contour.Node) {
+    if (!out.empty() && std::fabs(out.back().X - n.X) < 1e-9 && std::fabs(out.back().Y - n.Y) < 1e-9) continue;
+    out.push_back({n.X, n.Y});
+  }
+  return out;
+}
+
+using Line = std::vector<double>;  // x1, y1, x2, y2
+
+// The fold lines of a list, two points each.
+inline std::vector<Line> Lines(const cassette::TArray& folds) {
+  std::vector<Line> out;
+  for (size_t i = 0; i + 1 < folds.Node.size(); i += 2) {
+    out.push_back({folds.Node[i].X, folds.Node[i].Y, folds.Node[i + 1].X, folds.Node[i + 1].Y});
+  }
+  return out;
+}
+
+inline void ExpectLines(const std::vector<Line>& actual, const std::vector<Line>& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (size_t i = 0; i < actual.size(); ++i) {
+    for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(actual[i][k], expected[i][k], kNear) << "line " << i << " value " << k;
+  }
 }
 
 }  // namespace zelk::cassette_test

@@ -66,17 +66,6 @@ Outline Draw(const TCassetteParameters& p, const TZelkOnePath& lock = TZelkOnePa
   return o;
 }
 
-// The contour's corners: its nodes without those that repeat the one before
-// (which draw nothing).
-std::vector<TNodeSimple> Corners(const TArray& contour) {
-  std::vector<TNodeSimple> out;
-  for (const cassette::TNode& n : contour.Node) {
-    if (!out.empty() && std::fabs(out.back().X - n.X) < 1e-9 && std::fabs(out.back().Y - n.Y) < 1e-9) continue;
-    out.push_back({n.X, n.Y});
-  }
-  return out;
-}
-
 // Whether the corners run from a straight to b (either way round).
 bool HasEdge(const std::vector<TNodeSimple>& c, TNodeSimple a, TNodeSimple b) {
   const auto near = [](TNodeSimple u, TNodeSimple v) { return std::hypot(u.X - v.X, u.Y - v.Y) < kNear; };
@@ -84,23 +73,6 @@ bool HasEdge(const std::vector<TNodeSimple>& c, TNodeSimple a, TNodeSimple b) {
     if ((near(c[i], a) && near(c[i + 1], b)) || (near(c[i], b) && near(c[i + 1], a))) return true;
   }
   return false;
-}
-
-using Line = std::vector<double>;  // x1, y1, x2, y2
-
-std::vector<Line> Lines(const TArray& folds) {
-  std::vector<Line> out;
-  for (size_t i = 0; i + 1 < folds.Node.size(); i += 2) {
-    out.push_back({folds.Node[i].X, folds.Node[i].Y, folds.Node[i + 1].X, folds.Node[i + 1].Y});
-  }
-  return out;
-}
-
-void ExpectLines(const std::vector<Line>& actual, const std::vector<Line>& expected) {
-  ASSERT_EQ(actual.size(), expected.size());
-  for (size_t i = 0; i < actual.size(); ++i) {
-    for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(actual[i][k], expected[i][k], kNear) << "line " << i << " value " << k;
-  }
 }
 
 // The corners as a sorted set, mirrored about x = mx (when mirrorX) and

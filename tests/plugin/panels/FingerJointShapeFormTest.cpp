@@ -147,8 +147,8 @@ TEST_F(FingerJointShapeToolTest, AFailedWriteSaysSoAndTheDialogStaysOpen) {
   auto host = std::make_shared<LockedLayer>(app);
   RegisterHostApplicationFactory([host] { return host; });
   RunTool("click ButtonApply\nclick ButtonOK\nclose cancel\n");
-  EXPECT_EQ(BoxTexts(),
-            std::vector<std::string>{"Unable to proceed.\nThe parts could not be written into the document."});
+  // The host's own reason.
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Unable to proceed.\nThe layer is locked."});
   EXPECT_TRUE(ui.UnusedActions().empty());
   EXPECT_EQ(doc->TopLevelShapes().size(), 1u);
   EXPECT_EQ(HostGetDocumentUnit(doc), HostUnit::Inch);

@@ -26,6 +26,7 @@
 #include "platform/standin/StandinShape.h"
 #include "plugin/core/ShapesClassCmx.h"
 #include "plugin/core/cmx/CmxRecordingSink.h"
+#include "support/OutsideProgram.h"
 #include "support/TempRoot.h"
 
 namespace zelk {
@@ -42,36 +43,7 @@ std::string Fixture(const std::string& name) {
   return (fs::path(dir ? dir : ".") / "fixtures" / name).string();
 }
 
-// A program on the PATH, or empty.
-std::string FindProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin";
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    const size_t colon = dirs.find(':', start);
-    const fs::path candidate = fs::path(dirs.substr(start, colon - start)) / name;
-    std::error_code ec;
-    if (fs::is_regular_file(candidate, ec)) return candidate.string();
-    if (colon == std::string::npos) break;
-    start = colon + 1;
-  }
-  return "";
-}
-
-// Standard output and error of a command line; status in status.
-std::string RunCommand(const std::string& command, int& status) {
-  std::string out;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) {
-    status = -1;
-    return out;
-  }
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  status = pclose(p);
-  return out;
-}
+using test::FindProgram;
 
 // The exported shapes in the order of the file, with what the file must
 // say about them.
@@ -216,9 +188,9 @@ TEST_F(StandinExportTest, AnIndependentReaderParsesTheExport) {
   const std::string cmx2raw = FindProgram("cmx2raw");
   if (cmx2raw.empty()) GTEST_SKIP() << "cmx2raw (Debian package libcdr-tools) is not installed";
   HostExportFile(doc_, Path(), HostExportFilter::CMX, HostExportRange::Selection, 0, 0);
-  int status = 0;
-  const std::string out = RunCommand("'" + cmx2raw + "' '" + Path() + "'", status);
-  ASSERT_EQ(status, 0) << out;
+  const test::ProgramRun run = test::RunProgram(cmx2raw, {Path()});
+  const std::string& out = run.output;
+  ASSERT_EQ(run.status, 0) << out;
   ASSERT_EQ(out.find("failed"), std::string::npos) << out;
 
   // One setStyle and one drawPath line per shape.
@@ -300,9 +272,9 @@ TEST(StandinExportFills, FountainsAreWrittenAsFountains) {
   HostExportFile(doc, cmx, HostExportFilter::CMX, HostExportRange::Selection, 0, 0);
   const std::string cmx2raw = FindProgram("cmx2raw");
   if (cmx2raw.empty()) GTEST_SKIP() << "cmx2raw (Debian package libcdr-tools) is not installed";
-  int status = 0;
-  const std::string out = RunCommand("'" + cmx2raw + "' '" + cmx + "'", status);
-  ASSERT_EQ(status, 0) << out;
+  const test::ProgramRun run = test::RunProgram(cmx2raw, {cmx});
+  const std::string& out = run.output;
+  ASSERT_EQ(run.status, 0) << out;
   std::vector<std::string> styles;
   const std::regex style(R"(setStyle\(([^\n]*)\))");
   for (auto it = std::sregex_iterator(out.begin(), out.end(), style); it != std::sregex_iterator(); ++it)

@@ -48,9 +48,10 @@ TEST_F(HostRoutinesTest, ConvertSelectionToCurvesCountsWhatItFound) {
     for (const char* n : c.selected) HostSelectShape(Named(n));
     const int steps = doc->UndoSteps();
     const int refreshes = app->RefreshCount();
-    EXPECT_EQ(ConvertSelectionToCurves(true), c.converted) << c.selected[0];
-    EXPECT_EQ(LastConvertedCount, c.converted);
-    EXPECT_EQ(LastNotConvertedCount, c.notConverted);
+    const TCurveConversion conversion = ConvertSelectionToCurves(true);
+    EXPECT_EQ(conversion.Converted, c.converted) << c.selected[0];
+    EXPECT_EQ(conversion.NotConverted, c.notConverted);
+    EXPECT_EQ(conversion.Failure, "");
     ASSERT_EQ(doc->UndoSteps(), steps + 1);
     EXPECT_EQ(doc->UndoStepName(0), "Zelk convert to curves");
     EXPECT_EQ(HostGetOptimization(HostApp), 0);
@@ -67,15 +68,15 @@ TEST_F(HostRoutinesTest, ConvertSelectionToCurvesCountsWhatItFound) {
 TEST_F(HostRoutinesTest, ConversionWithoutOwnGroupOrSelection) {
   Open(test::Drawing(kShapes));
   const int steps = doc->UndoSteps();
-  EXPECT_EQ(ConvertSelectionToCurves(true), -1);
-  EXPECT_EQ(LastConvertedCount, -1);
-  EXPECT_EQ(LastNotConvertedCount, 0);
+  const TCurveConversion none = ConvertSelectionToCurves(true);
+  EXPECT_EQ(none.Converted, -1);
+  EXPECT_EQ(none.NotConverted, 0);
   EXPECT_EQ(doc->UndoSteps(), steps);  // no group was opened
 
   // Inside the caller's group: one step, the caller's.
   Select({"oval"});
   HostBeginCommandGroup(doc, "Tool");
-  EXPECT_EQ(ConvertSelectionToCurves(false), 1);
+  EXPECT_EQ(ConvertSelectionToCurves(false).Converted, 1);
   EXPECT_EQ(doc->CommandGroupDepth(), 1);
   HostEndCommandGroup(doc);
   ASSERT_EQ(doc->UndoSteps(), steps + 1);
@@ -147,8 +148,9 @@ TEST_F(HostRoutinesTest, EffectsConvertTheirFirstShape) {
     FinalizeHostConnection();
     RegisterHostApplicationFactory(
         [this, first, type] { return std::make_shared<EffectHost>(app, std::make_shared<EffectShape>(type, first)); });
-    EXPECT_EQ(ConvertSelectionToCurves(true), 1) << type;
-    EXPECT_EQ(LastNotConvertedCount, 1);  // the effect shape itself
+    const TCurveConversion conversion = ConvertSelectionToCurves(true);
+    EXPECT_EQ(conversion.Converted, 1) << type;
+    EXPECT_EQ(conversion.NotConverted, 1);  // the effect shape itself
     EXPECT_EQ(HostShapeType(first), HostShapeKind::Curve);
     EXPECT_EQ(Selection().size(), type == 13 ? 1u : 0u);
   }

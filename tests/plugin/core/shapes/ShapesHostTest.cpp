@@ -10,6 +10,7 @@
 #include "platform/host/HostSegment.h"
 #include "platform/host/HostSubPath.h"
 #include "plugin/core/ShapesClass.h"
+#include "plugin/core/ToolSummary.h"
 #include "plugin/core/shapes/ShapesTestUtil.h"
 #include "support/StandinHostFixture.h"
 
@@ -138,7 +139,8 @@ TEST_F(ShapesHostTest, NothingSelectedOrNothingReadable) {
   EXPECT_EQ(ui.Boxes[1].caption, "Zelk");
   EXPECT_EQ(ui.Boxes[1].text,
             "Bad shapes or parameters! Can not process.\rTry to change parameters and convert objects to curves "
-            "(Ctrl+Q).");
+            "(Ctrl+Q).\nThere are no shapes to group.");
+  EXPECT_EQ(TakeToolFailure(), "There are no shapes to group.");
   EXPECT_EQ(shapes.ShapeCount(), 0);
   EXPECT_EQ(Svg(), before);
   EXPECT_EQ(Selection(), selected);
