@@ -98,4 +98,13 @@ HostImportOptionsRef HostImportOptions(const HostApplicationRef& app) {
   return HostNeed(app, "host application").CreateImportOptions();
 }
 
+HostArrowHeadsRef IHostApplication::ArrowHeads() { throw HostError("The host has no arrow heads."); }
+
+HostColorRef HostCreateColor3(const HostApplicationRef& app, int first, int second, int third) {
+  return HostCreateRGBColor(app, first, second, third);
+}
+
+HostArrowHeadsRef HostArrowHeads(const HostApplicationRef& app) {
+  return HostNeed(app, "host application").ArrowHeads();
+}
 }  // namespace zelk

@@ -43,6 +43,8 @@ class IHostApplication {
   virtual HostColorRef CreateCMYKColor(int cyan, int magenta, int yellow, int black);
   // A fresh set of import options.
   virtual HostImportOptionsRef CreateImportOptions();
+  // The arrow heads outlines can end in.
+  virtual HostArrowHeadsRef ArrowHeads();
 };
 
 HostDocumentRef HostActiveDocument(const HostApplicationRef& app);
@@ -58,14 +60,17 @@ HostCurveRef HostCreateCurve(const HostApplicationRef& app, const HostDocumentRe
 // Components 0..255; anything else throws.
 HostColorRef HostCreateRGBColor(const HostApplicationRef& app, int red, int green, int blue);
 int HostVersionNumber(const HostApplicationRef& app);
-// The selected shapes of the active document as a new range, in the order
-// they were selected.
+// The selected shapes of the active document as a new range, in selection
+// order (the shape selected last first).
 HostShapeRangeRef HostSelectionRange(const HostApplicationRef& app);
 HostShapeRef HostActiveShape(const HostApplicationRef& app);
 // Components 0..100; anything else throws.
 HostColorRef HostCreateCMYKColor(const HostApplicationRef& app, int cyan, int magenta, int yellow,
                                  int black);
 HostImportOptionsRef HostImportOptions(const HostApplicationRef& app);
+// A colour of three components; here an RGB colour (components 0..255).
+HostColorRef HostCreateColor3(const HostApplicationRef& app, int first, int second, int third);
+HostArrowHeadsRef HostArrowHeads(const HostApplicationRef& app);
 
 // How the plug-in reaches the host application: whoever plays the host
 // (the runner installs the stand-in, a test its own) registers a factory;

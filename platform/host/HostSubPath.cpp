@@ -113,4 +113,15 @@ void HostDeleteSubPath(const HostSubPathRef& subPath) { HostNeed(subPath, "sub-p
 HostPoint IHostSubPath::Position() { throw HostError("The host gives no positions of sub-paths."); }
 double HostSubPathPositionX(const HostSubPathRef& subPath) { return HostNeed(subPath, "sub-path").Position().X; }
 double HostSubPathPositionY(const HostSubPathRef& subPath) { return HostNeed(subPath, "sub-path").Position().Y; }
+HostNodesRef IHostSubPath::Nodes() { throw HostError("The host lists no nodes of a sub-path."); }
+HostCurveRef IHostSubPath::AsCurve() { throw HostError("The host cannot copy sub-paths."); }
+HostSegmentRangeRef IHostSegments::Range() { throw HostError("The host has no segment ranges."); }
+HostNodesRef HostSubPathNodes(const HostSubPathRef& subPath) { return HostNeed(subPath, "sub-path").Nodes(); }
+HostCurveRef HostSubPathAsCurve(const HostSubPathRef& subPath) { return HostNeed(subPath, "sub-path").AsCurve(); }
+HostSegmentRangeRef HostSegmentsRange(const HostSegmentsRef& segments) {
+  return HostNeed(segments, "segments collection").Range();
+}
+void HostSegmentRangeOp17(const HostSegmentRangeRef& range, int type) {
+  HostNeed(range, "segment range").SetType(type);
+}
 }  // namespace zelk

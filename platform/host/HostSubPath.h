@@ -44,6 +44,11 @@ class IHostSubPath {
   // Where the reference point (the document's current code) of its box
   // lies.
   virtual HostPoint Position();
+  // The sub-path's nodes: as many as segments when closed, one more when
+  // open.
+  virtual HostNodesRef Nodes();
+  // A new free curve holding a copy of the sub-path.
+  virtual HostCurveRef AsCurve();
 };
 
 class IHostSegments {
@@ -51,6 +56,17 @@ class IHostSegments {
   virtual ~IHostSegments() = default;
   virtual int Count() = 0;
   virtual HostSegmentRef Item(int index) = 0;  // 1-based; throws out of range
+  // The collection's segments as a new segment range.
+  virtual HostSegmentRangeRef Range();
+};
+
+// Segments of one sub-path changed together.
+class IHostSegmentRange {
+ public:
+  virtual ~IHostSegmentRange() = default;
+  virtual int Count() = 0;
+  // IHostSegment::SetType on every segment.
+  virtual void SetType(int type) = 0;
 };
 
 HostSegmentsRef HostSubPathSegments(const HostSubPathRef& subPath);
@@ -86,6 +102,12 @@ void HostSubPathGetBoundingBox(const HostSubPathRef& subPath, double& x, double&
 void HostSetSubPathClosed(const HostSubPathRef& subPath, int closed);
 void HostAppendLineSegment(const HostSubPathRef& subPath, double x, double y);
 // Appending at the start is not supported: appendAtStart must be 0.
+HostNodesRef HostSubPathNodes(const HostSubPathRef& subPath);
+HostCurveRef HostSubPathAsCurve(const HostSubPathRef& subPath);
+HostSegmentRangeRef HostSegmentsRange(const HostSegmentsRef& segments);
+// type 1 makes every segment of the range a curve segment of the same
+// course (IHostSegment::SetType).
+void HostSegmentRangeOp17(const HostSegmentRangeRef& range, int type);
 void HostAppendCurveSegment(const HostSubPathRef& subPath, double x, double y,
                             double startControlX, double startControlY, double endControlX,
                             double endControlY, int appendAtStart = 0);

@@ -53,6 +53,7 @@ constexpr int kSymmetricalNode = 2;
 struct NodeData {
   double X = 0, Y = 0;
   int Type = kCuspNode;
+  bool Selected = false;  // selected by the user (editing the curve's nodes)
   bool operator==(const NodeData&) const = default;
 };
 
@@ -80,6 +81,9 @@ struct SubPathData {
   // back to it; opening splits the first node. Throws HostError when a
   // sub-path without segments is closed.
   void SetClosed(bool closed);
+  // The same course the other way round: a closed sub-path keeps its first
+  // node, an open one starts at its old end.
+  void Reverse();
   // Length of one segment and of the whole sub-path (curves measured to
   // within a nanometre).
   double SegmentLength(size_t segment) const;

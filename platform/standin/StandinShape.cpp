@@ -154,6 +154,10 @@ StandinShapePtr StandinShape::CloneDetached() const {
   s.Alive = false;
   s.Group.reset();
   s.Members.clear();
+  // A copy carries no live effect, nor is it one.
+  s.EffectKind = StandinEffectKind::None;
+  s.EffectOf.reset();
+  s.EffectGroups.clear();
   auto clone = std::make_shared<StandinShape>(document_, std::move(s));
   for (const auto& m : state_.Members) {
     if (!m->State().Alive) continue;
@@ -167,16 +171,30 @@ StandinShapePtr StandinShape::CloneDetached() const {
 
 void StandinShape::InsertInto(const std::shared_ptr<StandinLayer>& layer,
                               const StandinShapePtr& group, const StandinShape* after) {
+  Place(layer, group, after, false);
+}
+
+void StandinShape::InsertBelow(const std::shared_ptr<StandinLayer>& layer, const StandinShapePtr& group,
+                               const StandinShape* above) {
+  Place(layer, group, above, true);
+}
+
+void StandinShape::Place(const std::shared_ptr<StandinLayer>& layer, const StandinShapePtr& group,
+                         const StandinShape* neighbour, bool below) {
   auto d = document_.lock();
   if (!d) throw HostError("The document of the shape has been closed.");
   StandinDocument::Edit edit(*d);
   if (group) {
     auto& list = group->Change().Members;
-    auto it = after ? std::find_if(list.begin(), list.end(), [after](const StandinShapePtr& p) { return p.get() == after; })
-                    : list.end();
-    list.insert(it == list.end() ? list.end() : it + 1, shared_from_this());
+    auto it = neighbour ? std::find_if(list.begin(), list.end(),
+                                       [neighbour](const StandinShapePtr& p) { return p.get() == neighbour; })
+                        : list.end();
+    if (below) list.insert(it == list.end() ? list.begin() : it, shared_from_this());
+    else list.insert(it == list.end() ? list.end() : it + 1, shared_from_this());
+  } else if (below) {
+    layer->InsertBelow(shared_from_this(), neighbour);
   } else {
-    layer->Insert(shared_from_this(), after);
+    layer->Insert(shared_from_this(), neighbour);
   }
   RecordState();
   state_.Alive = true;
@@ -317,11 +335,6 @@ HostShapesRef StandinShape::Shapes() {
 HostEffectsRef StandinShape::Effects() {
   LiveDocument();
   return std::make_shared<StandinEffects>(shared_from_this());
-}
-
-int StandinEffects::Count() {
-  shape_->LiveDocument();
-  return shape_->State().EffectCount;
 }
 
 HostCurveRef StandinShape::Curve() {
@@ -466,17 +479,7 @@ HostShapeRangeRef StandinShape::AllShapes() {
   return range;
 }
 
-// The stand-in makes no effects and locks no shapes.
-HostShapeRef StandinShape::EffectControl() {
-  LiveDocument();
-  return nullptr;
-}
-
-HostShapeRangeRef StandinShape::EffectShapes() {
-  LiveDocument();
-  return std::make_shared<StandinShapeRange>();
-}
-
+// The stand-in locks no shapes.
 bool StandinShape::Locked() {
   LiveDocument();
   return false;
@@ -605,7 +608,9 @@ HostShapeRangeRef StandinSelectionShape::AsRange() {
 
 HostShapeRef StandinSelectionShape::GroupSelection() {
   auto d = Document();
-  StandinShapePtr group = StandinShape::GroupShapes(d->Selection());
+  // The members keep their stacking order, whatever order they were
+  // selected in.
+  StandinShapePtr group = StandinShape::GroupShapes(d->SelectionInStackingOrder());
   d->ClearSelection();
   d->Select(group);
   return group;
