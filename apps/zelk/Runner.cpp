@@ -136,7 +136,7 @@ void Select(StandinDocument& doc, const std::string& spec) {
   doc.SetTextSelection(nullptr, 0, 0);
   if (SameText(spec, "none")) return;
   if (SameText(spec, "all")) {
-    for (const StandinShapePtr& s : doc.TopLevelShapes()) doc.Select(s);
+    doc.SetSelection(doc.TopLevelShapes());
     return;
   }
   size_t start = 0;
@@ -272,9 +272,11 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   };
   // The script's print actions write to standard output.
   ui.Out = &out;
+  // In stacking order, whatever order they were selected in.
   ui.OnPrintSelection = [&app] {
     std::vector<std::string> names;
-    for (const StandinShapePtr& s : app->ActiveStandinDocument()->Selection()) names.push_back(s->Name());
+    for (const StandinShapePtr& s : app->ActiveStandinDocument()->SelectionInStackingOrder())
+      names.push_back(s->Name());
     return names;
   };
   InitializeTranslate();

@@ -45,6 +45,11 @@ HostShapeRangeRef HostCreateShapeRange(const HostApplicationRef& app) {
   return HostNeed(app, "host application").CreateShapeRange();
 }
 
+HostNodeRangeRef IHostApplication::CreateNodeRange() { throw HostError("The host has no node ranges."); }
+HostNodeRangeRef HostCreateNodeRange(const HostApplicationRef& app) {
+  return HostNeed(app, "host application").CreateNodeRange();
+}
+
 HostCurveRef HostCreateCurve(const HostApplicationRef& app, const HostDocumentRef& document) {
   HostNeed(document, "document");
   return HostNeed(app, "host application").CreateCurve(document);
@@ -98,4 +103,13 @@ HostImportOptionsRef HostImportOptions(const HostApplicationRef& app) {
   return HostNeed(app, "host application").CreateImportOptions();
 }
 
+HostArrowHeadsRef IHostApplication::ArrowHeads() { throw HostError("The host has no arrow heads."); }
+
+HostColorRef HostCreateColor3(const HostApplicationRef& app, int first, int second, int third) {
+  return HostCreateRGBColor(app, first, second, third);
+}
+
+HostArrowHeadsRef HostArrowHeads(const HostApplicationRef& app) {
+  return HostNeed(app, "host application").ArrowHeads();
+}
 }  // namespace zelk

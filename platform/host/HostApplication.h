@@ -23,6 +23,9 @@ class IHostApplication {
   virtual bool Optimization() = 0;
   virtual void SetOptimization(bool on) = 0;
   virtual HostShapeRangeRef CreateShapeRange() = 0;
+  // An empty node range; the first node added ties it to that node's
+  // curve. (A host without it throws.)
+  virtual HostNodeRangeRef CreateNodeRange();
   // An empty curve for the given document, to be filled and then turned
   // into a shape with HostCreateCurveShape.
   virtual HostCurveRef CreateCurve(const HostDocumentRef& document) = 0;
@@ -43,6 +46,8 @@ class IHostApplication {
   virtual HostColorRef CreateCMYKColor(int cyan, int magenta, int yellow, int black);
   // A fresh set of import options.
   virtual HostImportOptionsRef CreateImportOptions();
+  // The arrow heads outlines can end in.
+  virtual HostArrowHeadsRef ArrowHeads();
 };
 
 HostDocumentRef HostActiveDocument(const HostApplicationRef& app);
@@ -54,18 +59,22 @@ int HostGetOptimization(const HostApplicationRef& app);
 // value: -1 on, 0 off.
 void HostSetOptimization(const HostApplicationRef& app, int value);
 HostShapeRangeRef HostCreateShapeRange(const HostApplicationRef& app);
+HostNodeRangeRef HostCreateNodeRange(const HostApplicationRef& app);
 HostCurveRef HostCreateCurve(const HostApplicationRef& app, const HostDocumentRef& document);
 // Components 0..255; anything else throws.
 HostColorRef HostCreateRGBColor(const HostApplicationRef& app, int red, int green, int blue);
 int HostVersionNumber(const HostApplicationRef& app);
-// The selected shapes of the active document as a new range, in the order
-// they were selected.
+// The selected shapes of the active document as a new range, in selection
+// order (the shape selected last first).
 HostShapeRangeRef HostSelectionRange(const HostApplicationRef& app);
 HostShapeRef HostActiveShape(const HostApplicationRef& app);
 // Components 0..100; anything else throws.
 HostColorRef HostCreateCMYKColor(const HostApplicationRef& app, int cyan, int magenta, int yellow,
                                  int black);
 HostImportOptionsRef HostImportOptions(const HostApplicationRef& app);
+// A colour of three components; here an RGB colour (components 0..255).
+HostColorRef HostCreateColor3(const HostApplicationRef& app, int first, int second, int third);
+HostArrowHeadsRef HostArrowHeads(const HostApplicationRef& app);
 
 // How the plug-in reaches the host application: whoever plays the host
 // (the runner installs the stand-in, a test its own) registers a factory;

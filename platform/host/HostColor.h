@@ -48,6 +48,8 @@ class IHostPalette {
 };
 
 void HostSetColorRGB(const HostColorRef& color, int red, int green, int blue);
+// The colour's three components (HostCreateColor3): here RGB.
+void HostSetColor3(const HostColorRef& color, int first, int second, int third);
 // Components 0..100; anything else throws.
 void HostSetColorCMYK(const HostColorRef& color, int cyan, int magenta, int yellow, int black);
 // includeModel must be 0 (the name alone).

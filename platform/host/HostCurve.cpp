@@ -68,4 +68,15 @@ bool HostCurveFindSegmentAt(const HostCurveRef& curve, double x, double y, doubl
   segment = c.FindSegmentAt(x, y, tolerance, parameter);
   return segment != nullptr;
 }
+void IHostCurve::Reverse() { throw HostError("The host cannot reverse curves."); }
+HostNodeRef IHostCurve::FindNodeAt(double, double, double) { throw HostError("The host cannot find nodes."); }
+HostNodeRangeRef IHostNodes::Range() { throw HostError("The host has no node ranges."); }
+void HostCurveOp15(const HostCurveRef& curve) { HostNeed(curve, "curve").Reverse(); }
+bool HostCurveFindNodeAt(const HostCurveRef& curve, double x, double y, double tolerance, HostNodeRef& node) {
+  IHostCurve& c = HostNeed(curve, "curve");
+  if (!(tolerance >= 0)) throw HostError("A tolerance cannot be negative.");
+  node = c.FindNodeAt(x, y, tolerance);
+  return node != nullptr;
+}
+HostNodeRangeRef HostNodesRange(const HostNodesRef& nodes) { return HostNeed(nodes, "nodes collection").Range(); }
 }  // namespace zelk

@@ -27,6 +27,12 @@ class IHostCurve {
   // Bezier parameter (0..1) of its point nearest to (x, y); empty when none
   // does.
   virtual HostSegmentRef FindSegmentAt(double x, double y, double tolerance, double& parameter);
+  // Reverses the direction of every sub-path in place: a closed one keeps
+  // its first node, an open one starts at its old end.
+  virtual void Reverse();
+  // The node nearest to (x, y) when it lies within tolerance (the first of
+  // equally near ones); empty when none does.
+  virtual HostNodeRef FindNodeAt(double x, double y, double tolerance);
 };
 
 class IHostNodes {
@@ -34,6 +40,8 @@ class IHostNodes {
   virtual ~IHostNodes() = default;
   virtual int Count() = 0;
   virtual HostNodeRef Item(int index) = 0;  // 1-based; throws out of range
+  // The collection's nodes as a new node range.
+  virtual HostNodeRangeRef Range();
 };
 
 class IHostSubPaths {
@@ -63,5 +71,11 @@ void HostCurveAppendCurve(const HostCurveRef& curve, const HostCurveRef& other);
 // (which HostSegmentAddNode takes with kind 2).
 bool HostCurveFindSegmentAt(const HostCurveRef& curve, double x, double y, double& parameter,
                             double tolerance, HostSegmentRef& segment);
+// Reverses the curve's sub-paths (IHostCurve::Reverse).
+void HostCurveOp15(const HostCurveRef& curve);
+// True when a node lies within tolerance of (x, y): node is then the
+// nearest (IHostCurve::FindNodeAt).
+bool HostCurveFindNodeAt(const HostCurveRef& curve, double x, double y, double tolerance, HostNodeRef& node);
+HostNodeRangeRef HostNodesRange(const HostNodesRef& nodes);
 
 }  // namespace zelk

@@ -119,4 +119,8 @@ int HostGetUserArea(const HostDocumentRef& document, double& x1, double& y1, dou
       .GetUserArea(x1, y1, x2, y2, shift, timeoutSeconds, snap != 0, cursor);
 }
 
+HostApplicationRef IHostDocument::Application() { throw HostError("The document names no application."); }
+HostApplicationRef HostApplicationOf(const HostDocumentRef& document) {
+  return HostNeed(document, "document").Application();
+}
 }  // namespace zelk

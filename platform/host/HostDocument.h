@@ -111,6 +111,12 @@ class IHostDocument {
   // the first new page.
   virtual HostPageRef AppendPages(int count);
   virtual HostPageRef ActivePageObject();
+  // Inserts count pages of the size after the page of the 1-based index
+  // (before it), each with empty layers named as the active page's; the
+  // active page stays. Returns the first new page.
+  virtual HostPageRef AddPages(int count, bool before, int pageIndex, double width, double height);
+  // The application the document belongs to.
+  virtual HostApplicationRef Application();
 };
 
 int HostGetDocumentUnit(const HostDocumentRef& document);
@@ -139,6 +145,7 @@ std::string HostDocumentValue46(const HostDocumentRef& document);
 HostShapeRef HostDocumentSelection(const HostDocumentRef& document);
 // The selected shapes of the document as a new range, in selection order.
 HostShapeRangeRef HostDocumentRange(const HostDocumentRef& document);
+HostApplicationRef HostApplicationOf(const HostDocumentRef& document);
 
 // The document's grid object; its values 15 and 17 are the width and the
 // height of the active page in the document's unit.

@@ -26,6 +26,39 @@ class IHostNode {
   // (the second after it); at an open sub-path's end nothing happens. (A
   // host without it throws.)
   virtual void BreakApart();
+  // Moves the node; the control points beside it move along.
+  virtual void SetPosition(double x, double y);
+  // Joins two end nodes of open sub-paths of one curve: both ends meet at
+  // their midpoint. Two sub-paths become one (this node's, which runs on
+  // into the other's; the other goes); the two ends of one sub-path close
+  // it. Throws for nodes that are no open ends.
+  virtual void JoinWith(const HostNodeRef& other);
+  // Whether the node is selected (a curve keeps its own selected nodes).
+  virtual bool Selected();
+  // A new node range holding the node.
+  virtual HostNodeRangeRef AsRange();
+};
+
+// Corners of nodes changed together. A corner is a cusp node where the
+// sub-path turns (not an open sub-path's end). A fillet is the arc of the
+// radius tangent to both neighbouring segments, a scallop the concave arc
+// of the radius about the node, a chamfer the line between the points the
+// two distances along the segment before and the one after the node. The
+// neighbours are shortened to where the new piece begins; the corner node
+// itself goes (and leaves the range). A size of 0, or a corner that would
+// shorten a neighbour by more than half its length, stays as it is.
+class IHostNodeRange {
+ public:
+  virtual ~IHostNodeRange() = default;
+  virtual int Count() = 0;
+  virtual HostNodeRef Item(int index) = 0;  // 1-based; throws out of range
+  // Adds a node of the same curve (once).
+  virtual void Add(const HostNodeRef& node) = 0;
+  // IHostNode::SetType on every node.
+  virtual void SetType(int type) = 0;
+  virtual void Fillet(double radius) = 0;
+  virtual void Scallop(double radius) = 0;
+  virtual void Chamfer(double distance1, double distance2) = 0;
 };
 
 double HostNodeX(const HostNodeRef& node);
@@ -33,5 +66,26 @@ double HostNodeY(const HostNodeRef& node);
 int HostNodeType(const HostNodeRef& node);
 void HostSetNodeType(const HostNodeRef& node, int type);
 void HostBreakAtNode(const HostNodeRef& node);
+void HostNodeSetPosition(const HostNodeRef& node, double x, double y);
+// One coordinate of the node (HostNodeSetPosition), the other kept.
+void HostSetNodeX(const HostNodeRef& node, double x);
+void HostSetNodeY(const HostNodeRef& node, double y);
+void HostNodeJoinWith(const HostNodeRef& node, const HostNodeRef& other);
+// Non-zero when the node is selected.
+bool HostNodeOp36(const HostNodeRef& node);
+
+// Node ranges; the corner operations take a last flag that is a setting of
+// the host's (callers pass -1 or 0) and changes nothing here.
+int HostNodeRangeCount(const HostNodeRangeRef& range);
+void HostNodeRangeAdd(const HostNodeRangeRef& range, const HostNodeRef& node);
+// Every node of the range gets the node type (IHostNode::SetType).
+void HostNodeRangeOp25(const HostNodeRangeRef& range, int type);
+void HostNodeRangeFillet(const HostNodeRangeRef& range, double radius, int flag = -1);
+void HostNodeRangeScallop(const HostNodeRangeRef& range, double radius, int flag = -1);
+void HostNodeRangeChamfer(const HostNodeRangeRef& range, double distance1, double distance2, int flag = -1);
+// The same on one node.
+void HostNodeFillet(const HostNodeRef& node, double radius, int flag = -1);
+void HostNodeScallop(const HostNodeRef& node, double radius, int flag = -1);
+void HostNodeChamfer(const HostNodeRef& node, double distance1, double distance2, int flag = -1);
 
 }  // namespace zelk

@@ -36,4 +36,18 @@ bool HostOutlineMatches(const HostOutlineRef& outline, const HostOutlineRef& oth
   if (type == HostOutlineKind::None) return true;
   return a.Width() == b.Width() && a.Color()->Matches(*b.Color());
 }
+void IHostOutline::SetStartArrow(const HostArrowHeadRef&) { throw HostError("The host has no arrow heads."); }
+void IHostOutline::SetEndArrow(const HostArrowHeadRef&) { throw HostError("The host has no arrow heads."); }
+void HostSetOutlineStartArrow(const HostOutlineRef& outline, const HostArrowHeadRef& arrow) {
+  HostNeed(arrow, "arrow head");
+  HostNeed(outline, "outline").SetStartArrow(arrow);
+}
+void HostSetOutlineEndArrow(const HostOutlineRef& outline, const HostArrowHeadRef& arrow) {
+  HostNeed(arrow, "arrow head");
+  HostNeed(outline, "outline").SetEndArrow(arrow);
+}
+int HostArrowHeadsCount(const HostArrowHeadsRef& heads) { return HostNeed(heads, "arrow heads").Count(); }
+HostArrowHeadRef HostArrowHeadsItem(const HostArrowHeadsRef& heads, int index) {
+  return HostNeed(heads, "arrow heads").Item(index);
+}
 }  // namespace zelk

@@ -28,6 +28,26 @@ class IHostOutline {
   virtual HostColorRef Color() = 0;
   // A copy that belongs to no shape (see IHostFill::Copy).
   virtual HostOutlineRef Copy() = 0;
+  // The arrow head at the start or the end of the outline's paths. (A host
+  // without them throws.)
+  virtual void SetStartArrow(const HostArrowHeadRef& arrow);
+  virtual void SetEndArrow(const HostArrowHeadRef& arrow);
+};
+
+// An arrow head the host offers; the outline draws it at a path's end,
+// along the path, sized by the outline's width.
+class IHostArrowHead {
+ public:
+  virtual ~IHostArrowHead() = default;
+  // Its 1-based place in the host's list.
+  virtual int Index() = 0;
+};
+
+class IHostArrowHeads {
+ public:
+  virtual ~IHostArrowHeads() = default;
+  virtual int Count() = 0;
+  virtual HostArrowHeadRef Item(int index) = 0;  // 1-based; throws out of range
 };
 
 void HostSetOutlineWidth(const HostOutlineRef& outline, double width);
@@ -46,5 +66,9 @@ double HostGetOutlineWidth(const HostOutlineRef& outline);
 // Whether two outlines are alike: both none, or both shown with the same
 // width and matching colours.
 bool HostOutlineMatches(const HostOutlineRef& outline, const HostOutlineRef& other);
+void HostSetOutlineStartArrow(const HostOutlineRef& outline, const HostArrowHeadRef& arrow);
+void HostSetOutlineEndArrow(const HostOutlineRef& outline, const HostArrowHeadRef& arrow);
+int HostArrowHeadsCount(const HostArrowHeadsRef& heads);
+HostArrowHeadRef HostArrowHeadsItem(const HostArrowHeadsRef& heads, int index);
 
 }  // namespace zelk

@@ -60,4 +60,23 @@ HostPageRef HostAppendPages(const HostDocumentRef& document, int count) {
   return d.AppendPages(count);
 }
 
+HostLayersRef IHostPage::Layers() { throw HostError("The host's pages have no layers."); }
+HostLayerRef IHostPage::CreateLayer(const std::string&) { throw HostError("The host cannot add layers."); }
+void IHostPage::SetName(const std::string&) { throw HostError("The host's pages have no names."); }
+HostPageRef IHostDocument::AddPages(int, bool, int, double, double) { throw HostError("The document has no pages."); }
+HostPageRef HostAddPages(const HostDocumentRef& document, int count, int before, int pageIndex, double width,
+                         double height) {
+  IHostDocument& d = HostNeed(document, "document");
+  if (count < 1) throw HostError("At least one page is added.");
+  return d.AddPages(count, before != 0, pageIndex, width, height);
+}
+HostLayersRef HostPageLayers(const HostPageRef& page) { return HostNeed(page, "page").Layers(); }
+int HostPageLayersCount(const HostLayersRef& layers) { return HostNeed(layers, "layers collection").Count(); }
+HostLayerRef HostPageLayersItem(const HostLayersRef& layers, int index) {
+  return HostNeed(layers, "layers collection").Item(index);
+}
+HostLayerRef HostCreateLayer(const HostPageRef& page, const std::string& name) {
+  return HostNeed(page, "page").CreateLayer(name);
+}
+void HostSetPageName(const HostPageRef& page, const std::string& name) { HostNeed(page, "page").SetName(name); }
 }  // namespace zelk

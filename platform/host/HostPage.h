@@ -25,6 +25,18 @@ class IHostPage {
   virtual void Activate();
   // The layer new shapes go to while the page is active.
   virtual HostLayerRef ActiveLayer();
+  // The page's layers, the bottom one first.
+  virtual HostLayersRef Layers();
+  // A new empty layer on top of the page's layers.
+  virtual HostLayerRef CreateLayer(const std::string& name);
+  virtual void SetName(const std::string& name);
+};
+
+class IHostLayers {
+ public:
+  virtual ~IHostLayers() = default;
+  virtual int Count() = 0;
+  virtual HostLayerRef Item(int index) = 0;  // 1-based; throws out of range
 };
 
 class IHostPages {
@@ -69,6 +81,16 @@ HostPageRef HostActivePage(const HostDocumentRef& document);
 // Appends count pages (at least 1) at the end of the document and returns
 // the first of them; the active page stays.
 HostPageRef HostAppendPages(const HostDocumentRef& document, int count);
+// Inserts count pages of the size (document unit) after the page of the
+// 1-based index (before it when before is non-zero) and returns the first
+// of them (IHostDocument::AddPages).
+HostPageRef HostAddPages(const HostDocumentRef& document, int count, int before, int pageIndex, double width,
+                         double height);
+HostLayersRef HostPageLayers(const HostPageRef& page);
+int HostPageLayersCount(const HostLayersRef& layers);
+HostLayerRef HostPageLayersItem(const HostLayersRef& layers, int index);
+HostLayerRef HostCreateLayer(const HostPageRef& page, const std::string& name);
+void HostSetPageName(const HostPageRef& page, const std::string& name);
 
 HostPageSizesRef HostPageSizes(const HostApplicationRef& app);
 int HostPageSizesCount(const HostPageSizesRef& sizes);

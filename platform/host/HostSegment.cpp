@@ -34,4 +34,32 @@ HostNodeRef HostSegmentAddNode(const HostSegmentRef& segment, double offset, int
   if (!(offset >= 0 && offset <= 1)) throw HostError("A new node lies on its segment (0 <= t <= 1).");
   return s.AddNodeAt(offset);
 }
+void IHostSegment::SetStartControl(double, double) { throw HostError("The host cannot move control points."); }
+void IHostSegment::SetEndControl(double, double) { throw HostError("The host cannot move control points."); }
+namespace {
+// The segment, a curve segment (of the same course) from now on, so that
+// the control point read is the one a change keeps.
+IHostSegment& AsCurve(const HostSegmentRef& segment) {
+  IHostSegment& s = HostNeed(segment, "segment");
+  if (s.Type() == HostSegmentKind::Line) s.SetType(HostSegmentKind::Curve);
+  return s;
+}
+}  // namespace
+
+void HostSetSegmentStartControlX(const HostSegmentRef& segment, double x) {
+  IHostSegment& s = AsCurve(segment);
+  s.SetStartControl(x, s.StartControl().Y);
+}
+void HostSetSegmentStartControlY(const HostSegmentRef& segment, double y) {
+  IHostSegment& s = AsCurve(segment);
+  s.SetStartControl(s.StartControl().X, y);
+}
+void HostSetSegmentEndControlX(const HostSegmentRef& segment, double x) {
+  IHostSegment& s = AsCurve(segment);
+  s.SetEndControl(x, s.EndControl().Y);
+}
+void HostSetSegmentEndControlY(const HostSegmentRef& segment, double y) {
+  IHostSegment& s = AsCurve(segment);
+  s.SetEndControl(s.EndControl().X, y);
+}
 }  // namespace zelk

@@ -35,6 +35,10 @@ class IHostSegment {
   // which it returns; the course stays the same. At 0 or 1 the node is
   // already there: its start or end node is returned and nothing changes.
   virtual HostNodeRef AddNodeAt(double parameter);
+  // Moves a control point; a straight segment becomes a curve segment of
+  // the same course first (IHostSegment::SetType).
+  virtual void SetStartControl(double x, double y);
+  virtual void SetEndControl(double x, double y);
 };
 
 int HostSegmentType(const HostSegmentRef& segment);
@@ -52,5 +56,11 @@ HostCrossPointsRef HostSegmentIntersections(const HostSegmentRef& segment, const
 // kind 2: offset is the Bezier parameter (the only kind supported; what
 // HostCurveFindSegmentAt gives). Returns the new node.
 HostNodeRef HostSegmentAddNode(const HostSegmentRef& segment, double offset, int kind = 2);
+// One coordinate of a control point (SetStartControl, SetEndControl), the
+// other kept.
+void HostSetSegmentStartControlX(const HostSegmentRef& segment, double x);
+void HostSetSegmentStartControlY(const HostSegmentRef& segment, double y);
+void HostSetSegmentEndControlX(const HostSegmentRef& segment, double x);
+void HostSetSegmentEndControlY(const HostSegmentRef& segment, double y);
 
 }  // namespace zelk

@@ -202,4 +202,48 @@ HostShapeRangeRef HostDuplicateAsRange(const HostShapeRef& shape, double dx, dou
   return Need(shape).DuplicateAsRange(dx, dy);
 }
 void HostShapeOp45(const HostShapeRef& shape) { Need(shape); }
+HostShapeRef IHostShape::CopyRef() { throw HostError("Only the selection stands for several shapes this way."); }
+HostShapeRef HostShapeCopyRef(const HostShapeRef& selection) { return Need(selection).CopyRef(); }
+
+bool IHostShape::Overlaps(const HostShapeRef&) { throw HostError("The host cannot compare areas."); }
+void IHostShape::Skew(double, double) { throw HostError("The host cannot skew this shape."); }
+void IHostShape::PlaceBehind(const HostShapeRef&) { throw HostError("The host cannot restack this shape."); }
+void IHostShape::RemoveFromSelection() { throw HostError("The host cannot deselect this shape."); }
+HostEffectRef IHostShape::CreateContour(const HostContourSpec&) { throw HostError("The host makes no contours."); }
+HostEffectRef IHostShape::CreateExtrude(const HostExtrudeSpec&) { throw HostError("The host makes no extrusions."); }
+
+HostShapeRef HostShapeBoolean75(const HostShapeRef& shape, const HostShapeRef& target, int keepShape, int keepTarget) {
+  HostNeed(target, "target shape");
+  return Need(shape).Boolean(IHostShape::BooleanKind::Union, target, keepShape != 0, keepTarget != 0);
+}
+
+bool HostShapeOp52(const HostShapeRef& shape, const HostShapeRef& other) {
+  HostNeed(other, "other shape");
+  return Need(shape).Overlaps(other);
+}
+
+void HostShapeOp33(const HostShapeRef& shape, double angle, double angleY) { Need(shape).Skew(angle, angleY); }
+
+void HostPlaceBehind(const HostShapeRef& shape, const HostShapeRef& other) {
+  HostNeed(other, "other shape");
+  Need(shape).PlaceBehind(other);
+}
+
+void HostShapeOp54(const HostShapeRef& shape) { Need(shape).RemoveFromSelection(); }
+
+void HostShapeSetPoint124(const HostShapeRef& shape, double x, double y) { Need(shape).SetRotationCenter(x, y); }
+HostShapeRef IHostShape::ConvertToImage(int) { throw HostError("The host cannot make bitmaps of shapes."); }
+HostShapeRef IHostShape::CombineSelection() { throw HostError("Only the selection can be combined this way."); }
+
+HostShapeRef HostConvertToImage(const HostShapeRef& shape, int colorMode, int, int transparent, int resolution, int,
+                                int, int, int) {
+  IHostShape& s = Need(shape);
+  if (colorMode != 5) throw HostError("Only RGB bitmaps (colour mode 5) are supported.");
+  if (transparent != 0) throw HostError("Only bitmaps on white are supported.");
+  return s.ConvertToImage(resolution);
+}
+
+HostShapeRef HostCombineShapes(const HostShapeRef& selection) { return Need(selection).CombineSelection(); }
+HostShapeRef HostCombineSelection(const HostShapeRef& selection) { return Need(selection).CombineSelection(); }
+
 }  // namespace zelk

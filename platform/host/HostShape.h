@@ -88,8 +88,9 @@ class IHostShape {
   // Where the shape's reference point (the document's current code) lies.
   // (A host without it throws.)
   virtual void GetPosition(double& x, double& y);
-  // On the selection shape: makes the selected shapes one group, which
-  // becomes the selection, and returns it. Throws for any other shape.
+  // On the selection shape: makes the selected shapes one group (they keep
+  // their stacking order), which becomes the selection, and returns it.
+  // Throws for any other shape.
   virtual HostShapeRef GroupSelection();
   // A uniform transparency of the shape, 0 (opaque) to 100 (clear).
   virtual void SetUniformTransparency(int percent);
@@ -132,6 +133,12 @@ class IHostShape {
   // (in selection order) of the selection shape, the members of a group,
   // the shape itself otherwise.
   virtual HostShapeRangeRef AsRange();
+  // On the selection shape: one shape standing for the shapes selected now,
+  // whatever is selected later. Its fill and outline read as its first
+  // shape's and change every shape under it; adding it to a range adds its
+  // shapes, selecting it selects them. Throws when nothing is selected,
+  // and for any other shape.
+  virtual HostShapeRef CopyRef();
   // The shape's link (an address the shape leads to).
   virtual HostLinkRef Link();
   // The text object of a text shape; throws for any other kind.
@@ -144,13 +151,41 @@ class IHostShape {
   // The result is a new curve with the target's fill, outline and name,
   // placed where the target lay; empty when nothing is left. The flags say
   // whether this shape and the target stay.
-  enum class BooleanKind { TargetLessThis, TargetInsideThis };
+  // Union leaves the target and this shape welded into one area.
+  enum class BooleanKind { TargetLessThis, TargetInsideThis, Union };
   virtual HostShapeRef Boolean(BooleanKind kind, const HostShapeRef& target, bool keepThis,
                                bool keepTarget);
   // Copies moved by (dx, dy) as a new range, each just above its original:
   // on the selection shape one per selected shape, in selection order (the
   // selection stays); else the shape's copy.
   virtual HostShapeRangeRef DuplicateAsRange(double dx, double dy);
+  // Whether the areas of the two shapes (as the booleans take them) share
+  // more than a trace (1e-6 square millimetres): shapes that only touch
+  // do not overlap.
+  virtual bool Overlaps(const HostShapeRef& other);
+  // Slants the shape horizontally about its reference point (the
+  // document's current code): x' = x - tan(angleX) (y - y_ref). Only
+  // horizontal skews are known (angleY must be 0).
+  virtual void Skew(double angleX, double angleY);
+  // Puts the shape directly behind the other one, in the other's layer or
+  // group (leaving its own group, which goes when emptied).
+  virtual void PlaceBehind(const HostShapeRef& other);
+  // Takes the shape out of the document's selection (nothing when it is
+  // not selected).
+  virtual void RemoveFromSelection();
+  // Live effects of the shape (see HostEffects.h); recorded as one change.
+  virtual HostEffectRef CreateContour(const HostContourSpec& spec);
+  virtual HostEffectRef CreateExtrude(const HostExtrudeSpec& spec);
+  // Replaces the shape by a bitmap of its box (the geometry's, outlines
+  // cut there) at the resolution (dots per inch), in RGB on white, in its
+  // place, with its name; returns the bitmap. Throws for a bitmap of more
+  // than 32,767 pixels a side.
+  virtual HostShapeRef ConvertToImage(int resolution);
+  // On the selection shape: the selected shapes as one curve (outlines of
+  // groups' members too), sub-paths in selection order (the shape selected
+  // last first), with the name, fill, outline and stacking place of the
+  // shape selected last; the others go and the curve is selected.
+  virtual HostShapeRef CombineSelection();
 };
 
 // A shape's link: where it leads, and a setting of the host's.
@@ -238,6 +273,9 @@ HostShapeRangeRef HostShapeRange133(const HostShapeRef& shape);
 HostShapeRangeRef HostDuplicateAsRange(const HostShapeRef& shape, double dx = 0, double dy = 0);
 // Called on the selection shape before it is read; it changes nothing here.
 void HostShapeOp45(const HostShapeRef& shape);
+// The shapes selected now as one shape (IHostShape::CopyRef), on the
+// selection shape.
+HostShapeRef HostShapeCopyRef(const HostShapeRef& selection);
 // The shapes the shape stands for (IHostShape::AsRange): for the selection
 // shape, the selection in order.
 HostShapeRangeRef HostShapeRange131(const HostShapeRef& shape);
@@ -253,5 +291,29 @@ HostShapeRef HostShapeBoolean76(const HostShapeRef& shape, const HostShapeRef& t
                                 int keepShape, int keepTarget);
 HostShapeRef HostShapeBoolean77(const HostShapeRef& shape, const HostShapeRef& target,
                                 int keepShape, int keepTarget);
+// The union of the shape with the target (IHostShape::Boolean, Union): one
+// curve of the welded area with the target's fill, outline and name, where
+// the target lay; empty when there is no area. Keep flags as above.
+HostShapeRef HostShapeBoolean75(const HostShapeRef& shape, const HostShapeRef& target, int keepShape, int keepTarget);
+// Non-zero when the two shapes overlap (IHostShape::Overlaps).
+bool HostShapeOp52(const HostShapeRef& shape, const HostShapeRef& other);
+// A horizontal skew by angle degrees about the reference point
+// (IHostShape::Skew); angleY must be 0.
+void HostShapeOp33(const HostShapeRef& shape, double angle, double angleY = 0);
+void HostPlaceBehind(const HostShapeRef& shape, const HostShapeRef& other);
+// Takes the shape out of the selection.
+void HostShapeOp54(const HostShapeRef& shape);
+// A bitmap of the shape (IHostShape::ConvertToImage). colorMode must be 5
+// (RGB) and transparent 0 (a white background); the other settings are the
+// host's and change nothing here.
+HostShapeRef HostConvertToImage(const HostShapeRef& shape, int colorMode, int dithered, int transparent, int resolution,
+                                int antiAliasing = 1, int useColorProfile = 0, int overprintBlack = 0,
+                                int overprintLimit = 95);
+// The selection as one curve (IHostShape::CombineSelection); both names.
+HostShapeRef HostCombineShapes(const HostShapeRef& selection);
+HostShapeRef HostCombineSelection(const HostShapeRef& selection);
+// The shape's rotation centre becomes (x, y); it moves with the shape from
+// then on.
+void HostShapeSetPoint124(const HostShapeRef& shape, double x, double y);
 
 }  // namespace zelk

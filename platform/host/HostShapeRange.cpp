@@ -74,5 +74,10 @@ HostShapeRef HostCombineRange(const HostShapeRangeRef& range) { return Need(rang
 void HostRangeRemoveAll(const HostShapeRangeRef& range) { Need(range).RemoveAll(); }
 void IHostShapeRange::DeleteShapes() { Missing(); }
 void HostRangeDelete(const HostShapeRangeRef& range) { Need(range).DeleteShapes(); }
+HostShapeRangeRef IHostShapeRange::SubRange(int, int) { Missing(); }
+HostShapeRangeRef HostRangeSubRange(const HostShapeRangeRef& range) {
+  IHostShapeRange& r = Need(range);
+  return r.SubRange(1, r.Count() - 1);
+}
 void HostRangeOp20(const HostShapeRangeRef& range) { Need(range).DeleteShapes(); }
 }  // namespace zelk

@@ -13,6 +13,8 @@ class IHostShapeRange {
   virtual int Count() = 0;
   virtual HostShapeRef Item(int index) = 0;  // 1-based; throws out of range
   // Appends the shape; a shape already in the range is not added again.
+  // The selection shape, or one standing for several (HostShapeCopyRef),
+  // appends the shapes it stands for.
   virtual void Add(const HostShapeRef& shape) = 0;
   // The range's shapes as a shapes collection (deleted shapes left out);
   // it follows later changes of the range.
@@ -25,7 +27,7 @@ class IHostShapeRange {
 
   // (A host without them throws.) Shapes deleted since they were added are
   // passed over.
-  // Makes the range's shapes the selection, in the range's order.
+  // Makes the range's shapes the selection, listed in the range's order.
   virtual void Select();
   // Copies of the range's shapes moved by (dx, dy), each just above its
   // original, as a new range in the same order.
@@ -50,6 +52,9 @@ class IHostShapeRange {
   virtual HostShapeRef Combine();
   // Deletes the range's shapes (the range keeps its handles).
   virtual void DeleteShapes();
+  // A new range of items first to last (1-based; an empty range when last
+  // < first); throws outside the range.
+  virtual HostShapeRangeRef SubRange(int first, int last);
 };
 
 int HostRangeCount(const HostShapeRangeRef& range);
@@ -76,6 +81,9 @@ double HostRangeGetPositionY(const HostShapeRangeRef& range);
 void HostRangeRotate(const HostShapeRangeRef& range, double angle);
 HostShapeRef HostCombineRange(const HostShapeRangeRef& range);
 void HostRangeDelete(const HostShapeRangeRef& range);
+// The range without its last shape, as a new range: of a separated
+// effect's range (HostSeparateEffect), its shapes without the control.
+HostShapeRangeRef HostRangeSubRange(const HostShapeRangeRef& range);
 // Deletes the range's shapes (HostRangeDelete).
 void HostRangeOp20(const HostShapeRangeRef& range);
 

@@ -38,12 +38,21 @@ class IHostSubPath {
   virtual HostCrossPointsRef Intersections(const HostSubPathRef& other);
   // The point at the distance along the sub-path from its start.
   virtual HostPoint PointAt(double distance);
+  // The direction of travel at the distance along the sub-path from its
+  // start, in degrees counter-clockwise from +x, 0 <= angle < 360; at a
+  // node, that of the segment leaving it (at the end, of the last one).
+  virtual double DirectionAt(double distance);
   // Removes the sub-path from its curve; a curve shape left without any is
   // deleted.
   virtual void Delete();
   // Where the reference point (the document's current code) of its box
   // lies.
   virtual HostPoint Position();
+  // The sub-path's nodes: as many as segments when closed, one more when
+  // open.
+  virtual HostNodesRef Nodes();
+  // A new free curve holding a copy of the sub-path.
+  virtual HostCurveRef AsCurve();
 };
 
 class IHostSegments {
@@ -51,6 +60,17 @@ class IHostSegments {
   virtual ~IHostSegments() = default;
   virtual int Count() = 0;
   virtual HostSegmentRef Item(int index) = 0;  // 1-based; throws out of range
+  // The collection's segments as a new segment range.
+  virtual HostSegmentRangeRef Range();
+};
+
+// Segments of one sub-path changed together.
+class IHostSegmentRange {
+ public:
+  virtual ~IHostSegmentRange() = default;
+  virtual int Count() = 0;
+  // IHostSegment::SetType on every segment.
+  virtual void SetType(int type) = 0;
 };
 
 HostSegmentsRef HostSubPathSegments(const HostSubPathRef& subPath);
@@ -70,9 +90,12 @@ int HostSubPathPointPosition(const HostSubPathRef& subPath, double x, double y, 
 // flag is a setting of the host's (callers pass 1).
 HostCrossPointsRef HostSubPathIntersections(const HostSubPathRef& subPath, const HostSubPathRef& other,
                                             int flag = 1);
-// offsetKind 0: distance is a length along the sub-path from its start (the
-// only kind supported); a distance outside 0..length throws.
+// offsetKind 0: distance is a length along the sub-path from its start;
+// 1: a fraction of its length (0..1). A distance beyond the sub-path throws.
 void HostSubPathPointAt(const HostSubPathRef& subPath, double distance, int offsetKind, double& x, double& y);
+// The direction in degrees (IHostSubPath::DirectionAt) at a position along
+// the sub-path, given as HostSubPathPointAt takes it.
+double HostSubPathOp35(const HostSubPathRef& subPath, double position, int offsetKind);
 // The reference point (the document's current code) of the sub-path's box,
 // and the box's size.
 double HostSubPathPositionX(const HostSubPathRef& subPath);
@@ -86,6 +109,12 @@ void HostSubPathGetBoundingBox(const HostSubPathRef& subPath, double& x, double&
 void HostSetSubPathClosed(const HostSubPathRef& subPath, int closed);
 void HostAppendLineSegment(const HostSubPathRef& subPath, double x, double y);
 // Appending at the start is not supported: appendAtStart must be 0.
+HostNodesRef HostSubPathNodes(const HostSubPathRef& subPath);
+HostCurveRef HostSubPathAsCurve(const HostSubPathRef& subPath);
+HostSegmentRangeRef HostSegmentsRange(const HostSegmentsRef& segments);
+// type 1 makes every segment of the range a curve segment of the same
+// course (IHostSegment::SetType).
+void HostSegmentRangeOp17(const HostSegmentRangeRef& range, int type);
 void HostAppendCurveSegment(const HostSubPathRef& subPath, double x, double y,
                             double startControlX, double startControlY, double endControlX,
                             double endControlY, int appendAtStart = 0);

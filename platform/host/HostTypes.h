@@ -13,6 +13,9 @@
 //   (HostGetDocumentUnit; tools switch to millimetres while they work),
 //   Y grows upwards; angles are degrees; colour components 0..255.
 // - Collections count from 1.
+// - The selection lists the shape selected last first ("selection order");
+//   shapes selected all at once (all of them, or those in an area) are
+//   listed in stacking order, the bottom one first.
 // - Flags that callers pass as integers use -1 for true and 0 for false;
 //   any non-zero value counts as true.
 // - Host objects are reference counted: every handle is a std::shared_ptr,
@@ -34,16 +37,17 @@
 //   HostCurve.h        curve and its sub-paths collection
 //   HostSubPath.h      sub-path and its segments collection
 //   HostSegment.h      segment: type, end nodes, control points
-//   HostNode.h         node: position and type
+//   HostNode.h         node: position and type, ranges of nodes and their
+//                      corners (fillets, scallops, chamfers)
 //   HostColor.h        colour and palette
 //   HostFill.h, HostOutline.h, HostTextRange.h
-//   HostEffects.h      the live effects of a shape
+//   HostEffects.h      the live effects of a shape: contours, extrusions
 //   HostPage.h         pages of a document, the application's page sizes
 //   HostCrossPoint.h   the points where segments or sub-paths meet
 //   HostText.h         the text object of a text shape: its story, whether
 //                      it fits its frame, the characters selected in it
-// Node ranges, cross points, arrow heads and export options join as classes
-// of their own when the first tool needs them.
+// Export options join as classes of their own when the first tool needs
+// them.
 
 #include <memory>
 #include <stdexcept>
@@ -71,6 +75,8 @@ class IHostSegments;
 class IHostSegment;
 class IHostNode;
 class IHostNodes;
+class IHostNodeRange;
+class IHostSegmentRange;
 class IHostCrossPoints;
 class IHostColor;
 class IHostPalette;
@@ -78,7 +84,13 @@ class IHostFill;
 class IHostOutline;
 class IHostTextRange;
 class IHostEffects;
+class IHostEffect;
+struct HostContourSpec;
+struct HostExtrudeSpec;
 class IHostPage;
+class IHostLayers;
+class IHostArrowHead;
+class IHostArrowHeads;
 class IHostPages;
 class IHostPageSize;
 class IHostPageSizes;
@@ -101,6 +113,8 @@ using HostSegmentsRef = std::shared_ptr<IHostSegments>;
 using HostSegmentRef = std::shared_ptr<IHostSegment>;
 using HostNodeRef = std::shared_ptr<IHostNode>;
 using HostNodesRef = std::shared_ptr<IHostNodes>;
+using HostNodeRangeRef = std::shared_ptr<IHostNodeRange>;
+using HostSegmentRangeRef = std::shared_ptr<IHostSegmentRange>;
 // Crossing points: a list of points, each read by index.
 using HostCrossPointsRef = std::shared_ptr<IHostCrossPoints>;
 using HostColorRef = std::shared_ptr<IHostColor>;
@@ -109,7 +123,11 @@ using HostFillRef = std::shared_ptr<IHostFill>;
 using HostOutlineRef = std::shared_ptr<IHostOutline>;
 using HostTextRangeRef = std::shared_ptr<IHostTextRange>;
 using HostEffectsRef = std::shared_ptr<IHostEffects>;
+using HostEffectRef = std::shared_ptr<IHostEffect>;
 using HostPageRef = std::shared_ptr<IHostPage>;
+using HostLayersRef = std::shared_ptr<IHostLayers>;
+using HostArrowHeadRef = std::shared_ptr<IHostArrowHead>;
+using HostArrowHeadsRef = std::shared_ptr<IHostArrowHeads>;
 using HostPagesRef = std::shared_ptr<IHostPages>;
 using HostPageSizeRef = std::shared_ptr<IHostPageSize>;
 using HostPageSizesRef = std::shared_ptr<IHostPageSizes>;

@@ -592,8 +592,9 @@ void QtDocumentWindow::Impl::ClickAt(QPointF p, bool shift) {
   if (shift) {
     shapes = Selected();
     if (hit) {
+      // The shape selected last comes first.
       const auto it = std::find(shapes.begin(), shapes.end(), hit);
-      if (it == shapes.end()) shapes.push_back(hit);
+      if (it == shapes.end()) shapes.insert(shapes.begin(), hit);
       else shapes.erase(it);
     }
   } else if (hit) {
@@ -608,9 +609,12 @@ void QtDocumentWindow::Impl::BandSelect(QRectF band, bool shift) {
   standin::Box area;
   area.Add(PageAt(band.topLeft()));
   area.Add(PageAt(band.bottomRight()));
-  std::vector<StandinShapePtr> shapes = shift ? Selected() : std::vector<StandinShapePtr>{};
+  // The shapes in the band, in stacking order, before those selected earlier.
+  const std::vector<StandinShapePtr> earlier = shift ? Selected() : std::vector<StandinShapePtr>{};
+  std::vector<StandinShapePtr> shapes;
   for (const StandinShapePtr& s : drawing.ShapesInside(*doc, area))
-    if (std::find(shapes.begin(), shapes.end(), s) == shapes.end()) shapes.push_back(s);
+    if (std::find(earlier.begin(), earlier.end(), s) == earlier.end()) shapes.push_back(s);
+  shapes.insert(shapes.end(), earlier.begin(), earlier.end());
   ChangeSelection(shapes);
 }
 

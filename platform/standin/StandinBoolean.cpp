@@ -1,5 +1,6 @@
-// Booleans of the stand-in host (a target cut by a cutter shape) and where a
-// point lies against a sub-path. Areas are computed with Clipper on a grid of
+// Booleans of the stand-in host (a target cut by a cutter shape, or welded
+// with it), whether two shapes overlap, and where a point lies against a
+// sub-path. Areas are computed with Clipper on a grid of
 // one nanometre; open lines are cut analytically so that every piece lies
 // exactly on its line.
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/standin/StandinArea.h"
 #include "platform/standin/StandinCurve.h"
 #include "platform/standin/StandinShape.h"
 
@@ -23,58 +25,15 @@ using standin::SubPathData;
 
 namespace {
 
-constexpr double kUnitsPerMM = 1e6;  // Clipper works in nanometres
 constexpr double kFlatness = 1e-4;   // curves become polylines within 0.1 micrometre
+// Two shapes overlap when they share more than this (square millimetres):
+// shapes that only touch share nothing, up to the grid's rounding.
+constexpr double kOverlapMM2 = 1e-6;
 
 double Cross(Pt a, Pt b) { return a.X * b.Y - a.Y * b.X; }
 Pt Sub(Pt a, Pt b) { return {a.X - b.X, a.Y - b.Y}; }
 
 std::vector<Pt> Flatten(const SubPathData& sp, double flatness) { return standin::FlattenSubPath(sp, flatness, 4096); }
-
-ClipperLib::cInt ToUnits(double mm) {
-  const double v = std::round(mm * kUnitsPerMM);
-  if (!(std::abs(v) < 4e18)) throw HostError("A shape lies too far out for a boolean.");
-  return static_cast<ClipperLib::cInt>(v);
-}
-
-ClipperLib::Path ToPath(const std::vector<Pt>& points) {
-  ClipperLib::Path path;
-  path.reserve(points.size());
-  for (Pt p : points) path.push_back({ToUnits(p.X), ToUnits(p.Y)});
-  return path;
-}
-
-// Every sub-path of a curve as an area (open ones closed implicitly), the
-// curve's own sub-paths even-odd.
-ClipperLib::Paths AreaOf(const CurveData& c) {
-  ClipperLib::Paths paths;
-  for (const auto& sp : c.SubPaths) {
-    std::vector<Pt> points = Flatten(sp, kFlatness);
-    if (points.size() >= 3) paths.push_back(ToPath(points));
-  }
-  ClipperLib::Paths out;
-  ClipperLib::Clipper clipper;
-  clipper.AddPaths(paths, ClipperLib::ptSubject, true);
-  clipper.Execute(ClipperLib::ctUnion, out, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
-  return out;
-}
-
-// The area a cutter covers: a shape's outline even-odd, a group's members
-// (at any depth) united.
-ClipperLib::Paths RegionOf(StandinShape& cutter) {
-  std::vector<StandinShapePtr> leaves;
-  cutter.CollectLeaves(leaves);
-  ClipperLib::Clipper clipper;
-  for (const auto& leaf : leaves) {
-    const StandinShapeState& s = leaf->State();
-    const CurveData c = s.Type == HostShapeKind::Bitmap ? standin::RectangleCurve(s.Width, s.Height, s.Matrix)
-                                                        : leaf->OutlineCurveMM();
-    clipper.AddPaths(AreaOf(c), ClipperLib::ptSubject, true);
-  }
-  ClipperLib::Paths out;
-  clipper.Execute(ClipperLib::ctUnion, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-  return out;
-}
 
 struct Edge {
   Pt A, B;
@@ -87,7 +46,7 @@ std::vector<Edge> EdgesOf(const ClipperLib::Paths& region) {
     for (size_t i = 0; i < path.size(); ++i) {
       const auto& p = path[i];
       const auto& q = path[(i + 1) % path.size()];
-      const Pt a{p.X / kUnitsPerMM, p.Y / kUnitsPerMM}, b{q.X / kUnitsPerMM, q.Y / kUnitsPerMM};
+      const Pt a = standin::FromAreaPoint(p), b = standin::FromAreaPoint(q);
       edges.push_back({a, b, std::min(a.X, b.X), std::max(a.X, b.X), std::min(a.Y, b.Y), std::max(a.Y, b.Y)});
     }
   return edges;
@@ -220,17 +179,6 @@ void CutLine(const std::vector<Pt>& line, const std::vector<Edge>& edges, const 
   }
 }
 
-SubPathData FromClipper(const ClipperLib::Path& path) {
-  SubPathData sp;
-  for (const auto& p : path) {
-    const double x = p.X / kUnitsPerMM, y = p.Y / kUnitsPerMM;
-    if (sp.Nodes.empty()) sp.Nodes.push_back({x, y, standin::kCuspNode});
-    else sp.AppendLine(x, y);
-  }
-  if (sp.Segments.size() >= 2) sp.SetClosed(true);
-  return sp;
-}
-
 }  // namespace
 
 HostShapeRef StandinShape::Boolean(BooleanKind kind, const HostShapeRef& target, bool keepThis,
@@ -242,41 +190,52 @@ HostShapeRef StandinShape::Boolean(BooleanKind kind, const HostShapeRef& target,
   const bool inside = kind == BooleanKind::TargetInsideThis;
 
   CurveData result;
+  ClipperLib::Paths resultArea;  // the result's area, when it is all area
+  bool allArea = true;
   std::vector<StandinShapePtr> targetLeaves;
   t->CollectLeaves(targetLeaves);
   if (targetLeaves.empty()) throw HostError("The target has no outline.");
   try {
-    const ClipperLib::Paths region = RegionOf(*this);
-    const std::vector<Edge> edges = EdgesOf(region);
-    const EdgeBands bands(edges);
-    ClipperLib::Paths areas;
-    std::vector<SubPathData> pieces;
-    for (const auto& leaf : targetLeaves) {
-      for (const SubPathData& sp : leaf->OutlineCurveMM().SubPaths) {
-        if (sp.Closed) {
-          const std::vector<Pt> points = Flatten(sp, kFlatness);
-          if (points.size() >= 3) areas.push_back(ToPath(points));
-        } else {
-          CutLine(Flatten(sp, kFlatness), edges, bands, inside, pieces);
+    const ClipperLib::Paths region = standin::ShapeArea(*this, kFlatness, false);
+    if (kind == BooleanKind::Union) {
+      resultArea = standin::UniteAreas(standin::ShapeArea(*t, kFlatness, false), region);
+      result = standin::CurveOfArea(resultArea);
+    } else {
+      const std::vector<Edge> edges = EdgesOf(region);
+      const EdgeBands bands(edges);
+      ClipperLib::Paths areas;
+      std::vector<SubPathData> pieces;
+      for (const auto& leaf : targetLeaves) {
+        for (const SubPathData& sp : leaf->OutlineCurveMM().SubPaths) {
+          if (sp.Closed) {
+            const std::vector<Pt> points = Flatten(sp, kFlatness);
+            if (points.size() >= 3) areas.push_back(standin::ToAreaPath(points));
+          } else {
+            CutLine(Flatten(sp, kFlatness), edges, bands, inside, pieces);
+          }
         }
       }
+      if (!areas.empty()) {
+        ClipperLib::Clipper clipper;
+        clipper.AddPaths(areas, ClipperLib::ptSubject, true);
+        clipper.AddPaths(region, ClipperLib::ptClip, true);
+        ClipperLib::Paths out;
+        clipper.Execute(inside ? ClipperLib::ctIntersection : ClipperLib::ctDifference, out, ClipperLib::pftEvenOdd,
+                        ClipperLib::pftNonZero);
+        result = standin::CurveOfArea(out);
+        resultArea = std::move(out);
+      }
+      allArea = pieces.empty();
+      for (auto& piece : pieces) result.SubPaths.push_back(std::move(piece));
     }
-    if (!areas.empty()) {
-      ClipperLib::Clipper clipper;
-      clipper.AddPaths(areas, ClipperLib::ptSubject, true);
-      clipper.AddPaths(region, ClipperLib::ptClip, true);
-      ClipperLib::Paths out;
-      clipper.Execute(inside ? ClipperLib::ctIntersection : ClipperLib::ctDifference, out, ClipperLib::pftEvenOdd,
-                      ClipperLib::pftNonZero);
-      for (const auto& path : out)
-        if (path.size() >= 3) result.SubPaths.push_back(FromClipper(path));
-    }
-    for (auto& piece : pieces) result.SubPaths.push_back(std::move(piece));
   } catch (const ClipperLib::clipperException& e) {
     throw HostError(std::string("The boolean failed: ") + e.what());
   }
 
   StandinDocument::Edit edit(*d);
+  // A result among an effect's shapes ends the effect: they are the host's
+  // no more.
+  t->LeaveEffect();
   StandinShapePtr shape;
   if (!result.SubPaths.empty()) {
     const StandinShapeState& style = targetLeaves.front()->State();
@@ -292,8 +251,24 @@ HostShapeRef StandinShape::Boolean(BooleanKind kind, const HostShapeRef& target,
   }
   if (!keepTarget) t->Delete();
   if (!keepThis) Delete();
-  if (shape) d->SetActiveShape(shape);
+  if (shape) {
+    d->SetActiveShape(shape);
+    if (allArea) standin::RememberArea(*shape, kFlatness, false, resultArea);
+  }
   return shape;
+}
+
+bool StandinShape::Overlaps(const HostShapeRef& other) {
+  auto d = LiveDocument();
+  StandinShapePtr o = StandinShapeOf(other);
+  if (o->LiveDocument() != d) throw HostError("The other shape lies in another document.");
+  try {
+    const double shared = standin::AreaMM2(
+        standin::CommonArea(standin::ShapeArea(*this, kFlatness, false), standin::ShapeArea(*o, kFlatness, false)));
+    return shared > kOverlapMM2;
+  } catch (const ClipperLib::clipperException& e) {
+    throw HostError(std::string("The overlap test failed: ") + e.what());
+  }
 }
 
 // ---- Where a point lies --------------------------------------------------------

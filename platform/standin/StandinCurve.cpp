@@ -94,6 +94,13 @@ class StandinCurveNodes : public IHostNodes {
     }
     throw HostError("Node index " + std::to_string(index) + " is out of range.");
   }
+  HostNodeRangeRef Range() override {
+    auto range = std::make_shared<StandinNodeRange>(curve_);
+    const CurveData& c = curve_->Read();
+    for (size_t k = 0; k < c.SubPaths.size(); ++k)
+      for (size_t i = 0; i < c.SubPaths[k].Nodes.size(); ++i) range->AddAt(k, i);
+    return range;
+  }
 
  private:
   std::shared_ptr<StandinCurve> curve_;

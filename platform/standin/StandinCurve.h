@@ -43,6 +43,8 @@ class StandinCurve : public IHostCurve, public std::enable_shared_from_this<Stan
   HostNodesRef Nodes() override;
   void AppendCurve(const HostCurveRef& other) override;
   HostSegmentRef FindSegmentAt(double x, double y, double tolerance, double& parameter) override;
+  void Reverse() override;
+  HostNodeRef FindNodeAt(double x, double y, double tolerance) override;
 
   // The geometry in millimetres; throws HostError when the owner is gone
   // or no longer a curve.
@@ -55,6 +57,9 @@ class StandinCurve : public IHostCurve, public std::enable_shared_from_this<Stan
   std::shared_ptr<StandinDocument> Document() const;
   // The curve shape this curve belongs to (empty for a free curve).
   const std::shared_ptr<StandinShape>& Owner() const { return owner_; }
+  // Whether the two are views of the same geometry (one shape's, or one
+  // free curve).
+  bool SameAs(const StandinCurve& other) const { return owner_ ? owner_ == other.owner_ : this == &other; }
 
  private:
   standin::CurveData& Writable();  // inside an Edit
@@ -92,8 +97,11 @@ class StandinSubPath : public IHostSubPath, public std::enable_shared_from_this<
   void GetBoundingBox(double& x, double& y, double& width, double& height) override;
   HostCrossPointsRef Intersections(const HostSubPathRef& other) override;
   HostPoint PointAt(double distance) override;
+  double DirectionAt(double distance) override;
   void Delete() override;
   HostPoint Position() override;
+  HostNodesRef Nodes() override;
+  HostCurveRef AsCurve() override;
 
   // The sub-path's data; throws HostError when it no longer exists.
   const standin::SubPathData& Read() const;
@@ -117,6 +125,7 @@ class StandinSegments : public IHostSegments {
   explicit StandinSegments(std::shared_ptr<StandinSubPath> subPath) : subPath_(std::move(subPath)) {}
   int Count() override;
   HostSegmentRef Item(int index) override;
+  HostSegmentRangeRef Range() override;
 
  private:
   std::shared_ptr<StandinSubPath> subPath_;
@@ -135,10 +144,14 @@ class StandinSegment : public IHostSegment {
   void SetType(int type) override;
   HostCrossPointsRef Intersections(const HostSegmentRef& other) override;
   HostNodeRef AddNodeAt(double parameter) override;
+  void SetStartControl(double x, double y) override;
+  void SetEndControl(double x, double y) override;
 
  private:
   const standin::SubPathData& Read() const;
   HostPoint Out(standin::Pt p) const;
+  // Moves the start or the end control point (a line becomes a curve).
+  void SetControl(bool start, double x, double y);
 
   std::shared_ptr<StandinSubPath> subPath_;
   size_t index_;
@@ -152,12 +165,45 @@ class StandinNode : public IHostNode {
   int Type() override;
   void SetType(int type) override;
   void BreakApart() override;
+  void SetPosition(double x, double y) override;
+  void JoinWith(const HostNodeRef& other) override;
+  bool Selected() override;
+  HostNodeRangeRef AsRange() override;
+
+  const std::shared_ptr<StandinSubPath>& SubPath() const { return subPath_; }
+  size_t Index() const { return index_; }
 
  private:
   const standin::NodeData& Read() const;
 
   std::shared_ptr<StandinSubPath> subPath_;
   size_t index_;
+};
+
+// Nodes of one curve, each named by its sub-path and its place there.
+// Corners change the curve in one pass, sub-path by sub-path, so the
+// range keeps naming the nodes it held that are still there.
+class StandinNodeRange : public IHostNodeRange {
+ public:
+  // Without a curve the range is empty until its first node names one.
+  explicit StandinNodeRange(std::shared_ptr<StandinCurve> curve) : curve_(std::move(curve)) {}
+  int Count() override { return static_cast<int>(nodes_.size()); }
+  HostNodeRef Item(int index) override;
+  void Add(const HostNodeRef& node) override;
+  void SetType(int type) override;
+  void Fillet(double radius) override;
+  void Scallop(double radius) override;
+  void Chamfer(double distance1, double distance2) override;
+
+  // Adds a node by its place (once).
+  void AddAt(size_t subPath, size_t node);
+
+ private:
+  enum class Corner { Fillet, Scallop, Chamfer };
+  void Process(Corner kind, double size1, double size2);
+
+  std::shared_ptr<StandinCurve> curve_;
+  std::vector<std::pair<size_t, size_t>> nodes_;
 };
 
 }  // namespace zelk

@@ -51,11 +51,25 @@ void StandinLayer::Unlink(StandinShape& shape) {
 }
 
 void StandinLayer::Insert(const StandinShapePtr& shape, const StandinShape* after) {
-  auto d = Lock(document_);
+  Lock(document_);
   if (shape->inLayerList_) throw HostError("The shape already lies in a list.");
   Items::iterator before = items_.end();
   if (after && after->inLayerList_ && after->State().Layer.lock().get() == this && after->State().Group.expired())
     before = std::next(after->layerPos_);
+  InsertAt(shape, before);
+}
+
+void StandinLayer::InsertBelow(const StandinShapePtr& shape, const StandinShape* above) {
+  Lock(document_);
+  if (shape->inLayerList_) throw HostError("The shape already lies in a list.");
+  Items::iterator before = items_.begin();
+  if (above && above->inLayerList_ && above->State().Layer.lock().get() == this && above->State().Group.expired())
+    before = above->layerPos_;
+  InsertAt(shape, before);
+}
+
+void StandinLayer::InsertAt(const StandinShapePtr& shape, Items::iterator before) {
+  auto d = Lock(document_);
   // Redo puts it back just above the shape below it, which lies there again
   // by then (earlier changes are made again first).
   StandinShapePtr below = before == items_.begin() ? nullptr : *std::prev(before);
@@ -222,7 +236,20 @@ void StandinDocument::PushStep(Step step) {
 }
 
 void StandinDocument::Undo(int count) {
-  if (groupDepth_ > 0 || editDepth_ > 0) throw HostError("Cannot undo while a command group is open.");
+  if (editDepth_ > 0) throw HostError("Cannot undo in the middle of a change.");
+  if (groupDepth_ > 0) {
+    // Inside a command group one undo takes back what the group changed so
+    // far (a tool rolling back its own run), and nothing before it.
+    if (count == 0) return;
+    if (count != 1) throw HostError("An open command group can only take back its own changes.");
+    for (auto it = open_->Changes.rbegin(); it != open_->Changes.rend(); ++it) it->Undo();
+    open_->Changes.clear();
+    open_->Keys.clear();
+    selection_ = open_->SelectionBefore;
+    Touch();
+    Selection();
+    return;
+  }
   if (count < 0) throw HostError("Cannot undo a negative number of steps.");
   if (count > UndoSteps())
     throw HostError("Only " + std::to_string(UndoSteps()) + " steps can be undone.");
@@ -334,7 +361,14 @@ void StandinDocument::Select(const StandinShapePtr& shape) {
   if (selection_->Members.count(shape.get())) return;
   SelectionSet& s = MutableSelection();
   s.Members.insert(shape.get());
-  s.Order.push_back(shape);
+  s.Order.insert(s.Order.begin(), shape);
+}
+
+void StandinDocument::Deselect(const StandinShape& shape) {
+  if (!selection_->Members.count(&shape)) return;
+  SelectionSet& s = MutableSelection();
+  s.Members.erase(&shape);
+  std::erase_if(s.Order, [&shape](const StandinShapePtr& p) { return p.get() == &shape; });
 }
 
 void StandinDocument::SetSelection(const std::vector<StandinShapePtr>& shapes) {
@@ -445,6 +479,25 @@ void CollectSelected(const std::vector<StandinShapePtr>& shapes,
 }
 
 }  // namespace
+
+std::vector<StandinShapePtr> StandinDocument::SelectionInStackingOrder() {
+  std::unordered_set<const StandinShape*> selected;
+  for (const auto& s : Selection()) selected.insert(s.get());
+  std::vector<StandinShapePtr> out;
+  // Every selected shape, a group before its members.
+  const std::function<void(const std::vector<StandinShapePtr>&)> visit =
+      [&](const std::vector<StandinShapePtr>& shapes) {
+        for (const auto& s : shapes) {
+          if (out.size() == selected.size()) return;
+          if (!s->IsLive()) continue;
+          if (selected.count(s.get())) out.push_back(s);
+          if (s->State().Type == HostShapeKind::Group) visit(s->State().Members);
+        }
+      };
+  for (const auto& page : pages_)
+    for (const auto& layer : page->Layers) visit(layer->Shapes());
+  return out;
+}
 
 void StandinDocument::ExportFile(const std::string& fileName, int filter, int range) {
   if (filter != HostExportFilter::CMX)

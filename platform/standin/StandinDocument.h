@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -55,6 +56,9 @@ class StandinLayer : public IHostLayer, public std::enable_shared_from_this<Stan
   HostShapeRef CreateParagraphText(double left, double top, double right, double bottom,
                                    const std::string& text, const HostTextFormat& format) override;
   void Import(const std::string& fileName, int filter, const HostImportOptionsRef& options) override;
+  // An SVG drawing's first page as one group on the layer (the active
+  // shape afterwards).
+  void ImportDrawing(std::string_view text, const std::string& fileName);
   HostShapesRef LayerShapes() override;
 
   const std::string& LayerName() const { return name_; }
@@ -69,12 +73,16 @@ class StandinLayer : public IHostLayer, public std::enable_shared_from_this<Stan
   // Puts the shape into the list just above `after` (on top when null), or
   // takes it out; both recorded for undo. Neither looks through the list.
   void Insert(const StandinShapePtr& shape, const StandinShape* after);
+  // Puts the shape into the list just below `above` (at the bottom when
+  // null); recorded for undo.
+  void InsertBelow(const StandinShapePtr& shape, const StandinShape* above);
   void Remove(StandinShape& shape);
   // Appends a shape while a reader builds the document (not recorded).
   void AppendBuilt(const StandinShapePtr& shape);
 
  private:
   using Items = std::list<StandinShapePtr>;
+  void InsertAt(const StandinShapePtr& shape, Items::iterator before);
   void Link(const StandinShapePtr& shape, Items::iterator before);
   void Unlink(StandinShape& shape);
 
@@ -126,6 +134,8 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   void SetReferencePoint(int code) override;
   void BeginCommandGroup(const std::string& name) override;
   void EndCommandGroup() override;
+  // Inside an open command group, Undo(1) takes back the group's changes so
+  // far and leaves it open.
   void Undo(int count) override;
   void ClearSelection() override;
   double Scale() override { return scale_; }
@@ -145,6 +155,9 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
                   bool snap, int cursor) override;
   HostPageRef AppendPages(int count) override;
   HostPageRef ActivePageObject() override;
+  HostPageRef AddPages(int count, bool before, int pageIndex, double width, double height) override;
+  HostApplicationRef Application() override;
+  void SetApplication(std::weak_ptr<IHostApplication> app) { application_ = std::move(app); }
 
   // Values in the current unit to and from millimetres.
   double ToMM(double v) const { return v * unitMM_; }
@@ -152,6 +165,14 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   void SetScale(double scale) { scale_ = scale; }
 
   // Pages and layers.
+  // A page of the size with empty layers of the names (the one named
+  // activeLayer active, else the first), not yet in the document.
+  std::shared_ptr<StandinPage> MakePage(double widthMM, double heightMM, const std::string& name,
+                                        const std::vector<std::string>& layers, const std::string& activeLayer);
+  // Puts pages in at a position, or a new layer at the top of a page
+  // (both recorded for undo).
+  void InsertPages(size_t at, const std::vector<std::shared_ptr<StandinPage>>& pages);
+  std::shared_ptr<StandinLayer> InsertLayer(const std::shared_ptr<StandinPage>& page, const std::string& name);
   std::shared_ptr<StandinPage> AddPage(double widthMM, double heightMM, const std::string& name = "");
   std::shared_ptr<StandinLayer> AddLayer(const std::shared_ptr<StandinPage>& page, const std::string& name);
   const std::vector<std::shared_ptr<StandinPage>>& Pages() const { return pages_; }
@@ -166,11 +187,20 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   // The top-level shapes of the active page, bottom layer first.
   std::vector<StandinShapePtr> TopLevelShapes() const;
 
-  // The selection, in the order the shapes were selected; only live shapes.
+  // The selection as the host lists it: the shape selected last first;
+  // only live shapes.
   const std::vector<StandinShapePtr>& Selection();
   bool IsSelected(const StandinShape& shape) const { return selection_->Members.count(&shape) > 0; }
+  // Adds the shape to the selection as the one selected last.
   void Select(const StandinShapePtr& shape);
-  // Makes the shapes the selection (dead ones are left out).
+  // The selected shapes in stacking order: page by page, layer by layer,
+  // the bottom one first.
+  std::vector<StandinShapePtr> SelectionInStackingOrder();
+  // Takes the shape out of the selection (nothing when it is not in it).
+  void Deselect(const StandinShape& shape);
+  // Makes the shapes the selection, listed in the order given (dead ones
+  // are left out): a selection of all shapes or of those in an area lists
+  // them in stacking order.
   void SetSelection(const std::vector<StandinShapePtr>& shapes);
 
   // The shape made or changed last; empty when that shape no longer lives.
@@ -293,6 +323,7 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   std::weak_ptr<StandinShape> activeShape_;
   StandinTextSelection textSelection_;
   std::function<StandinPick(bool)> pickSource_;
+  std::weak_ptr<IHostApplication> application_;
   std::string fileName_;
   std::string readApproximations_;
   std::string sourceFile_;

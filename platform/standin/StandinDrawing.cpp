@@ -408,6 +408,26 @@ void StandinDrawing::Draw(const StandinDocument& document, const StandinViewport
   order_.swap(nextOrder_);
 }
 
+void StandinDrawing::AddArrowHead(int kind, const Figure& figure, bool start, double widthPx, CoverageRaster& raster) {
+  if (kind <= 0 || figure.Count < 2) return;
+  const std::vector<FloatPoint>& d = device_;
+  // The path's end, and the way it runs out there (past repeated points).
+  const size_t first = figure.Start, last = figure.Start + figure.Count - 1;
+  const FloatPoint tip = d[start ? first : last];
+  FloatPoint from = tip;
+  for (size_t i = 1; i < figure.Count && from.X == tip.X && from.Y == tip.Y; ++i)
+    from = d[start ? first + i : last - i];
+  const double len = std::hypot(tip.X - from.X, tip.Y - from.Y);
+  if (len == 0) return;
+  const double ux = (tip.X - from.X) / len, uy = (tip.Y - from.Y) / len;
+  const StandinArrowHeadShape head = ArrowHeadShape(kind);
+  std::vector<FloatPoint> points;
+  for (const Pt& p : head.Points)
+    points.push_back({tip.X + (p.X * ux - p.Y * uy) * widthPx, tip.Y + (p.X * uy + p.Y * ux) * widthPx});
+  if (head.Open) raster.AddStroke(points, false, std::max(1.0, widthPx));
+  else raster.AddPolygon(points);
+}
+
 void StandinDrawing::DrawShape(const StandinShapePtr& shape, double opacity, Frame& frame) {
   const StandinShapeState& st = shape->State();
   if (!st.Alive) return;
@@ -526,6 +546,10 @@ void StandinDrawing::DrawShape(const StandinShapePtr& shape, double opacity, Fra
   if (stroked) {
     for (const Figure& f : e.Figures)
       if (f.Count >= 2) raster.AddStroke(std::span<const FloatPoint>(d.data() + f.Start, f.Count), f.Closed, strokePx);
+    if (!e.Figures.empty()) {
+      AddArrowHead(st.Outline.StartArrow, e.Figures.front(), true, st.Outline.WidthMM * view.Scale, raster);
+      AddArrowHead(st.Outline.EndArrow, e.Figures.back(), false, st.Outline.WidthMM * view.Scale, raster);
+    }
     if (masks) raster.TakeMask(FillRule::Winding, e.StrokeMask);
     else raster.Fill(strokeColor, FillRule::Winding);
   }

@@ -125,6 +125,10 @@ class StandinDrawing {
   void ReadPicture(const StandinShape& shape, Entry& e, const StandinDocument& document);
   standin::Box ShapeBounds(const StandinShapePtr& shape);
   void DrawShape(const StandinShapePtr& shape, double opacity, Frame& frame);
+  // Adds the arrow head of the kind (StandinArrowHeadKind, 0: none) at the
+  // figure's start or end, in device pixels of the outline's width, to the
+  // raster's coverage.
+  void AddArrowHead(int kind, const Figure& figure, bool start, double widthPx, CoverageRaster& raster);
   // Whether the point lies on the shape within tolerance (mm); outlines
   // flattened as for drawing (flatness, mm).
   bool Hits(const StandinShapePtr& shape, const StandinDocument& document, standin::Pt p, double tolerance,

@@ -101,6 +101,18 @@ void SubPathData::AppendCurve(double x, double y, double sx, double sy, double e
   Segments.push_back({kCurveSegment, sx, sy, ex, ey});
 }
 
+void SubPathData::Reverse() {
+  const size_t n = Segments.size();
+  std::vector<SegmentData> segments(n);
+  for (size_t j = 0; j < n; ++j) {
+    const SegmentData& s = Segments[n - 1 - j];
+    segments[j] = {s.Type, s.EX, s.EY, s.SX, s.SY};
+  }
+  Segments = std::move(segments);
+  if (Closed) std::reverse(Nodes.begin() + 1, Nodes.end());
+  else std::reverse(Nodes.begin(), Nodes.end());
+}
+
 void SubPathData::SetClosed(bool closed) {
   if (closed == Closed) return;
   if (closed) {

@@ -76,6 +76,7 @@ void StandinApplication::AddDocument(const std::shared_ptr<StandinDocument>& doc
   if (std::find(documents_.begin(), documents_.end(), document) == documents_.end())
     documents_.push_back(document);
   document->SetPickSource(pickSource_);
+  document->SetApplication(weak_from_this());
   active_ = document;
 }
 

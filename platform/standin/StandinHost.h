@@ -55,6 +55,7 @@ class StandinApplication : public IHostApplication,
   bool Optimization() override { return optimization_; }
   void SetOptimization(bool on) override { optimization_ = on; }
   HostShapeRangeRef CreateShapeRange() override;
+  HostNodeRangeRef CreateNodeRange() override;
   HostCurveRef CreateCurve(const HostDocumentRef& document) override;
   HostColorRef CreateRGBColor(int red, int green, int blue) override;
   int VersionNumber() override { return kVersionNumber; }
@@ -67,6 +68,7 @@ class StandinApplication : public IHostApplication,
   HostShapeRef ActiveShape() override;
   HostColorRef CreateCMYKColor(int cyan, int magenta, int yellow, int black) override;
   HostImportOptionsRef CreateImportOptions() override;
+  HostArrowHeadsRef ArrowHeads() override;
 
   // Where every document asks for the user's clicks and areas; without a
   // source every request is answered with Esc.

@@ -9,9 +9,11 @@
 
 #include "platform/base/TextUtil.h"
 #include "platform/canvas/BitmapFile.h"
+#include "platform/canvas/SvgPicture.h"
 #include "platform/standin/StandinHost.h"
 #include "platform/standin/StandinPage.h"
 #include "platform/standin/StandinShape.h"
+#include "platform/standin/StandinSvg.h"
 #include "platform/standin/StandinText.h"
 
 namespace zelk {
@@ -19,6 +21,9 @@ namespace zelk {
 using standin::Affine;
 
 namespace {
+
+// Bitmaps of shapes stay below a gigabyte of pixels.
+constexpr double kMaxImagePixels = 256.0 * 1024 * 1024;
 
 std::shared_ptr<StandinDocument> Lock(const std::shared_ptr<StandinDocument>& d) {
   if (!d) throw HostError("The document has been closed.");
@@ -77,6 +82,37 @@ class StandinGrid : public IHostGrid {
   std::weak_ptr<StandinDocument> document_;
 };
 
+// A drawing rather than a picture: XML that holds an svg element early on.
+bool LooksLikeSvg(std::string_view bytes) {
+  const std::string_view head = bytes.substr(0, 4096);
+  size_t i = 0;
+  while (i < head.size() && (head[i] == ' ' || head[i] == '\t' || head[i] == '\r' || head[i] == '\n')) ++i;
+  if (head.substr(i, 3) == "\xEF\xBB\xBF") i += 3;
+  return i < head.size() && head[i] == '<' && head.find("<svg") != std::string_view::npos;
+}
+
+// A copy of a shape (members too) for another document, not yet placed.
+StandinShapePtr CopyFor(const std::shared_ptr<StandinDocument>& d, const StandinShape& shape,
+                        const std::shared_ptr<StandinLayer>& layer) {
+  StandinShapeState s = shape.State();
+  s.Alive = false;
+  s.Group.reset();
+  s.Members.clear();
+  s.Layer = layer;
+  s.EffectKind = StandinEffectKind::None;
+  s.EffectOf.reset();
+  s.EffectGroups.clear();
+  auto copy = std::make_shared<StandinShape>(d, std::move(s));
+  for (const auto& m : shape.State().Members) {
+    if (!m->State().Alive) continue;
+    StandinShapePtr mc = CopyFor(d, *m, layer);
+    mc->BuildState().Alive = true;
+    mc->BuildState().Group = copy;
+    copy->BuildState().Members.push_back(mc);
+  }
+  return copy;
+}
+
 }  // namespace
 
 // ---- Layer -----------------------------------------------------------------------
@@ -112,6 +148,10 @@ void StandinLayer::Import(const std::string& fileName, int filter, const HostImp
   if (filter != 0) throw HostError("Import filter " + std::to_string(filter) + " is not supported.");
   const auto bytes = ReadBinaryFile(fileName);
   if (!bytes) throw HostError("The file " + fileName + " cannot be read.");
+  if (LooksLikeSvg(*bytes)) {
+    ImportDrawing(*bytes, fileName);
+    return;
+  }
   std::string png;
   int w = 0, h = 0;
   try {
@@ -138,6 +178,35 @@ void StandinLayer::Import(const std::string& fileName, int filter, const HostImp
   AddShape(std::make_shared<StandinShape>(d, std::move(s)));
 }
 
+void StandinLayer::ImportDrawing(std::string_view text, const std::string& fileName) {
+  auto d = Lock(document_.lock());
+  std::shared_ptr<StandinDocument> source;
+  try {
+    source = ParseSvgDocument(text, fileName);
+  } catch (const StandinFileError& e) {
+    throw HostError(e.what());
+  }
+  // The first page's shapes, every layer, as one group where the file has
+  // them (its page's lower left corner on this page's).
+  StandinShapeState gs;
+  gs.Type = HostShapeKind::Group;
+  auto group = std::make_shared<StandinShape>(d, std::move(gs));
+  const auto self = shared_from_this();
+  if (!source->Pages().empty())
+    for (const auto& layer : source->Pages().front()->Layers)
+      for (const auto& s : layer->Shapes()) {
+        if (!s->State().Alive) continue;
+        StandinShapePtr copy = CopyFor(d, *s, self);
+        copy->BuildState().Alive = true;
+        copy->BuildState().Group = group;
+        group->BuildState().Members.push_back(copy);
+      }
+  if (group->State().Members.empty()) throw HostError("The drawing " + fileName + " holds no shapes.");
+  StandinDocument::Edit edit(*d);
+  AddShape(group);
+  d->SetActiveShape(group);
+}
+
 HostShapesRef StandinLayer::LayerShapes() {
   auto d = Lock(document_.lock());
   std::weak_ptr<StandinLayer> self = shared_from_this();
@@ -145,6 +214,52 @@ HostShapesRef StandinLayer::LayerShapes() {
     auto layer = self.lock();
     return layer ? LiveOnly(layer->Shapes()) : std::vector<StandinShapePtr>{};
   });
+}
+
+// ---- Shapes ----------------------------------------------------------------------
+
+HostShapeRef StandinShape::ConvertToImage(int resolution) {
+  auto d = LiveDocument();
+  if (resolution < 1) throw HostError("A resolution is at least one dot per inch.");
+  const standin::Box box = BoundsMM();
+  if (box.Empty()) throw HostError("An empty shape cannot become a bitmap.");
+  const double w = box.Right - box.Left, h = box.Top - box.Bottom;
+  const double pxW = std::max(1.0, std::round(w / 25.4 * resolution)),
+               pxH = std::max(1.0, std::round(h / 25.4 * resolution));
+  if (pxW > Bitmap::MaxSide || pxH > Bitmap::MaxSide)
+    throw HostError("A bitmap of " + std::to_string(static_cast<long long>(pxW)) + " x " +
+                    std::to_string(static_cast<long long>(pxH)) + " pixels is more than " +
+                    std::to_string(Bitmap::MaxSide) + " pixels a side.");
+  if (pxW * pxH > kMaxImagePixels) throw HostError("The bitmap would be too large for the memory.");
+  std::string png;
+  try {
+    png = EncodePng(RenderSvg(SvgOfShapeInBox(*this, box), static_cast<int32_t>(pxW), static_cast<int32_t>(pxH)));
+  } catch (const std::exception& e) {
+    throw HostError(std::string("The shape cannot become a bitmap: ") + e.what());
+  }
+  StandinShapeState s;
+  s.Type = HostShapeKind::Bitmap;
+  s.Name = state_.Name;
+  s.Width = w;
+  s.Height = h;
+  s.Matrix = Affine::Translate(box.Left, box.Bottom);
+  s.Href = "data:image/png;base64," + Base64(png);
+  s.Outline.Visible = false;
+  StandinDocument::Edit edit(*d);
+  auto bitmap = std::make_shared<StandinShape>(d, std::move(s));
+  bitmap->InsertInto(state_.Layer.lock(), state_.Group.lock(), this);
+  Delete();
+  d->SetActiveShape(bitmap);
+  return bitmap;
+}
+
+HostShapeRef StandinSelectionShape::CombineSelection() {
+  auto d = Document();
+  auto range = std::make_shared<StandinShapeRange>();
+  for (const auto& s : d->Selection()) range->Add(s);
+  const HostShapeRef combined = range->Combine();
+  d->SetSelection({StandinShapeOf(combined)});
+  return combined;
 }
 
 // ---- Document --------------------------------------------------------------------
@@ -188,31 +303,12 @@ HostPageRef StandinDocument::AppendPages(int count) {
   if (count < 1) throw HostError("At least one page is appended.");
   if (pages_.empty()) throw HostError("The document has no page.");
   const double w = pages_.back()->WidthMM, h = pages_.back()->HeightMM;
-  const size_t before = pages_.size();
+  std::vector<std::shared_ptr<StandinPage>> made;
+  for (int i = 0; i < count; ++i)
+    made.push_back(MakePage(w, h, "Page " + std::to_string(pages_.size() + made.size() + 1), {"Layer 1"}, ""));
   Edit edit(*this);
-  for (int i = 0; i < count; ++i) AddLayer(AddPage(w, h), "Layer 1");
-  // The step belongs to the document: a plain pointer (a shared one would
-  // keep the document alive through its own history).
-  // Undo keeps the pages it takes away for redo.
-  auto removed = std::make_shared<std::vector<std::shared_ptr<StandinPage>>>();
-  RecordAction(
-      [self = this, before, removed] {
-        removed->assign(self->pages_.begin() + static_cast<std::ptrdiff_t>(before), self->pages_.end());
-        self->pages_.resize(before);
-        // The active layer may have gone with its page.
-        const auto active = self->activeLayer_.lock();
-        bool kept = false;
-        for (const auto& page : self->pages_)
-          for (const auto& layer : page->Layers) kept = kept || layer == active;
-        if (!kept) self->ActivatePage(self->pages_.front());
-        self->Touch();
-      },
-      [self = this, removed] {
-        self->pages_.insert(self->pages_.end(), removed->begin(), removed->end());
-        removed->clear();
-        self->Touch();
-      });
-  return std::make_shared<StandinPageObject>(weak_from_this(), pages_[before]);
+  InsertPages(pages_.size(), made);
+  return std::make_shared<StandinPageObject>(weak_from_this(), made.front());
 }
 
 HostPageRef StandinDocument::ActivePageObject() {

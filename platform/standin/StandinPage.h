@@ -23,6 +23,9 @@ class StandinPageObject : public IHostPage {
   int Index() override;
   void Activate() override;
   HostLayerRef ActiveLayer() override;
+  HostLayersRef Layers() override;
+  HostLayerRef CreateLayer(const std::string& name) override;
+  void SetName(const std::string& name) override;
 
  private:
   std::shared_ptr<StandinDocument> Document() const;

@@ -276,6 +276,48 @@ void StandinOutline::SetColor(const HostColorRef& color) {
   });
 }
 
+namespace {
+
+int ArrowIndex(const HostArrowHeadRef& arrow) {
+  auto* mine = dynamic_cast<StandinArrowHead*>(arrow.get());
+  if (!mine) throw HostError("The arrow head does not belong to this host.");
+  return mine->Index();
+}
+
+}  // namespace
+
+void StandinOutline::SetStartArrow(const HostArrowHeadRef& arrow) {
+  const int index = ArrowIndex(arrow);
+  Write([index](StandinOutlineValue& outline) { outline.StartArrow = index; });
+}
+
+void StandinOutline::SetEndArrow(const HostArrowHeadRef& arrow) {
+  const int index = ArrowIndex(arrow);
+  Write([index](StandinOutlineValue& outline) { outline.EndArrow = index; });
+}
+
+StandinArrowHeadShape ArrowHeadShape(int kind) {
+  switch (static_cast<StandinArrowHeadKind>(kind)) {
+    case StandinArrowHeadKind::OpenArrow: return {{{-5, 2.5}, {0, 0}, {-5, -2.5}}, true};
+    case StandinArrowHeadKind::Diamond: return {{{0, 0}, {-3, 2}, {-6, 0}, {-3, -2}}, false};
+    case StandinArrowHeadKind::Dot: {
+      StandinArrowHeadShape dot;
+      for (int i = 0; i < 24; ++i) {
+        const double a = 2 * 3.141592653589793 * i / 24;
+        dot.Points.push_back({-2 + 2 * std::cos(a), 2 * std::sin(a)});
+      }
+      return dot;
+    }
+    default: return {{{0, 0}, {-6, 3}, {-6, -3}}, false};
+  }
+}
+
+HostArrowHeadRef StandinArrowHeads::Item(int index) {
+  if (index < 1 || index > kStandinArrowHeadCount)
+    throw HostError("Arrow head index " + std::to_string(index) + " is out of range.");
+  return std::make_shared<StandinArrowHead>(index);
+}
+
 void StandinOutline::SetNone() {
   Write([](StandinOutlineValue& outline) { outline.Visible = false; });
 }

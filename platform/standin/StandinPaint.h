@@ -142,6 +142,9 @@ struct StandinOutlineValue {
   double MiterLimit = 4;
   std::vector<double> DashesMM;
   double DashOffsetMM = 0;
+  // Arrow heads at the start and the end of the paths (their places in
+  // the list of StandinArrowHeadKinds; 0: none).
+  int StartArrow = 0, EndArrow = 0;
   bool operator==(const StandinOutlineValue&) const = default;
 };
 
@@ -224,6 +227,8 @@ class StandinOutline : public IHostOutline, public std::enable_shared_from_this<
   int Type() override { return Read().Visible ? HostOutlineKind::Solid : HostOutlineKind::None; }
   HostColorRef Color() override;
   HostOutlineRef Copy() override;
+  void SetStartArrow(const HostArrowHeadRef& arrow) override;
+  void SetEndArrow(const HostArrowHeadRef& arrow) override;
 
  private:
   std::shared_ptr<StandinDocument> Document() const;
@@ -234,6 +239,36 @@ class StandinOutline : public IHostOutline, public std::enable_shared_from_this<
   std::shared_ptr<StandinOutlineValue> own_;
   std::weak_ptr<StandinDocument> document_;
   StandinShapeList shapes_;
+};
+
+// The arrow heads of the stand-in, in the list's order; each is drawn in
+// a frame of the outline's width as unit, the path's end at (0, 0) and the
+// path running towards -x.
+enum class StandinArrowHeadKind { OpenArrow = 1, Diamond, Dot, Triangle };
+inline constexpr int kStandinArrowHeadCount = 4;
+
+// An arrow head's outline in units of the outline's width, the path's end
+// at (0, 0) and the path coming from -x: a line one width wide (an open
+// arrow) or an area filled in the outline's colour.
+struct StandinArrowHeadShape {
+  std::vector<standin::Pt> Points;
+  bool Open = false;
+};
+StandinArrowHeadShape ArrowHeadShape(int kind);
+
+class StandinArrowHead : public IHostArrowHead {
+ public:
+  explicit StandinArrowHead(int index) : index_(index) {}
+  int Index() override { return index_; }
+
+ private:
+  int index_;
+};
+
+class StandinArrowHeads : public IHostArrowHeads {
+ public:
+  int Count() override { return kStandinArrowHeadCount; }
+  HostArrowHeadRef Item(int index) override;
 };
 
 }  // namespace zelk

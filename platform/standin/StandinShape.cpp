@@ -154,6 +154,10 @@ StandinShapePtr StandinShape::CloneDetached() const {
   s.Alive = false;
   s.Group.reset();
   s.Members.clear();
+  // A copy carries no live effect, nor is it one.
+  s.EffectKind = StandinEffectKind::None;
+  s.EffectOf.reset();
+  s.EffectGroups.clear();
   auto clone = std::make_shared<StandinShape>(document_, std::move(s));
   for (const auto& m : state_.Members) {
     if (!m->State().Alive) continue;
@@ -167,16 +171,30 @@ StandinShapePtr StandinShape::CloneDetached() const {
 
 void StandinShape::InsertInto(const std::shared_ptr<StandinLayer>& layer,
                               const StandinShapePtr& group, const StandinShape* after) {
+  Place(layer, group, after, false);
+}
+
+void StandinShape::InsertBelow(const std::shared_ptr<StandinLayer>& layer, const StandinShapePtr& group,
+                               const StandinShape* above) {
+  Place(layer, group, above, true);
+}
+
+void StandinShape::Place(const std::shared_ptr<StandinLayer>& layer, const StandinShapePtr& group,
+                         const StandinShape* neighbour, bool below) {
   auto d = document_.lock();
   if (!d) throw HostError("The document of the shape has been closed.");
   StandinDocument::Edit edit(*d);
   if (group) {
     auto& list = group->Change().Members;
-    auto it = after ? std::find_if(list.begin(), list.end(), [after](const StandinShapePtr& p) { return p.get() == after; })
-                    : list.end();
-    list.insert(it == list.end() ? list.end() : it + 1, shared_from_this());
+    auto it = neighbour ? std::find_if(list.begin(), list.end(),
+                                       [neighbour](const StandinShapePtr& p) { return p.get() == neighbour; })
+                        : list.end();
+    if (below) list.insert(it == list.end() ? list.begin() : it, shared_from_this());
+    else list.insert(it == list.end() ? list.end() : it + 1, shared_from_this());
+  } else if (below) {
+    layer->InsertBelow(shared_from_this(), neighbour);
   } else {
-    layer->Insert(shared_from_this(), after);
+    layer->Insert(shared_from_this(), neighbour);
   }
   RecordState();
   state_.Alive = true;
@@ -317,11 +335,6 @@ HostShapesRef StandinShape::Shapes() {
 HostEffectsRef StandinShape::Effects() {
   LiveDocument();
   return std::make_shared<StandinEffects>(shared_from_this());
-}
-
-int StandinEffects::Count() {
-  shape_->LiveDocument();
-  return shape_->State().EffectCount;
 }
 
 HostCurveRef StandinShape::Curve() {
@@ -466,17 +479,7 @@ HostShapeRangeRef StandinShape::AllShapes() {
   return range;
 }
 
-// The stand-in makes no effects and locks no shapes.
-HostShapeRef StandinShape::EffectControl() {
-  LiveDocument();
-  return nullptr;
-}
-
-HostShapeRangeRef StandinShape::EffectShapes() {
-  LiveDocument();
-  return std::make_shared<StandinShapeRange>();
-}
-
+// The stand-in locks no shapes.
 bool StandinShape::Locked() {
   LiveDocument();
   return false;
@@ -499,22 +502,23 @@ std::shared_ptr<StandinDocument> StandinSelectionShape::Document() const {
   return d;
 }
 
+std::function<std::vector<StandinShapePtr>()> StandinSelectionShape::MemberSource() const {
+  std::weak_ptr<StandinDocument> doc = Document();
+  return [doc] {
+    auto d = doc.lock();
+    return d ? d->Selection() : std::vector<StandinShapePtr>{};
+  };
+}
+
 std::vector<StandinShapePtr> StandinSelectionShape::Selected(standin::Box& box) const {
-  auto d = Document();
-  std::vector<StandinShapePtr> selected = d->Selection();
+  std::vector<StandinShapePtr> selected = Members();
   for (const auto& s : selected) box.Add(s->BoundsMM());
   if (selected.empty()) throw HostError("Nothing is selected.");
   if (box.Empty()) throw HostError("The selected shapes have no extent.");
   return selected;
 }
 
-HostShapesRef StandinSelectionShape::Shapes() {
-  std::weak_ptr<StandinDocument> doc = Document();
-  return std::make_shared<StandinShapes>(doc, [doc] {
-    auto d = doc.lock();
-    return d ? d->Selection() : std::vector<StandinShapePtr>{};
-  });
-}
+HostShapesRef StandinSelectionShape::Shapes() { return std::make_shared<StandinShapes>(Document(), MemberSource()); }
 
 HostCurveRef StandinSelectionShape::Curve() {
   throw HostError("The selection has no curve of its own.");
@@ -523,13 +527,13 @@ HostCurveRef StandinSelectionShape::Curve() {
 void StandinSelectionShape::ConvertToCurves() {
   auto d = Document();
   StandinDocument::Edit edit(*d, "Convert to curves");
-  for (const auto& s : std::vector(d->Selection())) s->ConvertToCurves();
+  for (const auto& s : Members()) s->ConvertToCurves();
 }
 
 HostBox StandinSelectionShape::Box() {
   auto d = Document();
   standin::Box b;
-  for (const auto& s : d->Selection()) b.Add(s->BoundsMM());
+  for (const auto& s : Members()) b.Add(s->BoundsMM());
   return ToHostBox(b, *d);
 }
 
@@ -553,7 +557,7 @@ void StandinSelectionShape::GetPosition(double& x, double& y) {
 
 void StandinSelectionShape::Move(double dx, double dy) {
   auto d = Document();
-  const auto selected = std::vector(d->Selection());
+  const auto selected = Members();
   if (dx == 0 && dy == 0) return;
   StandinDocument::Edit edit(*d, "Move");
   for (const auto& s : selected) s->MoveMM(d->ToMM(dx), d->ToMM(dy));
@@ -585,7 +589,7 @@ void StandinSelectionShape::SetSize(double width, double height) {
 
 HostShapeRef StandinSelectionShape::Duplicate(double dx, double dy) {
   auto d = Document();
-  const auto selected = std::vector(d->Selection());
+  const auto selected = Members();
   if (selected.empty()) throw HostError("Nothing is selected.");
   std::vector<StandinShapePtr> copies;
   copies.reserve(selected.size());
@@ -599,13 +603,15 @@ HostShapeRef StandinSelectionShape::Duplicate(double dx, double dy) {
 
 HostShapeRangeRef StandinSelectionShape::AsRange() {
   auto range = std::make_shared<StandinShapeRange>();
-  for (const auto& s : Document()->Selection()) range->Add(s);
+  for (const auto& s : Members()) range->Add(s);
   return range;
 }
 
 HostShapeRef StandinSelectionShape::GroupSelection() {
   auto d = Document();
-  StandinShapePtr group = StandinShape::GroupShapes(d->Selection());
+  // The members keep their stacking order, whatever order they were
+  // selected in.
+  StandinShapePtr group = StandinShape::GroupShapes(d->SelectionInStackingOrder());
   d->ClearSelection();
   d->Select(group);
   return group;
@@ -614,25 +620,13 @@ HostShapeRef StandinSelectionShape::GroupSelection() {
 void StandinSelectionShape::SetUniformTransparency(int percent) {
   auto d = Document();
   StandinDocument::Edit edit(*d, "Transparency");
-  for (const auto& s : std::vector(d->Selection())) s->SetUniformTransparency(percent);
+  for (const auto& s : Members()) s->SetUniformTransparency(percent);
 }
 
-HostFillRef StandinSelectionShape::Fill() {
-  auto d = Document();
-  std::weak_ptr<StandinDocument> doc = d;
-  return std::make_shared<StandinFill>(d, LeavesOf([doc] {
-    auto dd = doc.lock();
-    return dd ? dd->Selection() : std::vector<StandinShapePtr>{};
-  }));
-}
+HostFillRef StandinSelectionShape::Fill() { return std::make_shared<StandinFill>(Document(), LeavesOf(MemberSource())); }
 
 HostOutlineRef StandinSelectionShape::Outline() {
-  auto d = Document();
-  std::weak_ptr<StandinDocument> doc = d;
-  return std::make_shared<StandinOutline>(d, LeavesOf([doc] {
-    auto dd = doc.lock();
-    return dd ? dd->Selection() : std::vector<StandinShapePtr>{};
-  }));
+  return std::make_shared<StandinOutline>(Document(), LeavesOf(MemberSource()));
 }
 
 namespace {
@@ -643,7 +637,7 @@ HostLayerRef StandinSelectionShape::Layer() { NotOnSelection(); }
 
 HostShapeRangeRef StandinSelectionShape::AllShapes() {
   std::vector<StandinShapePtr> leaves;
-  for (const auto& s : Document()->Selection()) s->CollectLeaves(leaves);
+  for (const auto& s : Members()) s->CollectLeaves(leaves);
   auto range = std::make_shared<StandinShapeRange>();
   for (const auto& s : leaves) range->Add(s);
   return range;
@@ -707,6 +701,12 @@ HostShapeRef StandinShapeRange::Item(int index) {
 
 void StandinShapeRange::Add(const HostShapeRef& shape) {
   HostNeed(shape, "shape");
+  // The selection, or a shape standing for what was selected, adds the
+  // shapes it stands for.
+  if (auto* several = dynamic_cast<StandinSelectionShape*>(shape.get())) {
+    for (const auto& s : several->Members()) Add(s);
+    return;
+  }
   if (held_.insert(shape.get()).second) {
     shapes_.push_back(shape);
     ++changes_;

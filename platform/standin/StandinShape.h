@@ -24,6 +24,9 @@ namespace zelk {
 
 struct StandinKeptElement;
 
+// The kinds of live effects the stand-in makes.
+enum class StandinEffectKind { None, Contour, Extrude };
+
 // Everything a shape is, in millimetres on its page, Y upwards. Rectangles,
 // ellipses, bitmaps and paragraph texts are the box (0, 0)-(Width, Height)
 // of their own frame (an ellipse is inscribed in it; a paragraph text is
@@ -50,9 +53,16 @@ struct StandinShapeState {
   // the point it turns about, when one was set (else its box's centre).
   double RotationDeg = 0;
   std::optional<standin::Pt> RotationCenter;
-  // Live effects applied to the shape; the stand-in keeps only their
-  // number (it draws none of them).
+  // Live effects of other programs applied to the shape; the stand-in
+  // keeps only their number (it draws none of them).
   int EffectCount = 0;
+  // The live effects the stand-in makes. The group of an effect's shapes
+  // names its kind and its control; the control lists the groups. A link
+  // counts only while both sides name each other and live, so copies and
+  // states brought back by undo never count twice.
+  StandinEffectKind EffectKind = StandinEffectKind::None;
+  std::weak_ptr<StandinShape> EffectOf;
+  std::vector<std::weak_ptr<StandinShape>> EffectGroups;
   std::vector<StandinShapePtr> Members;
   std::weak_ptr<StandinShape> Group;  // the group holding this shape
   int TransparencyPct = 0;  // uniform transparency of the whole shape
@@ -113,6 +123,13 @@ class StandinShape : public IHostShape, public std::enable_shared_from_this<Stan
   HostShapeRef Boolean(BooleanKind kind, const HostShapeRef& target, bool keepThis,
                        bool keepTarget) override;
   HostShapeRangeRef DuplicateAsRange(double dx, double dy) override;
+  bool Overlaps(const HostShapeRef& other) override;
+  void Skew(double angleX, double angleY) override;
+  void PlaceBehind(const HostShapeRef& other) override;
+  void RemoveFromSelection() override;
+  HostEffectRef CreateContour(const HostContourSpec& spec) override;
+  HostEffectRef CreateExtrude(const HostExtrudeSpec& spec) override;
+  HostShapeRef ConvertToImage(int resolution) override;
 
   // Stand-in access.
   const StandinShapeState& State() const { return state_; }
@@ -164,6 +181,8 @@ class StandinShape : public IHostShape, public std::enable_shared_from_this<Stan
   // `after` when given, else on top, and makes it alive; recorded for undo.
   void InsertInto(const std::shared_ptr<StandinLayer>& layer, const StandinShapePtr& group,
                   const StandinShape* after);
+  // The same, just below `above` (at the bottom when null).
+  void InsertBelow(const std::shared_ptr<StandinLayer>& layer, const StandinShapePtr& group, const StandinShape* above);
   // The live shapes under this one with groups opened at any depth (a
   // shape that is no group: itself).
   void CollectLeaves(std::vector<StandinShapePtr>& out);
@@ -175,11 +194,23 @@ class StandinShape : public IHostShape, public std::enable_shared_from_this<Stan
   void RemoveFromContainer();
   // Deletes a group left without live members, and so on upwards.
   static void DropIfEmpty(StandinShapePtr group);
+  // The control of the live effect whose group this is; empty for others.
+  StandinShapePtr EffectControlOf() const;
+  // The live groups of the effects this shape controls.
+  std::vector<StandinShapePtr> LiveEffectGroups() const;
+  // The effect group at or above this shape, if any, becomes a plain group
+  // (recorded); a change of the effect's shapes by other operations ends
+  // the effect so.
+  void LeaveEffect();
+  // Cuts the link between an effect group and its control (recorded).
+  void UnlinkEffect();
 
  private:
   friend class StandinLayer;
   void RecordState();
   void Revise();
+  void Place(const std::shared_ptr<StandinLayer>& layer, const StandinShapePtr& group, const StandinShape* neighbour,
+             bool below);
   // Puts the shape and everything under it on the layer (recorded).
   void SetLayerDeep(const std::shared_ptr<StandinLayer>& layer);
   // Moves a shape that is in no container yet (nothing to record).
@@ -227,11 +258,21 @@ class StandinSelectionShape : public IHostShape {
   void SetSize(double width, double height) override;
   HostShapeRangeRef AsRange() override;
   HostShapeRangeRef DuplicateAsRange(double dx, double dy) override;
+  HostShapeRef CombineSelection() override;
+  HostShapeRef CopyRef() override;
+
+  // The shapes it stands for, as the host lists them (only live ones).
+  std::vector<StandinShapePtr> Members() const { return MemberSource()(); }
+
+ protected:
+  // Where the shapes it stands for come from, asked anew at each read: the
+  // document's selection here.
+  virtual std::function<std::vector<StandinShapePtr>()> MemberSource() const;
+  std::shared_ptr<StandinDocument> Document() const;
 
  private:
-  std::shared_ptr<StandinDocument> Document() const;
-  // The selected shapes and their common box in millimetres (throws when
-  // nothing is selected).
+  // The shapes it stands for and their common box in millimetres (throws
+  // when there are none).
   std::vector<StandinShapePtr> Selected(standin::Box& box) const;
   std::weak_ptr<StandinDocument> document_;
 };
@@ -274,6 +315,7 @@ class StandinShapeRange : public IHostShapeRange,
   void Rotate(double angle) override;
   HostShapeRef Combine() override;
   void DeleteShapes() override;
+  HostShapeRangeRef SubRange(int first, int last) override;
 
   // The range's shapes that are still alive, in order (kept until a
   // document or the range changes).

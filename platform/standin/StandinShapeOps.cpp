@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -144,7 +145,41 @@ void StandinShape::SetRotationCenter(double x, double y) {
   Change().RotationCenter = Pt{d->ToMM(x), d->ToMM(y)};
 }
 
+void StandinShape::Skew(double angleX, double angleY) {
+  auto d = LiveDocument();
+  if (angleY != 0) throw HostError("Only horizontal skews are supported.");
+  if (!(std::abs(angleX) < 90)) throw HostError("A skew angle lies between -90 and 90 degrees.");
+  const standin::Box b = BoundsMM();
+  if (b.Empty()) throw HostError("An empty shape cannot be skewed.");
+  const double yRef = standin::Anchor(b, d->ReferencePoint()).Y;
+  const double t = std::tan(angleX * std::numbers::pi / 180);
+  StandinDocument::Edit edit(*d);
+  TransformMM(Affine{1, 0, -t, 1, t * yRef, 0});
+}
+
 // ---- IHostShape: layers, pieces, ranges -------------------------------------
+
+void StandinShape::PlaceBehind(const HostShapeRef& other) {
+  auto d = LiveDocument();
+  StandinShapePtr o = StandinShapeOf(other);
+  if (o->LiveDocument() != d) throw HostError("The other shape lies in another document.");
+  if (o.get() == this) throw HostError("A shape cannot be put behind itself.");
+  for (auto g = o->state_.Group.lock(); g; g = g->state_.Group.lock())
+    if (g.get() == this) throw HostError("A group cannot be put behind its own member.");
+  auto layer = o->state_.Layer.lock();
+  if (!layer) throw HostError("The other shape lies on no layer.");
+  StandinDocument::Edit edit(*d);
+  auto oldGroup = state_.Group.lock();
+  const auto oldLayer = state_.Layer.lock();
+  Change();
+  RemoveFromContainer();
+  state_.Group.reset();
+  InsertBelow(layer, o->state_.Group.lock(), o.get());
+  if (oldLayer != layer) SetLayerDeep(layer);
+  if (oldGroup != o->state_.Group.lock()) DropIfEmpty(oldGroup);
+}
+
+void StandinShape::RemoveFromSelection() { LiveDocument()->Deselect(*this); }
 
 void StandinShape::MoveToLayer(const HostLayerRef& layer) {
   auto d = LiveDocument();

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <numbers>
@@ -17,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/base/TextUtil.h"
@@ -140,6 +142,30 @@ class Writer {
  public:
   explicit Writer(std::string zelk) : z_(std::move(zelk)) {}
 
+  // One shape alone on a white canvas that is the box (on the page, Y up),
+  // stretched to whatever size it is drawn at.
+  void ShapeInBox(pugi::xml_node svg, const StandinShape& shape, const standin::Box& box) {
+    const double w = box.Right - box.Left, h = box.Top - box.Bottom;
+    svg.append_attribute("xmlns") = kSvgNamespace;
+    svg.append_attribute("xmlns:xlink") = kXlinkNamespace;
+    svg.append_attribute(("xmlns:" + z_).c_str()) = kZelkSvgNamespace;
+    svg.append_attribute("width") = (Num(w) + "mm").c_str();
+    svg.append_attribute("height") = (Num(h) + "mm").c_str();
+    svg.append_attribute("viewBox") = (Num(box.Left) + " 0 " + Num(w) + " " + Num(h)).c_str();
+    svg.append_attribute("preserveAspectRatio") = "none";
+    pugi::xml_node white = svg.append_child("rect");
+    white.append_attribute("x") = Num(box.Left).c_str();
+    white.append_attribute("y") = "0";
+    white.append_attribute("width") = Num(w).c_str();
+    white.append_attribute("height") = Num(h).c_str();
+    white.append_attribute("fill") = "#ffffff";
+    defs_.emplace(svg, z_);
+    std::map<std::string, int> names;
+    KeepDefinitions(shape, names);
+    Shape(svg, shape, box.Top);
+    defs_->Finish();
+  }
+
   void Document(pugi::xml_node svg, StandinDocument& d) {
     const auto& pages = d.Pages();
     const double w = pages.empty() ? 210 : pages.front()->WidthMM;
@@ -167,6 +193,7 @@ class Writer {
       active = d.ActiveStandinLayer();
     } catch (const HostError&) {
     }
+    LinkEffects(d);
     int index = 0;
     for (const auto& page : pages) {
       pugi::xml_node g = svg.append_child("g");
@@ -184,6 +211,9 @@ class Writer {
           if (s->State().Alive) Shape(lg, *s, page->HeightMM);
       }
     }
+    // Markers come after the pages: readers take the drawing's first
+    // element for its first page.
+    ArrowMarkers(svg, d);
     defs_->Finish();
   }
 
@@ -492,6 +522,7 @@ class Writer {
       case HostShapeKind::Group:
         n = parent.append_child("g");
         Extras(n, s);
+        EffectLink(n, shape);
         Opacity(n, s);
         for (const auto& member : s.Members)
           if (member->State().Alive) Shape(n, *member, h);
@@ -499,7 +530,10 @@ class Writer {
       default: return;
     }
     Extras(n, s);
+    EffectLink(n, shape);
     Paint(n, shape, h, strokeScale, frameScale != 1);
+    Arrows(n, s);
+    if (s.Type == HostShapeKind::Curve) SelectedNodes(n, s.Curve);
   }
 
   // What only this host keeps: names, effects, rotation.
@@ -511,10 +545,118 @@ class Writer {
     if (s.RotationCenter) Z(n, "rotation-center", Num(s.RotationCenter->X) + " " + Num(s.RotationCenter->Y));
   }
 
+  // ---- Live effects, selected nodes and arrow heads ----------------------------------
+
+  // Every control of a live effect gets a number (in the order the
+  // document holds them), by which its effect groups name it.
+  void LinkEffects(StandinDocument& d) {
+    const std::function<void(const std::vector<StandinShapePtr>&)> visit =
+        [&](const std::vector<StandinShapePtr>& shapes) {
+          for (const auto& s : shapes) {
+            if (!s->State().Alive) continue;
+            if (!s->LiveEffectGroups().empty() && !controls_.count(s.get()))
+              controls_.emplace(s.get(), static_cast<int>(controls_.size()) + 1);
+            visit(s->State().Members);
+          }
+        };
+    for (const auto& page : d.Pages())
+      for (const auto& layer : page->Layers) visit(layer->Shapes());
+  }
+
+  void EffectLink(pugi::xml_node n, const StandinShape& shape) {
+    if (const auto it = controls_.find(&shape); it != controls_.end()) Z(n, "effect-id", std::to_string(it->second));
+    const StandinShapePtr control = shape.EffectControlOf();
+    if (!control) return;
+    const auto it = controls_.find(control.get());
+    if (it == controls_.end()) return;
+    Z(n, "effect", shape.State().EffectKind == StandinEffectKind::Extrude ? "extrude" : "contour");
+    Z(n, "control", std::to_string(it->second));
+  }
+
+  // The selected nodes, counted through the curve from 1.
+  void SelectedNodes(pugi::xml_node n, const CurveData& c) {
+    std::string list;
+    size_t k = 0;
+    for (const SubPathData& sp : c.SubPaths)
+      for (const NodeData& node : sp.Nodes) {
+        ++k;
+        if (node.Selected) list += (list.empty() ? "" : " ") + std::to_string(k);
+      }
+    if (!list.empty()) Z(n, "selected-nodes", list);
+  }
+
+  // An arrow head as a marker drawn in units of the outline's width, the
+  // path's end at the origin, pointing along the path (at the start, away
+  // from it).
+  static std::string ArrowId(int kind, bool start, const StandinColorValue& color) {
+    int r, g, b;
+    color.ToRGB(r, g, b);
+    return "zelk-arrow-" + std::to_string(kind) + (start ? "-start-" : "-end-") + Hex(r, g, b).substr(1);
+  }
+
+  void ArrowMarkers(pugi::xml_node svg, StandinDocument& d) {
+    std::map<std::string, std::tuple<int, bool, StandinColorValue>> used;
+    const std::function<void(const std::vector<StandinShapePtr>&)> visit =
+        [&](const std::vector<StandinShapePtr>& shapes) {
+          for (const auto& s : shapes) {
+            if (!s->State().Alive) continue;
+            const StandinOutlineValue& o = s->State().Outline;
+            if (o.Visible && o.StartArrow > 0)
+              used[ArrowId(o.StartArrow, true, o.Color)] = {o.StartArrow, true, o.Color};
+            if (o.Visible && o.EndArrow > 0) used[ArrowId(o.EndArrow, false, o.Color)] = {o.EndArrow, false, o.Color};
+            visit(s->State().Members);
+          }
+        };
+    for (const auto& page : d.Pages())
+      for (const auto& layer : page->Layers) visit(layer->Shapes());
+    if (used.empty()) return;
+    pugi::xml_node defs = svg.append_child("defs");
+    for (const auto& [id, what] : used) {
+      const auto& [kind, start, color] = what;
+      int r, g, b;
+      color.ToRGB(r, g, b);
+      pugi::xml_node m = defs.append_child("marker");
+      m.append_attribute("id") = id.c_str();
+      m.append_attribute("markerUnits") = "strokeWidth";
+      m.append_attribute("markerWidth") = "1";
+      m.append_attribute("markerHeight") = "1";
+      m.append_attribute("orient") = "auto";
+      m.append_attribute("overflow") = "visible";
+      const double x = start ? -1 : 1;  // the start's head points back
+      const StandinArrowHeadShape head = ArrowHeadShape(kind);
+      std::string data;
+      for (const Pt& q : head.Points) data += (data.empty() ? "M " : " L ") + Num(x * q.X + 0.0) + " " + Num(q.Y);
+      if (!head.Open) data += " Z";
+      pugi::xml_node path = m.append_child("path");
+      path.append_attribute("d") = data.c_str();
+      if (head.Open) {
+        path.append_attribute("fill") = "none";
+        path.append_attribute("stroke") = Hex(r, g, b).c_str();
+        path.append_attribute("stroke-width") = "1";
+      } else {
+        path.append_attribute("fill") = Hex(r, g, b).c_str();
+      }
+    }
+  }
+
+  void Arrows(pugi::xml_node n, const StandinShapeState& s) {
+    const StandinOutlineValue& o = s.Outline;
+    if (!o.Visible) return;
+    if (o.StartArrow > 0) {
+      Z(n, "start-arrow", std::to_string(o.StartArrow));
+      n.append_attribute("marker-start") = ("url(#" + ArrowId(o.StartArrow, true, o.Color) + ")").c_str();
+    }
+    if (o.EndArrow > 0) {
+      Z(n, "end-arrow", std::to_string(o.EndArrow));
+      n.append_attribute("marker-end") = ("url(#" + ArrowId(o.EndArrow, false, o.Color) + ")").c_str();
+    }
+  }
+
   std::string z_;
   std::optional<svg::PaintDefinitions> defs_;
   std::set<std::string> idNames_;  // names written as ids
   std::set<const StandinShape*> keptWrite_;  // shapes written as the elements they were read from
+  std::map<const StandinShape*, int> controls_;
 };
 
 std::string ReadWholeFile(const std::string& path) {
@@ -678,6 +820,18 @@ void WriteSvgDocument(StandinDocument& document, const std::string& path) {
     throw StandinFileError("Cannot write the drawing " + Quoted(path) + ": " + reason + ".");
   document.SetFileName(path);
   document.MarkSaved();
+}
+
+std::string SvgOfShapeInBox(const StandinShape& shape, const standin::Box& box) {
+  try {
+    pugi::xml_document xml;
+    Writer("zelk").ShapeInBox(xml.append_child("svg"), shape, box);
+    std::ostringstream out;
+    xml.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+    return out.str();
+  } catch (const BadFile& e) {
+    throw StandinFileError("Cannot draw the shape: " + e.Reason + ".");
+  }
 }
 
 }  // namespace zelk

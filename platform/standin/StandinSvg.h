@@ -66,5 +66,8 @@ std::shared_ptr<StandinDocument> ReadSvgDocument(const std::string& path);
 std::shared_ptr<StandinDocument> ParseSvgDocument(std::string_view text, const std::string& fileName);
 void WriteSvgDocument(StandinDocument& document, const std::string& path);
 std::string SvgDocumentText(StandinDocument& document);
+// An SVG drawing of one shape alone on white, its canvas the box (on the
+// page, millimetres) stretched to any size it is drawn at.
+std::string SvgOfShapeInBox(const StandinShape& shape, const standin::Box& box);
 
 }  // namespace zelk

@@ -365,6 +365,7 @@ class Reader {
     if (base.Blend) ++notes_.BlendModes;
     for (pugi::xml_node child : root.children()) {
       if (child.type() != pugi::node_element) continue;
+      if (Local(child) == "defs") continue;  // definitions draw nothing of their own
       if (Local(child) == "g" && Z(child, "page")) {
         double pw = w, ph = h;
         if (auto a = Z(child, "width")) pw = ParseNumber(a, "page width");
@@ -386,6 +387,7 @@ class Reader {
     for (const auto& page : doc_->Pages())
       if (page->Layers.empty()) doc_->AddLayer(page, "Layer 1");
     doc_->SetActiveLayer(active_ ? active_ : firstPage->Layers.front());
+    ResolveEffectLinks();
     doc_->SetReadApproximations(notes_.Text());
     return doc_;
   }
@@ -1252,7 +1254,7 @@ class Reader {
   // read from it (see StandinSvgKept.h). Copies made by uses keep nothing
   // of their own (the use is kept), nor do elements that inherit markers.
   void KeepAsRead(pugi::xml_node n, const Style& st, const Ctx& ctx, const StandinShapePtr& shape) {
-    if (!(st.Mask || st.Filter || st.Blend || st.MarkerStart || st.MarkerMid || st.MarkerEnd)) return;
+    if (!(st.Mask || st.Filter || st.Blend || ForeignMarkers(n, st))) return;
     if (ctx.InClone || ctx.ForBounds || !shape->State().Link.empty()) return;
     const Style& parent = *ctx.Parent;
     auto k = std::make_shared<StandinKeptElement>();
@@ -1664,9 +1666,9 @@ class Reader {
                      : s.Curve.SubPaths.size() == 1 ? StandinShapeState::kEvenOddFillRule
                                                     : StandinShapeState::kHostFillRule;
       }
-      if (st.MarkerStart) ++notes_.Markers;
+      if (st.MarkerStart && !Z(n, "start-arrow")) ++notes_.Markers;
       if (st.MarkerMid) ++notes_.Markers;
-      if (st.MarkerEnd) ++notes_.Markers;
+      if (st.MarkerEnd && !Z(n, "end-arrow")) ++notes_.Markers;
     } else if (name == "text") {
       if (Z(n, "font-size") || Z(n, "align") || Z(n, "frame")) {
         s = OwnText(n, st, toPage);
@@ -1678,6 +1680,7 @@ class Reader {
       return out;
     }
     PaintShape(s, n, st, s.Type == HostShapeKind::Curve ? StrokeScale(toPage) : StrokeScale(s.Matrix), toPage, ctx);
+    OwnExtras(s, n);
     // A curve's outline is one width wherever it runs; SVG draws it in the
     // curve's own coordinates, slanted and stretched with them.
     if (s.Type == HostShapeKind::Curve && s.Outline.Visible && !Conformal(toPage)) ++notes_.EvenOutlines;
@@ -2305,6 +2308,7 @@ class Reader {
     }
     if (name == "g" || name == "a") {
       const StandinShapePtr g = Group(n, st, ctx);
+      NoteEffectLink(n, g);
       inner.Into = {ctx.Into.Layer, g};
       inner.ToPage = toPage;
       inner.Parent = &st;
@@ -2341,7 +2345,9 @@ class Reader {
     }
     for (StandinShapeState& s : leaves) {
       s.Name = NameOf(n, ctx);
-      Attach(NewShape(std::move(s), ctx), into);
+      const StandinShapePtr shape = NewShape(std::move(s), ctx);
+      NoteEffectLink(n, shape);
+      Attach(shape, into);
     }
   }
 
@@ -2673,6 +2679,70 @@ class Reader {
     s = std::move(whole);
     return true;
   }
+
+  // ---- Live effects, selected nodes and arrow heads of this host ------------------
+
+  // Markers other than this host's arrow heads (which come back from its
+  // own attributes).
+  bool ForeignMarkers(pugi::xml_node n, const Style& st) const {
+    return (st.MarkerStart && !Z(n, "start-arrow")) || st.MarkerMid || (st.MarkerEnd && !Z(n, "end-arrow"));
+  }
+
+  // What this host keeps of a shape beyond its look: the arrow heads at its
+  // outline's ends, a curve's selected nodes (counted through the curve
+  // from 1; numbers beyond it are passed over).
+  void OwnExtras(StandinShapeState& s, pugi::xml_node n) const {
+    const auto arrow = [&](const char* name) {
+      const char* text = Z(n, name);
+      if (!text) return 0;
+      const double v = ParseNumber(text, "arrow head");
+      return v >= 1 && v <= kStandinArrowHeadCount && v == std::floor(v) ? static_cast<int>(v) : 0;
+    };
+    s.Outline.StartArrow = arrow("start-arrow");
+    s.Outline.EndArrow = arrow("end-arrow");
+    const char* selected = Z(n, "selected-nodes");
+    if (!selected || s.Type != HostShapeKind::Curve) return;
+    std::vector<NodeData*> nodes;
+    for (SubPathData& sp : s.Curve.SubPaths)
+      for (NodeData& node : sp.Nodes) nodes.push_back(&node);
+    NumberReader r(selected);
+    while (!r.AtEnd()) {
+      const double k = r.Number();
+      if (k >= 1 && k <= static_cast<double>(nodes.size()) && k == std::floor(k))
+        nodes[static_cast<size_t>(k) - 1]->Selected = true;
+    }
+  }
+
+  // A live effect's group names its control by the number the control
+  // carries; the links are made once every shape is read.
+  void NoteEffectLink(pugi::xml_node n, const StandinShapePtr& shape) {
+    if (const char* id = Z(n, "effect-id")) controls_[id] = shape;
+    const char* kind = Z(n, "effect");
+    const char* control = Z(n, "control");
+    if (!kind || !control || shape->State().Type != HostShapeKind::Group) return;
+    const std::string k = kind;
+    if (k != "contour" && k != "extrude") return;
+    effectGroups_.push_back({shape, k == "extrude" ? StandinEffectKind::Extrude : StandinEffectKind::Contour, control});
+  }
+
+  void ResolveEffectLinks() {
+    for (const auto& link : effectGroups_) {
+      const auto it = controls_.find(link.Control);
+      if (it == controls_.end() || it->second == link.Group || !it->second->State().Alive || !link.Group->State().Alive)
+        continue;
+      link.Group->BuildState().EffectKind = link.Kind;
+      link.Group->BuildState().EffectOf = it->second;
+      it->second->BuildState().EffectGroups.push_back(link.Group);
+    }
+  }
+
+  struct EffectLink {
+    StandinShapePtr Group;
+    StandinEffectKind Kind;
+    std::string Control;
+  };
+  std::map<std::string, StandinShapePtr> controls_;
+  std::vector<EffectLink> effectGroups_;
 
   static constexpr const char* kSvgUri = "http://www.w3.org/2000/svg";
 

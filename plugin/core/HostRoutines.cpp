@@ -131,4 +131,14 @@ TCurveConversion ConvertSelectionToCurves(bool useOwnGroup) {
   return conversion;
 }
 
+void SelectInListedOrder(const std::vector<HostShapeRef>& shapes) {
+  for (auto s = shapes.rbegin(); s != shapes.rend(); ++s) {
+    try {
+      HostSelectShape(*s);
+    } catch (const HostError&) {
+      // A shape that no longer exists cannot be selected; the others can.
+    }
+  }
+}
+
 }  // namespace zelk

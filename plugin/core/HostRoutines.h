@@ -1,9 +1,13 @@
 #pragma once
 // Routines that work on the host document for many tools: the
-// document-scale warning and the conversion of the selection to curves.
+// document-scale warning, the conversion of the selection to curves and
+// selecting shapes back in their order.
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/host/HostTypes.h"
 
 namespace zelk {
 
@@ -30,5 +34,11 @@ struct TCurveConversion {
 // inside the caller's group. A shape that fails to convert is passed over
 // and counted in NotConverted.
 TCurveConversion ConvertSelectionToCurves(bool useOwnGroup);
+
+// Adds the shapes to the selection so that it lists them in the given
+// order (the host lists the shape selected last first): a selection read
+// as items 1 to n and selected back this way is as it was. A shape that no
+// longer exists is passed over.
+void SelectInListedOrder(const std::vector<HostShapeRef>& shapes);
 
 }  // namespace zelk

@@ -1062,7 +1062,8 @@ bool ExportKeptSelection(const HostDocumentRef& doc, std::vector<HostShapeRef>& 
       }
     }
     HostClearSelection(doc);
-    for (const HostShapeRef& s : kept) HostSelectShape(s);
+    // Selected back so that the selection lists them as before.
+    for (auto s = kept.rbegin(); s != kept.rend(); ++s) HostSelectShape(*s);
     // A file of an earlier run must not pass for this selection, should
     // the host not write one.
     DeleteFileAt(kCmxExchangeFile);
@@ -1104,13 +1105,7 @@ bool ExportSelectionToCmx(TCmxExportCounts& Counts) {
     }
     HostUndo(doc, 1);  // the conversion
     CommandGroupScope reselect(doc, "Zelk 6");
-    for (const HostShapeRef& s : kept) {
-      try {
-        HostSelectShape(s);
-      } catch (const std::exception&) {
-        break;
-      }
-    }
+    SelectInListedOrder(kept);
   } catch (const std::exception&) {
   }
   return result;

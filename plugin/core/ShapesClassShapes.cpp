@@ -420,13 +420,7 @@ void TZelkShapes::CollectDataFromSelection(bool LeaveConvertedToCurves) {
   if (!LeaveConvertedToCurves) HostUndo(document, 1);
 
   CommandGroupScope selecting(document, "Zelk 6");
-  for (const HostShapeRef& s : LeaveConvertedToCurves ? convertedSelection : userSelection) {
-    try {
-      HostSelectShape(s);
-    } catch (const HostError&) {
-      // A shape that no longer exists cannot be selected; the others can.
-    }
-  }
+  SelectInListedOrder(LeaveConvertedToCurves ? convertedSelection : userSelection);
   selecting.Close();
   optimize.Restore();
 }

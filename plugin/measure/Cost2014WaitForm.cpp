@@ -162,13 +162,7 @@ bool ReadCostItems(bool lengthMode, TCostData& data) {
   }
   try {
     HostClearSelection(doc);
-    for (const HostShapeRef& s : userSelection) {
-      try {
-        HostSelectShape(s);
-      } catch (const HostError&) {
-        // A shape that no longer exists cannot be selected; the others can.
-      }
-    }
+    SelectInListedOrder(userSelection);
   } catch (const HostError&) {
     // The selection stays as the host left it.
   }

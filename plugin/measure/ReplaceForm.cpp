@@ -169,7 +169,8 @@ void ReplaceWithMaster(const TReplaceState& state, const std::function<void(int)
     if (progress) progress(static_cast<int>(std::trunc(static_cast<double>(i) / n * 100)));
   }
   HostClearSelection(edit.Document());
-  for (const HostShapeRef& entry : entries) HostSelectShape(entry);
+  // The copies selected as their originals were listed.
+  for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) HostSelectShape(*entry);
   edit.Close();
 }
 

@@ -73,9 +73,12 @@ class StandinHostFixture : public PresenterFixture {
     if (HostRangeCount(found) != 1) throw HostError("no single shape named " + name);
     return HostRangeItem(found, 1);
   }
+  // Makes the selection list the shapes in the order named: the host lists
+  // the shape selected last first, so they are selected from the last
+  // named to the first.
   void Select(std::initializer_list<const char*> names) {
     HostClearSelection(doc);
-    for (const char* n : names) HostSelectShape(Named(n));
+    for (auto n = std::rbegin(names); n != std::rend(names); ++n) HostSelectShape(Named(*n));
   }
   std::vector<StandinShapePtr> Selection() const { return doc->Selection(); }
   std::string Svg() const { return SvgDocumentText(*doc); }

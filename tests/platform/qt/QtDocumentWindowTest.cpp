@@ -155,8 +155,8 @@ TEST_F(QtDocumentWindowTest, ClicksShiftClicksRubberBandsAndKeysSelect) {
   };
   click(30, 60);  // the O's stroke
   EXPECT_EQ(Selected(), "O");
-  click(120, 60, Qt::ShiftModifier);  // the D's stem
-  EXPECT_EQ(Selected(), "O D");
+  click(120, 60, Qt::ShiftModifier);  // the D's stem, listed first as the one selected last
+  EXPECT_EQ(Selected(), "D O");
   click(30, 60, Qt::ShiftModifier);  // again: out
   EXPECT_EQ(Selected(), "D");
   click(60, 60);  // in the O's hole, far from the frame: nothing

@@ -233,8 +233,8 @@ TEST_F(StandinCurveCutTest, SubPathsAppendedAndDeletedAndRangesCopiedAndDeleted)
   EXPECT_EQ(HostSubPathsCount(HostCurveSubPaths(HostShapeCurve(b))), 1);
 
   // Copies of the selection as a range, the selection kept.
-  HostSelectShape(b);
   HostSelectShape(a);
+  HostSelectShape(b);
   const HostShapeRef sel = HostSelectionShape(app_);
   HostShapeOp45(sel);
   const HostShapeRangeRef copies = HostDuplicateAsRange(sel, 12, 0);

@@ -92,7 +92,7 @@ TEST_F(StandinDocumentTest, UndoRefusesWhatItCannotDoAndChangesNothing) {
   EXPECT_THROW(HostUndo(Doc(), 2), HostError);
   EXPECT_THROW(HostEndCommandGroup(Doc()), HostError);
   HostBeginCommandGroup(Doc(), "Open");
-  EXPECT_THROW(HostUndo(Doc(), 1), HostError);
+  EXPECT_THROW(HostUndo(Doc(), 2), HostError);  // an open group takes back only its own changes
   HostEndCommandGroup(Doc());
   EXPECT_EQ(ShapeCount(), 1);
   EXPECT_EQ(doc_->UndoSteps(), 2);
@@ -241,12 +241,12 @@ TEST_F(StandinDocumentTest, SelectionFindAllAndCollections) {
   const HostShapeRef a = Rect(0, 10, 10, 0);
   const HostShapeRef b = Rect(20, 10, 30, 0);
   Rect(40, 10, 50, 0);
-  HostSelectShape(b);
   HostSelectShape(a);
-  HostSelectShape(b);  // once only
+  HostSelectShape(b);
+  HostSelectShape(a);  // once only
   const HostShapesRef selected = HostShapeShapes(HostSelectionShape(App()));
   ASSERT_EQ(HostShapesCount(selected), 2);
-  EXPECT_EQ(HostShapesItem(selected, 1), b);
+  EXPECT_EQ(HostShapesItem(selected, 1), b);  // the shape selected last
   EXPECT_THROW(HostShapesItem(selected, 3), HostError);
   ExpectBox(HostSelectionShape(App()), 0, 0, 30, 10);
 

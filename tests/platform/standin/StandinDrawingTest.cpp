@@ -10,7 +10,10 @@
 
 #include "platform/canvas/Bitmap.h"
 #include "platform/canvas/BitmapFile.h"
+#include "platform/host/HostApplication.h"
 #include "platform/host/HostDocument.h"
+#include "platform/host/HostLayer.h"
+#include "platform/host/HostOutline.h"
 #include "platform/host/HostShape.h"
 #include "platform/standin/StandinDrawing.h"
 #include "platform/standin/StandinHost.h"
@@ -206,6 +209,21 @@ TEST_F(StandinDrawingTest, HairlinesAreOnePixelWideAndUnreadablePicturesShowACro
   const Bitmap c = Draw();
   EXPECT_EQ(At(c, 8, 13), RgbColor(0xE0, 0xE0, 0xE0));
   EXPECT_LT(RedOf(At(c, 15, 13)), 0xB0);  // on the cross, the box's middle
+}
+
+TEST_F(StandinDrawingTest, ArrowHeadsShowAtTheEndsOfAnOutline) {
+  // A line 1 mm wide along the empty top of the page, a triangle at its
+  // end and a dot at its start, six and four widths long.
+  const HostShapeRef line = HostCreateLineSegment(doc_->ActiveLayer(), 40, 57.5, 75, 57.5);
+  HostSetOutlineWidth(HostShapeOutline(line), 1);
+  const HostArrowHeadsRef heads = HostArrowHeads(app_);
+  HostSetOutlineEndArrow(HostShapeOutline(line), HostArrowHeadsItem(heads, 4));
+  HostSetOutlineStartArrow(HostShapeOutline(line), HostArrowHeadsItem(heads, 3));
+  const Bitmap b = Draw();
+  EXPECT_EQ(At(b, 70, 59.2), ColorBlack);    // the triangle beside the line
+  EXPECT_EQ(At(b, 41.5, 58.8), ColorBlack);  // the dot
+  EXPECT_EQ(At(b, 57, 58.8), ColorWhite);    // the line alone
+  EXPECT_EQ(At(b, 76.5, 57.5), ColorWhite);  // nothing past the tip
 }
 
 TEST_F(StandinDrawingTest, OutlinesAreKeptUntilAShapeChangesAndOnlyWhatIsInViewIsDrawn) {

@@ -6,16 +6,23 @@
 
 #include <string>
 
+#include "platform/base/TextUtil.h"
+#include "platform/canvas/Bitmap.h"
+#include "platform/canvas/BitmapFile.h"
 #include "platform/host/HostApplication.h"
+#include "platform/host/HostColor.h"
 #include "platform/host/HostDocument.h"
 #include "platform/host/HostLayer.h"
+#include "platform/host/HostOutline.h"
 #include "platform/host/HostPage.h"
 #include "platform/host/HostShape.h"
 #include "platform/host/HostShapes.h"
 #include "platform/host/HostView.h"
-#include "platform/canvas/Bitmap.h"
 #include "platform/standin/StandinHost.h"
+#include "platform/standin/StandinShape.h"
+#include "platform/standin/StandinSvg.h"
 #include "platform/ui/HeadlessPresenter.h"
+#include "support/RsvgRender.h"
 #include "support/TempRoot.h"
 
 namespace zelk {
@@ -155,6 +162,85 @@ TEST_F(StandinPagesTest, ClicksAndAreasComeFromTheScriptAndEscWhenItEnds) {
   auto other = app_->NewDocument();
   app_->SetPickSource([](bool) { return StandinPick{HostUserInput::TimedOut}; });
   EXPECT_EQ(HostGetUserClick(other, x, y, shift, 1, 0, 2), HostUserInput::TimedOut);
+}
+
+TEST_F(StandinPagesTest, PagesAddedAfterAPageTakeTheActivePagesLayerNamesEmpty) {
+  const HostPageRef first = HostActivePage(App());
+  const HostLayerRef front = HostCreateLayer(first, "Front");
+  HostCreateRectangle(front, 0, 1, 1, 0);
+  HostAppendPages(Doc(), 1);
+  EXPECT_EQ(HostApplicationOf(Doc()), App());
+
+  HostBeginCommandGroup(Doc(), "Draft");
+  const HostPageRef added = HostAddPages(Doc(), 1, 0, 1, 297, 210);
+  EXPECT_EQ(HostPageIndex(added), 2);
+  EXPECT_DOUBLE_EQ(HostPageSizeWidth(added), 297);
+  const HostLayersRef layers = HostPageLayers(added);
+  ASSERT_EQ(HostPageLayersCount(layers), 2);
+  EXPECT_EQ(HostLayerName(HostPageLayersItem(layers, 1)), "Layer 1");
+  EXPECT_EQ(HostLayerName(HostPageLayersItem(layers, 2)), "Front");
+  EXPECT_EQ(HostShapesCount(HostLayerShapes64(HostPageLayersItem(layers, 2))), 0);
+  const HostLayerRef mine = HostCreateLayer(added, "Zelk 6");
+  EXPECT_EQ(HostPageLayersCount(layers), 3);
+  EXPECT_EQ(HostPageLayersItem(layers, 3), mine);
+  HostSetPageName(added, "Zelk 6");
+  EXPECT_EQ(HostPageIndex(HostAddPages(Doc(), 1, -1, 1, 100, 100)), 1);  // before the first
+  HostEndCommandGroup(Doc());
+  ASSERT_EQ(doc_->Pages().size(), 4u);
+  EXPECT_EQ(doc_->Pages()[2]->Name, "Zelk 6");
+  EXPECT_EQ(HostPageIndex(HostActivePage(App())), 2);  // the active page stays (now second)
+
+  HostUndo(Doc(), 1);
+  ASSERT_EQ(doc_->Pages().size(), 2u);
+  EXPECT_EQ(doc_->Pages()[0]->Layers.size(), 2u);
+  EXPECT_THROW(HostAddPages(Doc(), 1, 0, 3, 10, 10), HostError);
+  EXPECT_THROW(HostAddPages(Doc(), 1, 0, 1, 0, 10), HostError);
+}
+
+TEST_F(StandinPagesTest, ArrowHeadsAndColoursOfThreeComponents) {
+  const HostShapeRef line = HostCreateLineSegment(HostActiveLayer(App()), 0, 0, 10, 0);
+  const HostArrowHeadsRef heads = HostArrowHeads(App());
+  ASSERT_GE(HostArrowHeadsCount(heads), 4);
+  HostSetOutlineStartArrow(HostShapeOutline(line), HostArrowHeadsItem(heads, 4));
+  HostSetOutlineEndArrow(HostShapeOutline(line), HostArrowHeadsItem(heads, 1));
+  const StandinOutlineValue& o = StandinShapeOf(line)->State().Outline;
+  EXPECT_EQ(o.StartArrow, static_cast<int>(StandinArrowHeadKind::Triangle));
+  EXPECT_EQ(o.EndArrow, 1);
+  EXPECT_THROW(HostArrowHeadsItem(heads, 5), HostError);
+  const HostColorRef grey = HostCreateColor3(App(), 200, 200, 200);
+  EXPECT_EQ(HostColorGreen(grey), 200);
+  HostSetColor3(HostOutlineColor(HostShapeOutline(line)), 10, 20, 30);
+  EXPECT_EQ(HostColorBlue(HostOutlineColor(HostShapeOutline(line))), 30);
+  EXPECT_THROW(HostCreateColor3(App(), 256, 0, 0), HostError);
+
+  // Kept in the drawing, and drawn by other programs as markers.
+  const std::string text = SvgDocumentText(*doc_);
+  EXPECT_NE(text.find("marker-start=\"url(#zelk-arrow-4-start-0a141e)\""), std::string::npos);
+  EXPECT_NE(text.find("<marker id=\"zelk-arrow-1-end-0a141e\""), std::string::npos);
+  const auto back = ParseSvgDocument(text, "arrows.svg");
+  EXPECT_EQ(back->ReadApproximations(), "");
+  EXPECT_EQ(StandinShapeOf(back->TopLevelShapes()[0])->State().Outline.StartArrow, 4);
+  EXPECT_EQ(SvgDocumentText(*back), text);
+
+  // An independent reader draws the heads: triangles 6 outline widths
+  // long at both ends of a line 1 mm wide from x = 10 to 40 mm.
+  const auto small = app_->NewDocument(50, 20);
+  const HostShapeRef arrow = HostCreateLineSegment(HostActiveLayer(App()), 10, 10, 40, 10);
+  HostSetOutlineWidth(HostShapeOutline(arrow), 1);
+  HostSetOutlineStartArrow(HostShapeOutline(arrow), HostArrowHeadsItem(heads, 4));
+  HostSetOutlineEndArrow(HostShapeOutline(arrow), HostArrowHeadsItem(heads, 4));
+  test::TempRoot root;
+  WriteSvgDocument(*small, (root / "arrow.svg").string());
+  const std::string png = (root / "arrow.png").string();
+  if (!test::RenderWithRsvg((root / "arrow.svg").string(), png, 500, 200)) GTEST_SKIP() << "rsvg-convert is missing";
+  const Bitmap shown = DecodePicture(*ReadBinaryFile(png));
+  const auto dark = [&](double x, double y) {
+    return shown.Pixel(static_cast<int>(x * 10), static_cast<int>((20 - y) * 10)) == 0;
+  };
+  EXPECT_TRUE(dark(36, 11.2));   // the end's head, beside the line
+  EXPECT_TRUE(dark(14, 11.2));   // the start's
+  EXPECT_FALSE(dark(25, 11.2));  // the line alone between them
+  EXPECT_FALSE(dark(42, 10));    // nothing beyond the tip
 }
 
 }  // namespace

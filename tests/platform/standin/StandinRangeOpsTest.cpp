@@ -50,8 +50,9 @@ using V = std::vector<std::string>;
 
 TEST_F(StandinRangeOpsTest, SelectionRangesComeInSelectionOrderAndRangeSelectReplacesIt) {
   const HostShapeRef a = Rect("a", 0, 0, 10, 10), b = Rect("b", 20, 0, 30, 10), c = Rect("c", 40, 0, 50, 10);
-  HostSelectShape(c);
+  // The shape selected last comes first.
   HostSelectShape(a);
+  HostSelectShape(c);
   EXPECT_EQ(SelectedNames(), (V{"c", "a"}));
   EXPECT_EQ(Names(HostDocumentRange(Doc())), (V{"c", "a"}));
   EXPECT_EQ(Names(HostShapeRange131(HostSelectionShape(App()))), (V{"c", "a"}));
@@ -255,8 +256,8 @@ TEST_F(StandinRangeOpsTest, AGroupTakesItsTopmostMembersPlaceAndKeepsTheirOrder)
 // run again.
 TEST_F(StandinRangeOpsTest, UndoBringsBackTheSelectionTheCommandGroupBeganWith) {
   const HostShapeRef a = Rect("a", 0, 0, 10, 10), b = Rect("b", 20, 0, 30, 10), c = Rect("c", 40, 0, 50, 10);
-  HostSelectShape(b);
   HostSelectShape(a);
+  HostSelectShape(b);
   for (int run = 0; run < 2; ++run) {
     HostBeginCommandGroup(Doc(), "export");
     HostGroupSelection(HostSelectionShape(App()));

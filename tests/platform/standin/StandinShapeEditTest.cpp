@@ -265,8 +265,8 @@ TEST_F(StandinShapeEditTest, GroupsAndTheSelectionSetTheFillAndOutlineOfEverySha
 
 TEST_F(StandinShapeEditTest, DuplicatingTheSelectionCopiesEveryShapeInPlaceAndSelectsTheCopies) {
   const HostShapeRef a = Rect(0, 0, 1, 1), b = Rect(5, 5, 6, 6);
-  HostSelectShape(b);
   HostSelectShape(a);
+  HostSelectShape(b);
   const HostShapeRef copies = HostDuplicateShape(HostSelectionShape(App()), 0, 0);
   const HostShapesRef selected = HostShapeShapes(HostSelectionShape(App()));
   ASSERT_EQ(HostShapesCount(selected), 2);

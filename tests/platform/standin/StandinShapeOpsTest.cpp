@@ -76,8 +76,8 @@ TEST_F(StandinShapeOpsTest, AllShapesOpensGroupsAtAnyDepth) {
   using V = std::vector<std::string>;
   EXPECT_EQ(Names(HostShapeAllShapes(Named("pair"))), (V{"a", "b"}));
   EXPECT_EQ(Names(HostShapeAllShapes(Named("c"))), (V{"c"}));
-  HostSelectShape(Named("c"));
   HostSelectShape(Named("pair"));
+  HostSelectShape(Named("c"));
   EXPECT_EQ(Names(HostShapeAllShapes(HostSelectionShape(App()))), (V{"c", "a", "b"}));
 
   // A range as a shapes collection: found recursively, groups before their

@@ -134,9 +134,10 @@ class CurveDuplicatesTest : public test::StandinHostFixture {
     for (int i = 1; i <= HostShapesCount(shapes); ++i) out.push_back(HostGetShapeName(HostShapesItem(shapes, i)));
     return out;
   }
+  // The selected shapes in stacking order.
   std::vector<std::string> Selected() const {
     std::vector<std::string> out;
-    for (const StandinShapePtr& s : doc->Selection()) out.push_back(s->Name());
+    for (const StandinShapePtr& s : doc->SelectionInStackingOrder()) out.push_back(s->Name());
     return out;
   }
   static std::string Found(int n, const char* then) { return "Found duplicates: " + std::to_string(n) + "\n" + then; }

@@ -27,9 +27,10 @@ class SearchTest : public test::StandinHostFixture {
     HostClearSelection(doc);
     for (const std::string& n : names) HostSelectShape(Named(n));
   }
+  // The shapes found, in stacking order.
   std::vector<std::string> Selected() const {
     std::vector<std::string> out;
-    for (const StandinShapePtr& s : doc->Selection()) out.push_back(s->Name());
+    for (const StandinShapePtr& s : doc->SelectionInStackingOrder()) out.push_back(s->Name());
     return out;
   }
   // The master from the named shape (the tool with argument 0).

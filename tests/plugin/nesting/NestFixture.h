@@ -77,7 +77,7 @@ class NestTest : public StandinHostFixture {
     if (doc) app->CloseDocument(doc);
     Open(svg);
     HostClearSelection(doc);
-    for (const StandinShapePtr& s : doc->TopLevelShapes()) doc->Select(s);
+    doc->SetSelection(doc->TopLevelShapes());  // all of them, in stacking order
     collection = std::make_unique<TZelkShapes>();
     return LoadNestShapesFromSelection(S, *collection);
   }

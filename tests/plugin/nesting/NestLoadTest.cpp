@@ -238,9 +238,24 @@ TEST_F(NestTest, UseLastAsContainerTakesEffectAtTheNextLoad) {
   EXPECT_EQ(Rec(1).UserAttr, 0x111);
 }
 
+TEST_F(NestTest, TheContainerIsTheShapeSelectedLast) {
+  TNestDialogValues v;
+  v.Use_Last_As_Container = true;
+  ASSERT_TRUE(Load(kShapes));
+  ReadNestParameters(S, v, Shapes());
+  // Picked one by one, the ring last: it comes first and holds the rest.
+  HostClearSelection(doc);
+  for (const char* name : {"text8", "apart", "ring"}) HostSelectShape(Named(name));
+  collection = std::make_unique<TZelkShapes>();
+  ASSERT_TRUE(LoadNestShapesFromSelection(S, *collection));
+  EXPECT_EQ(HostGetShapeName(Rec(0).Original.OriginalShape), "ring");
+  EXPECT_EQ(Rec(0).UserAttr, 0x1111);
+  EXPECT_EQ(HostGetShapeName(Rec(2).Original.OriginalShape), "text8");
+}
+
 TEST_F(NestTest, AFailingShapeIsIsolatedAndTheHostChangesAreUndone) {
   Open(test::Drawing(kShapes));
-  for (const StandinShapePtr& s : doc->TopLevelShapes()) doc->Select(s);
+  doc->SetSelection(doc->TopLevelShapes());  // all of them, in stacking order
   Shapes().CollectDataFromSelection(true);
   ASSERT_EQ(Shapes().ShapeCount(), 5);
   HostDeleteShape(Shapes().GetShape(2).OriginalPointer());  // gone from the document

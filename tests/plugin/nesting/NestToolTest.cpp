@@ -69,7 +69,7 @@ class NestToolTest : public test::StandinHostFixture {
   void OpenAll(const std::string& elements) {
     Open(test::Drawing(elements));
     HostClearSelection(doc);
-    for (const StandinShapePtr& s : doc->TopLevelShapes()) doc->Select(s);
+    doc->SetSelection(doc->TopLevelShapes());  // all of them, in stacking order
   }
   // The launcher's steps up to the dialog; the test keeps the dialog.
   std::unique_ptr<TNesting2014Fm> Dialog() {
@@ -495,7 +495,7 @@ TEST_F(NestToolTest, AnArgumentRunsThePresetUnattended) {
     IniWriteInteger(kConfigFile, "Form", "ShowMessages", show ? 1 : 0);
     // A rectangle to convert, so that there is something to say.
     Open(test::Drawing(kParts + "<rect x=\"120\" y=\"60\" width=\"30\" height=\"20\" zelk:name=\"r\" />"));
-    for (const StandinShapePtr& s : doc->TopLevelShapes()) doc->Select(s);
+    doc->SetSelection(doc->TopLevelShapes());  // all of them, in stacking order
     ui.Boxes.clear();
     RunTool("", 3);  // only one preset: the first
     EXPECT_EQ(BoxTexts().size(), show ? 1u : 0u);
@@ -594,7 +594,7 @@ TEST_F(NestToolTest, UseLastAsContainerTakesEffectAtTheNextOpening) {
   };
   auto selectAll = [&] {
     HostClearSelection(doc);
-    for (const StandinShapePtr& s : doc->TopLevelShapes()) doc->Select(s);
+    doc->SetSelection(doc->TopLevelShapes());  // all of them, in stacking order
   };
   // The first opening nests the box as any other part.
   RunTool("set Use_Last_As_Container 1\nclick ButtonApply\nclick ButtonOK\n");

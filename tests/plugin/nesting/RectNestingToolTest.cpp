@@ -122,7 +122,7 @@ TEST_F(RectNestingToolTest, ShapesLargerThanTheSheetAreLeftOutSilently) {
   HostSetDocumentUnit(doc, HostUnit::Millimeter);
   EXPECT_EQ(Box(Named("Tall")), "10 3 20 95");
   ASSERT_EQ(Selection().size(), 2u);
-  EXPECT_EQ(HostGetShapeName(Selection()[0]), "Label");
+  EXPECT_EQ(doc->SelectionInStackingOrder()[0]->Name(), "Label");
   // Both on the sheet 108 mm left of the fitting shapes' corner (40, 20).
   for (const char* name : {"Label", "Fits"}) {
     EXPECT_GE(HostBoxLeft(Named(name)), -68) << name;

@@ -45,14 +45,18 @@ class VariableCommandsTest : public test::StandinHostFixture {
  protected:
   VariableCommandsTest() {
     std::filesystem::create_directories(root / "temp");  // as the plug-in's entry makes it
+    // The script's select lists the shapes in the order named (the shape
+    // selected last comes first).
     ui.OnSelect = [this](const std::string& names) {
       HostClearSelection(doc);
       if (names == "none") return;
+      std::vector<std::string> list;
       for (size_t start = 0; start < names.size();) {
         const size_t comma = std::min(names.find(',', start), names.size());
-        HostSelectShape(Named(names.substr(start, comma - start)));
+        list.push_back(names.substr(start, comma - start));
         start = comma + 1;
       }
+      for (auto n = list.rbegin(); n != list.rend(); ++n) HostSelectShape(Named(*n));
     };
   }
   ~VariableCommandsTest() override { FinalizeMainForm(); }
