@@ -39,7 +39,7 @@ const std::array<TEffectRow, kEffectCount> kEffects = {{
 }};
 
 // Designed sizes of the palette: the buttons stacked in the group box.
-constexpr int kButtonLeft = 8, kButtonTop = 20, kButtonStep = 28, kButtonWidth = 150;
+constexpr int kButtonLeft = 8, kButtonTop = 20, kButtonStep = 28, kButtonWidth = 176;
 constexpr int kGroupHeight = kButtonTop + kButtonStep * kEffectCount + 4;
 
 }  // namespace
@@ -96,9 +96,6 @@ void TEffects2014Fm::FormKeyPress(TObject*, char32_t& key) {
 void TEffects2014Fm::Button1Click(TObject* sender) {
   auto* button = As<TControl>(sender);
   if (!button) return;
-  // The effect's dialog is modal and comes up in front of the palette,
-  // which stays on top again once it has closed.
-  NormalStyleScope normal(this);
   RunOrReport([&] { RunEffect(static_cast<int32_t>(button->Tag())); });
 }
 
