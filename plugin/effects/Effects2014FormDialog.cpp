@@ -98,7 +98,7 @@ void TFXEffectFm::FormActivate(TObject*) { UpdateControls(); }
 
 void TFXEffectFm::esUnitsChange(TObject*) {
   const int unit = esUnits ? esUnits->ItemIndex() : -1;
-  if (unit >= 0 && unit <= 2) SetSpinEditUnits(this, unit, 0);
+  if (unit >= 0 && unit <= 2) SetSpinEditUnits(this, unit, BaseDecimals);
 }
 
 void TFXEffectFm::Button1Click(TObject*) { ApplyEffect(); }

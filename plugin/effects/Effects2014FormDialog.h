@@ -101,6 +101,12 @@ class TFXEffectFm : public TForm {
   // Button2 at the bottom left (left) and Button1 right of it at applyLeft.
   void MakeApplyButtons(int left, int applyLeft, int top);
 
+  // The decimals of the lengths in millimetres (3 more in metres, 2 more in
+  // inches). A field keeps the value it shows, so they are the finest
+  // length the dialog takes: hundredths of a millimetre unless a dialog
+  // needs finer.
+  int BaseDecimals = 2;
+
   // The dialog's values as Apply starts, before anything is taken back.
   virtual void ReadValues() {}
   // The effect's edit of the document: inside the effect's command group,
