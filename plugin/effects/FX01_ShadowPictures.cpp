@@ -50,8 +50,9 @@ std::vector<std::string> ShadowCopies(int effect) {
     default: {  // steps towards a vanishing point up and to the right
       std::vector<std::string> out;
       const double vx = 250, vy = 4;
-      for (int i = 1; i <= 24; ++i) {
-        const double s = 1 - 0.35 * i / 24;
+      constexpr int kSteps = 80;  // close enough to draw the sides smooth
+      for (int i = 1; i <= kSteps; ++i) {
+        const double s = 1 - 0.35 * i / kSteps;
         out.push_back("matrix(" + Number(s) + " 0 0 " + Number(s) + " " + Number(vx * (1 - s)) + " " +
                       Number(vy * (1 - s)) + ")");
       }
