@@ -101,9 +101,7 @@ void TFXShadowBaseFm::MakeShadowOptions(int top, double defaultWidth, const char
                            TZelkSpinEdit*& field, int y) {
     label = MakeRowLabel(this, GroupBox1, headingName, heading, kLabelLeft, y, kLabelWidth);
     box = MakeCheckBox(this, GroupBox1, boxName, enabledCaption, kFieldLeft, y + 2, true, kFieldWidth);
-    widthLabel = MakeRowLabel(this, GroupBox1, widthName, "Width", kLabelLeft + 12, y + 24, kLabelWidth - 12);
-    field = MakeSpinEdit(this, GroupBox1, fieldName, kFieldLeft, y + 24, vtFloat, 2, 0.01, 1000, defaultWidth, true,
-                         kFieldWidth);
+    field = MakeValueRow(y + 24, {widthName, "Width", fieldName, 0.01, 1000, defaultWidth, true, true}, widthLabel);
   };
   section("Relief", "ReliefLabel", ReliefLabel, "RelifCB", RelifCB, "ReliefWidthLabel", ReliefWidthLabel, "ReliefVal",
           ReliefVal, top);
@@ -120,6 +118,13 @@ void TFXShadowBaseFm::MakeShadowOptions(int top, double defaultWidth, const char
   ContourCB->OnClick = [this](TObject* s) { ContourCBClick(s); };
 }
 
+TZelkSpinEdit* TFXShadowBaseFm::MakeValueRow(int top, const ValueRow& row, TLabel*& label) {
+  const int indent = row.indented ? 12 : 0;
+  label = MakeRowLabel(this, GroupBox1, row.labelName, row.caption, kLabelLeft + indent, top, kLabelWidth - indent);
+  return MakeSpinEdit(this, GroupBox1, row.name, kFieldLeft, top, vtFloat, 2, row.minValue, row.maxValue, row.value,
+                      row.length, kFieldWidth);
+}
+
 void TFXShadowBaseFm::UpdateControls() {
   const bool relief = RelifCB->Checked(), contour = ContourCB->Checked();
   Image1->SetVisible(!relief && !contour);
@@ -132,6 +137,33 @@ void TFXShadowBaseFm::UpdateControls() {
 
 void TFXShadowBaseFm::RelifCBClick(TObject*) { UpdateControls(); }
 void TFXShadowBaseFm::ContourCBClick(TObject*) { UpdateControls(); }
+
+HostShapeRef TFXShadowBaseFm::CastShadow(const ShadowCopy& beside, const ShadowCopy& cast) {
+  const HostShapeRef& source = Source;
+  if (!Relief && !Contour) return beside(source);
+  if (Relief && !Contour) {
+    // Less the relief contour too.
+    const HostShapeRef s = beside(source);
+    const HostShapeRef r = ShadowContour(source, ReliefWidth);
+    const HostShapeRef shadow = ShadowTrimmed(s, r, true);
+    DeleteShadowPart(s);
+    DeleteShadowPart(r);
+    return shadow;
+  }
+  if (!Relief) {
+    // The band round the source with its cast copy, behind the source.
+    const HostShapeRef c = ShadowContour(source, ContourWidth);
+    const HostShapeRef shadow = ShadowWelded(c, cast(c), false);
+    PutShadowBehind(shadow, source);
+    return shadow;
+  }
+  // The band beyond the relief with its cast copy, less the relief: a ring
+  // that keeps its distance from the source.
+  const HostShapeRef r = ShadowContour(source, ReliefWidth);
+  const HostShapeRef c = ShadowContour(r, ContourWidth);
+  const HostShapeRef w = ShadowWelded(c, cast(c), false);
+  return ShadowTrimmed(w, r, false);
+}
 
 void TFXShadowBaseFm::ReadShadowOptions() {
   Relief = RelifCB->Checked();
@@ -146,11 +178,10 @@ TFXShadowFm::TFXShadowFm(TComponent*) : TFXShadowBaseFm(EffectPattern(Effect), "
   int y = kShadowRowsTop;
   OffsetLabel = MakeRowLabel(this, GroupBox1, "OffsetLabel", "Offset", kLabelLeft, y, kLabelWidth);
   y += 24;
-  OffsetRightLabel = MakeRowLabel(this, GroupBox1, "OffsetRightLabel", "Right", kLabelLeft + 12, y, kLabelWidth - 12);
-  OffsetRight = MakeSpinEdit(this, GroupBox1, "OffsetRight", kFieldLeft, y, vtFloat, 2, 0, 1000, 10, true, kFieldWidth);
+  OffsetRight =
+      MakeValueRow(y, {"OffsetRightLabel", "Right", "OffsetRight", 0, 1000, 10, true, true}, OffsetRightLabel);
   y += 28;
-  OffsetTopLabel = MakeRowLabel(this, GroupBox1, "OffsetTopLabel", "Top", kLabelLeft + 12, y, kLabelWidth - 12);
-  OffsetTop = MakeSpinEdit(this, GroupBox1, "OffsetTop", kFieldLeft, y, vtFloat, 2, 0, 1000, 10, true, kFieldWidth);
+  OffsetTop = MakeValueRow(y, {"OffsetTopLabel", "Top", "OffsetTop", 0, 1000, 10, true, true}, OffsetTopLabel);
   MakeShadowOptions(y + 36, 1, "Enabled");
   DoCreate();
 }
@@ -164,37 +195,15 @@ void TFXShadowFm::ReadValues() {
 void TFXShadowFm::ApplyWork(const HostDocumentRef&) {
   const HostShapeRef& source = Source;
   const auto moved = [this](const HostShapeRef& x) { return HostDuplicateShape(x, dx_, dy_); };
-  HostShapeRef shadow;
-  if (!Relief && !Contour) {
-    // The moved copy less the source.
-    const HostShapeRef d = moved(source);
-    shadow = ShadowTrimmed(d, source, true);
-    DeleteShadowPart(d);
-  } else if (Relief && !Contour) {
-    // As above, less the relief contour too.
-    const HostShapeRef d = moved(source);
-    const HostShapeRef s = ShadowTrimmed(d, source, true);
-    DeleteShadowPart(d);
-    const HostShapeRef r = ShadowContour(source, ReliefWidth);
-    shadow = ShadowTrimmed(s, r, true);
-    DeleteShadowPart(s);
-    DeleteShadowPart(r);
-  } else if (!Relief && Contour) {
-    // The band around the source and its moved copy, behind the source.
-    const HostShapeRef c = ShadowContour(source, ContourWidth);
-    const HostShapeRef d = moved(c);
-    shadow = ShadowWelded(c, d, false);
-    PutShadowBehind(shadow, source);
-  } else {
-    // The band beyond the relief and its moved copy, less the relief: a
-    // ring that keeps its distance from the source.
-    const HostShapeRef r = ShadowContour(source, ReliefWidth);
-    const HostShapeRef c = ShadowContour(r, ContourWidth);
-    const HostShapeRef d = moved(c);
-    const HostShapeRef w = ShadowWelded(c, d, false);
-    shadow = ShadowTrimmed(w, r, false);
-  }
-  FinishShadow(shadow);
+  FinishShadow(CastShadow(
+      [&](const HostShapeRef& x) {
+        // The moved copy less the source.
+        const HostShapeRef d = moved(x);
+        const HostShapeRef s = ShadowTrimmed(d, source, true);
+        DeleteShadowPart(d);
+        return s;
+      },
+      moved));
 }
 
 void RunFXShadow() { RunEffectDialog<TFXShadowFm>(); }

@@ -18,6 +18,7 @@
 // the controls by name, lengths in millimetres; saved however the dialog
 // closes.
 
+#include <functional>
 #include <memory>
 
 #include "platform/host/HostTypes.h"
@@ -90,6 +91,18 @@ class TFXShadowBaseFm : public TFXEffectFm {
   // and the caption of their check boxes, then the units, the buttons and
   // the frame's height.
   void MakeShadowOptions(int top, double defaultWidth, const char* enabledCaption);
+  // A row of the group box at top: the label (indented under a heading, or
+  // not) and its float field. A length follows the unit; other values keep
+  // theirs.
+  struct ValueRow {
+    const char* labelName;
+    const char* caption;
+    const char* name;
+    double minValue, maxValue, value;
+    bool length;
+    bool indented = false;
+  };
+  TZelkSpinEdit* MakeValueRow(int top, const ValueRow& row, TLabel*& label);
 
   void UpdateControls() override;
 
@@ -97,6 +110,12 @@ class TFXShadowBaseFm : public TFXEffectFm {
   bool Relief = false, Contour = false;
   double ReliefWidth = 0, ContourWidth = 0;
   void ReadShadowOptions();
+
+  // The shadow of the source by the options, for the shadows that cast a
+  // copy: beside(source) is the source's copy less the source, cast(x) the
+  // copy of a contour x as it falls (which the source then covers in part).
+  using ShadowCopy = std::function<HostShapeRef(const HostShapeRef&)>;
+  HostShapeRef CastShadow(const ShadowCopy& beside, const ShadowCopy& cast);
 };
 
 class TFXShadowFm : public TFXShadowBaseFm {

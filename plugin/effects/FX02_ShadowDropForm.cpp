@@ -20,11 +20,9 @@ double FloorShadowSkew(double angle) {
 TFXShadowDropFm::TFXShadowDropFm(TComponent*)
     : TFXShadowBaseFm(EffectPattern(Effect), "FXShadowDropFm", "Shadow on floor") {
   int y = kShadowRowsTop;
-  NakAngleLabel = MakeRowLabel(this, GroupBox1, "NakAngleLabel", "Angle", kLabelLeft, y, kLabelWidth);
-  NakAngle = MakeSpinEdit(this, GroupBox1, "NakAngle", kFieldLeft, y, vtFloat, 2, -89, 89, 45, false, kFieldWidth);
+  NakAngle = MakeValueRow(y, {"NakAngleLabel", "Angle", "NakAngle", -89, 89, 45, false}, NakAngleLabel);
   y += 28;
-  DepthLabel = MakeRowLabel(this, GroupBox1, "DepthLabel", "Depth, %", kLabelLeft, y, kLabelWidth);
-  Depth = MakeSpinEdit(this, GroupBox1, "Depth", kFieldLeft, y, vtFloat, 2, 10, 1000, 100, false, kFieldWidth);
+  Depth = MakeValueRow(y, {"DepthLabel", "Depth, %", "Depth", 10, 1000, 100, false}, DepthLabel);
   MakeShadowOptions(y + 36, 10, "Enabled");
   DoCreate();
 }
@@ -53,28 +51,7 @@ void TFXShadowDropFm::ApplyWork(const HostDocumentRef&) {
     DeleteShadowPart(d);
     return s;
   };
-  HostShapeRef shadow;
-  if (!Relief && !Contour) {
-    shadow = slanted(source);
-  } else if (Relief && !Contour) {
-    const HostShapeRef s = slanted(source);
-    const HostShapeRef r = ShadowContour(source, ReliefWidth);
-    shadow = ShadowTrimmed(s, r, true);
-    DeleteShadowPart(s);
-    DeleteShadowPart(r);
-  } else if (!Relief && Contour) {
-    const HostShapeRef c = ShadowContour(source, ContourWidth);
-    const HostShapeRef s = slanted(c);
-    shadow = ShadowWelded(c, s, false);
-    PutShadowBehind(shadow, source);
-  } else {
-    const HostShapeRef r = ShadowContour(source, ReliefWidth);
-    const HostShapeRef c = ShadowContour(r, ContourWidth);
-    const HostShapeRef s = slanted(c);
-    const HostShapeRef w = ShadowWelded(c, s, false);
-    shadow = ShadowTrimmed(w, r, false);
-  }
-  FinishShadow(shadow);
+  FinishShadow(CastShadow(slanted, slanted));
 }
 
 void RunFXShadowDrop() { RunEffectDialog<TFXShadowDropFm>(); }

@@ -17,14 +17,11 @@ namespace zelk {
 TFXShadowExtrudeFm::TFXShadowExtrudeFm(TComponent*)
     : TFXShadowBaseFm(EffectPattern(Effect), "FXShadowExtrudeFm", "Extrude") {
   int y = kShadowRowsTop;
-  OffsetDXLabel = MakeRowLabel(this, GroupBox1, "OffsetDXLabel", "Center, axis X, %", kLabelLeft, y, kLabelWidth);
-  OffsetDX = MakeSpinEdit(this, GroupBox1, "OffsetDX", kFieldLeft, y, vtFloat, 2, -200, 200, 100, false, kFieldWidth);
+  OffsetDX = MakeValueRow(y, {"OffsetDXLabel", "Center, axis X, %", "OffsetDX", -200, 200, 100, false}, OffsetDXLabel);
   y += 28;
-  OffsetDYLabel = MakeRowLabel(this, GroupBox1, "OffsetDYLabel", "Center, axis Y, %", kLabelLeft, y, kLabelWidth);
-  OffsetDY = MakeSpinEdit(this, GroupBox1, "OffsetDY", kFieldLeft, y, vtFloat, 2, -200, 200, 100, false, kFieldWidth);
+  OffsetDY = MakeValueRow(y, {"OffsetDYLabel", "Center, axis Y, %", "OffsetDY", -200, 200, 100, false}, OffsetDYLabel);
   y += 28;
-  DepthLabel = MakeRowLabel(this, GroupBox1, "DepthLabel", "Depth, %", kLabelLeft, y, kLabelWidth);
-  Depth = MakeSpinEdit(this, GroupBox1, "Depth", kFieldLeft, y, vtFloat, 2, 10, 99, 10, false, kFieldWidth);
+  Depth = MakeValueRow(y, {"DepthLabel", "Depth, %", "Depth", 10, 99, 10, false}, DepthLabel);
   y += 28;
   Perspective = MakeCheckBox(this, GroupBox1, "Perspective", "Perspective", kFieldLeft, y + 2, true, kFieldWidth);
   Perspective->OnClick = [this](TObject* s) { PerspectiveClick(s); };
