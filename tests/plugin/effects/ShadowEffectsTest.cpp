@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/host/HostApplication.h"
 #include "platform/host/HostDocument.h"
 #include "platform/host/HostShape.h"
