@@ -35,6 +35,7 @@
 #include "plugin/nesting/Nesting2014Form.h"
 #include "plugin/nesting/Variable2014Form.h"
 #include "plugin/panels/Cassette2018Form.h"
+#include "plugin/panels/DoorPanels2020Form.h"
 #include "plugin/panels/FingerJointForm.h"
 #include "plugin/panels/FingerJointShapeForm.h"
 
@@ -104,7 +105,7 @@ constexpr ToolTable kTools = {{
     /* 53 */ {.caption = "Finger joint box", .launch = [](int32_t) { RunFingerJointBox(); }},
     /* 54 */ {.caption = "Finger joint shape", .launch = [](int32_t) { RunFingerJointShape(); }},
     /* 55 */ {.caption = "Volume calculator", .launch = [](int32_t) { RunVolumeCalculator(); }},
-    /* 56 */ {.caption = "Door panels"},                                        // RunDoorPanels
+    /* 56 */ {.caption = "Door panels", .launch = [](int32_t) { RunDoorPanels(); }},
 }};
 
 }  // namespace
