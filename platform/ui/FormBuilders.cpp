@@ -81,6 +81,14 @@ TEdit* MakeEdit(TForm* form, TWinControl* parent, const char* name, int left, in
   return e;
 }
 
+TMenuItem* MakeMenuItem(TForm* form, TMenuItem& parent, const char* name, std::string_view caption) {
+  auto* item = form->Make<TMenuItem>();
+  item->SetName(name);
+  item->SetCaption(caption);
+  parent.Add(item);
+  return item;
+}
+
 TTimer* MakeTimer(TForm* form, const char* name, uint32_t interval, TNotifyEvent onTimer) {
   auto* t = form->Make<TTimer>();
   t->SetName(name);

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
 
 namespace zelk {
 
@@ -69,6 +70,9 @@ TComboBox* MakeComboBox(TForm* form, TWinControl* parent, const char* name, int 
 // A one-line text field, 21 pixels high.
 TEdit* MakeEdit(TForm* form, TWinControl* parent, const char* name, int left, int top, std::string_view text,
                 int width = 120);
+
+// An item of a menu, owned by the form, added at the end of parent's items.
+TMenuItem* MakeMenuItem(TForm* form, TMenuItem& parent, const char* name, std::string_view caption);
 
 // A timer owned by the form, off until the form starts it, that calls
 // onTimer every interval milliseconds.

@@ -49,15 +49,9 @@ THarvoFm::THarvoFm(TComponent* owner) : TForm(owner) {
   ButtonProfilePopUp->SetHeight(40);
   PopupMenu1 = Make<TPopupMenu>();
   PopupMenu1->SetName("PopupMenu1");
-  auto item = [this](TMenuItem*& field, const char* name, const char* caption) {
-    field = Make<TMenuItem>();
-    field->SetName(name);
-    field->SetCaption(caption);
-    PopupMenu1->Items().Add(field);
-  };
-  item(N2, "N2", "Add");
-  item(N1, "N1", "Delete");
-  item(N3, "N3", "Edit");
+  N2 = MakeMenuItem(this, PopupMenu1->Items(), "N2", "Add");
+  N1 = MakeMenuItem(this, PopupMenu1->Items(), "N1", "Delete");
+  N3 = MakeMenuItem(this, PopupMenu1->Items(), "N3", "Edit");
 
   constexpr int kField = 170;
   GroupBox4 = MakeGroupBox(this, this, "GroupBox4", "Sheet size", 8, 56, 284, 84);

@@ -91,16 +91,10 @@ void TCassette2018Fm::BuildLeftColumn() {
   ButtonProfilePopUp->SetHeight(40);
   PopupMenu1 = Make<TPopupMenu>();
   PopupMenu1->SetName("PopupMenu1");
-  auto item = [this](TMenuItem*& field, const char* name, const char* caption) {
-    field = Make<TMenuItem>();
-    field->SetName(name);
-    field->SetCaption(caption);
-    PopupMenu1->Items().Add(field);
-  };
-  item(N1, "N1", "Save");
-  item(ProfileAdd, "ProfileAdd", "Add");
-  item(ProfileDelete, "ProfileDelete", "Delete");
-  item(ProfileEdit, "ProfileEdit", "Edit");
+  N1 = MakeMenuItem(this, PopupMenu1->Items(), "N1", "Save");
+  ProfileAdd = MakeMenuItem(this, PopupMenu1->Items(), "ProfileAdd", "Add");
+  ProfileDelete = MakeMenuItem(this, PopupMenu1->Items(), "ProfileDelete", "Delete");
+  ProfileEdit = MakeMenuItem(this, PopupMenu1->Items(), "ProfileEdit", "Edit");
 
   MethodsImageList = Make<TImageList>();
   MethodsImageList->SetName("MethodsImageList");
