@@ -461,6 +461,8 @@ void QtPresenter::PopupMenu(TPopupMenu& menu, int x, int y) {
   QMenu qm;
   d.FillMenu(&qm, menu, menu.Items());
   if (qm.isEmpty()) return;
+  // A dialog's menu grows with the dialogs, as its boxes do.
+  d.ScaleBox(&qm);
   qm.exec(QPoint(x, y));
 }
 

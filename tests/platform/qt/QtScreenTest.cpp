@@ -1,7 +1,7 @@
 // Windows as a user finds them on screens of different sizes and at the
 // dialogs' scale: windows keep to the screen (a window larger than it
-// scrolls its controls), the boxes the presenter makes grow with the
-// dialogs, and scroll boxes show the place their model asks for.
+// scrolls its controls), the boxes and menus the presenter makes grow with
+// the dialogs, and scroll boxes show the place their model asks for.
 
 #include <gtest/gtest.h>
 
@@ -107,8 +107,13 @@ BoxLook LookOf(QWidget* box) {
   return look;
 }
 
-TEST_F(QtScreen, MessageAndInputBoxesGrowWithTheDialogs) {
+TEST_F(QtScreen, MessageAndInputBoxesAndMenusGrowWithTheDialogs) {
   BoxLook message[2], input[2];
+  int menu[2] = {};
+  TForm form;
+  auto* popup = form.Make<TPopupMenu>();
+  MakeMenuItem(&form, popup->Items(), "Save", "Save");
+  MakeMenuItem(&form, popup->Items(), "Delete", "Delete");
   const int scales[] = {100, 200};
   for (int i = 0; i < 2; ++i) {
     SetDialogScale(scales[i]);
@@ -125,11 +130,18 @@ TEST_F(QtScreen, MessageAndInputBoxesGrowWithTheDialogs) {
     });
     std::string name = "temp.plt";
     EXPECT_FALSE(Ui().InputQuery("Zelk 6", "File name", name));
+    test::WhenPopup([&](QWidget* shown) {
+      menu[i] = shown->fontMetrics().height();
+      test::Screenshot(shown, "menu-" + std::to_string(scales[i]));
+      shown->close();
+    });
+    popup->Popup(100, 100);
   }
   EXPECT_GE(message[1].text, message[0].text * 17 / 10);
   EXPECT_GE(message[1].icon, message[0].icon * 17 / 10);
   EXPECT_GE(input[1].text, input[0].text * 17 / 10);
   EXPECT_GE(input[1].width, input[0].width * 17 / 10);
+  EXPECT_GE(menu[1], menu[0] * 17 / 10);
 }
 
 TEST_F(QtScreen, ScrollBoxesShowThePlaceTheModelAsksFor) {
