@@ -89,6 +89,12 @@ TMenuItem* MakeMenuItem(TForm* form, TMenuItem& parent, const char* name, std::s
   return item;
 }
 
+void PopupAtCursor(TPopupMenu& menu) {
+  int x = 0, y = 0;
+  TMouse::CursorPos(x, y);
+  menu.Popup(x, y);
+}
+
 TTimer* MakeTimer(TForm* form, const char* name, uint32_t interval, TNotifyEvent onTimer) {
   auto* t = form->Make<TTimer>();
   t->SetName(name);

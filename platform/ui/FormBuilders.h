@@ -73,6 +73,8 @@ TEdit* MakeEdit(TForm* form, TWinControl* parent, const char* name, int left, in
 
 // An item of a menu, owned by the form, added at the end of parent's items.
 TMenuItem* MakeMenuItem(TForm* form, TMenuItem& parent, const char* name, std::string_view caption);
+// Shows the menu where the mouse pointer is (the menu of a "..." button).
+void PopupAtCursor(TPopupMenu& menu);
 
 // A timer owned by the form, off until the form starts it, that calls
 // onTimer every interval milliseconds.

@@ -165,11 +165,7 @@ void THarvoFm::enUnitsChange(TObject*) {
   IniWriteInteger(kBinConfigFile, "Units", "enUnits", unit);
 }
 
-void THarvoFm::ButtonProfilePopUpClick(TObject*) {
-  int x = 0, y = 0;
-  TMouse::CursorPos(x, y);
-  PopupMenu1->Popup(x, y);
-}
+void THarvoFm::ButtonProfilePopUpClick(TObject*) { PopupAtCursor(*PopupMenu1); }
 
 void THarvoFm::Button1Click(TObject*) {
   const std::string section = RectPresetSection(PresetName());

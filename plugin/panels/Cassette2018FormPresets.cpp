@@ -41,11 +41,7 @@ bool TCassette2018Fm::SaveCassettePreset(const std::string& name) { return Prese
 
 void TCassette2018Fm::preset_CBChange(TObject*) { LoadCassettePreset(); }
 
-void TCassette2018Fm::ButtonProfilePopUpClick(TObject*) {
-  int x = 0, y = 0;
-  TMouse::CursorPos(x, y);
-  PopupMenu1->Popup(x, y);
-}
+void TCassette2018Fm::ButtonProfilePopUpClick(TObject*) { PopupAtCursor(*PopupMenu1); }
 
 void TCassette2018Fm::N1Click(TObject*) { PresetMenu->Save(); }
 void TCassette2018Fm::ProfileAddClick(TObject*) { PresetMenu->Add(); }

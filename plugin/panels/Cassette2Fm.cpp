@@ -237,11 +237,7 @@ void TCas2Fm::preset_CBChange(TObject*) {
   MethodChange(this);
 }
 
-void TCas2Fm::ButtonProfilePopUpClick(TObject*) {
-  int x = 0, y = 0;
-  TMouse::CursorPos(x, y);
-  PopupMenu1->Popup(x, y);
-}
+void TCas2Fm::ButtonProfilePopUpClick(TObject*) { PopupAtCursor(*PopupMenu1); }
 
 void TCas2Fm::N1Click(TObject*) { Cas2SaveProfile(); }
 void TCas2Fm::ProfileAddClick(TObject*) { presets_->Add(); }

@@ -424,11 +424,7 @@ void TDoorPanels2020Fm::preset_CBChange(TObject*) {
   ButtonApplyClick(nullptr);
 }
 
-void TDoorPanels2020Fm::ButtonProfilePopUpClick(TObject*) {
-  int x = 0, y = 0;
-  TMouse::CursorPos(x, y);
-  PopupMenu1->Popup(x, y);
-}
+void TDoorPanels2020Fm::ButtonProfilePopUpClick(TObject*) { PopupAtCursor(*PopupMenu1); }
 
 void RunDoorPanels() {
   THostState state;
