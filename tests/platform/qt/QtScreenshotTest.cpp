@@ -131,6 +131,7 @@ const Shot kShots[] = {
     {24, {}, "set Method Classic", "cassette-classic"},
     {24, {}, "set Method #13", "cassette-facade"},
     {56, {}, "", "doorpanels"},
+    {37, {}, "", "eyelets"},
     {53, {}, "", "fingerjointbox"},
     {53, {}, "click ButtonApply", "fingerjointbox-result"},
     {54, {}, "", "fingerjointshape", "O,D"},
