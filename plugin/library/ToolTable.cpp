@@ -15,6 +15,7 @@
 #include "plugin/cutting/CropMarks2014Form.h"
 #include "plugin/cutting/DXFForm.h"
 #include "plugin/cutting/PlotForm.h"
+#include "plugin/effects/Effects2014Form.h"
 #include "plugin/measure/AlignForm.h"
 #include "plugin/measure/Area2014Form.h"
 #include "plugin/measure/Cost2014Form.h"
@@ -79,7 +80,7 @@ constexpr ToolTable kTools = {{
     /* 28 */ {.caption = "Reduce nodes"},                                       // RunReduceNodes
     /* 29 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
     /* 30 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true, .launch = RunSearch},
-    /* 31 */ {.caption = "Effects", .takesArg = true, .warnsOnScale = true},    // RunEffects
+    /* 31 */ {.caption = "Effects", .takesArg = true, .warnsOnScale = true, .launch = RunEffects},
     /* 32 */ {.caption = "Edge roll", .warnsOnScale = true},                    // RunEdgeRoll
     /* 33 */ {.caption = "Create contour cutting", .warnsOnScale = true,
               .launch = [](int32_t) { RunCreateContourCutting(); }},
