@@ -234,7 +234,7 @@ TEyelets2014Fm::TEyelets2014Fm(TComponent* owner) : TForm(owner) {
   DoCreate();
 }
 
-void TEyelets2014Fm::FormCreate(TObject*) { SetToolWindowStyle(*this, ToolWindowHeight::KeepWindowGrowOne); }
+void TEyelets2014Fm::FormCreate(TObject*) { SetToolWindowStyle(*this, ToolWindowHeight::KeepClientGrowOne); }
 
 void TEyelets2014Fm::FormKeyPress(TObject*, char32_t& key) {
   // Esc closes the dialog and leaves a trial where it is.

@@ -83,9 +83,10 @@ std::vector<TNodeSimple> EyeletMarkPositions(const TEyeletParams& p);
 // HostError.
 HostShapeRef CreateEyelets(const TEyeletParams& p);
 
-// One mark at (x, y) on the active layer, as the parts selected together
-// (HostShapeCopyRef): a circle of the eyelet size filled with the mark
-// colour and no outline, and or a cross of two black lines 1 mm wide.
+// One mark at (x, y) on the active layer, its parts selected and answered
+// as one shape (HostShapeCopyRef): a circle of the eyelet size filled with
+// the mark colour and without outline, a cross of two black lines 1 mm
+// wide, or both.
 HostShapeRef CreateEyeletMark(const TEyeletParams& p, double x, double y);
 
 class TEyelets2014Fm : public TForm {

@@ -348,6 +348,23 @@ TEST_F(EyeletsToolTest, OkLeavesOneResultSelectedWithTheBannerAndKeepsTheSetting
   EXPECT_EQ(ini.ReadInteger("Form", "PlTC", -1), 10);
 }
 
+// Several shapes: the marks go round the box of them all, and all of them
+// are selected again with the result.
+TEST_F(EyeletsToolTest, SeveralShapesAreFramedTogether) {
+  Open(test::Drawing(R"(<rect x="20" y="30" width="60" height="60" zelk:name="Left" fill="#FFD040"/>
+                        <rect x="100" y="50" width="40" height="20" zelk:name="Right" fill="#FFD040"/>)"));
+  Select({"Left", "Right"});
+  RunTool("set Method Classic\nset DirCB Inside\n" + Values("click Button2\n"));
+  ASSERT_TRUE(ui.Boxes.empty()) << BoxTexts().front();
+  // The box (20, 10)-(140, 70), as in the classic inside case above.
+  EXPECT_EQ(Sorted(Result().circles),
+            Sorted({{80, 65}, {80, 15}, {135, 15}, {25, 15}, {135, 65}, {25, 65}}));
+  const auto selected = Selection();
+  ASSERT_EQ(selected.size(), 3u);
+  for (const HostShapeRef& s : std::initializer_list<HostShapeRef>{Named("Left"), Named("Right"), doc->TopLevelShapes().back()})
+    EXPECT_NE(std::find(selected.begin(), selected.end(), s), selected.end());
+}
+
 TEST_F(EyeletsToolTest, ApplyTwiceThenCancelLeavesTheDrawingAsItWas) {
   const std::string before = Svg();
   RunTool(Values("set BandCB \"Double line\"\nclick Button3\nset Method \"Roll over\"\nclick Button3\nclick Button1\n"));
