@@ -140,6 +140,8 @@ const Shot kShots[] = {
     {31, -1, "click Button1", "effects-wall"},
     {31, 2, "", "effects-floor", "O"},
     {31, 3, "click Button1", "effects-extrude", "O,D"},
+    {31, 9, "", "effects-circles", "O"},
+    {31, 9, "click Button4", "effects-circles-applied", "O"},
     {11, {}, "set FList #1", "led-catalog", nullptr, "sign.svg", nullptr, test::ShowLEDCatalogShot},
     {11, {}, "", "led-cost", nullptr, "sign.svg", nullptr, test::ShowLEDCostShot},
     {11,
