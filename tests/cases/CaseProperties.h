@@ -12,6 +12,8 @@
 //   area SHAPES A TOL         the area their closed sub-paths enclose, mm²
 //                             (even-odd: a sub-path inside another is a hole)
 //   length SHAPES L TOL       the length of their outlines, mm
+//   within SHAPES L B R T N   how many of their sub-paths lie wholly in
+//                             the box, mm (marks along a side)
 //
 // SHAPES is a shape's name, NAME* every name starting with NAME, or * every
 // shape; it names top-level shapes, and a group stands for its members.
