@@ -21,6 +21,7 @@
 #include "platform/host/HostDocument.h"
 #include "platform/host/HostFill.h"
 #include "platform/host/HostLayer.h"
+#include "platform/host/HostPage.h"
 #include "platform/host/HostShape.h"
 #include "platform/host/HostShapeRange.h"
 #include "platform/host/HostShapes.h"
@@ -152,6 +153,30 @@ TEST_F(StandinToolSupportTest, AnImportedDrawingIsOneGroupAndTheActiveShape) {
   EXPECT_EQ(doc_->UndoSteps(), 1);
   std::ofstream(root.Path() / "empty.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" width="10mm" height="10mm"/>)";
   EXPECT_THROW(HostLayerImport(HostActiveLayer(app_), (root.Path() / "empty.svg").string()), HostError);
+  // The filter of drawings takes drawings, and nothing else.
+  HostLayerImport(HostActiveLayer(app_), blank.string(), HostImportFilter::Drawing);
+  EXPECT_EQ(Names(HostShapeShapes(HostActiveShape(app_))), (V{"frame", "dot"}));
+  std::ofstream(root.Path() / "note.txt") << "not a drawing";
+  EXPECT_THROW(HostLayerImport(HostActiveLayer(app_), (root.Path() / "note.txt").string(), HostImportFilter::Drawing),
+               HostError);
+  EXPECT_THROW(HostLayerImport(HostActiveLayer(app_), blank.string(), 1793), HostError);
+}
+
+TEST_F(StandinToolSupportTest, TheSelectionMovesToALayerInItsStackingOrder) {
+  const HostShapeRef a = Rect("a", 0, 0, 10, 10), b = Rect("b", 20, 0, 30, 10);
+  Rect("c", 40, 0, 50, 10);
+  const HostLayerRef top = HostCreateLayer(HostActivePage(doc_), "top");
+  HostSelectShape(a);
+  HostSelectShape(b);
+  const int steps = doc_->UndoSteps();
+  HostMoveToLayer(Selection(), top);
+  EXPECT_EQ(Names(HostLayerShapes64(top)), (V{"a", "b"}));
+  EXPECT_EQ(Names(HostLayerShapes64(HostActiveLayer(app_))), V{"c"});
+  EXPECT_EQ(doc_->UndoSteps(), steps + 1);
+  HostUndo(doc_, 1);
+  EXPECT_EQ(Names(HostLayerShapes64(HostActiveLayer(app_))), (V{"a", "b", "c"}));
+  HostClearSelection(doc_);
+  EXPECT_THROW(HostMoveToLayer(Selection(), top), HostError);
 }
 
 TEST_F(StandinToolSupportTest, ABitmapOfAShapeCoversItsBoxInRgbOnWhite) {
