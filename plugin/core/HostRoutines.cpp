@@ -152,15 +152,16 @@ HostShapeRef CreateCutGrid(int32_t rows, int32_t cols, double cellWidth, double 
     HostAppendLineSegment(HostCreateSubPath(curve, x1, y1), x2, y2);
   };
   const double width = cols * cellWidth, height = rows * cellHeight;
+  const double before = 0 - overcut;  // 0, not -0, without overcut
   for (int32_t r = 0; r <= rows; ++r) {
     const double y = r * cellHeight;
-    if (r % 2 == 0) line(-overcut, y, width + overcut, y);
-    else line(width + overcut, y, -overcut, y);
+    if (r % 2 == 0) line(before, y, width + overcut, y);
+    else line(width + overcut, y, before, y);
   }
   for (int32_t k = 0; k <= cols; ++k) {
     const double x = k * cellWidth;
-    if (k % 2 == 0) line(x, -overcut, x, height + overcut);
-    else line(x, height + overcut, x, -overcut);
+    if (k % 2 == 0) line(x, before, x, height + overcut);
+    else line(x, height + overcut, x, before);
   }
   const HostShapeRef grid = HostCreateCurveShape(HostActiveLayer(HostApp), curve);
   const HostOutlineRef outline = HostShapeOutline(grid);

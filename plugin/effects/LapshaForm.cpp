@@ -138,13 +138,15 @@ void TLapshFm::FormKeyPress(TObject*, char32_t& key) {
   SetModalResult(mrCancel);
 }
 
-void TLapshFm::LHChange(TObject*) {
+void TLapshFm::LHChange(TObject* sender) {
   if (Restoring || recalculating_) return;
   numeric_field::FlagScope busy(recalculating_);
   LF->MinValue = LH->Value();
   if (LC->Enabled()) LF->SetValue(LC->ValueInteger() * LH->Value());
   if (LF->Enabled()) {
-    LF->SetValue(LF->Value());  // up to the new minimum
+    // A typed total height is held at its new minimum by the field itself;
+    // its text is not written while the user types it.
+    if (sender != LF && LF->Value() < LH->Value()) LF->SetValue(LH->Value());
     // 0.7 / 0.1 comes out a hair below 7: counted as the 7 steps it is.
     LC->SetValue(static_cast<double>(TruncToSignificant(LF->Value() / LH->Value())));
   }

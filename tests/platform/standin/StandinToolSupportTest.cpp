@@ -28,26 +28,11 @@
 #include "platform/host/HostSubPath.h"
 #include "platform/standin/StandinHost.h"
 #include "platform/standin/StandinShape.h"
+#include "support/EmbeddedPicture.h"
 #include "support/TempRoot.h"
 
 namespace zelk {
 namespace {
-
-std::string FromBase64(const std::string& text) {
-  std::string out;
-  int bits = 0, value = 0;
-  for (char c : text) {
-    const auto at = std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/").find(c);
-    if (at == std::string_view::npos) continue;
-    value = (value << 6) | static_cast<int>(at);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out += static_cast<char>((value >> bits) & 0xFF);
-    }
-  }
-  return out;
-}
 
 class StandinToolSupportTest : public ::testing::Test {
  protected:
@@ -194,7 +179,7 @@ TEST_F(StandinToolSupportTest, ABitmapOfAShapeCoversItsBoxInRgbOnWhite) {
   // 20 mm at 254 dpi: 200 pixels, blue in the middle, white in the corner.
   const std::string& href = StandinShapeOf(image)->State().Href;
   ASSERT_EQ(href.rfind("data:image/png;base64,", 0), 0u);
-  const Bitmap picture = DecodePicture(FromBase64(href.substr(href.find(',') + 1)));
+  const Bitmap picture = test::EmbeddedPicture(href);
   ASSERT_EQ(picture.Width(), 200);
   ASSERT_EQ(picture.Height(), 200);
   EXPECT_EQ(picture.PixelArgb(100, 100), MakeArgb(255, 0, 0, 255));
