@@ -3,6 +3,7 @@
 
 #include "plugin/effects/LapshaForm.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/base/NumberFormat.h"
@@ -172,7 +173,9 @@ void TLapshFm::MethodDrawItem(TWinControl*, int index, Bitmap& item, TOwnerDrawS
   Canvas& c = FillListItem(item, chosen);
   if (index < 0 || index >= Method->Items().Count()) return;
   if (index < ImageList1->Count()) {
-    const int32_t side = kPictureSide * GetFormScaleFactor() / 100;
+    // No larger than the item: a dialog fitted to a small screen is scaled
+    // less than the form scale.
+    const int32_t side = std::min(kPictureSide * GetFormScaleFactor() / 100, item.Height());
     c.StretchDraw({2, 0, 2 + side, side}, *ImageList1->Images[static_cast<size_t>(index)]);
   }
   DrawCaptionOverName(item, Method->Font(), chosen, Method->ItemHeight + 10, 2 + (item.Height() - 2) / 2,
