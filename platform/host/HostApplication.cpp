@@ -45,6 +45,11 @@ HostShapeRangeRef HostCreateShapeRange(const HostApplicationRef& app) {
   return HostNeed(app, "host application").CreateShapeRange();
 }
 
+HostNodeRangeRef IHostApplication::CreateNodeRange() { throw HostError("The host has no node ranges."); }
+HostNodeRangeRef HostCreateNodeRange(const HostApplicationRef& app) {
+  return HostNeed(app, "host application").CreateNodeRange();
+}
+
 HostCurveRef HostCreateCurve(const HostApplicationRef& app, const HostDocumentRef& document) {
   HostNeed(document, "document");
   return HostNeed(app, "host application").CreateCurve(document);

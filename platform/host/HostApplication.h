@@ -23,6 +23,9 @@ class IHostApplication {
   virtual bool Optimization() = 0;
   virtual void SetOptimization(bool on) = 0;
   virtual HostShapeRangeRef CreateShapeRange() = 0;
+  // An empty node range; the first node added ties it to that node's
+  // curve. (A host without it throws.)
+  virtual HostNodeRangeRef CreateNodeRange();
   // An empty curve for the given document, to be filled and then turned
   // into a shape with HostCreateCurveShape.
   virtual HostCurveRef CreateCurve(const HostDocumentRef& document) = 0;
@@ -56,6 +59,7 @@ int HostGetOptimization(const HostApplicationRef& app);
 // value: -1 on, 0 off.
 void HostSetOptimization(const HostApplicationRef& app, int value);
 HostShapeRangeRef HostCreateShapeRange(const HostApplicationRef& app);
+HostNodeRangeRef HostCreateNodeRange(const HostApplicationRef& app);
 HostCurveRef HostCreateCurve(const HostApplicationRef& app, const HostDocumentRef& document);
 // Components 0..255; anything else throws.
 HostColorRef HostCreateRGBColor(const HostApplicationRef& app, int red, int green, int blue);

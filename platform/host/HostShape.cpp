@@ -202,6 +202,8 @@ HostShapeRangeRef HostDuplicateAsRange(const HostShapeRef& shape, double dx, dou
   return Need(shape).DuplicateAsRange(dx, dy);
 }
 void HostShapeOp45(const HostShapeRef& shape) { Need(shape); }
+HostShapeRef IHostShape::CopyRef() { throw HostError("Only the selection stands for several shapes this way."); }
+HostShapeRef HostShapeCopyRef(const HostShapeRef& selection) { return Need(selection).CopyRef(); }
 
 bool IHostShape::Overlaps(const HostShapeRef&) { throw HostError("The host cannot compare areas."); }
 void IHostShape::Skew(double, double) { throw HostError("The host cannot skew this shape."); }

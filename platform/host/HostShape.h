@@ -133,6 +133,12 @@ class IHostShape {
   // (in selection order) of the selection shape, the members of a group,
   // the shape itself otherwise.
   virtual HostShapeRangeRef AsRange();
+  // On the selection shape: one shape standing for the shapes selected now,
+  // whatever is selected later. Its fill and outline read as its first
+  // shape's and change every shape under it; adding it to a range adds its
+  // shapes, selecting it selects them. Throws when nothing is selected,
+  // and for any other shape.
+  virtual HostShapeRef CopyRef();
   // The shape's link (an address the shape leads to).
   virtual HostLinkRef Link();
   // The text object of a text shape; throws for any other kind.
@@ -267,6 +273,9 @@ HostShapeRangeRef HostShapeRange133(const HostShapeRef& shape);
 HostShapeRangeRef HostDuplicateAsRange(const HostShapeRef& shape, double dx = 0, double dy = 0);
 // Called on the selection shape before it is read; it changes nothing here.
 void HostShapeOp45(const HostShapeRef& shape);
+// The shapes selected now as one shape (IHostShape::CopyRef), on the
+// selection shape.
+HostShapeRef HostShapeCopyRef(const HostShapeRef& selection);
 // The shapes the shape stands for (IHostShape::AsRange): for the selection
 // shape, the selection in order.
 HostShapeRangeRef HostShapeRange131(const HostShapeRef& shape);

@@ -13,6 +13,8 @@ class IHostShapeRange {
   virtual int Count() = 0;
   virtual HostShapeRef Item(int index) = 0;  // 1-based; throws out of range
   // Appends the shape; a shape already in the range is not added again.
+  // The selection shape, or one standing for several (HostShapeCopyRef),
+  // appends the shapes it stands for.
   virtual void Add(const HostShapeRef& shape) = 0;
   // The range's shapes as a shapes collection (deleted shapes left out);
   // it follows later changes of the range.

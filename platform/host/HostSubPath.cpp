@@ -1,5 +1,7 @@
 #include "platform/host/HostSubPath.h"
 
+#include <string>
+
 #include "platform/host/HostSegment.h"
 
 namespace zelk {
@@ -85,12 +87,29 @@ HostCrossPointsRef HostSubPathIntersections(const HostSubPathRef& subPath, const
   return HostNeed(subPath, "sub-path").Intersections(other);
 }
 
+namespace {
+
+// A position along the sub-path as a length from its start.
+double AlongSubPath(IHostSubPath& sp, double position, int offsetKind) {
+  if (offsetKind == 0) return position;
+  if (offsetKind != 1) throw HostError("Unknown kind of position along a sub-path: " + std::to_string(offsetKind) + ".");
+  if (!(position >= 0 && position <= 1)) throw HostError("A fraction of a sub-path's length lies between 0 and 1.");
+  return position == 1 ? sp.Length() : position * sp.Length();
+}
+
+}  // namespace
+
 void HostSubPathPointAt(const HostSubPathRef& subPath, double distance, int offsetKind, double& x, double& y) {
   IHostSubPath& sp = HostNeed(subPath, "sub-path");
-  if (offsetKind != 0) throw HostError("Only distances along the sub-path are supported.");
-  const HostPoint p = sp.PointAt(distance);
+  const HostPoint p = sp.PointAt(AlongSubPath(sp, distance, offsetKind));
   x = p.X;
   y = p.Y;
+}
+
+double IHostSubPath::DirectionAt(double) { throw HostError("The host gives no directions along sub-paths."); }
+double HostSubPathOp35(const HostSubPathRef& subPath, double position, int offsetKind) {
+  IHostSubPath& sp = HostNeed(subPath, "sub-path");
+  return sp.DirectionAt(AlongSubPath(sp, position, offsetKind));
 }
 
 namespace {

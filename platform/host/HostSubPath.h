@@ -38,6 +38,10 @@ class IHostSubPath {
   virtual HostCrossPointsRef Intersections(const HostSubPathRef& other);
   // The point at the distance along the sub-path from its start.
   virtual HostPoint PointAt(double distance);
+  // The direction of travel at the distance along the sub-path from its
+  // start, in degrees counter-clockwise from +x, 0 <= angle < 360; at a
+  // node, that of the segment leaving it (at the end, of the last one).
+  virtual double DirectionAt(double distance);
   // Removes the sub-path from its curve; a curve shape left without any is
   // deleted.
   virtual void Delete();
@@ -86,9 +90,12 @@ int HostSubPathPointPosition(const HostSubPathRef& subPath, double x, double y, 
 // flag is a setting of the host's (callers pass 1).
 HostCrossPointsRef HostSubPathIntersections(const HostSubPathRef& subPath, const HostSubPathRef& other,
                                             int flag = 1);
-// offsetKind 0: distance is a length along the sub-path from its start (the
-// only kind supported); a distance outside 0..length throws.
+// offsetKind 0: distance is a length along the sub-path from its start;
+// 1: a fraction of its length (0..1). A distance beyond the sub-path throws.
 void HostSubPathPointAt(const HostSubPathRef& subPath, double distance, int offsetKind, double& x, double& y);
+// The direction in degrees (IHostSubPath::DirectionAt) at a position along
+// the sub-path, given as HostSubPathPointAt takes it.
+double HostSubPathOp35(const HostSubPathRef& subPath, double position, int offsetKind);
 // The reference point (the document's current code) of the sub-path's box,
 // and the box's size.
 double HostSubPathPositionX(const HostSubPathRef& subPath);

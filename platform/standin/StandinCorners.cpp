@@ -248,6 +248,7 @@ void StandinNodeRange::Chamfer(double distance1, double distance2) { Process(Cor
 
 void StandinNodeRange::Process(Corner kind, double size1, double size2) {
   if (!std::isfinite(size1) || !std::isfinite(size2)) throw HostError("A corner's size must be a number.");
+  if (nodes_.empty()) return;
   const double s1 = curve_->ToMM(size1), s2 = curve_->ToMM(size2);
   const Kind k = kind == Corner::Fillet ? Kind::Fillet : kind == Corner::Scallop ? Kind::Scallop : Kind::Chamfer;
   std::map<size_t, std::vector<size_t>> bySubPath;

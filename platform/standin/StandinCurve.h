@@ -97,6 +97,7 @@ class StandinSubPath : public IHostSubPath, public std::enable_shared_from_this<
   void GetBoundingBox(double& x, double& y, double& width, double& height) override;
   HostCrossPointsRef Intersections(const HostSubPathRef& other) override;
   HostPoint PointAt(double distance) override;
+  double DirectionAt(double distance) override;
   void Delete() override;
   HostPoint Position() override;
   HostNodesRef Nodes() override;
@@ -184,6 +185,7 @@ class StandinNode : public IHostNode {
 // range keeps naming the nodes it held that are still there.
 class StandinNodeRange : public IHostNodeRange {
  public:
+  // Without a curve the range is empty until its first node names one.
   explicit StandinNodeRange(std::shared_ptr<StandinCurve> curve) : curve_(std::move(curve)) {}
   int Count() override { return static_cast<int>(nodes_.size()); }
   HostNodeRef Item(int index) override;

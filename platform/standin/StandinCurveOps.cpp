@@ -202,7 +202,7 @@ HostShapeRangeRef StandinShape::DuplicateAsRange(double dx, double dy) {
 
 HostShapeRangeRef StandinSelectionShape::DuplicateAsRange(double dx, double dy) {
   auto d = Document();
-  const auto selected = std::vector(d->Selection());
+  const auto selected = Members();
   auto range = std::make_shared<StandinShapeRange>();
   StandinDocument::Edit edit(*d, "Duplicate");
   for (const auto& s : selected) range->Add(s->DuplicateMM(d->ToMM(dx), d->ToMM(dy)));

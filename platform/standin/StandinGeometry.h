@@ -142,6 +142,13 @@ std::vector<Pt> FlattenSubPath(const SubPathData& sp, double flatness, int maxPi
 
 // The point at the length along the sub-path (0 <= length <= its length).
 Pt PointAtLength(const SubPathData& sp, double length);
+// The parameter of a curve segment's point at the arc length from its start.
+double ParameterAtLength(const Bezier& b, double length);
+// The direction of travel at the length along the sub-path, in degrees
+// counter-clockwise from +x, 0 <= angle < 360: at a node, that of the
+// segment starting there (at the end of the sub-path, of its last segment).
+// Throws HostError for a sub-path without length.
+double DirectionAtLength(const SubPathData& sp, double length);
 
 // Outlines of the simple shapes in their own frame, mapped by m: a box
 // from (0, 0) to (w, h) clockwise from its top left corner, and the ellipse

@@ -55,6 +55,7 @@ class StandinApplication : public IHostApplication,
   bool Optimization() override { return optimization_; }
   void SetOptimization(bool on) override { optimization_ = on; }
   HostShapeRangeRef CreateShapeRange() override;
+  HostNodeRangeRef CreateNodeRange() override;
   HostCurveRef CreateCurve(const HostDocumentRef& document) override;
   HostColorRef CreateRGBColor(int red, int green, int blue) override;
   int VersionNumber() override { return kVersionNumber; }

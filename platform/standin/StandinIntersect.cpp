@@ -264,6 +264,18 @@ double NearestParameter(const Bezier& s, Pt p, double& distance) {
   return t;
 }
 
+double ParameterAtLength(const Bezier& b, double length) {
+  // Bisection on the length of the first part.
+  double lo = 0, hi = 1;
+  for (int k = 0; k < 60 && hi - lo > 1e-15; ++k) {
+    const double mid = (lo + hi) / 2;
+    Bezier first, second;
+    b.Split(mid, first, second);
+    (CubicLength(first.P0, first.P1, first.P2, first.P3) < length ? lo : hi) = mid;
+  }
+  return (lo + hi) / 2;
+}
+
 Pt PointAtLength(const SubPathData& sp, double length) {
   if (sp.Nodes.empty()) throw HostError("The sub-path has no nodes.");
   double left = length;
@@ -272,16 +284,7 @@ Pt PointAtLength(const SubPathData& sp, double length) {
     if (left <= seg || i + 1 == sp.Segments.size()) {
       const Bezier b = SegmentBezier(sp, i);
       if (b.Line || seg == 0) return b.At(seg == 0 ? 0 : left / seg);
-      // The parameter whose arc length is `left`: bisection on the length
-      // of the first part.
-      double lo = 0, hi = 1;
-      for (int k = 0; k < 60 && hi - lo > 1e-15; ++k) {
-        const double mid = (lo + hi) / 2;
-        Bezier first, second;
-        b.Split(mid, first, second);
-        (CubicLength(first.P0, first.P1, first.P2, first.P3) < left ? lo : hi) = mid;
-      }
-      return b.At((lo + hi) / 2);
+      return b.At(ParameterAtLength(b, left));
     }
     left -= seg;
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/standin/StandinCurve.h"
+#include "platform/standin/StandinHost.h"
 #include "platform/standin/StandinShape.h"
 
 namespace zelk {
@@ -221,6 +222,7 @@ HostNodeRef StandinNodeRange::Item(int index) {
 
 void StandinNodeRange::Add(const HostNodeRef& node) {
   StandinNode& n = MineOf(node);
+  if (!curve_) curve_ = n.SubPath()->Curve();
   if (!n.SubPath()->Curve()->SameAs(*curve_)) throw HostError("A node range holds the nodes of one curve.");
   AddAt(n.SubPath()->Index(), n.Index());
 }
@@ -233,8 +235,11 @@ void StandinNodeRange::AddAt(size_t subPath, size_t node) {
 }
 
 void StandinNodeRange::SetType(int type) {
+  if (nodes_.empty()) return;
   StandinDocument::Edit edit(*curve_->Document());
   for (const auto& [sp, k] : nodes_) std::make_shared<StandinSubPath>(curve_, sp)->SetNodeType(k, type);
 }
+
+HostNodeRangeRef StandinApplication::CreateNodeRange() { return std::make_shared<StandinNodeRange>(nullptr); }
 
 }  // namespace zelk

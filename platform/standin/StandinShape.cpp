@@ -502,22 +502,23 @@ std::shared_ptr<StandinDocument> StandinSelectionShape::Document() const {
   return d;
 }
 
+std::function<std::vector<StandinShapePtr>()> StandinSelectionShape::MemberSource() const {
+  std::weak_ptr<StandinDocument> doc = Document();
+  return [doc] {
+    auto d = doc.lock();
+    return d ? d->Selection() : std::vector<StandinShapePtr>{};
+  };
+}
+
 std::vector<StandinShapePtr> StandinSelectionShape::Selected(standin::Box& box) const {
-  auto d = Document();
-  std::vector<StandinShapePtr> selected = d->Selection();
+  std::vector<StandinShapePtr> selected = Members();
   for (const auto& s : selected) box.Add(s->BoundsMM());
   if (selected.empty()) throw HostError("Nothing is selected.");
   if (box.Empty()) throw HostError("The selected shapes have no extent.");
   return selected;
 }
 
-HostShapesRef StandinSelectionShape::Shapes() {
-  std::weak_ptr<StandinDocument> doc = Document();
-  return std::make_shared<StandinShapes>(doc, [doc] {
-    auto d = doc.lock();
-    return d ? d->Selection() : std::vector<StandinShapePtr>{};
-  });
-}
+HostShapesRef StandinSelectionShape::Shapes() { return std::make_shared<StandinShapes>(Document(), MemberSource()); }
 
 HostCurveRef StandinSelectionShape::Curve() {
   throw HostError("The selection has no curve of its own.");
@@ -526,13 +527,13 @@ HostCurveRef StandinSelectionShape::Curve() {
 void StandinSelectionShape::ConvertToCurves() {
   auto d = Document();
   StandinDocument::Edit edit(*d, "Convert to curves");
-  for (const auto& s : std::vector(d->Selection())) s->ConvertToCurves();
+  for (const auto& s : Members()) s->ConvertToCurves();
 }
 
 HostBox StandinSelectionShape::Box() {
   auto d = Document();
   standin::Box b;
-  for (const auto& s : d->Selection()) b.Add(s->BoundsMM());
+  for (const auto& s : Members()) b.Add(s->BoundsMM());
   return ToHostBox(b, *d);
 }
 
@@ -556,7 +557,7 @@ void StandinSelectionShape::GetPosition(double& x, double& y) {
 
 void StandinSelectionShape::Move(double dx, double dy) {
   auto d = Document();
-  const auto selected = std::vector(d->Selection());
+  const auto selected = Members();
   if (dx == 0 && dy == 0) return;
   StandinDocument::Edit edit(*d, "Move");
   for (const auto& s : selected) s->MoveMM(d->ToMM(dx), d->ToMM(dy));
@@ -588,7 +589,7 @@ void StandinSelectionShape::SetSize(double width, double height) {
 
 HostShapeRef StandinSelectionShape::Duplicate(double dx, double dy) {
   auto d = Document();
-  const auto selected = std::vector(d->Selection());
+  const auto selected = Members();
   if (selected.empty()) throw HostError("Nothing is selected.");
   std::vector<StandinShapePtr> copies;
   copies.reserve(selected.size());
@@ -602,7 +603,7 @@ HostShapeRef StandinSelectionShape::Duplicate(double dx, double dy) {
 
 HostShapeRangeRef StandinSelectionShape::AsRange() {
   auto range = std::make_shared<StandinShapeRange>();
-  for (const auto& s : Document()->Selection()) range->Add(s);
+  for (const auto& s : Members()) range->Add(s);
   return range;
 }
 
@@ -627,25 +628,13 @@ void StandinSelectionShape::MoveToLayer(const HostLayerRef& layer) {
 void StandinSelectionShape::SetUniformTransparency(int percent) {
   auto d = Document();
   StandinDocument::Edit edit(*d, "Transparency");
-  for (const auto& s : std::vector(d->Selection())) s->SetUniformTransparency(percent);
+  for (const auto& s : Members()) s->SetUniformTransparency(percent);
 }
 
-HostFillRef StandinSelectionShape::Fill() {
-  auto d = Document();
-  std::weak_ptr<StandinDocument> doc = d;
-  return std::make_shared<StandinFill>(d, LeavesOf([doc] {
-    auto dd = doc.lock();
-    return dd ? dd->Selection() : std::vector<StandinShapePtr>{};
-  }));
-}
+HostFillRef StandinSelectionShape::Fill() { return std::make_shared<StandinFill>(Document(), LeavesOf(MemberSource())); }
 
 HostOutlineRef StandinSelectionShape::Outline() {
-  auto d = Document();
-  std::weak_ptr<StandinDocument> doc = d;
-  return std::make_shared<StandinOutline>(d, LeavesOf([doc] {
-    auto dd = doc.lock();
-    return dd ? dd->Selection() : std::vector<StandinShapePtr>{};
-  }));
+  return std::make_shared<StandinOutline>(Document(), LeavesOf(MemberSource()));
 }
 
 namespace {
@@ -656,7 +645,7 @@ HostLayerRef StandinSelectionShape::Layer() { NotOnSelection(); }
 
 HostShapeRangeRef StandinSelectionShape::AllShapes() {
   std::vector<StandinShapePtr> leaves;
-  for (const auto& s : Document()->Selection()) s->CollectLeaves(leaves);
+  for (const auto& s : Members()) s->CollectLeaves(leaves);
   auto range = std::make_shared<StandinShapeRange>();
   for (const auto& s : leaves) range->Add(s);
   return range;
@@ -720,6 +709,12 @@ HostShapeRef StandinShapeRange::Item(int index) {
 
 void StandinShapeRange::Add(const HostShapeRef& shape) {
   HostNeed(shape, "shape");
+  // The selection, or a shape standing for what was selected, adds the
+  // shapes it stands for.
+  if (auto* several = dynamic_cast<StandinSelectionShape*>(shape.get())) {
+    for (const auto& s : several->Members()) Add(s);
+    return;
+  }
   if (held_.insert(shape.get()).second) {
     shapes_.push_back(shape);
     ++changes_;

@@ -262,11 +262,20 @@ class StandinSelectionShape : public IHostShape {
   HostShapeRangeRef AsRange() override;
   HostShapeRangeRef DuplicateAsRange(double dx, double dy) override;
   HostShapeRef CombineSelection() override;
+  HostShapeRef CopyRef() override;
+
+  // The shapes it stands for, as the host lists them (only live ones).
+  std::vector<StandinShapePtr> Members() const { return MemberSource()(); }
+
+ protected:
+  // Where the shapes it stands for come from, asked anew at each read: the
+  // document's selection here.
+  virtual std::function<std::vector<StandinShapePtr>()> MemberSource() const;
+  std::shared_ptr<StandinDocument> Document() const;
 
  private:
-  std::shared_ptr<StandinDocument> Document() const;
-  // The selected shapes and their common box in millimetres (throws when
-  // nothing is selected).
+  // The shapes it stands for and their common box in millimetres (throws
+  // when there are none).
   std::vector<StandinShapePtr> Selected(standin::Box& box) const;
   std::weak_ptr<StandinDocument> document_;
 };

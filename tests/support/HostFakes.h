@@ -122,6 +122,7 @@ class ForwardingHost : public IHostApplication {
   bool Optimization() override { return inner_->Optimization(); }
   void SetOptimization(bool on) override { inner_->SetOptimization(on); }
   HostShapeRangeRef CreateShapeRange() override { return inner_->CreateShapeRange(); }
+  HostNodeRangeRef CreateNodeRange() override { return inner_->CreateNodeRange(); }
   HostCurveRef CreateCurve(const HostDocumentRef& d) override { return inner_->CreateCurve(d); }
   HostColorRef CreateRGBColor(int r, int g, int b) override { return inner_->CreateRGBColor(r, g, b); }
   int VersionNumber() override { return inner_->VersionNumber(); }
