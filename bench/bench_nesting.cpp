@@ -5,9 +5,11 @@
 // height scaled to 1000 mm, and reports per instance and method the used
 // length, the utilisation (item area / (strip height x length)) and its
 // ratio to the best published density, the preparation and placement
-// times, the parts placed and the area where parts overlap (measured with
-// Clipper, each part inset by 1 micrometre so that parts that merely touch
-// do not count).
+// times, the parts placed, the area where parts overlap and the closest
+// distance between two parts on the sheet (both measured with exact
+// geometry, tests/plugin/nesting/NestLayoutCheck.h), and the vertices
+// outside the strip. A layout whose parts overlap, come closer than the gap
+// (less 0.01 mm) or leave the strip is counted as broken in the last line.
 //
 //   bench_nesting [--svg DIR] [--repeat K] [--threads N] [--times S,S,...]
 //                 [--methods none,slower,timer,baseline] [--seed N]
@@ -18,7 +20,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <clipper.hpp>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,7 @@
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/ShapesClass.h"
 #include "plugin/nesting/Nesting2014UnitImpl.h"
+#include "tests/plugin/nesting/NestLayoutCheck.h"
 
 namespace fs = std::filesystem;
 using namespace zelk;
@@ -50,10 +52,10 @@ namespace {
 
 constexpr double kSheetWidth = 1000;  // mm: the strip height scaled
 
-struct Pt {
-  double x, y;
-};
-using Poly = std::vector<Pt>;
+using Pt = test::LayoutPt;
+using Poly = test::LayoutRing;
+using Box = test::LayoutBox;
+using test::BoxOf;
 
 struct Item {
   Poly shape;               // instance units, as given (closing point dropped)
@@ -135,20 +137,6 @@ Poly ToSheet(const Poly& p, double H, double f) {
   return out;
 }
 
-struct Box {
-  double l, b, r, t;
-};
-Box BoxOf(const Poly& p) {
-  Box bx{1e300, 1e300, -1e300, -1e300};
-  for (const Pt& v : p) {
-    bx.l = std::min(bx.l, v.x);
-    bx.r = std::max(bx.r, v.x);
-    bx.b = std::min(bx.b, v.y);
-    bx.t = std::max(bx.t, v.y);
-  }
-  return bx;
-}
-
 std::string Num(double v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.17g", v);
@@ -169,50 +157,20 @@ struct Result {
   double prepMs = 0, placeMs = 0;
   int placed = 0, total = 0;
   double overlap = 0;  // instance units squared
+  double closest = 0;  // mm on the sheet; infinite when no two parts come within the gap + 1 mm
   int outside = 0;
   std::vector<Poly> parts;  // instance units
 };
 
 // --- Measuring ---
 
-constexpr double kClipScale = 1e6;  // nanometres per mm
-
-ClipperLib::Path ToClipper(const Poly& p) {
-  ClipperLib::Path path;
-  for (const Pt& v : p) {
-    path.push_back({static_cast<ClipperLib::cInt>(std::llround(v.x * kClipScale)),
-                    static_cast<ClipperLib::cInt>(std::llround(v.y * kClipScale))});
-  }
-  if (!ClipperLib::Orientation(path)) ClipperLib::ReversePath(path);
-  return path;
-}
-
-// Area (mm^2) where parts overlap by more than touching: each part inset
-// by 1 micrometre first.
-double OverlapArea(const std::vector<Poly>& parts) {
-  std::vector<ClipperLib::Paths> inset(parts.size());
-  std::vector<Box> boxes;
-  for (size_t k = 0; k < parts.size(); ++k) {
-    ClipperLib::ClipperOffset off;
-    off.AddPath(ToClipper(parts[k]), ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
-    off.Execute(inset[k], -0.001 * kClipScale);
-    boxes.push_back(BoxOf(parts[k]));
-  }
-  double total = 0;
-  for (size_t a = 0; a < parts.size(); ++a) {
-    for (size_t b = a + 1; b < parts.size(); ++b) {
-      if (boxes[a].r <= boxes[b].l || boxes[b].r <= boxes[a].l || boxes[a].t <= boxes[b].b || boxes[b].t <= boxes[a].b) {
-        continue;
-      }
-      ClipperLib::Clipper c;
-      c.AddPaths(inset[a], ClipperLib::ptSubject, true);
-      c.AddPaths(inset[b], ClipperLib::ptClip, true);
-      ClipperLib::Paths out;
-      c.Execute(ClipperLib::ctIntersection, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-      for (const ClipperLib::Path& p : out) total += std::fabs(ClipperLib::Area(p)) / (kClipScale * kClipScale);
-    }
-  }
-  return total;
+// Overlap and closest distance of parts given in sheet millimetres.
+void Measure(const std::vector<Poly>& sheetParts, double distance, double f, Result& res) {
+  std::vector<test::LayoutPart> parts;
+  for (const Poly& p : sheetParts) parts.push_back({p});
+  const test::LayoutMeasure m = test::MeasureLayout(parts, kSheetWidth, 1e9, distance + 1);
+  res.overlap = m.overlap / (f * f);
+  res.closest = m.closest;
 }
 
 // --- The nesting engine ---
@@ -333,7 +291,7 @@ Result NestWithEngine(const Instance& inst, const Method& m, double distance, do
     }
     sheetParts.push_back(std::move(p));
   }
-  res.overlap = OverlapArea(sheetParts) / (f * f);
+  Measure(sheetParts, distance, f, res);
   res.length = top / f;
   res.utilisation = res.length > 0 ? itemArea / (H * res.length) : 0;
   for (const Poly& p : sheetParts) {
@@ -418,6 +376,13 @@ Result NestBoxes(const Instance& inst, double distance) {
   }
   res.length = length;
   res.utilisation = length > 0 ? itemArea / (H * length) : 0;
+  std::vector<Poly> sheetParts;
+  for (const Poly& p : res.parts) {
+    Poly q;
+    for (const Pt& v : p) q.push_back({(H - v.y) * f, v.x * f});
+    sheetParts.push_back(std::move(q));
+  }
+  Measure(sheetParts, distance, f, res);
   return res;
 }
 
@@ -428,8 +393,8 @@ void WriteSvg(const fs::path& file, const Instance& inst, const Result& r) {
   out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << L * scale + 20 << "\" height=\"" << H * scale + 20
       << "\" viewBox=\"" << -10 / scale << ' ' << -10 / scale << ' ' << L + 20 / scale << ' ' << H + 20 / scale
       << "\">\n<g transform=\"translate(0 " << H << ") scale(1 -1)\">\n";
-  out << "<rect x=\"0\" y=\"0\" width=\"" << L << "\" height=\"" << H << "\" fill=\"#f4f4f4\" stroke=\"#000\" stroke-width=\""
-      << 1 / scale << "\" />\n";
+  out << "<rect x=\"0\" y=\"0\" width=\"" << Num(L) << "\" height=\"" << Num(H)
+      << "\" fill=\"#f4f4f4\" stroke=\"#000\" stroke-width=\"" << 1 / scale << "\" />\n";
   for (size_t k = 0; k < r.parts.size(); ++k) {
     out << "<polygon fill=\"hsl(" << (k * 47) % 360 << ",60%,60%)\" fill-opacity=\"0.8\" stroke=\"#222\" stroke-width=\""
         << 0.5 / scale << "\" points=\"";
@@ -533,8 +498,9 @@ int main(int argc, char** argv) {
   }
   if (wanted("baseline")) list.push_back({"bottom-left boxes", 0, 0, 1, true});
 
-  std::printf("%-10s %-5s %-30s %10s %7s %6s %9s %10s %7s %9s %4s\n", "instance", "gap", "method", "length", "util%",
-              "ratio", "prep ms", "place ms", "placed", "overlap", "out");
+  std::printf("%-10s %-5s %-30s %10s %7s %6s %9s %10s %7s %9s %8s %4s\n", "instance", "gap", "method", "length",
+              "util%", "ratio", "prep ms", "place ms", "placed", "overlap", "closest", "out");
+  int layouts = 0, broken = 0;
   for (const fs::path& file : files) {
     Instance inst;
     try {
@@ -551,19 +517,28 @@ int main(int argc, char** argv) {
       for (const Method& m : list) {
         const Result r = m.baseline ? NestBoxes(inst, distance) : NestWithEngine(inst, m, distance, sheetLength, seed);
         const double ratio = inst.best > 0 ? r.utilisation / inst.best : 0;
-        std::printf("%-10s %-5s %-30s %10.3f %7.2f %6.3f %9.1f %10.1f %3d/%-3d %9.3g %4d\n", inst.name.c_str(),
-                    distance == 0 ? "0" : (std::to_string(static_cast<int>(distance)) + "mm").c_str(), m.label.c_str(),
-                    r.length, r.utilisation * 100, ratio, r.prepMs, r.placeMs, r.placed, r.total, r.overlap, r.outside);
+        char gap[32];
+        std::snprintf(gap, sizeof gap, "%gmm", distance);
+        char closest[32] = "-";
+        if (std::isfinite(r.closest)) std::snprintf(closest, sizeof closest, "%.3f", r.closest);
+        const bool bad = r.overlap > 0 || r.closest < distance - 0.01 || r.outside > 0;
+        ++layouts;
+        broken += bad;
+        std::printf("%-10s %-5s %-30s %10.3f %7.2f %6.3f %9.1f %10.1f %3d/%-3d %9.3g %8s %4d%s\n", inst.name.c_str(),
+                    distance == 0 ? "0" : gap, m.label.c_str(), r.length, r.utilisation * 100, ratio, r.prepMs,
+                    r.placeMs, r.placed, r.total, r.overlap, closest, r.outside, bad ? "  BROKEN" : "");
         std::fflush(stdout);
         if (!svgDir.empty()) {
           std::string tag = m.label;
           for (char& c : tag) {
             if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
           }
-          WriteSvg(svgDir / (inst.name + "-" + (distance == 0 ? "gap0" : "gap1") + "-" + tag + ".svg"), inst, r);
+          WriteSvg(svgDir / (inst.name + "-gap" + (distance == 0 ? std::string("0") : gap) + "-" + tag + ".svg"), inst,
+                   r);
         }
       }
     }
   }
+  std::printf("layouts that overlap, break the gap or leave the strip: %d of %d\n", broken, layouts);
   return 0;
 }

@@ -6,13 +6,17 @@
 #include <QMainWindow>
 
 #include <cctype>
+#include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 
 #include "platform/base/NumberFormat.h"
+#include "platform/base/Random.h"
 #include "platform/base/TextUtil.h"
 #include "platform/base/ZelkPaths.h"
 #include "platform/canvas/TextFont.h"
@@ -33,7 +37,7 @@ namespace zelk {
 
 const char* const kZelkUsage =
     "usage: zelk [--root DIR] [--headless [--script FILE]] [--select all|none|NAME,...] [--out FILE.svg]\n"
-    "            DOCUMENT.svg|DOCUMENT.cmx TOOL [ARG]\n";
+    "            [--seed N] DOCUMENT.svg|DOCUMENT.cmx TOOL [ARG]\n";
 
 namespace {
 
@@ -42,6 +46,30 @@ struct Options {
   std::string select = "none", out, document;
   int32_t tool = 0, arg = -1;
   bool hasArg = false;
+  std::optional<uint64_t> seed;
+};
+
+uint64_t ParseSeed(const std::string& text) {
+  uint64_t v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+    throw UsageError("--seed needs a whole number from 0, not '" + text + "'");
+  return v;
+}
+
+// The plug-in's random generator starts from the seed for the run (the
+// search of the nesting tool draws its orders from it), instead of from
+// the clock.
+struct SeedScope {
+  explicit SeedScope(const std::optional<uint64_t>& seed) : fixed(seed.has_value()) {
+    if (fixed) FixRandomSeed(*seed);
+  }
+  ~SeedScope() {
+    if (fixed) ReleaseRandomSeed();
+  }
+  SeedScope(const SeedScope&) = delete;
+  SeedScope& operator=(const SeedScope&) = delete;
+  bool fixed;
 };
 
 Options Parse(const std::vector<std::string>& args) {
@@ -56,6 +84,7 @@ Options Parse(const std::vector<std::string>& args) {
     if (TakeUiProgramOption(args, i, o.ui)) continue;
     if (a == "--select") o.select = value();
     else if (a == "--out") o.out = value();
+    else if (a == "--seed") o.seed = ParseSeed(value());
     else if (a.size() > 2 && a.rfind("--", 0) == 0) throw UsageError("unknown option " + a);
     else positional.push_back(a);
   }
@@ -258,6 +287,7 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (!summary.empty()) out << summary << std::endl;
   });
   int status = 0;
+  const SeedScope seed(o.seed);
   bool keepBeside = false;  // the file beside a CMX drawing stays as it is
   try {
     if (o.hasArg) ZelkR6Pro(o.tool, o.arg);

@@ -458,7 +458,9 @@ HostEffectRef StandinShape::CreateExtrude(const HostExtrudeSpec& spec) {
       const Path poly = Distinct(raw, true);
       Path mapped;
       for (const IntPoint& p : poly) mapped.push_back(back(p));
-      AddPositive(face, mapped);
+      // Scaled or moved, a hole stays a hole: the face keeps the area's
+      // orientation.
+      if (mapped.size() >= 3) face.push_back(mapped);
       for (size_t i = 0; i < poly.size(); ++i) {
         const size_t j = (i + 1) % poly.size();
         AddPositive(quads, {poly[i], poly[j], mapped[j], mapped[i]});

@@ -412,9 +412,12 @@ StandinShapePtr StandinShape::DuplicateMM(double dx, double dy) {
 void StandinShape::Delete() {
   auto d = LiveDocument();
   StandinDocument::Edit edit(*d, "Delete");
+  auto group = state_.Group.lock();
   RemoveFromContainer();
   Change().Alive = false;
   d->Touch();
+  // As in the host, a group goes with its last member.
+  DropIfEmpty(group);
 }
 
 void StandinShape::AddToSelection() { LiveDocument()->Select(shared_from_this()); }

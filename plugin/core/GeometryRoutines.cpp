@@ -31,6 +31,14 @@ double PointLineDistanceSquared(double x1, double y1, double x2, double y2, doub
   return cross * cross / len2;
 }
 
+double PointSegmentDistance(double px, double py, double ax, double ay, double bx, double by) {
+  const double ux = bx - ax, uy = by - ay;
+  const double len2 = ux * ux + uy * uy;
+  double t = len2 > 0 ? ((px - ax) * ux + (py - ay) * uy) / len2 : 0;
+  t = t < 0 ? 0 : (t > 1 ? 1 : t);
+  return std::hypot(px - (ax + t * ux), py - (ay + t * uy));
+}
+
 double VectorAngle(double x1, double y1, double x2, double y2) {
   const double dx = x2 - x1;
   const double dy = y2 - y1;

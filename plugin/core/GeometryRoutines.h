@@ -19,6 +19,9 @@ double PointLineDistance(double ax, double ay, double bx, double by, double px, 
 // (x2, y2); 0 when the two line points coincide.
 double PointLineDistanceSquared(double x1, double y1, double x2, double y2, double px, double py);
 
+// Distance of P from the segment from A to B (from A when they coincide).
+double PointSegmentDistance(double px, double py, double ax, double ay, double bx, double by);
+
 // Direction of the vector from the first point to the second, in (-pi, pi].
 // Exact on the axes; coincident points give -pi/2.
 double VectorAngle(double x1, double y1, double x2, double y2);

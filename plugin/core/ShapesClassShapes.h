@@ -177,4 +177,11 @@ class TZelkShapes {
   TCurveConversion FConversion;
 };
 
+// Orients every closed path of every shape in place: a path inside an odd
+// number of its shape's other closed paths (a hole) runs counter-clockwise,
+// any other clockwise (positive Area); a path of no area is left as it is.
+// A reversed path is rebuilt of cubic segments. Then every shape is
+// approximated (level 4) and the boxes recalculated.
+void OrientClosedPaths(TZelkShapes& Shapes);
+
 }  // namespace zelk

@@ -23,13 +23,12 @@ std::vector<std::function<void()>>& UnloadSteps() {
 
 std::string MainSettings() { return FormSettingsFile("TZelkMainFm"); }
 
-// The answer of a tool that this build does not contain.
+}  // namespace
+
 void ToolNotAvailable(const char* caption) {
   ZelkMessageBox(TranslateText(caption) + ": " + TranslateText("not available in this build."),
                  MB_OK | MB_ICONINFORMATION);
 }
-
-}  // namespace
 
 ToolCall DispatchOf(const ToolTable& tools, int32_t tool, int32_t arg) {
   ToolCall call;

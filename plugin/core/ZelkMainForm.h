@@ -29,6 +29,9 @@ ToolCall DispatchOf(const ToolTable& tools, int32_t tool, int32_t arg);
 // Runs the tool of the number's low byte: the scale warning when its row
 // asks for it and arg is -1, then its launcher, or the "not available" box.
 void RunTool(const ToolTable& tools, int32_t tool, int32_t arg);
+// The answer of a tool, or a part of one, that this build does not contain:
+// "CAPTION: not available in this build.", both translated.
+void ToolNotAvailable(const char* caption);
 
 class TZelkMainFm : public TForm {
   ZELK_COMPONENT(TZelkMainFm, TForm)

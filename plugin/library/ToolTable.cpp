@@ -16,6 +16,7 @@
 #include "plugin/cutting/DXFForm.h"
 #include "plugin/cutting/PlotForm.h"
 #include "plugin/effects/Draft2014Form.h"
+#include "plugin/effects/Effects2014Form.h"
 #include "plugin/effects/GridForm.h"
 #include "plugin/effects/LapshaForm.h"
 #include "plugin/measure/AlignForm.h"
@@ -37,6 +38,7 @@
 #include "plugin/nesting/Nesting2014Form.h"
 #include "plugin/nesting/Variable2014Form.h"
 #include "plugin/panels/Cassette2018Form.h"
+#include "plugin/panels/DoorPanels2020Form.h"
 #include "plugin/panels/FingerJointForm.h"
 #include "plugin/panels/FingerJointShapeForm.h"
 
@@ -80,7 +82,7 @@ constexpr ToolTable kTools = {{
     /* 28 */ {.caption = "Reduce nodes"},                                       // RunReduceNodes
     /* 29 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
     /* 30 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true, .launch = RunSearch},
-    /* 31 */ {.caption = "Effects", .takesArg = true, .warnsOnScale = true},    // RunEffects
+    /* 31 */ {.caption = "Effects", .takesArg = true, .warnsOnScale = true, .launch = RunEffects},
     /* 32 */ {.caption = "Edge roll", .warnsOnScale = true},                    // RunEdgeRoll
     /* 33 */ {.caption = "Create contour cutting", .warnsOnScale = true,
               .launch = [](int32_t) { RunCreateContourCutting(); }},
@@ -106,7 +108,7 @@ constexpr ToolTable kTools = {{
     /* 53 */ {.caption = "Finger joint box", .launch = [](int32_t) { RunFingerJointBox(); }},
     /* 54 */ {.caption = "Finger joint shape", .launch = [](int32_t) { RunFingerJointShape(); }},
     /* 55 */ {.caption = "Volume calculator", .launch = [](int32_t) { RunVolumeCalculator(); }},
-    /* 56 */ {.caption = "Door panels"},                                        // RunDoorPanels
+    /* 56 */ {.caption = "Door panels", .launch = [](int32_t) { RunDoorPanels(); }},
 }};
 
 }  // namespace

@@ -179,10 +179,8 @@ bool TestCells(const TBooleanMatrix& m, const uint32_t* from, const uint32_t* to
   const size_t wpc = static_cast<size_t>(m.WordsPerColumn());
   for (const uint32_t* p = from; p != to; ++p) {
     const uint32_t c = *p;
-    int32_t x = X + static_cast<int32_t>(c & 0x7FFF) - 16384;
-    if (c & 0x8000u) x += x & 1;
-    int32_t y = Y + static_cast<int32_t>((c >> 16) & 0x7FFF) - 16384;
-    if (c & 0x80000000u) y += y & 1;
+    const int32_t x = X + static_cast<int32_t>(c & 0x7FFF) - 16384;
+    const int32_t y = Y + static_cast<int32_t>((c >> 16) & 0x7FFF) - 16384;
     bool occupied;
     if (static_cast<uint32_t>(x) >= cols || static_cast<uint32_t>(y) >= rows) {
       occupied = true;
@@ -214,20 +212,15 @@ bool TNestRun::TestNestCheckPoints(int32_t s, int32_t i, int32_t j, int32_t X, i
 
 bool TNestRun::TestNestNodes(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32_t& cx, int32_t& cy) const {
   const TNestCandidate& c = Cand(S, i, j);
-  return TestCells(Sheets.Item[s].m, c.Cells.data() + c.CheckEnd, c.Cells.data() + c.NodeEnd, X, Y, cx, cy);
+  return TestCells(Sheets.Item[s].m, c.Cells.data() + c.CheckEnd, c.Cells.data() + c.Cells.size(), X, Y, cx, cy);
 }
 
-bool TNestRun::TestNestEdges(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32_t& cx, int32_t& cy) const {
-  const TNestCandidate& c = Cand(S, i, j);
-  return TestCells(Sheets.Item[s].m, c.Cells.data() + c.NodeEnd, c.Cells.data() + c.Cells.size(), X, Y, cx, cy);
-}
-
-bool TNestRun::TestNestInside(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32_t& cx, int32_t& cy) const {
+bool TNestRun::TestNestCover(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32_t& cx, int32_t& cy) const {
   const TBooleanMatrix& m = Sheets.Item[s].m;
   if (!m.Allocated() && m.Padding() == 0) return true;
   const uint64_t* words = m.Words();
   const size_t wpc = static_cast<size_t>(m.WordsPerColumn());
-  for (const TNestColumnRun& run : Cand(S, i, j).Inside) {
+  for (const TNestColumnRun& run : Cand(S, i, j).Cover) {
     const int32_t x = X + run.dx, y0 = Y + run.dy0, y1 = Y + run.dy1;
     if (!words || x < 0 || x >= m.Cols() || y0 < 0 || y1 >= m.Rows()) {
       for (int32_t y = y0; y <= y1; ++y) {
@@ -259,7 +252,7 @@ bool TNestRun::TestNestInside(int32_t s, int32_t i, int32_t j, int32_t X, int32_
 
 bool TNestRun::Free(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32_t& cx, int32_t& cy) const {
   return TestNestCheckPoints(s, i, j, X, Y, cx, cy) && TestNestNodes(s, i, j, X, Y, cx, cy) &&
-         TestNestEdges(s, i, j, X, Y, cx, cy) && TestNestInside(s, i, j, X, Y, cx, cy);
+         TestNestCover(s, i, j, X, Y, cx, cy);
 }
 
 // --- The scan ---
@@ -325,8 +318,7 @@ bool TNestRun::NestPlaceShape(int32_t i, int32_t& objective) {
             }
           }
           if (free) {
-            free = TestNestNodes(s, i, j, col, u, cx, cy) && TestNestEdges(s, i, j, col, u, cx, cy) &&
-                   TestNestInside(s, i, j, col, u, cx, cy);
+            free = TestNestNodes(s, i, j, col, u, cx, cy) && TestNestCover(s, i, j, col, u, cx, cy);
           }
           if (free) {
             pl.VeryMinY = pl.placed ? std::min(pl.VeryMinY, u + R.Bottom) : u + R.Bottom;
@@ -499,7 +491,9 @@ void TNestRun::PlaceHighResNodes(int32_t i, int32_t mode, double angle) {
   }
   std::vector<TNestPlacedSbp>& placed = *slot;
   placed.resize(r.Sbp.size());
-  const bool half = P.DistanceD != 0;
+  // A contour away from the outline walks it forth and back: the outline
+  // is the first half.
+  const bool half = r.ContourRadius > 0;
   for (size_t s = 0; s < r.Sbp.size(); ++s) {
     const THighResSegArr& segs = r.Sbp[s].HighResSeg;
     TNestPlacedSbp& out = placed[s];
@@ -534,15 +528,16 @@ void TNestRun::NestSlideShape(int32_t i, int32_t dir) {
   TNestPlacedShape& pl = Place[static_cast<size_t>(i)];
   PlaceHighResNodes(i, 3, pl.a);
   const std::vector<TNestPlacedSbp>& mine = *HighRes[static_cast<size_t>(i)];
-  const bool half = P.DistanceD != 0;
+  // The true outline may lie up to its error beyond the flattened one.
+  const double edge = P.Padding + S.NestRecords.Shape[static_cast<size_t>(i)].OutlineError;
   double best = kLargest;
   for (const TNestPlacedSbp& k : mine) {
     if (k.Seg.empty()) continue;
     const TNestRect& C = k.HighResNodeContourRect;
-    const double room = dir == 0 ? k.HighResNodeRect.Bottom
-                        : dir == 1 ? k.HighResNodeRect.Left
-                                   : P.Media_W - k.HighResNodeRect.Right;
-    best = std::min(best, room);
+    const double room = dir == 0   ? k.HighResNodeRect.Bottom - edge
+                        : dir == 1 ? k.HighResNodeRect.Left - edge
+                                   : P.Media_W - edge - k.HighResNodeRect.Right;
+    best = std::min(best, std::max(room, 0.0));
     for (size_t o = 0; o < Place.size(); ++o) {
       if (static_cast<int32_t>(o) == i || !Place[o].placed || Place[o].sheetNo != pl.sheetNo) continue;
       if (!HighRes[o]) continue;
@@ -555,7 +550,7 @@ void TNestRun::NestSlideShape(int32_t i, int32_t dir) {
             (dir == 2 && O.Right < C.Left - 0.001)) {
           continue;
         }
-        const size_t others = half ? p.Seg.size() / 2 : p.Seg.size();
+        const size_t others = S.NestRecords.Shape[o].ContourRadius > 0 ? p.Seg.size() / 2 : p.Seg.size();
         for (const TNestPlacedSeg& j : k.Seg) {
           const size_t nc = j.NodeContour.size();
           if (nc == 0) continue;

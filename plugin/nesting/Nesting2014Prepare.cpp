@@ -24,24 +24,40 @@ constexpr double kOneDegree = 0.017453292519943295769;
 
 // Points collected by the flattening, with their running bounds, and the
 // limits of the subdivision (tolerance in square millimetres, depth).
+// Error[k] bounds how far the curve between points k - 1 and k lies from
+// the chord between them: the curve lies within the hull of the control
+// points of its pieces, collected in Hull until the next point is added.
 struct TFlatBuffer {
   TBezierNodeArr Points;
+  std::vector<double> Error;
+  std::vector<TBezierNode> Hull;
   double MinX = 2147483647, MaxX = -2147483647, MinY = 2147483647, MaxY = -2147483647;
   double Tolerance = 0;
   int32_t MaxDepth = 0;
 
   void Clear() {
     Points.clear();
+    Error.clear();
+    Hull.clear();
     MinX = MinY = 2147483647;
     MaxX = MaxY = -2147483647;
   }
   void AddFlatPoint(double x, double y) {
+    double e = 0;
+    if (!Points.empty()) {
+      const TBezierNode& from = Points.back();
+      for (const TBezierNode& h : Hull) e = std::max(e, PointSegmentDistance(h.X, h.Y, from.X, from.Y, x, y));
+    }
+    Hull.clear();
     Points.push_back({x, y, 0, 0});
+    Error.push_back(e);
     MinX = std::min(MinX, x);
     MaxX = std::max(MaxX, x);
     MinY = std::min(MinY, y);
     MaxY = std::max(MaxY, y);
   }
+  // Control points of a piece of curve that ends beyond the last point.
+  void Span(std::initializer_list<TBezierNode> controls) { Hull.insert(Hull.end(), controls); }
 };
 
 TBezierNode Mid(const TBezierNode& a, const TBezierNode& b) { return {(a.X + b.X) / 2, (a.Y + b.Y) / 2, 0, 0}; }
@@ -54,8 +70,15 @@ void FlattenCubicStep(TFlatBuffer& buf, int32_t depth, const TBezierNode& P0, co
   const TBezierNode P01 = Mid(P0, P1), P12 = Mid(P1, P2), P23 = Mid(P2, P3);
   const TBezierNode P012 = Mid(P01, P12), P123 = Mid(P12, P23);
   const TBezierNode M = Mid(P012, P123);
-  if (depth > buf.MaxDepth) {
+  // The piece ends at its middle point: the two halves' controls on either
+  // side of it.
+  auto addMiddle = [&] {
+    buf.Span({P01, P012});
     buf.AddFlatPoint(M.X, M.Y);
+    buf.Span({P123, P23, P3});
+  };
+  if (depth > buf.MaxDepth) {
+    addMiddle();
     return;
   }
   if (depth > 0) {
@@ -67,21 +90,24 @@ void FlattenCubicStep(TFlatBuffer& buf, int32_t depth, const TBezierNode& P0, co
     const double t = buf.Tolerance;
     if (s1 > eps && s2 > eps) {
       if (L * t >= (s1 + s2) * (s1 + s2)) {
-        buf.AddFlatPoint(M.X, M.Y);
+        addMiddle();
         return;
       }
     } else if (s1 > eps || s2 > eps) {
       // One control lies on the chord: the other one alone decides.
       if ((s1 > eps && L * t >= s1 * s1) || (s2 > eps && L * t >= s2 * s2)) {
-        buf.AddFlatPoint(M.X, M.Y);
+        addMiddle();
         return;
       }
     } else {
       // Both controls on the chord.
-      if (depth > 5) return;
+      if (depth > 5) {
+        buf.Span({P1, P2, P3});
+        return;
+      }
       const double cx = (P0.X + P3.X) / 2 - M.X, cy = (P0.Y + P3.Y) / 2 - M.Y;
       if (cx * cx + cy * cy <= t) {
-        buf.AddFlatPoint(M.X, M.Y);
+        addMiddle();
         return;
       }
     }
@@ -120,22 +146,56 @@ void BuildBoxNodes(TNestSbpOneRec& s) {
   s.BezierCount = 13;
 }
 
-// The contour of every flattened segment, shifted by r to the left of its
-// direction of travel, with round corners where the outline turns.
-void BuildContours(TNestSbpOneRec& s, double r) {
+// The contour of every flattened segment of sub-path s (points relative
+// to the centre), shifted by r to the left of its direction of travel. The
+// contour never comes closer than r to the outline: where the outline turns
+// away from the side, the round corner is replaced by a polygon drawn
+// round the circle (its edges touch the circle), and where it turns
+// towards it, the two shifted edges meet. The segments walk the sub-path
+// forth and then back: a closed sub-path's walks each go round on their
+// own, an open one's turn at its ends, which are drawn round. pre is the
+// pre-rotation added to every contour point's angle.
+void BuildContours(TNestSbpOneRec& s, double r, double pre) {
   const size_t n = s.HighResSeg.size();
+  const bool closed = (s.Attr & nestSbpClosed) != 0;
+  const size_t round = closed ? n / 2 : n;
   for (size_t k = 0; k < n; ++k) {
     THighResSeg& seg = s.HighResSeg[k];
-    const THighResSeg& prev = s.HighResSeg[(k + n - 1) % n];
-    const THighResSeg& next = s.HighResSeg[(k + 1) % n];
+    const size_t first = k - k % round;
+    const THighResSeg& prev = s.HighResSeg[first + (k - first + round - 1) % round];
+    const THighResSeg& next = s.HighResSeg[first + (k - first + 1) % round];
     TBezierNodeArr contour;
+    auto add = [&](double x, double y) { contour.push_back({x, y, std::hypot(x, y), VectorAngle(0, 0, x, y) + pre}); };
     const size_t count = seg.Node.size();
     for (size_t p = 0; p < count; ++p) {
       const TBezierNode& I = seg.Node[p];
       const TBezierNode& H = p > 0 ? seg.Node[p - 1] : prev.Node[prev.Node.size() >= 2 ? prev.Node.size() - 2 : 0];
       const TBezierNode& J = p + 1 < count ? seg.Node[p + 1] : next.Node[next.Node.size() >= 2 ? 1 : 0];
+      if ((H.X == I.X && H.Y == I.Y) || (I.X == J.X && I.Y == J.Y)) {
+        // An edge without direction: the whole circle round the point.
+        constexpr int kSides = 12;
+        const double out = r / std::cos(kPi / kSides);
+        for (int w = 0; w < kSides; ++w)
+          add(I.X + out * std::cos(2 * kPi * w / kSides), I.Y + out * std::sin(2 * kPi * w / kSides));
+        continue;
+      }
       const double n1 = VectorAngle(H.X, H.Y, I.X, I.Y) + kPi / 2;
       const double n2 = VectorAngle(I.X, I.Y, J.X, J.Y) + kPi / 2;
+      double turn = std::fmod(n1 - n2, 2 * kPi);
+      if (turn < 0) turn += 2 * kPi;
+      if (turn <= kPi + 1e-9) {
+        // Turning away from the side (or walking back along the same edge,
+        // at the ends of the walk): k edges round the circle from the
+        // normal of H-I to the normal of I-J, each touching it.
+        turn = std::min(turn, kPi);
+        const int steps = std::max(1, static_cast<int>(std::ceil(turn / (kPi / 6) - 1e-9)));
+        const double step = turn / steps, out = r / std::cos(step / 2);
+        for (int w = 0; w < steps; ++w) {
+          const double d = n1 - step * (w + 0.5);
+          add(I.X + out * std::cos(d), I.Y + out * std::sin(d));
+        }
+        continue;
+      }
       const double h1x = H.X + r * std::cos(n1), h1y = H.Y + r * std::sin(n1);
       const double i1x = I.X + r * std::cos(n1), i1y = I.Y + r * std::sin(n1);
       const double i2x = I.X + r * std::cos(n2), i2y = I.Y + r * std::sin(n2);
@@ -148,21 +208,11 @@ void BuildContours(TNestSbpOneRec& s, double r) {
                y <= std::max(h1y, i1y));
       }
       if (use) {
-        contour.push_back({x, y, 0, 0});
+        add(x, y);
         continue;
       }
-      contour.push_back({i1x, i1y, 0, 0});
-      if (p != 0) {
-        double turn = std::fmod(n1 - n2, 2 * kPi);
-        if (turn < 0) turn += 2 * kPi;
-        if (turn > 0.2) {
-          for (int w = 1; w <= 2; ++w) {
-            const double d = n1 - turn * w / 3;
-            contour.push_back({I.X + r * std::cos(d), I.Y + r * std::sin(d), 0, 0});
-          }
-        }
-      }
-      contour.push_back({i2x, i2y, 0, 0});
+      add(i1x, i1y);
+      add(i2x, i2y);
     }
     seg.NodeContour = std::move(contour);
     seg.NodeContourCount = static_cast<int32_t>(seg.NodeContour.size());
@@ -179,15 +229,14 @@ void MakeNestNodesPolar(TNestOneRec& r) {
       nd.q = std::sqrt(mx * mx + my * my);
       nd.a = NestVectorAngle(0, 0, nd.x, nd.y);
     }
-    const double cx = s.Center.x / 10000.0, cy = s.Center.y / 10000.0;
+    // The exact centre, which the result is placed by.
+    const double cx = r.Original.CenterX, cy = r.Original.CenterY;
     for (THighResSeg& seg : s.HighResSeg) {
-      for (TBezierNodeArr* list : {&seg.Node, &seg.NodeContour}) {
-        for (TBezierNode& p : *list) {
-          p.X -= cx;
-          p.Y -= cy;
-          p.q = std::sqrt(p.X * p.X + p.Y * p.Y);
-          p.a = VectorAngle(0, 0, p.X, p.Y);
-        }
+      for (TBezierNode& p : seg.Node) {
+        p.X -= cx;
+        p.Y -= cy;
+        p.q = std::sqrt(p.X * p.X + p.Y * p.Y);
+        p.a = VectorAngle(0, 0, p.X, p.Y);
       }
     }
   }
@@ -200,17 +249,32 @@ bool HasNodes(const TNestOneRec& r) {
   return false;
 }
 
-// Everything one shape needs before a run; false after Stop. A failure
-// passes on with its reason (InitNestShapes reports it).
+// The nodes the raster is built from follow curves to within a few
+// hundredths of a millimetre (the flattening tolerance in square
+// millimetres, the thinning's in millimetres), so that what a shape loses
+// to its distance grown by that error stays small.
+constexpr double kRasterTolerance = 0.0025;
+constexpr double kRasterThinning = 0.05;
+// Nodes and the centre are held in ten-thousandths of a millimetre:
+// rounding both moves a node by less than this from where it lies about
+// the exact centre.
+constexpr double kNodeRounding = 1.5e-4;
+
+// Everything one shape needs before a run but its zero-distance contour;
+// false after Stop. A failure passes on with its reason (InitNestShapes
+// reports it).
 bool PrepareNestShape(TNestState& S, int32_t i) {
   if (S.NestAbortFlatten) return false;
-  if (!BuildNestNodes(S, i, 5, S.LumraParameters.Distance / 2.0)) return false;
+  if (!BuildNestNodes(S, i, 5, kRasterTolerance)) return false;
   BuildHighResSegments(S, i);
   NestShapeArea(S, i);
   TNestOneRec& r = Rec(S, i);
+  r.RasterError = 0;
   for (int32_t s = 0; s < r.SbpCount; ++s) {
-    if (r.Sbp[s].Attr & nestSbpCurve) SimplifyNestNodes(S, i, s, 0.5);
+    if (r.Sbp[s].Attr & nestSbpCurve) SimplifyNestNodes(S, i, s, kRasterThinning);
+    for (double e : r.Sbp[s].NodeError) r.RasterError = std::max(r.RasterError, e);
   }
+  r.RasterError += kNodeRounding;
   MakeNestNodesPolar(r);
   FindNestCheckPoints(S, i);
   FindNestAngles(S, i);
@@ -218,17 +282,57 @@ bool PrepareNestShape(TNestState& S, int32_t i) {
   return true;
 }
 
+// The zero-distance contour of shape i, once every shape's outline error
+// is known: at the distance plus the errors of this shape and of the
+// roughest one, so that contours that touch outlines keep the true
+// outlines the distance apart. Without any distance or error the contour
+// is the outline itself.
+void BuildNestContour(TNestState& S, int32_t i) {
+  TNestOneRec& r = Rec(S, i);
+  r.ContourRadius = 0;
+  if (!NestZeroDistance(S)) return;
+  const double radius = std::max(S.LumraParameters.DistanceD, 0.0) + r.OutlineError + S.NestOutlineErrorMax;
+  for (TNestSbpOneRec& s : r.Sbp) {
+    if (radius > 0) {
+      // The second half walks the sub-path backwards.
+      const size_t n = s.HighResSeg.size();
+      s.HighResSeg.resize(2 * n);
+      for (size_t w = 1; w <= n; ++w) {
+        THighResSeg& copy = s.HighResSeg[n + w - 1];
+        copy.Node.assign(s.HighResSeg[n - w].Node.rbegin(), s.HighResSeg[n - w].Node.rend());
+        copy.NodeCount = static_cast<int32_t>(copy.Node.size());
+      }
+      BuildContours(s, radius, r.OptimalAngle * kPi / 180);
+    } else {
+      for (THighResSeg& seg : s.HighResSeg) {
+        seg.NodeContour = seg.Node;
+        seg.NodeContourCount = seg.NodeCount;
+      }
+    }
+  }
+  r.ContourRadius = radius;
+}
+
 }  // namespace
 
-TBezierNodeArr FlattenCubicSegment(const TBezierNode& P0, const TBezierNode& P1, const TBezierNode& P2,
-                                   const TBezierNode& P3, double tolerance, int32_t maxDepth) {
+namespace {
+
+TFlatBuffer FlattenCubic(const TBezierNode& P0, const TBezierNode& P1, const TBezierNode& P2, const TBezierNode& P3,
+                         double tolerance, int32_t maxDepth) {
   TFlatBuffer buf;
   buf.Tolerance = tolerance;
   buf.MaxDepth = maxDepth;
   buf.AddFlatPoint(P0.X, P0.Y);
   if (Curved(P0, P1, P2, P3)) FlattenCubicStep(buf, 0, P0, P1, P2, P3);
   buf.AddFlatPoint(P3.X, P3.Y);
-  return std::move(buf.Points);
+  return buf;
+}
+
+}  // namespace
+
+TBezierNodeArr FlattenCubicSegment(const TBezierNode& P0, const TBezierNode& P1, const TBezierNode& P2,
+                                   const TBezierNode& P3, double tolerance, int32_t maxDepth) {
+  return std::move(FlattenCubic(P0, P1, P2, P3, tolerance, maxDepth).Points);
 }
 
 bool BuildNestNodes(TNestState& S, int32_t i, int32_t maxDepth, double tolerance) {
@@ -253,9 +357,11 @@ bool BuildNestNodes(TNestState& S, int32_t i, int32_t maxDepth, double tolerance
         s.Node[k].x = Ten4(buf.Points[k].X);
         s.Node[k].y = Ten4(buf.Points[k].Y);
       }
+      s.NodeError = std::move(buf.Error);
       s.Rect = {buf.MinX, buf.MaxX, buf.MinY, buf.MaxY};
     } else {
       BuildBoxNodes(s);
+      s.NodeError.assign(s.Node.size(), 0);
     }
   }
   const TNestNode center{Ten4(r.Original.CenterX), Ten4(r.Original.CenterY), 0, 0};
@@ -267,6 +373,7 @@ void SimplifyNestNodes(TNestState& S, int32_t i, int32_t s, double tolerance) {
   TNestSbpOneRec& sbp = Rec(S, i).Sbp.at(static_cast<size_t>(s));
   const int32_t N = static_cast<int32_t>(sbp.Node.size());
   if (N < 3) return;
+  sbp.NodeError.resize(static_cast<size_t>(N), 0);
   const double limit = tolerance * tolerance / 4;
   auto X = [&](int32_t k) { return sbp.Node[k].x / 10000.0; };
   auto Y = [&](int32_t k) { return sbp.Node[k].y / 10000.0; };
@@ -275,6 +382,7 @@ void SimplifyNestNodes(TNestState& S, int32_t i, int32_t s, double tolerance) {
     return PointLineDistanceSquared(X(a), Y(a), X(b), Y(b), X(k), Y(k)) <= limit;
   };
   std::vector<bool> keep(static_cast<size_t>(N), true);
+  std::vector<double> error = sbp.NodeError;
   int32_t A = 0;
   while (A < N - 2) {
     const int32_t B = A + 1;
@@ -288,14 +396,28 @@ void SimplifyNestNodes(TNestState& S, int32_t i, int32_t s, double tolerance) {
       ++e;
     }
     for (int32_t k = A + 1; k < e; ++k) keep[k] = false;
+    // The edge A-e replaces the edges between them: the outline lies
+    // within their error of them, and they within the nodes' distance of
+    // it.
+    if (e > A + 1) {
+      double from = 0, worst = 0;
+      for (int32_t k = A + 1; k <= e; ++k) from = std::max(from, sbp.NodeError[k]);
+      for (int32_t k = A + 1; k < e; ++k)
+        worst = std::max(worst, PointSegmentDistance(X(k), Y(k), X(A), Y(A), X(e), Y(e)));
+      error[e] = from + worst;
+    }
     A = e;
   }
   TNestNodeArr kept;
+  std::vector<double> keptError;
   kept.reserve(static_cast<size_t>(N));
   for (int32_t k = 0; k < N; ++k) {
-    if (keep[k]) kept.push_back(sbp.Node[k]);
+    if (!keep[k]) continue;
+    kept.push_back(sbp.Node[k]);
+    keptError.push_back(error[k]);
   }
   sbp.Node = std::move(kept);
+  sbp.NodeError = std::move(keptError);
   sbp.NodeCount = static_cast<int32_t>(sbp.Node.size());
 }
 
@@ -317,34 +439,19 @@ void NestShapeArea(TNestState& S, int32_t i) {
 
 void BuildHighResSegments(TNestState& S, int32_t i) {
   TNestOneRec& r = Rec(S, i);
+  r.OutlineError = 0;
   for (TNestSbpOneRec& s : r.Sbp) s.HighResSeg.clear();
   if (!NestZeroDistance(S)) return;
-  const double D = S.LumraParameters.DistanceD;
   for (TNestSbpOneRec& s : r.Sbp) {
     const size_t n = std::min<size_t>(static_cast<size_t>(std::max(s.BezierCount, 0)), s.Bezier.size()) / 3;
     s.HighResSeg.assign(n, THighResSeg{});
     for (size_t k = 0; k < n; ++k) {
       const TBezierNode* b = &s.Bezier[k * 3];
       THighResSeg& seg = s.HighResSeg[k];
-      seg.Node = FlattenCubicSegment(b[0], b[1], b[2], b[3], S.LumraParameters.DistanceTol, 10);
+      TFlatBuffer buf = FlattenCubic(b[0], b[1], b[2], b[3], S.LumraParameters.DistanceTol, 10);
+      for (double e : buf.Error) r.OutlineError = std::max(r.OutlineError, e);
+      seg.Node = std::move(buf.Points);
       seg.NodeCount = static_cast<int32_t>(seg.Node.size());
-    }
-    if (D > 0) {
-      // The second half walks the sub-path backwards.
-      s.HighResSeg.resize(2 * n);
-      for (size_t w = 1; w <= n; ++w) {
-        THighResSeg& copy = s.HighResSeg[n + w - 1];
-        copy.Node.assign(s.HighResSeg[n - w].Node.rbegin(), s.HighResSeg[n - w].Node.rend());
-        copy.NodeCount = static_cast<int32_t>(copy.Node.size());
-      }
-    }
-    if (D != 0) {
-      BuildContours(s, std::max(D, 0.0));
-    } else {
-      for (THighResSeg& seg : s.HighResSeg) {
-        seg.NodeContour = seg.Node;
-        seg.NodeContourCount = seg.NodeCount;
-      }
     }
   }
 }
@@ -447,7 +554,6 @@ void FindNestAngles(TNestState& S, int32_t i) {
       for (TNestNode& nd : sbp.Node) nd.a += pre;
       for (THighResSeg& seg : sbp.HighResSeg) {
         for (TBezierNode& p : seg.Node) p.a += pre;
-        for (TBezierNode& p : seg.NodeContour) p.a += pre;
       }
     }
     for (TNestNode& cp : r.CPS) cp.a += pre;
@@ -530,36 +636,24 @@ TNodeSimple TurnNestPoint(double angle, double x, double y) {
   return {radius * std::cos(direction + angle), radius * std::sin(direction + angle)};
 }
 
-void BuildNestDiscBrush(TNestState& S) {
-  const int32_t D = S.LumraParameters.Distance;
-  S.NestDiscBrush.clear();
-  for (int32_t dx = -D; dx <= D; ++dx) {
-    for (int32_t dy = -D; dy <= D; ++dy) {
-      if (dx * dx + dy * dy <= D * D) S.NestDiscBrush.push_back({dx, dy});
-    }
-  }
-}
-
-void BuildNestLineBrush(TNestState& S, double theta) {
-  const int32_t D = S.LumraParameters.Distance;
-  S.NestLineBrush.clear();
-  const double c = std::cos(theta), s = std::sin(theta);
-  for (int32_t d = -D; d <= D; ++d) {
-    const int32_t x = Round32(d * c), y = Round32(d * s);
-    S.NestLineBrush.push_back({x, y});
-    S.NestLineBrush.push_back({x + 1, y});
-  }
-}
-
 bool InitNestShapes(TNestState& S) {
-  BuildNestDiscBrush(S);
   const int32_t n = S.NestRecords.Count;
   S.NestCandidates.assign(static_cast<size_t>(n), {});
+  S.NestRasterErrorMax = S.NestOutlineErrorMax = 0;
   std::vector<char> ok(static_cast<size_t>(n), 0);
   try {
+    const int32_t threads = NestWorkerThreads(S);
     RunNestWorkers(
-        n, NestWorkerThreads(S), [&](int32_t i) { ok[i] = PrepareNestShape(S, i) ? 1 : 0; },
+        n, threads, [&](int32_t i) { ok[i] = PrepareNestShape(S, i) ? 1 : 0; },
         [&](int32_t done) { ShowNestProgress(S, (done + 1.0) / (n + 1.0)); });
+    for (const TNestOneRec& r : S.NestRecords.Shape) {
+      S.NestRasterErrorMax = std::max(S.NestRasterErrorMax, r.RasterError);
+      S.NestOutlineErrorMax = std::max(S.NestOutlineErrorMax, r.OutlineError);
+    }
+    if (NestZeroDistance(S) && !S.NestAbortFlatten) {
+      RunNestWorkers(
+          n, threads, [&](int32_t i) { BuildNestContour(S, i); }, [](int32_t) {});
+    }
   } catch (const std::exception& e) {
     // A shape that could not be prepared: the run stops and says why.
     S.NestFailure = e.what();

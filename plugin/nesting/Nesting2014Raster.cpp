@@ -11,12 +11,14 @@
 #include <unordered_set>
 
 #include "platform/base/NumberFormat.h"
+#include "plugin/core/GeometryRoutines.h"
 
 namespace zelk {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+// The cell that holds a coordinate (half a cell below up to half above).
+int32_t CellOf(double v) { return static_cast<int32_t>(std::clamp(std::floor(v + 0.5), -2e9, 2e9)); }
 
 // Steps along the straight line between two local cells: in y (x rounded)
 // or in x (y rounded), calling visit(x, y) for every cell.
@@ -32,6 +34,147 @@ void WalkInX(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Visit visit) {
   const double w = static_cast<double>(y2 - y1) / (x2 - x1);
   const double b = y1 - x1 * w;
   for (int32_t x = std::min(x1, x2); x <= std::max(x1, x2); ++x) visit(x, Round32(x * w + b));
+}
+
+// The part of the segment a-b whose x lies in [x0, x1]: its lowest and
+// highest y. False when there is none.
+bool SegmentYRange(const TNodeSimple& a, const TNodeSimple& b, double x0, double x1, double& ylo, double& yhi) {
+  if (std::max(a.X, b.X) < x0 || std::min(a.X, b.X) > x1) return false;
+  double t0 = 0, t1 = 1;
+  const double dx = b.X - a.X;
+  if (dx != 0) {
+    double ta = (x0 - a.X) / dx, tb = (x1 - a.X) / dx;
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+    if (t0 > t1) return false;
+  }
+  const double y0 = a.Y + (b.Y - a.Y) * t0, y1 = a.Y + (b.Y - a.Y) * t1;
+  ylo = std::min(y0, y1);
+  yhi = std::max(y0, y1);
+  return true;
+}
+
+// Calls visit(x, y0, y1) for the column x of cells y0 .. y1 of every column
+// that holds a point of the segment a-b (the cells of a column's slab,
+// borders included).
+template <class Visit>
+void SegmentCells(const TNodeSimple& a, const TNodeSimple& b, Visit visit) {
+  const int32_t c0 = CellOf(std::min(a.X, b.X)), c1 = CellOf(std::max(a.X, b.X));
+  for (int32_t c = c0; c <= c1; ++c) {
+    double ylo = 0, yhi = 0;
+    if (!SegmentYRange(a, b, c - 0.5, c + 0.5, ylo, yhi)) continue;
+    visit(c, CellOf(ylo), CellOf(yhi));
+  }
+}
+
+double PointSegmentDistanceSquared(double px, double py, const TNodeSimple& a, const TNodeSimple& b) {
+  const double ux = b.X - a.X, uy = b.Y - a.Y, len2 = ux * ux + uy * uy;
+  double t = len2 > 0 ? ((px - a.X) * ux + (py - a.Y) * uy) / len2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  const double dx = px - a.X - t * ux, dy = py - a.Y - t * uy;
+  return dx * dx + dy * dy;
+}
+
+// The square of the distance of the closed square of side 1 about (cx,
+// cy) from the segment a-b (0 when they meet).
+double CellDistanceSquared(double cx, double cy, const TNodeSimple& a, const TNodeSimple& b) {
+  const double x0 = cx - 0.5, x1 = cx + 0.5, y0 = cy - 0.5, y1 = cy + 0.5;
+  // Where the segment meets the square: clipped to its slab in x, the
+  // part left must reach into its rows.
+  double ylo = 0, yhi = 0;
+  if (SegmentYRange(a, b, x0, x1, ylo, yhi) && yhi >= y0 && ylo <= y1) return 0;
+  auto fromSquare = [&](const TNodeSimple& p) {
+    const double dx = std::max({x0 - p.X, 0.0, p.X - x1}), dy = std::max({y0 - p.Y, 0.0, p.Y - y1});
+    return dx * dx + dy * dy;
+  };
+  double d = std::min(fromSquare(a), fromSquare(b));
+  for (const double x : {x0, x1}) {
+    for (const double y : {y0, y1}) d = std::min(d, PointSegmentDistanceSquared(x, y, a, b));
+  }
+  return d;
+}
+
+// Calls visit(x, y0, y1) for every column of cells whose squares come
+// closer than reach to the segment a-b. The cells of one column that do
+// form one run, as the distance changes convexly along the column.
+template <class Visit>
+void CellsNear(const TNodeSimple& a, const TNodeSimple& b, double reach, Visit visit) {
+  const int32_t c0 = CellOf(std::min(a.X, b.X) - reach) - 1, c1 = CellOf(std::max(a.X, b.X) + reach) + 1;
+  for (int32_t c = c0; c <= c1; ++c) {
+    double ylo = 0, yhi = 0;
+    if (!SegmentYRange(a, b, c - 0.5 - reach, c + 0.5 + reach, ylo, yhi)) continue;
+    int32_t r0 = CellOf(ylo - reach) - 1, r1 = CellOf(yhi + reach) + 1;
+    const double reach2 = reach * reach;
+    while (r0 <= r1 && CellDistanceSquared(c, r0, a, b) >= reach2) ++r0;
+    while (r1 >= r0 && CellDistanceSquared(c, r1, a, b) >= reach2) --r1;
+    if (r0 <= r1) visit(c, r0, r1);
+  }
+}
+
+// Every edge of the outline: successive nodes, and the closing edge of a
+// closed sub-path. A sub-path of one node is an edge of no length.
+template <class Visit>
+void ForEachEdge(const TNestOutline& o, Visit visit) {
+  for (size_t s = 0; s < o.Paths.size(); ++s) {
+    const std::vector<TNodeSimple>& p = o.Paths[s];
+    if (p.empty()) continue;
+    if (p.size() == 1) visit(p[0], p[0]);
+    for (size_t k = 0; k + 1 < p.size(); ++k) visit(p[k], p[k + 1]);
+    if ((o.Attrs[s] & nestSbpClosed) && p.size() > 2) visit(p.back(), p.front());
+  }
+}
+
+// Calls visit(y, x0, x1) for every row y whose cells x0 .. x1 have their
+// middles inside the closed sub-paths (even-odd), rows from y0 to y1.
+template <class Visit>
+void InsideRows(const TNestOutline& o, int32_t y0, int32_t y1, Visit visit) {
+  if (y1 < y0) return;
+  std::vector<std::vector<double>> crossings(static_cast<size_t>(y1 - y0 + 1));
+  for (size_t s = 0; s < o.Paths.size(); ++s) {
+    const std::vector<TNodeSimple>& p = o.Paths[s];
+    if ((o.Attrs[s] & nestSbpClosed) == 0 || p.size() < 3) continue;
+    for (size_t k = 0; k < p.size(); ++k) {
+      const TNodeSimple& a = p[k];
+      const TNodeSimple& b = p[(k + 1) % p.size()];
+      if (a.Y == b.Y) continue;
+      const double lo = std::min(a.Y, b.Y), hi = std::max(a.Y, b.Y);
+      // Rows whose middle lies in [lo, hi).
+      for (int32_t y = std::max(y0, static_cast<int32_t>(std::ceil(lo))); y <= y1 && y < hi; ++y) {
+        crossings[static_cast<size_t>(y - y0)].push_back(a.X + (y - a.Y) * (b.X - a.X) / (b.Y - a.Y));
+      }
+    }
+  }
+  for (int32_t y = y0; y <= y1; ++y) {
+    std::vector<double>& xs = crossings[static_cast<size_t>(y - y0)];
+    std::sort(xs.begin(), xs.end());
+    for (size_t k = 0; k + 1 < xs.size(); k += 2) {
+      const int32_t x0 = static_cast<int32_t>(std::ceil(xs[k])), x1 = static_cast<int32_t>(std::floor(xs[k + 1]));
+      if (x0 <= x1) visit(y, x0, x1);
+    }
+  }
+}
+
+struct TOutlineBox {
+  double L = 0, R = 0, B = 0, T = 0;
+  bool Empty = true;
+};
+
+TOutlineBox BoxOf(const TNestOutline& o) {
+  TOutlineBox b;
+  for (const std::vector<TNodeSimple>& p : o.Paths) {
+    for (const TNodeSimple& n : p) {
+      if (b.Empty) {
+        b = {n.X, n.X, n.Y, n.Y, false};
+        continue;
+      }
+      b.L = std::min(b.L, n.X);
+      b.R = std::max(b.R, n.X);
+      b.B = std::min(b.B, n.Y);
+      b.T = std::max(b.T, n.Y);
+    }
+  }
+  return b;
 }
 
 void FillEnclosedRegions(TNestLocalGrid& g) {
@@ -59,89 +202,45 @@ void FillEnclosedRegions(TNestLocalGrid& g) {
 
 }  // namespace
 
-void NestRasterLocal(const std::vector<std::vector<TNestNodeSimple>>& nodes, const std::vector<uint16_t>& attrs,
-                     const TNestRectInt& R, const TNestRasterOptions& o, TNestLocalGrid& g) {
-  const int32_t D = o.Distance, M = o.Margin;
-  g.W = R.Right - R.Left + 2 * M + 1;
-  g.H = R.Top - R.Bottom + 2 * M + 1;
-  g.OffX = -R.Left + M;
-  g.OffY = -R.Bottom + M;
-  g.L.assign(static_cast<size_t>(std::max(g.W, 0)) * std::max(g.H, 0), 0);
-  if (g.W <= 0 || g.H <= 0) return;
-  auto toggle = [&](int32_t x, int32_t y) {
-    if (g.Inside(x, y)) g.At(x, y) ^= 1;
-  };
+TNestOutline NestOutlineAt(const TNestOneRec& r, double angle) {
+  TNestOutline o;
+  o.Paths.resize(r.Sbp.size());
+  for (size_t s = 0; s < r.Sbp.size(); ++s) {
+    o.Attrs.push_back(r.Sbp[s].Attr);
+    for (const TNestNode& n : r.Sbp[s].Node) {
+      o.Paths[s].push_back({std::cos(angle + n.a) * n.q, std::sin(angle + n.a) * n.q});
+    }
+  }
+  return o;
+}
+
+void NestRasterLocal(const TNestOutline& outline, const TNestRasterOptions& o, TNestLocalGrid& g) {
+  const TOutlineBox box = BoxOf(outline);
+  g = TNestLocalGrid{};
+  if (box.Empty) return;
+  const double reach = o.Outline ? o.Reach : 0;
+  const int32_t left = CellOf(box.L - reach) - 2, right = CellOf(box.R + reach) + 2;
+  const int32_t bottom = CellOf(box.B - reach) - 2, top = CellOf(box.T + reach) + 2;
+  g.W = right - left + 1;
+  g.H = top - bottom + 1;
+  g.OffX = -left;
+  g.OffY = -bottom;
+  g.L.assign(static_cast<size_t>(g.W) * g.H, 0);
   auto set = [&](int32_t x, int32_t y, uint8_t v) {
     if (g.Inside(x, y)) g.At(x, y) = v;
   };
+  auto column = [&](int32_t x, int32_t y0, int32_t y1) {
+    for (int32_t y = y0; y <= y1; ++y) set(x + g.OffX, y + g.OffY, 1);
+  };
 
-  // Edge flags: every edge of a closed sub-path flips one cell per row it
-  // spans, so that a row's cells after an odd number of flips lie inside.
-  for (size_t s = 0; s < nodes.size(); ++s) {
-    if ((attrs[s] & nestSbpClosed) == 0 || nodes[s].size() < 2) continue;
-    for (size_t k = 0; k + 1 < nodes[s].size(); ++k) {
-      const int32_t x1 = nodes[s][k].x + g.OffX, y1 = nodes[s][k].y + g.OffY;
-      const int32_t x2 = nodes[s][k + 1].x + g.OffX, y2 = nodes[s][k + 1].y + g.OffY;
-      const int32_t ymin = std::min(y1, y2), ymax = std::max(y1, y2);
-      if (x1 != x2 && y1 != y2) {
-        const double w = static_cast<double>(y2 - y1) / (x2 - x1);
-        const double b = y1 - x1 * w;
-        for (int32_t y = ymin; y <= ymax; ++y) toggle(Round32((y - b) / w), y);
-        toggle(Round32((ymax - b) / w), ymax);
-      } else if (x1 == x2 && y1 != y2) {
-        for (int32_t y = ymin; y <= ymax; ++y) toggle(x1, y);
-        toggle(x1, ymax);
-      }
-    }
-  }
   if (o.Fill) {
-    for (int32_t y = 0; y < g.H; ++y) {
-      for (int32_t x = 1; x < g.W; ++x) g.At(x, y) ^= g.At(x - 1, y);
-    }
+    InsideRows(outline, bottom, top, [&](int32_t y, int32_t x0, int32_t x1) {
+      for (int32_t x = x0; x <= x1; ++x) set(x + g.OffX, y + g.OffY, 1);
+    });
   }
-
-  if (o.Outline) {
-    for (const std::vector<TNestNodeSimple>& sub : nodes) {
-      if (!o.DiscBrush) break;
-      for (const TNestNodeSimple& n : sub) {
-        for (const TNestNodeSimple& d : *o.DiscBrush) set(n.x + g.OffX + d.x, n.y + g.OffY + d.y, 1);
-      }
-    }
-    std::vector<TNestNodeSimple> line;
-    for (const std::vector<TNestNodeSimple>& sub : nodes) {
-      for (size_t k = 0; k + 1 < sub.size(); ++k) {
-        const int32_t x1 = sub[k].x + g.OffX, y1 = sub[k].y + g.OffY;
-        const int32_t x2 = sub[k + 1].x + g.OffX, y2 = sub[k + 1].y + g.OffY;
-        if (x1 != x2 && y1 != y2) {
-          const double theta = NestVectorAngle(x1, y1, x2, y2) + kPi / 2;
-          const double c = std::cos(theta), sn = std::sin(theta);
-          line.clear();
-          for (int32_t d = -D; d <= D; ++d) {
-            const int32_t lx = Round32(d * c), ly = Round32(d * sn);
-            line.push_back({lx, ly});
-            line.push_back({lx + 1, ly});
-          }
-          auto stamp = [&](int32_t x, int32_t y) {
-            for (const TNestNodeSimple& d : line) set(x + d.x, y + d.y, 1);
-          };
-          if (std::abs(x2 - x1) < std::abs(y2 - y1)) {
-            WalkInY(x1, y1, x2, y2, stamp);
-          } else {
-            WalkInX(x1, y1, x2, y2, stamp);
-          }
-        } else if (x1 == x2 && y1 != y2) {
-          for (int32_t y = std::min(y1, y2); y <= std::max(y1, y2); ++y) {
-            for (int32_t k2 = -D; k2 <= D; ++k2) set(x1 + k2, y, 1);
-          }
-        } else if (y1 == y2 && x1 != x2) {
-          for (int32_t x = std::min(x1, x2); x <= std::max(x1, x2); ++x) {
-            for (int32_t k2 = -D; k2 <= D; ++k2) set(x, y1 + k2, 1);
-          }
-        }
-      }
-    }
+  if (o.Outline && reach > 0) {
+    ForEachEdge(outline, [&](const TNodeSimple& a, const TNodeSimple& b) { CellsNear(a, b, reach, column); });
   }
-
   if (o.HoleFill) FillEnclosedRegions(g);
 
   if (o.Bridges) {
@@ -153,10 +252,11 @@ void NestRasterLocal(const std::vector<std::vector<TNestNodeSimple>>& nodes, con
       set(x - 1, y + 1, v);
       set(x + 1, y + 1, v);
     };
+    const std::vector<std::vector<TNodeSimple>>& nodes = outline.Paths;
     for (size_t s = 0; s + 1 < nodes.size(); ++s) {
       if (nodes[s].empty() || nodes[s + 1].empty()) continue;
-      const int32_t x1 = nodes[s][0].x + g.OffX, y1 = nodes[s][0].y + g.OffY;
-      const int32_t x2 = nodes[s + 1][0].x + g.OffX, y2 = nodes[s + 1][0].y + g.OffY;
+      const int32_t x1 = CellOf(nodes[s][0].X) + g.OffX, y1 = CellOf(nodes[s][0].Y) + g.OffY;
+      const int32_t x2 = CellOf(nodes[s + 1][0].X) + g.OffX, y2 = CellOf(nodes[s + 1][0].Y) + g.OffY;
       if (x1 == x2) {
         for (int32_t y = std::min(y1, y2); y <= std::max(y1, y2); ++y) mark(x1, y);
       } else if (y1 == y2) {
@@ -180,119 +280,94 @@ namespace {
 
 constexpr int32_t kCellLimit = 16383;
 
-// The test cells of one candidate, with repeats dropped.
-class StencilBuilder {
- public:
-  explicit StencilBuilder(TNestCandidate& c) : c_(c) {}
-
-  void Add(int32_t dx, bool tieX, int32_t dy, bool tieY) {
-    if (dx < -kCellLimit - 1 || dx > kCellLimit || dy < -kCellLimit - 1 || dy > kCellLimit) {
-      c_.Usable = false;
-      return;
-    }
-    const uint32_t cell = static_cast<uint32_t>(dx + 16384) | (tieX ? 0x8000u : 0u) |
-                          (static_cast<uint32_t>(dy + 16384) << 16) | (tieY ? 0x80000000u : 0u);
-    if (seen_.insert(cell).second) c_.Cells.push_back(cell);
-  }
-  void Add(int32_t dx, int32_t dy) { Add(dx, false, dy, false); }
-
-  // The cells of the edge from F to I as a position's test walks them:
-  // along the longer extent, the other coordinate rounded half to even.
-  // The rounding is done exactly: a value exactly half way is kept as a
-  // tie, decided by the parity of the sheet cell at test time.
-  void Edge(int32_t fx, int32_t fy, int32_t ix, int32_t iy) {
-    if (fx == ix && fy == iy) {
-      Add(fx, fy);
-    } else if (fx == ix) {
-      for (int32_t y = std::min(fy, iy); y <= std::max(fy, iy); ++y) Add(fx, y);
-    } else if (fy == iy) {
-      for (int32_t x = std::min(fx, ix); x <= std::max(fx, ix); ++x) Add(x, fy);
-    } else if (std::abs(ix - fx) < std::abs(iy - fy)) {
-      for (int32_t y = std::min(fy, iy); y <= std::max(fy, iy); ++y) {
-        bool tie = false;
-        const int32_t x = fx + RoundedQuotient(static_cast<int64_t>(ix - fx) * (y - fy), iy - fy, tie);
-        Add(x, tie, y, false);
-      }
-    } else {
-      for (int32_t x = std::min(fx, ix); x <= std::max(fx, ix); ++x) {
-        bool tie = false;
-        const int32_t y = fy + RoundedQuotient(static_cast<int64_t>(iy - fy) * (x - fx), ix - fx, tie);
-        Add(x, false, y, tie);
-      }
-    }
-  }
-
- private:
-  // n / d rounded to the nearest integer; exactly half way gives the lower
-  // neighbour and sets tie.
-  static int32_t RoundedQuotient(int64_t n, int64_t d, bool& tie) {
-    if (d < 0) {
-      n = -n;
-      d = -d;
-    }
-    int64_t q = n / d;
-    int64_t r = n - q * d;
-    if (r < 0) {
-      --q;
-      r += d;
-    }
-    tie = 2 * r == d;
-    if (2 * r > d) ++q;
-    return static_cast<int32_t>(q);
-  }
-
-  TNestCandidate& c_;
-  std::unordered_set<uint32_t> seen_;
-};
-
-void BuildStencil(const TNestOneRec& r, TNestCandidate& c) {
-  StencilBuilder b(c);
-  if (r.CenterIsOnShape) b.Add(0, 0);
-  for (int k = 4; k <= 7; ++k) b.Add(r.CPS[k].x, r.CPS[k].y);
-  c.CheckEnd = static_cast<int32_t>(c.Cells.size());
-  for (const std::vector<TNestNodeSimple>& sub : c.Nodes) {
-    for (const TNestNodeSimple& n : sub) b.Add(n.x, n.y);
-  }
-  c.NodeEnd = static_cast<int32_t>(c.Cells.size());
-  // Edges; each closed sub-path is joined to the end of the one before.
+// The candidate's tests at angle: the cells of its check points and nodes
+// one by one, and every cell the shape covers as columns: those along its
+// edges (each closed sub-path also joined to the end of the one before) and
+// those whose middle lies inside. Returns the box of the covered cells
+// (empty, with Usable false, beyond the packing's reach).
+TNestRectInt BuildStencil(const TNestOneRec& r, double angle, TNestCandidate& c) {
+  const TNestOutline outline = NestOutlineAt(r, angle);
+  TNestRectInt box{2147483647, -2147483647, 2147483647, -2147483647};
+  std::vector<TNestColumnRun> spans;
+  auto edge = [&](const TNodeSimple& p, const TNodeSimple& q) {
+    SegmentCells(p, q, [&](int32_t x, int32_t y0, int32_t y1) {
+      spans.push_back({x, y0, y1});
+      box = {std::min(box.Left, x), std::max(box.Right, x), std::min(box.Bottom, y0), std::max(box.Top, y1)};
+    });
+  };
+  ForEachEdge(outline, edge);
   bool haveJoint = false;
-  TNestNodeSimple joint;
-  for (size_t s = 0; s < c.Nodes.size(); ++s) {
-    const std::vector<TNestNodeSimple>& sub = c.Nodes[s];
+  TNodeSimple joint;
+  for (size_t s = 0; s < outline.Paths.size(); ++s) {
+    const std::vector<TNodeSimple>& sub = outline.Paths[s];
     if (sub.empty()) continue;
     if (!haveJoint) {
       joint = sub[0];
       haveJoint = true;
     }
-    for (size_t k = 0; k + 1 < sub.size(); ++k) b.Edge(sub[k].x, sub[k].y, sub[k + 1].x, sub[k + 1].y);
-    if (r.Sbp[s].Attr & nestSbpClosed) {
-      b.Edge(sub.back().x, sub.back().y, joint.x, joint.y);
+    if (outline.Attrs[s] & nestSbpClosed) {
+      edge(sub.back(), joint);
       joint = sub.back();
     }
   }
-}
+  if (box.Left > box.Right || box.Left < -kCellLimit - 1 || box.Right > kCellLimit || box.Bottom < -kCellLimit - 1 ||
+      box.Top > kCellLimit) {
+    c.Usable = false;
+    return box;
+  }
 
-void BuildInside(const TNestState& S, const TNestOneRec& r, const TNestRectInt& R, TNestCandidate& c) {
-  std::vector<uint16_t> attrs;
-  for (const TNestSbpOneRec& s : r.Sbp) attrs.push_back(s.Attr);
-  TNestRasterOptions o;
-  o.Distance = S.LumraParameters.Distance;
-  o.Margin = 0;
-  o.Fill = true;
-  TNestLocalGrid g;
-  NestRasterLocal(c.Nodes, attrs, R, o, g);
-  for (int32_t x = 0; x < g.W; ++x) {
-    int32_t y = 0;
-    while (y < g.H) {
-      if (!g.At(x, y)) {
+  std::unordered_set<uint32_t> seen;
+  auto cell = [&](const TNodeSimple& p) {
+    const int32_t dx = std::clamp(CellOf(p.X), box.Left, box.Right), dy = std::clamp(CellOf(p.Y), box.Bottom, box.Top);
+    const uint32_t packed = static_cast<uint32_t>(dx + 16384) | (static_cast<uint32_t>(dy + 16384) << 16);
+    if (seen.insert(packed).second) c.Cells.push_back(packed);
+  };
+  if (r.CenterIsOnShape) cell({0, 0});
+  for (int k = 4; k <= 7; ++k)
+    cell({std::cos(angle + r.CPS[k].a) * r.CPS[k].q, std::sin(angle + r.CPS[k].a) * r.CPS[k].q});
+  c.CheckEnd = static_cast<int32_t>(c.Cells.size());
+  for (const std::vector<TNodeSimple>& sub : outline.Paths) {
+    for (const TNodeSimple& n : sub) cell(n);
+  }
+
+  // The covered cells, column by column.
+  const int32_t W = box.Right - box.Left + 1, H = box.Top - box.Bottom + 1;
+  std::vector<uint8_t> covered(static_cast<size_t>(W) * static_cast<size_t>(H), 0);
+  auto at = [&](int32_t x, int32_t y) -> uint8_t& {
+    return covered[static_cast<size_t>(x - box.Left) * H + static_cast<size_t>(y - box.Bottom)];
+  };
+  for (const TNestColumnRun& span : spans) {
+    for (int32_t y = span.dy0; y <= span.dy1; ++y) at(span.dx, y) = 1;
+  }
+  InsideRows(outline, box.Bottom, box.Top, [&](int32_t y, int32_t x0, int32_t x1) {
+    for (int32_t x = std::max(x0, box.Left); x <= std::min(x1, box.Right); ++x) at(x, y) = 1;
+  });
+  // Columns spread over the shape first (the middle one, then the middles
+  // of the halves, of the quarters, ...), so that a position that collides
+  // anywhere is found out after a few columns.
+  std::vector<int32_t> order;
+  std::vector<uint8_t> taken(static_cast<size_t>(W), 0);
+  for (int32_t step = 1 << 15; step >= 1; step /= 2) {
+    for (int32_t x = step / 2; x < W; x += step) {
+      if (!taken[static_cast<size_t>(x)]) {
+        taken[static_cast<size_t>(x)] = 1;
+        order.push_back(x);
+      }
+    }
+  }
+  for (int32_t x : order) {
+    const uint8_t* column = covered.data() + static_cast<size_t>(x) * H;
+    for (int32_t y = 0; y < H;) {
+      if (!column[y]) {
         ++y;
         continue;
       }
       const int32_t y0 = y;
-      while (y < g.H && g.At(x, y)) ++y;
-      c.Inside.push_back({x - g.OffX, y0 - g.OffY, y - 1 - g.OffY});
+      while (y < H && column[y]) ++y;
+      c.Cover.push_back({x + box.Left, y0 + box.Bottom, y - 1 + box.Bottom});
     }
   }
+  return box;
 }
 
 }  // namespace
@@ -303,15 +378,10 @@ void BuildNestCandidates(TNestState& S, int32_t i) {
   cands.assign(r.AnglesSRR.Item.size(), TNestCandidate{});
   for (size_t j = 0; j < cands.size(); ++j) {
     TNestCandidate& c = cands[j];
-    TurnNestNodes(S, i, r.AnglesSRR.Item[j].Value);
-    c.Nodes.resize(r.Sbp.size());
-    for (size_t s = 0; s < r.Sbp.size(); ++s) {
-      for (const TNestNode& n : r.Sbp[s].Node) c.Nodes[s].push_back({n.x, n.y});
-    }
-    BuildStencil(r, c);
+    const TNestRectInt box = BuildStencil(r, r.AnglesSRR.Item[j].Value, c);
     c.Marks = std::make_shared<TNestMarkCache>();
-    if (!c.Usable) continue;
-    BuildInside(S, r, r.AnglesSRR.Item[j].Rect, c);
+    // The scan keeps every tested cell on the sheet.
+    if (c.Usable && box.Left <= box.Right) r.AnglesSRR.Item[j].Rect = box;
   }
 }
 
@@ -338,28 +408,30 @@ void CollectRuns(const TNestLocalGrid& g, std::vector<TNestColumnRun>& runs) {
 
 }  // namespace
 
+double NestMarkReach(const TNestState& S, const TLumraParameters& P, int32_t i) {
+  const double error = S.NestRecords.Shape.at(static_cast<size_t>(i)).RasterError + S.NestRasterErrorMax;
+  // With the zero-distance option a shape lies at its exact centre, up to
+  // half a cell from the cell it is marked at in each direction.
+  const double shift = NestZeroDistanceOf(P) ? std::sqrt(0.5) + 1e-9 : 0;
+  return NestKeptDistance(P) + error + shift;
+}
+
 void TNestRun::RasterNestShape(int32_t i, bool outline, bool fill, bool clearBridges) {
   const TNestPlacedShape& pl = Place.at(static_cast<size_t>(i));
   if (!pl.placed) return;
   const TNestOneRec& r = S.NestRecords.Shape.at(static_cast<size_t>(i));
   const TNestCandidate& cand = S.NestCandidates.at(static_cast<size_t>(i)).at(static_cast<size_t>(pl.AngC));
-  const TNestRectInt& R = r.AnglesSRR.Item.at(static_cast<size_t>(pl.AngC)).Rect;
-  const int32_t D = P.Distance;
 
   auto raster = [&](std::vector<TNestColumnRun>& runs) {
-    std::vector<uint16_t> attrs;
-    for (const TNestSbpOneRec& s : r.Sbp) attrs.push_back(s.Attr);
     TNestRasterOptions o;
-    o.Distance = D;
-    o.Margin = 2 * D;
+    o.Reach = NestMarkReach(S, P, i);
     o.Outline = outline;
     o.Fill = fill;
     o.HoleFill = fill && !P.PlaceInside_Enable && r.SbpCount > 1 && (r.UserAttr & nestContainerMask) == 0;
     o.Bridges = (fill && outline) || clearBridges;
     o.BridgeValue = !clearBridges;
-    o.DiscBrush = &S.NestDiscBrush;
     TNestLocalGrid g;
-    NestRasterLocal(cand.Nodes, attrs, R, o, g);
+    NestRasterLocal(NestOutlineAt(r, r.AnglesSRR.Item.at(static_cast<size_t>(pl.AngC)).Value), o, g);
     CollectRuns(g, runs);
   };
   // Every placed shape marks the same cells at an angle: those are worked
@@ -373,16 +445,8 @@ void TNestRun::RasterNestShape(int32_t i, bool outline, bool fill, bool clearBri
     raster(own);
   }
 
-  // Only the cells within the distance of the box go onto the sheet.
   const int32_t X = pl.x, Y = pl.y;
-  const int32_t x0 = std::max(1, X + R.Left - D), x1 = std::min<int32_t>(P.Media_W, X + R.Right + D + 1);
-  const int32_t y0 = std::max(1, Y + R.Bottom - D), y1 = std::min<int32_t>(P.Media_H, Y + R.Top + D + 1);
-  for (const TNestColumnRun& run : *runs) {
-    const int32_t sx = X + run.dx;
-    if (sx < x0 || sx > x1) continue;
-    const int32_t sy0 = std::max(Y + run.dy0, y0), sy1 = std::min(Y + run.dy1, y1);
-    if (sy0 <= sy1) SetCells(pl.sheetNo, sx, sy0, sy1);
-  }
+  for (const TNestColumnRun& run : *runs) SetCells(pl.sheetNo, X + run.dx, Y + run.dy0, Y + run.dy1);
 }
 
 }  // namespace zelk

@@ -22,8 +22,6 @@ void ResetNestUnit(TNestState& S) {
   S.NestRecords = TNestRecords{};
   S.NestColorOrder = TColorOrder{};
   S.NestGenOrder = TGenOrder{};
-  S.NestDiscBrush.clear();
-  S.NestLineBrush.clear();
   S.NestCandidates.clear();
   ResetNestSheets(S);
 }
@@ -55,8 +53,6 @@ void ResetNestRun(TNestState& S) {
     r.PlaceTemp = r.Place;
   }
   S.NestGenOrder = TGenOrder{};
-  S.NestDiscBrush.clear();
-  S.NestLineBrush.clear();
   ResetNestSheets(S);
 }
 
@@ -166,5 +162,9 @@ bool NestStopRequested(const TNestState& S) { return S.NestStopFlag || S.NestErr
 bool NestZeroDistance(const TNestState& S) { return NestZeroDistanceOf(S.LumraParameters); }
 
 bool NestZeroDistanceOf(const TLumraParameters& p) { return p.DistanceD <= p.DistanceTolToProcess; }
+
+double NestKeptDistance(const TLumraParameters& p) {
+  return NestZeroDistanceOf(p) ? std::max(p.DistanceD, 0.0) : static_cast<double>(p.Distance);
+}
 
 }  // namespace zelk

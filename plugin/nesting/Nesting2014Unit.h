@@ -142,6 +142,9 @@ struct TNestSbpOneRec {
   int32_t BezierCount = 0;
   TBezierNodeArr Bezier;
   TNestRect Rect;  // bounds of the flattened nodes (mm), or the box itself
+  // Per node k > 0: how far the outline between nodes k - 1 and k may lie
+  // from the straight edge between them (mm); 0 for node 0.
+  std::vector<double> NodeError;
   THighResSegArr HighResSeg;
   TNestRect HighResNodeRect;
   TNestRect HighResNodeContourRect;
@@ -149,7 +152,9 @@ struct TNestSbpOneRec {
 
 struct TNestAngleOneRect {
   double Value = 0;   // radians
-  TNestRectInt Rect;  // cell box of the nodes relative to the centre at that angle
+  // The box of the cells the shape covers at that angle, relative to the
+  // centre (after preparation; the node box while the angles are chosen).
+  TNestRectInt Rect;
 };
 
 struct TNestAngleRect {
@@ -228,6 +233,14 @@ struct TNestOneRec {
   int32_t AnalyzeVal = 1;  // the automatic approximation choice, 1 or 2
   int32_t UserAttr = 0;
   double Area = 0;  // signed sum of the path areas, outer positive (mm^2)
+  // How far the shape's true outline may lie from the nodes the raster is
+  // built from (RasterError) and from its zero-distance outline
+  // (OutlineError), in millimetres: the flattening's and thinning's error.
+  double RasterError = 0;
+  double OutlineError = 0;
+  // The zero-distance contour's distance from the outline (mm); 0: the
+  // contour is the outline itself, which is then not walked backwards.
+  double ContourRadius = 0;
 };
 
 // The shape set; shape i belongs to shape i of the tool's collection. The
@@ -316,8 +329,10 @@ class TBooleanMatrix {
     if (bits_.empty()) return InitialCell(x, y);
     return (bits_[static_cast<size_t>(x) * wordsPerColumn_ + (static_cast<uint32_t>(y) >> 6)] >> (y & 63)) & 1;
   }
+  // The padding border: a shape in the free cells keeps the padding from
+  // the sheet's edges (cell x holds x - 1/2 up to x + 1/2).
   bool InitialCell(int32_t x, int32_t y) const {
-    return padding_ > 0 && (x < padding_ || x >= cols_ - 1 - padding_ || y < padding_ || y >= rows_ - 1 - padding_);
+    return padding_ > 0 && (x <= padding_ || x >= cols_ - 1 - padding_ || y <= padding_ || y >= rows_ - 1 - padding_);
   }
   int32_t Padding() const { return padding_; }
   const uint64_t* Words() const { return bits_.data(); }
@@ -352,21 +367,19 @@ struct TNestColumnRun {
   int32_t dx = 0, dy0 = 0, dy1 = 0;
 };
 
-// One candidate angle of a shape, ready for the scan: the nodes turned to
-// it, and the cells the collision tests read, in their order with repeats
-// dropped: the check points [0, CheckEnd), the nodes [CheckEnd, NodeEnd),
-// the cells walked along the edges [NodeEnd, end). A cell is packed as
-// dx + 16384 (bits 0-14) and dy + 16384 (bits 16-30) relative to the
-// centre; bit 15 (bit 31) marks a cell that a walk reaches exactly half way
-// between two cells, so that rounding half to even picks by the parity of
-// the sheet column (row) it lands on. Inside holds the cells within the
-// outline (holes excluded), column by column.
+// One candidate angle of a shape, ready for the scan: the cells the
+// collision tests read. Cells holds the check points [0, CheckEnd) and then
+// the nodes, with repeats dropped, each packed as dx + 16384 (bits 0-14)
+// and dy + 16384 (bits 16-30) relative to the centre. Cover holds every
+// cell the shape covers, column by column: the cells its edges pass
+// through and those whose middle lies inside it (holes excluded). Cell
+// (x, y) holds the points from x - 1/2 (included) to x + 1/2 (excluded)
+// across and likewise up, so every point of the shape lies in a covered
+// cell.
 struct TNestCandidate {
-  std::vector<std::vector<TNestNodeSimple>> Nodes;
   std::vector<uint32_t> Cells;
   int32_t CheckEnd = 0;
-  int32_t NodeEnd = 0;
-  std::vector<TNestColumnRun> Inside;
+  std::vector<TNestColumnRun> Cover;
   bool Usable = true;  // false for offsets beyond +-16383 cells
   // The cells a placed shape marks at this angle (outline, inside, holes,
   // bridges), worked out on first use and shared by all threads.
@@ -404,8 +417,9 @@ struct TNestState {
   double NestSelectionWidth = 0;
   double NestPageWidth = 0, NestPageHeight = 0;  // the active page
   bool NestZeroDistanceNotice = false;           // show the zero-distance warning once
-  TNestNodeSimpleArr NestDiscBrush;
-  TNestNodeSimpleArr NestLineBrush;
+  // The largest RasterError and OutlineError of the shapes of the run.
+  double NestRasterErrorMax = 0;
+  double NestOutlineErrorMax = 0;
   // Where loading takes the colour of a shape from: 0 "Auto", 1 "Fill",
   // 2 "Outline" (the dialog's setting).
   int32_t NestTakeColorFrom = 0;

@@ -31,6 +31,9 @@ bool NestStopRequested(const TNestState& S);
 // The zero-distance option is on (for the state's parameters, or for p).
 bool NestZeroDistance(const TNestState& S);
 bool NestZeroDistanceOf(const TLumraParameters& p);
+// The distance every two parts keep (mm): the distance entered when the
+// zero-distance option is on, else the whole millimetres the dialog shows.
+double NestKeptDistance(const TLumraParameters& p);
 // The sheets gone.
 void ResetNestSheets(TNestState& S);
 
@@ -61,12 +64,14 @@ TNestRectInt NestNodeBounds(const TNestState& S, int32_t i);
 double NestVectorAngle(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 // The point turned by angle about the origin.
 TNodeSimple TurnNestPoint(double angle, double x, double y);
-// The disc of radius Distance (offsets in cells).
-void BuildNestDiscBrush(TNestState& S);
-// The line across direction theta, Distance cells to each side.
-void BuildNestLineBrush(TNestState& S, double theta);
-// The candidates' nodes and test cells of shape i (after FindNestAngles).
+// The candidates' test cells of shape i (after FindNestAngles); each
+// candidate's Rect becomes the box of its cells.
 void BuildNestCandidates(TNestState& S, int32_t i);
+// How close to its outline a placed shape i marks cells: the distance the
+// parts keep, the error of its nodes and of the roughest shape's, and with
+// the zero-distance option the half cell by which its exact centre may lie
+// off its cell's middle in each direction.
+double NestMarkReach(const TNestState& S, const TLumraParameters& P, int32_t i);
 
 // --- Placement and search ---
 
@@ -102,12 +107,11 @@ class TNestRun {
   void NestSnapshot(int32_t mode);
   // The collision tests of shape i at candidate j with its centre on cell
   // (X, Y) of sheet s, each after the one before passed: true when free,
-  // else the first occupied cell. TestNestInside tests the cells within
-  // the outline.
+  // else the first occupied cell. TestNestCover tests every cell the shape
+  // covers.
   bool TestNestCheckPoints(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32_t& cx, int32_t& cy) const;
   bool TestNestNodes(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32_t& cx, int32_t& cy) const;
-  bool TestNestEdges(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32_t& cx, int32_t& cy) const;
-  bool TestNestInside(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32_t& cx, int32_t& cy) const;
+  bool TestNestCover(int32_t s, int32_t i, int32_t j, int32_t X, int32_t Y, int32_t& cx, int32_t& cy) const;
   void PolishNestPlacement(int32_t i);
   void FinishNestPlacement(int32_t i);
   // Slides shape i by exact geometry: 0 down, 1 left, 2 right.

@@ -53,6 +53,43 @@ std::string ExpandLineBreaks(const std::string& text) {
   return out;
 }
 
+namespace {
+
+// The ECI designator of UTF-8: a reader takes the bytes as UTF-8 rather
+// than as the QR default, ISO-8859-1, or as a guess.
+constexpr int kEciUtf8 = 26;
+
+bool IsAscii(const std::string& s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The symbol's modules, row by row from the top.
+struct TQRSymbol {
+  int32_t Size = 0;
+  std::vector<uint8_t> Dark;
+};
+
+// UTF-8 text with the UTF-8 designator, the modes chosen part by part.
+std::optional<TQRSymbol> EncodeUtf8WithEci(const std::string& text, int correction) {
+  std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(ZBarcode_Create(), ZBarcode_Delete);
+  if (!symbol) return std::nullopt;
+  symbol->symbology = BARCODE_QRCODE;
+  symbol->option_1 = correction + 1;  // L, M, Q, H
+  symbol->input_mode = UNICODE_MODE;
+  symbol->eci = kEciUtf8;
+  if (ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(text.data()),
+                      static_cast<int>(text.size())) >= ZINT_ERROR ||
+      symbol->rows != symbol->width || symbol->width <= 0)
+    return std::nullopt;
+  TQRSymbol q;
+  q.Size = symbol->width;
+  for (int r = 0; r < q.Size; ++r)
+    for (int c = 0; c < q.Size; ++c) q.Dark.push_back((symbol->encoded_data[r][c >> 3] >> (c & 7)) & 1);
+  return q;
+}
+
+}  // namespace
+
 std::optional<TQRMatrix> EncodeQRCode(const std::string& text, int correction, int encoding, int quietZone) {
   if (correction < 0 || correction > 3 || quietZone < 0 || quietZone > 100 || text.empty()) return std::nullopt;
   const auto level = static_cast<QRecLevel>(correction);
@@ -61,11 +98,17 @@ std::optional<TQRMatrix> EncodeQRCode(const std::string& text, int correction, i
     void operator()(QRinput* i) const { QRinput_free(i); }
   };
   std::unique_ptr<QRcode, Free> code;
+  std::optional<TQRSymbol> symbol;
   if (encoding == qeAuto) {
     // The encoder chooses numeric, alphanumeric or byte mode part by part;
-    // other characters go as their UTF-8 bytes.
+    // other characters go as their UTF-8 bytes, marked as UTF-8.
     if (text.find('\0') != std::string::npos) return std::nullopt;
-    code.reset(QRcode_encodeString(text.c_str(), 0, level, QR_MODE_8, 1));
+    if (IsAscii(text)) {
+      code.reset(QRcode_encodeString(text.c_str(), 0, level, QR_MODE_8, 1));
+    } else {
+      symbol = EncodeUtf8WithEci(text, correction);
+      if (!symbol) return std::nullopt;
+    }
   } else {
     std::string data;
     QRencodeMode mode = QR_MODE_8;
@@ -89,19 +132,27 @@ std::optional<TQRMatrix> EncodeQRCode(const std::string& text, int correction, i
       default: return std::nullopt;
     }
     std::unique_ptr<QRinput, Free> input(QRinput_new2(0, level));
-    if (!input || QRinput_append(input.get(), mode, static_cast<int>(data.size()),
-                                 reinterpret_cast<const unsigned char*>(data.data())) != 0)
+    if (!input) return std::nullopt;
+    // UTF-8 beyond ASCII says so; ASCII reads the same in any character set.
+    if (encoding == qeUtf8 && !IsAscii(text) && QRinput_appendECIheader(input.get(), kEciUtf8) != 0)
+      return std::nullopt;
+    if (QRinput_append(input.get(), mode, static_cast<int>(data.size()),
+                       reinterpret_cast<const unsigned char*>(data.data())) != 0)
       return std::nullopt;
     code.reset(QRcode_encodeInput(input.get()));
   }
-  if (!code || code->width <= 0) return std::nullopt;
+  if (code && code->width > 0) {
+    symbol = TQRSymbol{code->width, {}};
+    for (int k = 0; k < code->width * code->width; ++k) symbol->Dark.push_back(code->data[k] & 1);
+  }
+  if (!symbol) return std::nullopt;
   TQRMatrix m;
-  m.Rows = m.Columns = code->width + 2 * quietZone;
+  m.Rows = m.Columns = symbol->Size + 2 * quietZone;
   m.Dark.assign(static_cast<size_t>(m.Rows) * static_cast<size_t>(m.Columns), 0);
-  for (int r = 0; r < code->width; ++r)
-    for (int c = 0; c < code->width; ++c)
+  for (int r = 0; r < symbol->Size; ++r)
+    for (int c = 0; c < symbol->Size; ++c)
       m.Dark[static_cast<size_t>(r + quietZone) * static_cast<size_t>(m.Columns) + static_cast<size_t>(c + quietZone)] =
-          code->data[r * code->width + c] & 1;
+          symbol->Dark[static_cast<size_t>(r) * static_cast<size_t>(symbol->Size) + static_cast<size_t>(c)];
   return m;
 }
 

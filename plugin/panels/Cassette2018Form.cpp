@@ -21,6 +21,7 @@
 #include "plugin/core/ZelkMessages.h"
 #include "plugin/core/ZelkNumericEdit.h"
 #include "plugin/panels/Cassette2018FormPictures.h"
+#include "plugin/panels/PanelDialogs.h"
 
 namespace zelk {
 namespace {
@@ -66,6 +67,9 @@ TCassette2018Fm::TCassette2018Fm(TComponent* owner) : TForm(owner) {
   BuildMiddleColumn();
   BuildRightColumn();
   BuildBottomRow();
+  PresetMenu = std::make_unique<TPresetMenu>(*this, *preset_CB,
+                                             TPanelPresets(kCassetteProfilesFile, {Method, PanelOptions, PanelAdvanced}),
+                                             [this] { preset_CBChange(this); });
   WireEvents();
   DoCreate();
 }
@@ -363,7 +367,7 @@ void TCassette2018Fm::WireEvents() {
   preset_CB->OnDrawItem = [this](TWinControl* c, int i, Bitmap& b, TOwnerDrawState st) {
     preset_CBDrawItem(c, i, b, st);
   };
-  SetPresetChangeEvent(true);
+  preset_CB->OnChange = [this](TObject* s) { preset_CBChange(s); };
   ButtonProfilePopUp->OnClick = [this](TObject* s) { ButtonProfilePopUpClick(s); };
   N1->OnClick = [this](TObject* s) { N1Click(s); };
   ProfileAdd->OnClick = [this](TObject* s) { ProfileAddClick(s); };
@@ -385,11 +389,6 @@ void TCassette2018Fm::WireEvents() {
   PreviewImage->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
     PreviewImageMouseUp(s, b, sh, x, y);
   };
-}
-
-void TCassette2018Fm::SetPresetChangeEvent(bool attached) {
-  if (attached) preset_CB->OnChange = [this](TObject* s) { preset_CBChange(s); };
-  else preset_CB->OnChange = nullptr;
 }
 
 void TCassette2018Fm::FormCreate(TObject*) {
@@ -466,23 +465,7 @@ void TCassette2018Fm::MethodChange(TObject*) {
 void TCassette2018Fm::MethodMeasureItem(TWinControl*, int, int& height) { height = GetFormScaleFactor() * 70 / 100; }
 
 void TCassette2018Fm::MethodDrawItem(TWinControl*, int index, Bitmap& item, TOwnerDrawState state) {
-  const bool chosen = (state & odSelected) != 0 && (state & odComboBoxEdit) == 0;
-  Canvas& c = FillListItem(item, chosen);
-  if (index < 0 || index >= Method->Items().Count()) return;
-  // The item's room as the list gives it: the window system may have
-  // shrunk the dialog to fit a small screen.
-  const int itemHeight = item.Height();
-  if (index < MethodsImageList->Count()) {
-    const int side = std::min(kCassetteMethodPictureSide * GetFormScaleFactor() / 100, itemHeight);
-    c.StretchDraw({2, 0, 2 + side, side}, *MethodsImageList->Images[static_cast<size_t>(index)]);
-  }
-  c.Brush.Style = BrushStyle::Clear;
-  c.Font = CanvasFontOf(Method->Font(), true);
-  c.Font.Color = chosen ? ColorWhite : ColorBlack;
-  c.TextOut(itemHeight + 10, 5, TranslateText("Method"));
-  c.Font = CanvasFontOf(Method->Font(), false);
-  c.Font.Color = chosen ? ColorWhite : ColorBlack;
-  c.TextOut(itemHeight + 10, itemHeight / 2, TranslateText(Method->Items()[index]));
+  DrawPanelMethodItem(*Method, *MethodsImageList, index, item, state, 2, 0);
 }
 
 void TCassette2018Fm::preset_CBDrawItem(TWinControl*, int index, Bitmap& item, TOwnerDrawState state) {
@@ -515,21 +498,8 @@ void TCassette2018Fm::ButtonApplyClick(TObject* sender) {
 void TCassette2018Fm::ButtonOKClick(TObject*) {
   ButtonApplyClick(ButtonOK);
   // Nothing built, or nothing written: the dialog stays open.
-  if (Cassette().CassetteShapes->ShapeCount() == 0 || !WriteCassetteShapes()) SetModalResult(mrNone);
-}
-
-bool WriteCassetteShapes() {
   const TZelkShapes& shapes = *Cassette().CassetteShapes;
-  return RunOrReport([&] {
-    const HostDocumentRef doc = HostActiveDocument(HostApp);
-    CommandGroupScope group(doc, "Zelk signgbox", GroupEnd::UndoIfFailed);
-    {
-      OptimizationScope optimize(HostApp);
-      if (!shapes.CreateShapeInDocument()) throw std::runtime_error(TranslateText("The blank could not be drawn."));
-    }
-    group.Close();
-    HostRefreshView(HostActiveView(HostApp));
-  });
+  if (shapes.ShapeCount() == 0 || !WritePanelShapes(shapes)) SetModalResult(mrNone);
 }
 
 void TCassette2018Fm::Button1Click(TObject*) { Cassette().OldVersionRequested = true; }
@@ -538,19 +508,13 @@ void TCassette2018Fm::Button3Click(TObject*) {
   THostState state;
   GetHostState(state);
   if (!state.HasDocument) return;
-  if (Method->ItemIndex() == cmCustomShape) return;  // the custom outline is taken by its own method
-  if (state.SelectionCount < 1) return;
-  // The selection's size; a host failure leaves what was set so far.
-  try {
-    const HostDocumentRef doc = HostActiveDocument(HostApp);
-    DocumentUnitScope mm(doc);
-    const HostShapeRef selection = HostSelectionShape(HostApp);
-    PW->SetValue(HostGetSizeWidth(selection));
-    PH->SetValue(HostGetSizeHeight(selection));
-    mm.Restore();
-  } catch (const std::exception&) {
-    // The sizes are a convenience: a selection the host cannot measure
-    // leaves the fields as they are.
+  if (Method->ItemIndex() == cmCustomShape) {
+    TakeCustomOutline();
+    return;
+  }
+  if (const auto size = SelectionSizeInMillimetres()) {
+    PW->SetValue(size->first);
+    PH->SetValue(size->second);
   }
 }
 
@@ -559,8 +523,7 @@ void TCassette2018Fm::Button3Click(TObject*) {
 void TCassette2018Fm::ecUnitsChange(TObject* sender) {
   const int unit = ecUnits->ItemIndex();
   if (sender == ecUnits) IniWriteInteger(kCassetteConfigFile, "Main", "enUnits", unit);
-  static constexpr TZelkConvertType kUnits[] = {ctMM, ctM, ctInch, ctCM};
-  if (unit >= 0 && unit < 4) SetSpinEditUnits(this, kUnits[unit], 2);
+  SetPanelUnits(this, unit);
 }
 
 void TCassette2018Fm::D2LocksClick(TObject*) {

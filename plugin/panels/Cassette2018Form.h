@@ -117,6 +117,7 @@ struct TArray {
 }  // namespace cassette
 
 class TCassette2018Fm;
+class TPresetMenu;
 
 // What the cassette tool keeps for the life of the plug-in: the parameter
 // set, the two lists, the result sets, the last size the preview's label
@@ -169,10 +170,6 @@ std::string CassetteSizeLabel(double width, double height, int unit);
 // empty set.
 using TCassetteBuilder = void (*)();
 TCassetteBuilder CassetteBuilderOf(int32_t method);
-
-// OK's write: CassetteShapes into the document as one undo step "Zelk
-// signgbox". A failure is reported and taken back: false.
-bool WriteCassetteShapes();
 
 // Tool 24: checks for a document, shows the dialog, writes the blank on OK.
 void RunCreateCassette();
@@ -319,11 +316,17 @@ class TCassette2018Fm : public TForm {
   // The preset list from the preset file's sections ("New" when it has
   // none is the launcher's).
   void FillPresetList();
+  // The preset list's menu over the preset file.
+  std::unique_ptr<TPresetMenu> PresetMenu;
   // Restores the preset named in preset_CB and builds its preview.
   void LoadCassettePreset();
   // Stores the controls as the preset name (the selected one when empty).
   // False, after saying so, when the preset file could not be written.
   bool SaveCassettePreset(const std::string& name);
+  // Takes the selected curve as the custom outline of method 15 and
+  // rebuilds; "Select one curve with line segments." when it cannot be
+  // taken.
+  void TakeCustomOutline();
 
  private:
   void BuildLeftColumn();
@@ -332,8 +335,6 @@ class TCassette2018Fm : public TForm {
   void BuildFacadeMountTab();
   void BuildBottomRow();
   void WireEvents();
-  void SetPresetChangeEvent(bool attached);
-  void SelectPresetNamed(const std::string& name);
 };
 
 }  // namespace zelk

@@ -118,6 +118,8 @@ void AddHolesFacade();
 // boundary (each only for a pass above 0).
 void GridCassetteOutline(const TCassetteParameters& p, cassette::TArray& Contour, cassette::TArray& Folds);
 void BuildGridCassette();
+// Method 15: walls and flanges round the polygon taken from the document.
+void BuildCustomShapeCassette();
 
 // A point of an outline list that carries a mark of its method's.
 struct TFlaggedPoint {

@@ -27,7 +27,7 @@ TCassetteBuilder CassetteBuilderOf(int32_t method) {
       BuildFacadeOverlapDoubleCassette,      // 12 Facade with overlap double (hole on edge)
       BuildFacadeOverlap3Cassette,           // 13 Facade with overlap 3
       BuildFacadeTCornerCassette,            // 14 Facade T-corner
-      nullptr,            // 15 Custom shape from document
+      BuildCustomShapeCassette,              // 15 Custom shape from document
       nullptr,            // 16
       nullptr,            // 17
   };

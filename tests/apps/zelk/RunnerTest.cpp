@@ -249,6 +249,27 @@ TEST_F(RunnerTest, EachJobIsToldAtOnce) {
 // The contour-cutting session number (and its check value in the hand-over
 // file) is drawn anew in every session: two starts of the program give two
 // numbers.
+// A seed makes the nesting tool's search give one layout, run after run.
+TEST_F(RunnerTest, ASeedRepeatsTheNestingSearch) {
+  test::TempRoot::WriteFile(root / "nest.txt",
+                            "set Media_Width 160\nset Media_Height 120\nset Distance 1\n"
+                            "set Genetics_Check \"Yes (slower)\"\nclick ButtonApply\nclick ButtonOK\n");
+  auto nest = [&](std::vector<std::string> seed) {
+    const std::string outFile = (root / "out.svg").string();
+    std::vector<std::string> args = {"--script", (root / "nest.txt").string(), "--select", "all", "--out", outFile};
+    args.insert(args.end(), seed.begin(), seed.end());
+    args.insert(args.end(), {ZELK_CASES_DIR "/0/letters/in.svg", "0"});
+    EXPECT_EQ(Run(args), 0) << err.str();
+    return test::TempRoot::ReadFile(outFile);
+  };
+  const std::string first = nest({"--seed", "7"});
+  EXPECT_EQ(nest({"--seed", "7"}), first);
+  EXPECT_NE(nest({"--seed", "8"}), first);
+  // Not a seed.
+  EXPECT_EQ(Run({"--seed", "-1", drawing, "0"}), 2);
+  EXPECT_NE(err.str().find("--seed needs a whole number from 0, not '-1'"), std::string::npos) << err.str();
+}
+
 TEST_F(RunnerTest, EverySessionDrawsItsOwnContourCuttingNumber) {
   test::TempRoot::WriteFile(root / "contour.txt", "set PrinterName FILE\nclick ContourCutStart\n");
   std::vector<std::string> checks;

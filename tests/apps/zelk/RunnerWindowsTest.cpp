@@ -106,8 +106,9 @@ TEST_F(RunnerWindowsTest, ToolsAnswerInRealBoxes) {
          box->button(QMessageBox::Ok)->click();
          When([] { return Window("in.svg[*] - zelk"); }, [](QWidget* drawingWindow) { drawingWindow->close(); });
        });
-  ASSERT_EQ(Run({"--select", "all", drawing, "56"}), 0) << err.str();
-  EXPECT_EQ(text, "Door panels: not available in this build.");
+  // Cut/plot with nothing selected asks for shapes.
+  ASSERT_EQ(Run({"--select", "none", drawing, "1"}), 0) << err.str();
+  EXPECT_EQ(text, "Select shapes.");
   // A script needs the headless mode.
   EXPECT_EQ(Run({"--script", (root / "s.txt").string(), drawing, "1"}), 2);
 }
@@ -125,9 +126,8 @@ TEST_F(RunnerWindowsTest, WhatTheDrawingCouldOnlyApproximateIsSaidInABox) {
     else When([] { return Window("masked.svg[*] - zelk"); }, [](QWidget* drawingWindow) { drawingWindow->close(); });
   };
   When([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }, answer);
-  ASSERT_EQ(Run({(root / "masked.svg").string(), "56"}), 0) << err.str();
-  EXPECT_EQ(texts, QStringList({"The drawing was read with approximations: 1 mask ignored.",
-                                "Door panels: not available in this build."}));
+  ASSERT_EQ(Run({"--select", "none", (root / "masked.svg").string(), "1"}), 0) << err.str();
+  EXPECT_EQ(texts, QStringList({"The drawing was read with approximations: 1 mask ignored.", "Select shapes."}));
   EXPECT_EQ(err.str(), "");
 }
 

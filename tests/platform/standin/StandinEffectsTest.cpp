@@ -300,6 +300,22 @@ TEST_F(StandinEffectsTest, ExtrusionsLieBehindTheShapeTowardsTheVanishingPoint) 
   }
 }
 
+TEST_F(StandinEffectsTest, TheBackFaceOfAnExtrudedRingKeepsItsHole) {
+  // A ring, 100 square with a hole of 40, moved a tenth of the way to a
+  // point 100 right of its centre: a face as large as the ring, and the
+  // inner edges' sweep inside the hole.
+  const HostShapeRef ring =
+      Curve({{{0, 0}, {100, 0}, {100, 100}, {0, 100}}, {{30, 30}, {70, 30}, {70, 70}, {30, 70}}}, true);
+  const HostEffectRef effect = HostCreateExtrude(ring, 4, 0, 100, 0, 10);
+  const HostShapesRef parts = HostShapeShapes(HostRangeItem(HostEffectRange(effect), 2));
+  ASSERT_EQ(HostShapesCount(parts), 2);
+  const HostShapeRef back = HostShapesItem(parts, 1), side = HostShapesItem(parts, 2);
+  EXPECT_EQ(SubPaths(back), 2);
+  EXPECT_NEAR(NetArea(back), 100 * 100 - 40 * 40, 1e-6);
+  EXPECT_NEAR(HostBoxLeft(back), 10, 1e-9);
+  EXPECT_NEAR(NetArea(side), 2 * 100 * 10 + 2 * 40 * 10, 1e-6);
+}
+
 TEST_F(StandinEffectsTest, EffectsRefuseWhatTheyCannotMake) {
   const HostShapeRef r = HostCreateRectangle(Layer(), 0, 10, 20, 0);
   EXPECT_THROW(Contour(r, 2, 1, 1, 2, 4), HostError);

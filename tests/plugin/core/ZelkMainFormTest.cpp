@@ -80,10 +80,12 @@ TEST_F(ToolBarTest, MenuItemsRetargetTheirButton) {
   cad->Click();
   EXPECT_EQ(bar->ToolButtons[5]->Tag(), 43);
   EXPECT_EQ(bar->ToolButtons[5]->ImageIndex(), 43);
-  ui.RunScript();  // the face of button 5 now runs tool 31 with -1
-  ASSERT_EQ(ui.Boxes.size(), 3u);
-  EXPECT_EQ(ui.Boxes[0].text, "Effects: not available in this build.");
+  ui.RunScript();  // the face of button 5 now runs tool 31 with -1: the effects palette
+  ASSERT_EQ(ui.Boxes.size(), 2u);
+  EXPECT_EQ(ui.Boxes[0].text, "Select shapes.");  // the shadow on the floor, nothing selected
   EXPECT_EQ(ui.Boxes[1].text, "CAD tools: not available in this build.");
+  ASSERT_FALSE(ui.OpenForms().empty());
+  EXPECT_EQ(ui.OpenForms().front()->ClassName(), "TEffects2014Fm");
 }
 
 TEST_F(ToolBarTest, FormScaleMenu) {
@@ -174,10 +176,11 @@ TEST_F(ToolBarTest, TheScaleWarningComesFirstForItsTools) {
     warned += warning ? '1' : '0';
     // Tool 8 opens the About box, tool 6 its tool bar, tools 24, 33 and
     // 50, the arranging tools (39, 41, 47, 48) and the search tools (22, 23,
-    // 30, 40) their windows, and tools 53, 25 and 26 their dialogs, which
-    // show no message.
+    // 30, 40) their windows, tool 31 its palette, and tools 53, 56, 25 and 26
+    // their dialogs, which show no message.
     if (tool != 8 && tool != 6 && tool != 24 && tool != 33 && tool != 50 && tool != 39 && tool != 41 && tool != 47 &&
-        tool != 48 && tool != 22 && tool != 23 && tool != 30 && tool != 40 && tool != 53 && tool != 25 && tool != 26) {
+        tool != 48 && tool != 22 && tool != 23 && tool != 30 && tool != 40 && tool != 31 && tool != 53 &&
+        tool != 56 && tool != 25 && tool != 26) {
       EXPECT_EQ(ui.Boxes.size(), warning ? 2u : 1u) << tool;
     }
   }

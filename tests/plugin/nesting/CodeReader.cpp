@@ -8,7 +8,7 @@ namespace zelk::test {
 
 using namespace zbar;  // the C interface, which the header declares in a namespace for C++
 
-std::vector<ReadCode> ReadCodes(const Bitmap& picture, int scale, int border) {
+std::vector<ReadCode> ReadCodes(const Bitmap& picture, int scale, int border, bool asText) {
   const int w = picture.Width() * scale + 2 * border, h = picture.Height() * scale + 2 * border;
   std::vector<unsigned char> gray(static_cast<size_t>(w) * static_cast<size_t>(h), 255);
   for (int y = 0; y < picture.Height() * scale; ++y)
@@ -21,7 +21,7 @@ std::vector<ReadCode> ReadCodes(const Bitmap& picture, int scale, int border) {
   std::unique_ptr<zbar_image_scanner_t, void (*)(zbar_image_scanner_t*)> scanner(zbar_image_scanner_create(),
                                                                                  zbar_image_scanner_destroy);
   zbar_image_scanner_set_config(scanner.get(), ZBAR_NONE, ZBAR_CFG_ENABLE, 1);
-  zbar_image_scanner_set_config(scanner.get(), ZBAR_QRCODE, ZBAR_CFG_BINARY, 1);
+  zbar_image_scanner_set_config(scanner.get(), ZBAR_QRCODE, ZBAR_CFG_BINARY, asText ? 0 : 1);
   std::unique_ptr<zbar_image_t, void (*)(zbar_image_t*)> image(zbar_image_create(), zbar_image_destroy);
   zbar_image_set_format(image.get(), zbar_fourcc('Y', '8', '0', '0'));
   zbar_image_set_size(image.get(), static_cast<unsigned>(w), static_cast<unsigned>(h));

@@ -71,9 +71,11 @@ class NestTest : public StandinHostFixture {
  protected:
   // Opens the drawing (closing one opened before), selects every shape in
   // it and loads them into a fresh collection.
-  bool Load(std::string_view elements) {
+  bool Load(std::string_view elements) { return LoadDrawing(Drawing(elements)); }
+  // The same with a whole drawing.
+  bool LoadDrawing(const std::string& svg) {
     if (doc) app->CloseDocument(doc);
-    Open(Drawing(elements));
+    Open(svg);
     HostClearSelection(doc);
     doc->SetSelection(doc->TopLevelShapes());  // all of them, in stacking order
     collection = std::make_unique<TZelkShapes>();

@@ -9,6 +9,7 @@
 #include <numbers>
 #include <vector>
 
+#include "plugin/core/GeometryRoutines.h"
 #include "plugin/nesting/NestFixture.h"
 
 namespace zelk {
@@ -216,19 +217,27 @@ TEST_F(NestTest, TheZeroDistanceOutlineKeepsItsDistanceOnBothSides) {
     EXPECT_DOUBLE_EQ(segs[7 - k].Node.front().q, segs[k].Node.back().q);
     EXPECT_DOUBLE_EQ(segs[7 - k].Node.front().a, segs[k].Node.back().a);
   }
-  // The contour stays within the distance of the outline; outside corners
-  // are rounded about the corner, inside ones (the walk back) meet in a
-  // point at the distance from both sides.
+  // The contour keeps the distance from the outline, its edges as well as
+  // its points, and stays close to it: outside corners are drawn round the
+  // circle about the corner, inside ones (the walk back) meet in a point at
+  // the distance from both sides.
   bool roundOutside = false, sharpInside = false;
   for (size_t k = 0; k < segs.size(); ++k) {
     ASSERT_FALSE(segs[k].NodeContour.empty());
-    for (const TBezierNode& p : segs[k].NodeContour) {
-      // Relative to the centre: q and a give the point.
-      const double x = p.q * std::cos(p.a), y = p.q * std::sin(p.a);
-      EXPECT_LE(FromSquareOutline(x, y, 10), 0.5 + 1e-9) << k;
-      const double fromCorner = std::hypot(std::fabs(x) - 10, std::fabs(y) - 10);
-      if (std::fabs(x) > 10 && std::fabs(y) > 10 && std::fabs(fromCorner - 0.5) < 1e-9) roundOutside = true;
+    std::vector<TNodeSimple> pts;
+    for (const TBezierNode& p : segs[k].NodeContour) pts.push_back({p.q * std::cos(p.a), p.q * std::sin(p.a)});
+    for (size_t c = 0; c < pts.size(); ++c) {
+      const double x = pts[c].X, y = pts[c].Y;
+      EXPECT_GE(FromSquareOutline(x, y, 10), 0.5 - 1e-9) << k;
+      EXPECT_LE(FromSquareOutline(x, y, 10), 0.5 / std::cos(kPi / 12) + 1e-9) << k;
+      if (std::fabs(x) > 10 && std::fabs(y) > 10) roundOutside = true;
       if (std::fabs(std::fabs(x) - 9.5) < 1e-9 && std::fabs(std::fabs(y) - 9.5) < 1e-9) sharpInside = true;
+      if (c + 1 == pts.size()) continue;
+      for (const double cx : {-10.0, 10.0}) {
+        for (const double cy : {-10.0, 10.0}) {
+          EXPECT_GE(PointSegmentDistance(cx, cy, x, y, pts[c + 1].X, pts[c + 1].Y), 0.5 - 1e-9) << k;
+        }
+      }
     }
   }
   EXPECT_TRUE(roundOutside);

@@ -1,11 +1,9 @@
 // Placing shapes on raster sheets and the search: where shapes land, the
 // fit rule, sheets that are too small, holes, colour groups, containers,
 // the sheets' change journal, repeatable searches on any number of threads,
-// and random parts nested without overlapping.
+// and random parts nested without overlapping, at their distance.
 
 #include <gtest/gtest.h>
-
-#include <clipper.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "NestLayoutCheck.h"
 #include "platform/base/Random.h"
 #include "plugin/nesting/NestFixture.h"
 
@@ -179,8 +178,8 @@ TEST_F(NestRunTest, AContainerTakesShapesOnlyInsideAndNoSecondSheet) {
 }
 
 TEST_F(NestRunTest, AShapeThatWouldCoverAMarkedRegionIsNotPlacedThere) {
-  // A big square whose centre, check points, nodes and edges all miss a
-  // small marked block that lies inside it.
+  // A big square whose centre, check points and nodes all miss a small
+  // marked block that lies inside it.
   ASSERT_TRUE(Load(Rect(50, 50, 40, 40) + Rect(150, 50, 4, 4)));
   TNestDialogValues v = Sheet(45, 45);
   for (TNestOneRec& r : S.NestRecords.Shape) r.UserAttr = 0x511;
@@ -195,8 +194,7 @@ TEST_F(NestRunTest, AShapeThatWouldCoverAMarkedRegionIsNotPlacedThere) {
   int32_t cx = -1, cy = -1;
   EXPECT_TRUE(run.TestNestCheckPoints(0, 0, 0, 21, 21, cx, cy));
   EXPECT_TRUE(run.TestNestNodes(0, 0, 0, 21, 21, cx, cy));
-  EXPECT_TRUE(run.TestNestEdges(0, 0, 0, 21, 21, cx, cy));
-  EXPECT_FALSE(run.TestNestInside(0, 0, 0, 21, 21, cx, cy));
+  EXPECT_FALSE(run.TestNestCover(0, 0, 0, 21, 21, cx, cy));
   EXPECT_TRUE(run.Sheets.Item[0].m.Get(cx, cy));
 
   int32_t objective = 0;
@@ -259,54 +257,32 @@ TEST(NestShuffle, ChunksOfTwoKeepTheirOrderLongerOnesChange) {
   ReleaseRandomSeed();
 }
 
-constexpr double kClip = 1e6;
-
-// Area where the placed parts overlap, each inset by 1 micrometre.
-double PlacedOverlap(const TNestState& S, const RandomParts& parts, const TZelkShapes& shapes, int& outside) {
-  std::vector<ClipperLib::Paths> placed;
-  outside = 0;
+// The placed parts as the engine left them: every polygon turned and moved
+// to its shape's place.
+std::vector<test::LayoutPart> PlacedParts(const TNestState& S, const RandomParts& parts, const TZelkShapes& shapes) {
+  std::vector<test::LayoutPart> placed;
   for (int i = 0; i < S.NestRecords.Count; ++i) {
     const TNestOneRec& r = S.NestRecords.Shape[i];
     if (!r.Place.placed) continue;
     const double a = r.OptimalAngle * std::numbers::pi / 180 + r.Place.a;
-    ClipperLib::Path path;
+    test::LayoutRing ring;
     for (const TNodeSimple& p : parts.polygons.at(shapes.GetShape(i).Name())) {
       const double dx = p.X - r.Original.CenterX, dy = p.Y - r.Original.CenterY;
-      const double x = dx * std::cos(a) - dy * std::sin(a) + r.Place.RealX;
-      const double y = dx * std::sin(a) + dy * std::cos(a) + r.Place.RealY;
-      // The engine holds a shape's centre to 1/10000 mm.
-      constexpr double e = 1e-4;
-      if (x < -e || y < -e || x > S.LumraParameters.Media_W + e || y > S.LumraParameters.Media_H + e) ++outside;
-      path.push_back({std::llround(x * kClip), std::llround(y * kClip)});
+      ring.push_back(
+          {dx * std::cos(a) - dy * std::sin(a) + r.Place.RealX, dx * std::sin(a) + dy * std::cos(a) + r.Place.RealY});
     }
-    if (!ClipperLib::Orientation(path)) ClipperLib::ReversePath(path);
-    ClipperLib::ClipperOffset off;
-    off.AddPath(path, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
-    ClipperLib::Paths inset;
-    off.Execute(inset, -0.001 * kClip);
-    placed.push_back(inset);
+    placed.push_back({ring});
   }
-  double total = 0;
-  for (size_t a = 0; a < placed.size(); ++a) {
-    for (size_t b = a + 1; b < placed.size(); ++b) {
-      ClipperLib::Clipper c;
-      c.AddPaths(placed[a], ClipperLib::ptSubject, true);
-      c.AddPaths(placed[b], ClipperLib::ptClip, true);
-      ClipperLib::Paths common;
-      c.Execute(ClipperLib::ctIntersection, common, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-      for (const ClipperLib::Path& p : common) total += std::fabs(ClipperLib::Area(p)) / (kClip * kClip);
-    }
-  }
-  return total;
+  return placed;
 }
 
-TEST_F(NestRunTest, RandomPartsNestWithoutOverlapping) {
+TEST_F(NestRunTest, RandomPartsNestWithoutOverlappingAtTheirDistance) {
   const RandomParts parts = MakeRandomParts(32, 11);
   struct Case {
     double distance;
     int search;
   };
-  for (const Case& c : {Case{1, 0}, Case{0, 0}, Case{2, 1}, Case{0.5, 0}}) {
+  for (const Case& c : {Case{1, 0}, Case{0, 0}, Case{2, 1}, Case{0.5, 0}, Case{3, 0}}) {
     TNestDialogValues v = Sheet(90, 300, c.distance);
     v.Genetics_Check = c.search;
     FixRandomSeed(5);
@@ -314,9 +290,11 @@ TEST_F(NestRunTest, RandomPartsNestWithoutOverlapping) {
     int placed = 0;
     for (const TNestOneRec& r : S.NestRecords.Shape) placed += r.Place.placed;
     EXPECT_EQ(placed, 32) << c.distance;
-    int outside = 0;
-    EXPECT_EQ(PlacedOverlap(S, parts, Shapes(), outside), 0) << c.distance;
-    EXPECT_EQ(outside, 0) << c.distance;
+    const test::LayoutMeasure m = test::MeasureLayout(PlacedParts(S, parts, Shapes()), S.LumraParameters.Media_W,
+                                                      S.LumraParameters.Media_H, c.distance + 1);
+    EXPECT_EQ(m.overlap, 0) << c.distance;
+    EXPECT_GE(m.closest, c.distance - 0.01) << c.distance;
+    EXPECT_GE(m.edge, -1e-9) << c.distance;
   }
   ReleaseRandomSeed();
 }

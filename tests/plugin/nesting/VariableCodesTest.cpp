@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/canvas/BitmapFile.h"
 #include "plugin/core/ShapesClassShapes.h"
 #include "plugin/nesting/CodeReader.h"
 #include "plugin/nesting/Variable2014Form.h"
 #include "plugin/nesting/VariableCodes.h"
 #include "support/FontCacheRelease.h"
+#include "support/OutsideProgram.h"
+#include "support/TempRoot.h"
 
 namespace zelk {
 namespace {
@@ -58,6 +61,54 @@ TEST(QRCodes, EveryEncodingAndLevelReadsBackAsItsBytes) {
   // Colours other than black on white read as well.
   const auto m = EncodeQRCode("colours", 1, qeAuto, 2);
   EXPECT_EQ(ReadCodes(QRCodeBitmap(*m, 0xCCFFFF, 0x800000), 4), (std::vector<ReadCode>{{"QR-Code", "colours"}}));
+}
+
+// A bitmap scaled up k times, on a white border of k pixels, for zbarimg.
+Bitmap Enlarged(const Bitmap& b, int k) {
+  Bitmap out(b.Width() * k + 2 * k, b.Height() * k + 2 * k);
+  for (int y = 0; y < out.Height(); ++y)
+    for (int x = 0; x < out.Width(); ++x) {
+      const int sx = x / k - 1, sy = y / k - 1;
+      const bool in = sx >= 0 && sy >= 0 && sx < b.Width() && sy < b.Height();
+      out.SetPixel(x, y, in ? b.Pixel(sx, sy) : 0xFFFFFF);
+    }
+  return out;
+}
+
+// UTF-8 text beyond ASCII is marked as UTF-8, so that readers show it as
+// written whether they pass the bytes on or decode them; ASCII texts carry
+// no mark and stay as they were (the same symbol as in ISO-8859-1).
+TEST(QRCodes, Utf8TextsReadAlikeInEveryReader) {
+  const std::string zbarimg = test::FindProgram("zbarimg");
+  const std::string folder = testing::TempDir();
+  for (int encoding : {qeAuto, qeUtf8}) {
+    for (const std::string text : {"caf\xC3\xA9", "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", "Zelk 6 \xE2\x9C\x93 42"}) {
+      SCOPED_TRACE(testing::Message() << "encoding " << encoding << ": " << text);
+      const auto m = EncodeQRCode(text, 1, encoding, 4);
+      ASSERT_TRUE(m);
+      const Bitmap picture = QRCodeBitmap(*m, clWhite, clBlack);
+      EXPECT_EQ(ReadCodes(picture, 4), (std::vector<ReadCode>{{"QR-Code", text}}));
+      EXPECT_EQ(ReadCodes(picture, 4, 0, true), (std::vector<ReadCode>{{"QR-Code", text}}));
+      if (zbarimg.empty()) continue;
+      const std::string png = folder + "/qr.png";
+      test::TempRoot::WriteFile(png, EncodePng(Enlarged(picture, 4)));
+      for (const char* binary : {"-Sqrcode.binary=0", "-Sqrcode.binary=1"}) {
+        const test::ProgramRun run = test::RunProgram(zbarimg, {"--raw", "-q", binary, png});
+        ASSERT_EQ(run.status, 0) << run.output;
+        // The data is the last line (zbarimg may first complain of a
+        // missing system bus).
+        std::string data = run.output.substr(0, run.output.size() - (run.output.ends_with('\n') ? 1 : 0));
+        data = data.substr(data.rfind('\n') == std::string::npos ? 0 : data.rfind('\n') + 1);
+        EXPECT_EQ(data, text) << binary;
+      }
+    }
+  }
+  if (zbarimg.empty()) std::printf("zbarimg (Debian package zbar-tools) is not installed: read with libzbar only\n");
+  for (const std::string text : {"Zelk 6", "ABC-123 x"}) {
+    const auto ascii = EncodeQRCode(text, 1, qeUtf8, 0), latin1 = EncodeQRCode(text, 1, qeLatin1, 0);
+    ASSERT_TRUE(ascii && latin1);
+    EXPECT_EQ(ascii->Dark, latin1->Dark) << text;
+  }
 }
 
 TEST(QRCodes, DataAModeCannotHoldGivesNoCode) {

@@ -14,6 +14,7 @@
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/Options.h"
 #include "plugin/panels/Cassette2018Form.h"
+#include "plugin/panels/PanelDialogs.h"
 #include "support/FontCacheRelease.h"
 #include "support/HostFakes.h"
 #include "support/StandinHostFixture.h"
@@ -331,7 +332,7 @@ TEST_F(CassetteToolTest, OkWritesTheBlankAsOneStepOrTakesItBack) {
   FinalizeHostConnection();
   RegisterHostApplicationFactory([this] { return std::make_shared<LockedLayer>(app); });
   Connect();
-  EXPECT_FALSE(WriteCassetteShapes());
+  EXPECT_FALSE(WritePanelShapes(*Cassette().CassetteShapes));
   ASSERT_EQ(ui.Boxes.size(), 1u);
   EXPECT_EQ(ui.Boxes[0].text.rfind("Unable to proceed.", 0), 0u);
   EXPECT_EQ(Svg(), before);
@@ -340,7 +341,7 @@ TEST_F(CassetteToolTest, OkWritesTheBlankAsOneStepOrTakesItBack) {
   FinalizeHostConnection();
   InstallStandinHost(app);
   Connect();
-  EXPECT_TRUE(WriteCassetteShapes());
+  EXPECT_TRUE(WritePanelShapes(*Cassette().CassetteShapes));
   ASSERT_EQ(doc->UndoSteps(), 1);
   EXPECT_EQ(doc->UndoStepName(0), "Zelk signgbox");
   const HostShapeRef group = HostSelectionShape(HostApp);
