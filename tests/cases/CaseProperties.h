@@ -12,6 +12,10 @@
 //   area SHAPES A TOL         the area their closed sub-paths enclose, mm²
 //                             (even-odd: a sub-path inside another is a hole)
 //   length SHAPES L TOL       the length of their outlines, mm
+//   alternating-x SHAPES N    their outlines hold N straight pieces parallel
+//   alternating-y SHAPES N    to the X (Y) axis, and in drawing order each
+//                             runs the other way than the one before (a
+//                             cutter's lines taken one way and back)
 //
 // SHAPES is a shape's name, NAME* every name starting with NAME, or * every
 // shape; it names top-level shapes, and a group stands for its members.
