@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/NumberFormat.h"
+#include "platform/base/TextUtil.h"
 #include "platform/base/ZelkPaths.h"
 #include "platform/host/HostCurve.h"
 #include "platform/host/HostLayer.h"
@@ -23,6 +25,7 @@
 #include "plugin/effects/Draft2014Form.h"
 #include "support/EmbeddedPicture.h"
 #include "support/HostFakes.h"
+#include "support/RsvgRender.h"
 #include "support/StandinHostFixture.h"
 
 namespace zelk {
@@ -206,6 +209,56 @@ TEST_F(DraftToolTest, APanelIsDrawnAtHalfScaleIn180DpiWithItsRealSizes) {
   EXPECT_FALSE(app->Optimization());
   HostUndo(doc, 1);
   EXPECT_EQ(Svg(), before);
+}
+
+TEST_F(DraftToolTest, AnotherProgramDrawsTheSheetAsBuilt) {
+  RunTool("Panel", "click Button3\n");
+  // The saved drawing with the sheet as its only page, for a reader that
+  // shows the first page alone.
+  std::string svg = Svg();
+  const size_t first = svg.find("<g zelk:page=\"1\""), second = svg.find("<g zelk:page=\"2\"");
+  ASSERT_LT(first, second);
+  svg.erase(first, second - first);
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{R"(width="200mm" height="100mm" viewBox="0 0 200 100")",
+                                                                    R"(width="210mm" height="297mm" viewBox="0 0 210 297")"},
+                                 {R"( style="display:none")", ""}}) {
+    const size_t at = svg.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    svg.replace(at, from.size(), to);
+  }
+  const std::string file = (root.Path() / "sheet.svg").string(), png = (root.Path() / "sheet.png").string();
+  std::ofstream(file) << svg;
+  if (!test::RenderWithRsvg(file, png, 2100, 2970)) GTEST_SKIP() << "rsvg-convert is missing";
+  const Bitmap shown = DecodePicture(*ReadBinaryFile(png));
+  // 10 pixels a millimetre, Y upwards on the page.
+  const auto at = [&](double x, double y) {
+    return shown.PixelArgb(static_cast<int>(x * 10), static_cast<int>((297 - y) * 10)) & 0xFFFFFF;
+  };
+  const auto inked = [&](double left, double bottom, double right, double top) {
+    int n = 0;
+    for (double x = left + 0.05; x < right; x += 0.1)  // pixel centres
+      for (double y = bottom + 0.05; y < top; y += 0.1) n += at(x, y) != 0xFFFFFF;
+    return n;
+  };
+  // The panel's picture fills 150 x 75 mm from (20, 32.5), nothing around.
+  for (const auto& [x, y] : {std::pair{95.0, 70.0}, {21.0, 33.5}, {169.0, 106.5}})
+    EXPECT_EQ(at(x, y), 0x3366CCu) << x << " " << y;
+  for (const auto& [x, y] : {std::pair{19.0, 70.0}, {95.0, 31.0}, {95.0, 109.0}, {171.5, 70.0}})
+    EXPECT_EQ(at(x, y), 0xFFFFFFu) << x << " " << y;
+  // The width's dimension line 8 mm below in grey, an arrow head at its
+  // start beside it; the extension lines down to 10 mm below.
+  EXPECT_EQ(at(95, 24.5), 0xC8C8C8u);
+  EXPECT_NE(at(20.6, 24.75), 0xFFFFFFu);
+  EXPECT_EQ(at(60, 24.75), 0xFFFFFFu);
+  EXPECT_EQ(at(20, 23), 0xC8C8C8u);
+  EXPECT_EQ(at(20, 22), 0xFFFFFFu);
+  // The texts: the width under the line, the height right of the image,
+  // the scale above it all.
+  EXPECT_GT(inked(85, 16, 105, 20.5), 100);
+  EXPECT_GT(inked(182, 60, 187, 80), 100);
+  EXPECT_GT(inked(95, 120, 112, 124), 100);
+  EXPECT_EQ(inked(0, 0, 210, 15), 0);
+  EXPECT_EQ(inked(0, 125, 210, 297), 0);
 }
 
 TEST_F(DraftToolTest, EachOptionShapesTheSheet) {
