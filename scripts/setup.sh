@@ -12,7 +12,7 @@ packages=(
   libqrencode-dev libzint-dev libzbar-dev zbar-tools
   librsvg2-bin librsvg2-dev
   libcdr-tools
-  python3-ezdxf python3-shapely hp2xx
+  python3-ezdxf python3-shapely hp2xx libqhull-dev
   qt6-base-dev
   libxcb1-dev xvfb openbox
   clang

@@ -13,6 +13,7 @@
 #include "plugin/effects/FX01_ShadowForm.h"
 #include "plugin/effects/FX02_ShadowDropForm.h"
 #include "plugin/effects/FX03_ShadowExtrudeForm.h"
+#include "plugin/effects/FX09_CircleFillForm.h"
 
 namespace zelk {
 
@@ -33,7 +34,7 @@ const std::array<TEffectRow, kEffectCount> kEffects = {{
     {"Slice", nullptr},                // RunFXSlice
     {"Process sharp nodes", nullptr},  // RunFXFillet
     {"Random copy", nullptr},          // RunFXMult
-    {"Circles fill", nullptr},         // RunFXCircleFill
+    {"Circles fill", RunFXCircleFill},
     {"Puzzle", nullptr},               // RunFXPuzzle
     {"Fit to path", nullptr},          // RunFXAlongCurve
 }};

@@ -41,6 +41,7 @@
 #include "plugin/panels/DoorPanels2020Form.h"
 #include "plugin/panels/FingerJointForm.h"
 #include "plugin/panels/FingerJointShapeForm.h"
+#include "plugin/signs/Eyelets2014Form.h"
 
 namespace zelk {
 namespace {
@@ -89,7 +90,7 @@ constexpr ToolTable kTools = {{
     /* 34 */ {.caption = "Separate curve", .warnsOnScale = true, .launch = [](int32_t) { RunSeparateCurve(); }},
     /* 35 */ {.caption = "Remove duplicate edges", .launch = [](int32_t) { RunRemoveDuplicateEdges(); }},
     /* 36 */ {.caption = "Slice shape", .warnsOnScale = true},                  // RunSliceShape
-    /* 37 */ {.caption = "Eyelets", .warnsOnScale = true},                      // RunEyelets
+    /* 37 */ {.caption = "Eyelets", .warnsOnScale = true, .launch = [](int32_t) { RunEyelets(); }},
     /* 38 */ {.caption = "Create carrier", .warnsOnScale = true},               // RunCreateCarrier
     /* 39 */ {.caption = "Align", .warnsOnScale = true, .launch = [](int32_t) { RunAlign(); }},
     /* 40 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true, .launch = RunSearch},

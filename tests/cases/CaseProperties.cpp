@@ -50,6 +50,7 @@ struct Measures {
   int count = 0, subPaths = 0;
   standin::Box box;
   double area = 0, length = 0;
+  std::vector<standin::Box> subPathBoxes;
   // The ways (+1, -1) the straight pieces parallel to X and to Y run, in
   // drawing order.
   std::vector<int> alongX, alongY;
@@ -81,6 +82,9 @@ Measures Measure(const StandinDocument& doc, const std::string& selector) {
     std::vector<std::vector<standin::Pt>> rings;
     for (const standin::SubPathData& sp : curve.SubPaths) {
       m.length += sp.Length();
+      standin::CurveData one;
+      one.SubPaths.push_back(sp);
+      m.subPathBoxes.push_back(one.Bounds());
       if (!sp.Nodes.empty()) AddPieces(sp, m);
       if (sp.Closed) rings.push_back(standin::FlattenSubPath(sp, 1e-4, 4096));
     }
@@ -147,6 +151,12 @@ std::vector<std::string> CheckCaseProperties(const std::string& properties, cons
       const double w = m.box.Right - m.box.Left, h = m.box.Top - m.box.Bottom;
       if (!near(w, values[0], values[2]) || !near(h, values[1], values[2]))
         failures.push_back(where + selector + " is " + Number(w) + " x " + Number(h));
+    } else if (what == "within" && values.size() == 5) {
+      int inside = 0;
+      for (const standin::Box& b : m.subPathBoxes)
+        if (b.Left >= values[0] && b.Bottom >= values[1] && b.Right <= values[2] && b.Top <= values[3]) ++inside;
+      if (inside != static_cast<int>(values[4]))
+        failures.push_back(where + selector + " has " + std::to_string(inside) + " there");
     } else if ((what == "area" || what == "length") && values.size() == 2) {
       const double measured = what == "area" ? m.area : m.length;
       if (!near(measured, values[0], values[1])) failures.push_back(where + selector + " measures " + Number(measured));

@@ -12,6 +12,8 @@
 //   area SHAPES A TOL         the area their closed sub-paths enclose, mm²
 //                             (even-odd: a sub-path inside another is a hole)
 //   length SHAPES L TOL       the length of their outlines, mm
+//   within SHAPES L B R T N   how many of their sub-paths lie wholly in
+//                             the box, mm (marks along a side)
 //   alternating-x SHAPES N    their outlines hold N straight pieces parallel
 //   alternating-y SHAPES N    to the X (Y) axis, and in drawing order each
 //                             runs the other way than the one before (a

@@ -39,6 +39,8 @@ TEST(CaseProperties, WhatHoldsPassesAndWhatDoesNotSaysWhatWasMeasured) {
       {"box Plate 10 70 50 90 0.001", ""},
       {"box Plate 10 70 50 91 0.5", "properties line 1 (box): Plate lies in 10 70 50 90"},
       {"size Pair 15 5 0.001", ""},
+      {"within * 55 40 80 95 3", ""},  // the pair and the line; the plate reaches beyond
+      {"within P* 55 40 80 95 3", "properties line 1 (within): P* has 2 there"},
       {"size Gone 1 1 1", "properties line 1 (size): Gone names no shape with an outline"},
       {"area Plate seven 1", "properties line 1 (area): cannot be read"},
       {"weight Plate 1 1", "properties line 1 (weight): cannot be read"},
