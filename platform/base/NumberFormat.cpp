@@ -220,6 +220,15 @@ int64_t Trunc(double v) {
   return static_cast<int64_t>(v);
 }
 
+int64_t TruncToSignificant(double v, int digits) {
+  if (!std::isfinite(v) || v == 0) return Trunc(v);
+  // The decimal text of the rounded value reads back as the double nearest
+  // to it, which is whole exactly when the rounded value is.
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.*e", std::clamp(digits, 1, 17) - 1, v);
+  return Trunc(std::strtod(buf, nullptr));
+}
+
 int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
   if (c == 0) return -1;
   int64_t p = static_cast<int64_t>(a) * b;

@@ -47,6 +47,12 @@ int64_t RoundHalfEven(double v);
 inline int32_t Round32(double v) { return static_cast<int32_t>(RoundHalfEven(v)); }
 // Truncation toward zero, saturating outside the int64 range (NaN gives 0).
 int64_t Trunc(double v);
+// Truncation of a computed product or quotient: the value is first rounded
+// to `digits` significant digits (1 to 17), so that a result a hair below a
+// whole number counts as that number (4.35 x 100 gives 434.99999999999994,
+// 0.7 / 0.1 gives 6.999999999999999: both truncate to 435 and 7, not 434 and
+// 6), while 393.70078740 still truncates to 393.
+int64_t TruncToSignificant(double v, int digits = 10);
 
 // Multiplies a by b and divides by c with the result rounded half away from
 // zero, as the window system's scaling does.

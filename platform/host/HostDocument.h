@@ -47,6 +47,11 @@ namespace HostExportFilter {
 constexpr int CMX = 1793;  // the host's exchange format, a RIFF file
 }  // namespace HostExportFilter
 
+// Filter codes of HostLayerImport (0: the format told from the file).
+namespace HostImportFilter {
+constexpr int Drawing = 1795;  // the host's own drawings (here SVG drawings)
+}  // namespace HostImportFilter
+
 // Range codes of HostExportFile.
 namespace HostExportRange {
 constexpr int Selection = 2;  // the selected shapes

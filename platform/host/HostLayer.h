@@ -72,9 +72,10 @@ class IHostLayer {
   // A paragraph text: the text wrapped to the frame, from its top.
   virtual HostShapeRef CreateParagraphText(double left, double top, double right, double bottom,
                                            const std::string& text, const HostTextFormat& format);
-  // Imports a picture file (BMP or PNG) as a bitmap shape on the layer; the
-  // new shape becomes the active shape. filter 0 tells the format from the
-  // file. Throws HostError for a file that cannot be read.
+  // Imports a picture file (BMP or PNG) as a bitmap shape, or a drawing as
+  // one group of its shapes, on the layer; the new shape becomes the active
+  // shape. filter 0 tells the format from the file, HostImportFilter::Drawing
+  // takes drawings only. Throws HostError for a file that cannot be read.
   virtual void Import(const std::string& fileName, int filter, const HostImportOptionsRef& options);
   // The layer's top-level shapes (a live collection).
   virtual HostShapesRef LayerShapes();

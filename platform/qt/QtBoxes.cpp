@@ -145,6 +145,11 @@ bool QtPresenter::ExecuteFileDialog(TOpenDialog& dialog, bool save) {
   if (!ext.empty() && ext.front() == '.') ext.erase(0, 1);
   if (!ext.empty()) dlg.setDefaultSuffix(ToQ(ext));
   dlg.setWindowModality(Qt::ApplicationModal);
+  // No larger than the screen (a small one at a large scale): the lists
+  // give up room, the name and the buttons stay in reach. The window
+  // manager's frame is not known before the dialog is up.
+  const QSize room = impl_->AvailableArea().size() - QSize(16, 48);
+  dlg.resize(dlg.sizeHint().boundedTo(room).expandedTo(dlg.minimumSizeHint()));
   if (dlg.exec() != QDialog::Accepted || !owned) return false;
   const QStringList files = dlg.selectedFiles();
   if (files.isEmpty()) return false;

@@ -145,9 +145,13 @@ HostShapeRef StandinLayer::CreateParagraphText(double left, double top, double r
 
 void StandinLayer::Import(const std::string& fileName, int filter, const HostImportOptionsRef&) {
   auto d = Lock(document_.lock());
-  if (filter != 0) throw HostError("Import filter " + std::to_string(filter) + " is not supported.");
+  if (filter != 0 && filter != HostImportFilter::Drawing)
+    throw HostError("Import filter " + std::to_string(filter) + " is not supported.");
   const auto bytes = ReadBinaryFile(fileName);
   if (!bytes) throw HostError("The file " + fileName + " cannot be read.");
+  // The host's own drawings are SVG drawings here; the filter takes nothing else.
+  if (filter == HostImportFilter::Drawing && !LooksLikeSvg(*bytes))
+    throw HostError("The file " + fileName + " is no drawing.");
   if (LooksLikeSvg(*bytes)) {
     ImportDrawing(*bytes, fileName);
     return;

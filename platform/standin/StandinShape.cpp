@@ -620,6 +620,14 @@ HostShapeRef StandinSelectionShape::GroupSelection() {
   return group;
 }
 
+void StandinSelectionShape::MoveToLayer(const HostLayerRef& layer) {
+  auto d = Document();
+  const auto selected = d->SelectionInStackingOrder();
+  if (selected.empty()) throw HostError("Nothing is selected.");
+  StandinDocument::Edit edit(*d, "Move to layer");
+  for (const auto& s : selected) s->MoveToLayer(layer);
+}
+
 void StandinSelectionShape::SetUniformTransparency(int percent) {
   auto d = Document();
   StandinDocument::Edit edit(*d, "Transparency");

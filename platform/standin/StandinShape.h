@@ -253,6 +253,9 @@ class StandinSelectionShape : public IHostShape {
   void GetPosition(double& x, double& y) override;
   HostShapeRef GroupSelection() override;
   void SetUniformTransparency(int percent) override;
+  // Every selected shape onto the layer, on top of it in their stacking
+  // order.
+  void MoveToLayer(const HostLayerRef& layer) override;
   void Move(double dx, double dy) override;
   void Stretch(double factorX, double factorY, bool stretchCharacters) override;
   void SetSize(double width, double height) override;

@@ -3,10 +3,15 @@
 #include <optional>
 
 #include "platform/host/HostApplication.h"
+#include "platform/host/HostColor.h"
+#include "platform/host/HostCurve.h"
 #include "platform/host/HostDocument.h"
+#include "platform/host/HostLayer.h"
+#include "platform/host/HostOutline.h"
 #include "platform/host/HostShape.h"
 #include "platform/host/HostShapeRange.h"
 #include "platform/host/HostShapes.h"
+#include "platform/host/HostSubPath.h"
 #include "platform/host/HostView.h"
 #include "platform/ui/Forms.h"
 #include "plugin/core/HostConnection.h"
@@ -139,6 +144,31 @@ void SelectInListedOrder(const std::vector<HostShapeRef>& shapes) {
       // A shape that no longer exists cannot be selected; the others can.
     }
   }
+}
+
+HostShapeRef CreateCutGrid(int32_t rows, int32_t cols, double cellWidth, double cellHeight, double overcut) {
+  const HostCurveRef curve = HostCreateCurve(HostApp, HostActiveDocument(HostApp));
+  auto line = [&](double x1, double y1, double x2, double y2) {
+    HostAppendLineSegment(HostCreateSubPath(curve, x1, y1), x2, y2);
+  };
+  const double width = cols * cellWidth, height = rows * cellHeight;
+  const double before = 0 - overcut;  // 0, not -0, without overcut
+  for (int32_t r = 0; r <= rows; ++r) {
+    const double y = r * cellHeight;
+    if (r % 2 == 0) line(before, y, width + overcut, y);
+    else line(width + overcut, y, before, y);
+  }
+  for (int32_t k = 0; k <= cols; ++k) {
+    const double x = k * cellWidth;
+    if (k % 2 == 0) line(x, before, x, height + overcut);
+    else line(x, height + overcut, x, before);
+  }
+  const HostShapeRef grid = HostCreateCurveShape(HostActiveLayer(HostApp), curve);
+  const HostOutlineRef outline = HostShapeOutline(grid);
+  HostSetNoOutline(outline);
+  HostSetColorRGB(HostOutlineColor(outline), 255, 0, 0);
+  HostSetOutlineWidth(outline, 0.000000001);
+  return grid;
 }
 
 }  // namespace zelk

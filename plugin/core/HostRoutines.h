@@ -41,4 +41,14 @@ TCurveConversion ConvertSelectionToCurves(bool useOwnGroup);
 // longer exists is passed over.
 void SelectInListedOrder(const std::vector<HostShapeRef>& shapes);
 
+// A grid of rows x cols cells of cellWidth x cellHeight for a cutter: one
+// curve on the active layer, its first cell's lower left corner at (0, 0),
+// every grid line a straight sub-path of its own, drawn once and reaching
+// overcut beyond the grid at both ends. The rows come first, bottom to top,
+// then the columns, left to right; the rows run alternately left to right
+// and back, the columns upwards and back, so that the knife goes on where
+// the last line ended. Red hairline outline (0.000000001 in the document
+// unit), no fill. Host errors pass on.
+HostShapeRef CreateCutGrid(int32_t rows, int32_t cols, double cellWidth, double cellHeight, double overcut = 0);
+
 }  // namespace zelk

@@ -9,17 +9,14 @@
 
 #include "platform/base/NumberFormat.h"
 #include "platform/host/HostApplication.h"
-#include "platform/host/HostColor.h"
-#include "platform/host/HostCurve.h"
 #include "platform/host/HostDocument.h"
 #include "platform/host/HostLayer.h"
-#include "platform/host/HostOutline.h"
 #include "platform/host/HostShape.h"
 #include "platform/host/HostShapeRange.h"
-#include "platform/host/HostSubPath.h"
 #include "platform/host/HostView.h"
 #include "platform/ui/FormBuilders.h"
 #include "plugin/core/HostConnection.h"
+#include "plugin/core/HostRoutines.h"
 #include "plugin/core/HostScopes.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkMessages.h"
@@ -42,27 +39,7 @@ int64_t CellsAlong(double length, double cell, double gap) {
 
 // The grid as one curve shape, without the error guard of BuildCutGrid.
 HostShapeRef DrawCutGrid(int32_t rows, int32_t cols, double posX, double posY, double cellWidth, double cellHeight) {
-  const HostDocumentRef doc = HostActiveDocument(HostApp);
-  const HostCurveRef curve = HostCreateCurve(HostApp, doc);
-  const double width = cols * cellWidth, height = rows * cellHeight;
-  auto line = [&](double x1, double y1, double x2, double y2) {
-    HostAppendLineSegment(HostCreateSubPath(curve, x1, y1), x2, y2);
-  };
-  for (int32_t i = 0; i <= rows; ++i) {
-    const double y = i * cellHeight;
-    if (i % 2 == 0) line(0, y, width, y);
-    else line(width, y, 0, y);
-  }
-  for (int32_t j = 0; j <= cols; ++j) {
-    const double x = j * cellWidth;
-    if (j % 2 == 0) line(x, 0, x, height);
-    else line(x, height, x, 0);
-  }
-  const HostShapeRef grid = HostCreateCurveShape(HostActiveLayer(HostApp), curve);
-  const HostOutlineRef outline = HostShapeOutline(grid);
-  HostSetNoOutline(outline);
-  HostSetOutlineColor(outline, HostCreateRGBColor(HostApp, 255, 0, 0));
-  HostSetOutlineWidth(outline, 0.000000001);
+  const HostShapeRef grid = CreateCutGrid(rows, cols, cellWidth, cellHeight);
   HostSetPositionX(grid, posX);
   HostSetPositionY(grid, posY);
   return grid;

@@ -15,7 +15,10 @@
 #include "plugin/cutting/CropMarks2014Form.h"
 #include "plugin/cutting/DXFForm.h"
 #include "plugin/cutting/PlotForm.h"
+#include "plugin/effects/Draft2014Form.h"
 #include "plugin/effects/Effects2014Form.h"
+#include "plugin/effects/GridForm.h"
+#include "plugin/effects/LapshaForm.h"
 #include "plugin/measure/AlignForm.h"
 #include "plugin/measure/Area2014Form.h"
 #include "plugin/measure/Cost2014Form.h"
@@ -61,7 +64,7 @@ constexpr ToolTable kTools = {{
               .launch = [](int32_t n) { RunRectNesting(n); }},
     /* 11 */ {.caption = "LED", .warnsOnScale = true},               // RunLED
     /* 12 */ {.caption = "Neon", .warnsOnScale = true},              // RunNeon
-    /* 13 */ {.caption = "Create draft", .warnsOnScale = true},      // RunCreateDraft
+    /* 13 */ {.caption = "Create draft", .warnsOnScale = true, .launch = [](int32_t) { RunCreateDraft(); }},
     /* 14 */ {.caption = "Make center line", .warnsOnScale = true, .launch = [](int32_t) { RunMakeCenterLine(); }},
     /* 15 */ {.caption = "Smart divider"},                           // RunSmartDivider
     /* 16 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
@@ -73,8 +76,8 @@ constexpr ToolTable kTools = {{
     /* 22 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true, .launch = RunSearch},
     /* 23 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true, .launch = RunSearch},
     /* 24 */ {.caption = "Create cassette", .warnsOnScale = true, .launch = [](int32_t) { RunCreateCassette(); }},
-    /* 25 */ {.caption = "Create lines", .warnsOnScale = true},                 // RunCreateLines
-    /* 26 */ {.caption = "Create grid", .warnsOnScale = true},                  // RunCreateGrid
+    /* 25 */ {.caption = "Create lines", .warnsOnScale = true, .launch = [](int32_t) { RunCreateLines(); }},
+    /* 26 */ {.caption = "Create grid", .warnsOnScale = true, .launch = [](int32_t) { RunCreateGrid(); }},
     /* 27 */ {.caption = "Create simple cropmarks", .warnsOnScale = true,
               .launch = [](int32_t) { RunCreateSimpleCropmarks(); }},
     /* 28 */ {.caption = "Reduce nodes"},                                       // RunReduceNodes

@@ -1,5 +1,6 @@
 #include "CaseProperties.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -50,7 +51,21 @@ struct Measures {
   standin::Box box;
   double area = 0, length = 0;
   std::vector<standin::Box> subPathBoxes;
+  // The ways (+1, -1) the straight pieces parallel to X and to Y run, in
+  // drawing order.
+  std::vector<int> alongX, alongY;
 };
+
+void AddPieces(const standin::SubPathData& sp, Measures& m) {
+  const size_t segments = sp.Closed ? sp.Nodes.size() : sp.Nodes.size() - 1;
+  for (size_t i = 0; i < segments && i < sp.Segments.size(); ++i) {
+    if (sp.Segments[i].Type != standin::kLineSegment) continue;
+    const standin::NodeData &a = sp.Nodes[i], &b = sp.Nodes[sp.EndIndex(i)];
+    const double dx = b.X - a.X, dy = b.Y - a.Y, tiny = 1e-9 * std::max(1.0, std::hypot(dx, dy));
+    if (std::abs(dy) <= tiny && std::abs(dx) > tiny) m.alongX.push_back(dx > 0 ? 1 : -1);
+    if (std::abs(dx) <= tiny && std::abs(dy) > tiny) m.alongY.push_back(dy > 0 ? 1 : -1);
+  }
+}
 
 Measures Measure(const StandinDocument& doc, const std::string& selector) {
   Measures m;
@@ -70,6 +85,7 @@ Measures Measure(const StandinDocument& doc, const std::string& selector) {
       standin::CurveData one;
       one.SubPaths.push_back(sp);
       m.subPathBoxes.push_back(one.Bounds());
+      if (!sp.Nodes.empty()) AddPieces(sp, m);
       if (sp.Closed) rings.push_back(standin::FlattenSubPath(sp, 1e-4, 4096));
     }
     for (size_t i = 0; i < rings.size(); ++i) {
@@ -144,6 +160,17 @@ std::vector<std::string> CheckCaseProperties(const std::string& properties, cons
     } else if ((what == "area" || what == "length") && values.size() == 2) {
       const double measured = what == "area" ? m.area : m.length;
       if (!near(measured, values[0], values[1])) failures.push_back(where + selector + " measures " + Number(measured));
+    } else if ((what == "alternating-x" || what == "alternating-y") && values.size() == 1) {
+      const std::vector<int>& ways = what == "alternating-x" ? m.alongX : m.alongY;
+      if (ways.size() != static_cast<size_t>(values[0])) {
+        failures.push_back(where + selector + " has " + std::to_string(ways.size()) + " pieces");
+      } else {
+        for (size_t i = 1; i < ways.size(); ++i) {
+          if (ways[i] != ways[i - 1]) continue;
+          failures.push_back(where + selector + " piece " + std::to_string(i + 1) + " runs the way of the one before");
+          break;
+        }
+      }
     } else {
       failures.push_back(where + "cannot be read");
     }

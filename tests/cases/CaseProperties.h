@@ -14,6 +14,10 @@
 //   length SHAPES L TOL       the length of their outlines, mm
 //   within SHAPES L B R T N   how many of their sub-paths lie wholly in
 //                             the box, mm (marks along a side)
+//   alternating-x SHAPES N    their outlines hold N straight pieces parallel
+//   alternating-y SHAPES N    to the X (Y) axis, and in drawing order each
+//                             runs the other way than the one before (a
+//                             cutter's lines taken one way and back)
 //
 // SHAPES is a shape's name, NAME* every name starting with NAME, or * every
 // shape; it names top-level shapes, and a group stands for its members.

@@ -45,12 +45,20 @@ TEST(CaseProperties, WhatHoldsPassesAndWhatDoesNotSaysWhatWasMeasured) {
       {"area Plate seven 1", "properties line 1 (area): cannot be read"},
       {"weight Plate 1 1", "properties line 1 (weight): cannot be read"},
       {"  # only a comment", ""},
+      // The plate's frame and hole: right, left, right, left; up, down, ...
+      {"alternating-x Plate 4", ""},
+      {"alternating-y * 8", ""},
+      {"alternating-x Line 2", "properties line 1 (alternating-x): Line has 1 pieces"},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> failures = CheckCaseProperties(c.property, kDrawing);
     EXPECT_EQ(failures, c.failure.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.failure})
         << c.property;
   }
+  // Two lines both drawn left to right.
+  EXPECT_EQ(CheckCaseProperties("alternating-x * 2", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100mm"
+    height="100mm" viewBox="0 0 100 100"><path id="Comb" fill="none" stroke="#000" d="M 0 0 H 10 M 0 5 H 10"/></svg>)"),
+            std::vector<std::string>{"properties line 1 (alternating-x): * piece 2 runs the way of the one before"});
   const std::vector<std::string> unreadable = CheckCaseProperties("count * 3", "<not svg");
   ASSERT_EQ(unreadable.size(), 1u);
   EXPECT_EQ(unreadable[0].rfind("the saved drawing cannot be read: ", 0), 0u) << unreadable[0];

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "platform/base/NumberFormat.h"
 #include "platform/base/Random.h"
@@ -72,6 +73,23 @@ TEST(NumberFormat, RoundingAndScaling) {
   EXPECT_EQ(MulDiv(21, 125, 100), 26);  // 26.25
   EXPECT_EQ(MulDiv(18, 150, 100), 27);
   EXPECT_EQ(MulDiv(-5, 3, 2), -8);      // -7.5 away from zero
+}
+
+TEST(NumberFormat, TruncationOfComputedValuesCountsWhatLiesAHairBelowAWholeNumber) {
+  struct Case { double v; int64_t t; };
+  const Case cases[] = {
+      {4.35 * 100, 435},              // 434.99999999999994
+      {0.7 / 0.1, 7},                 // 6.999999999999999
+      {100 / 25.4 * 100, 393},        // 393.7007874...: truncated, not rounded
+      {-0.7 / 0.1, -7},
+      {1000.0 / 3, 333},
+      {0.9999999999, 0},              // ten nines are ten significant digits
+      {0.99999999999, 1},             // eleven are not
+      {0, 0},
+      {1e300, INT64_MAX},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TruncToSignificant(c.v), c.t) << c.v;
+  EXPECT_EQ(TruncToSignificant(NAN), 0);
 }
 
 TEST(Random, SeededRunsRepeat) {

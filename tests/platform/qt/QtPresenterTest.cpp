@@ -140,6 +140,18 @@ TEST_F(QtPresenterTest, InputFileAndColourDialogs) {
   EXPECT_EQ(QFileInfo(QString::fromStdString(save.FileName)).fileName(), "job.plt");
   test::WhenModal<QFileDialog>([](QFileDialog* d) { d->reject(); });
   EXPECT_FALSE(save.Execute());
+  // A screen of 683 x 384 (1366 x 768 shown at twice the size): the dialog
+  // keeps within it.
+  Ui().SetScreenArea(0, 0, 683, 384);
+  QSize shown;
+  test::WhenModal<QFileDialog>([&](QFileDialog* d) {
+    shown = d->frameGeometry().size();
+    d->reject();
+  });
+  EXPECT_FALSE(open.Execute());
+  Ui().SetScreenArea(0, 0, test::kDesktopWidth, test::kDesktopHeight);
+  EXPECT_LE(shown.width(), 683);
+  EXPECT_LE(shown.height(), 384);
 
   TColorDialog colour(nullptr);
   colour.Color = 0x0000FF;  // red

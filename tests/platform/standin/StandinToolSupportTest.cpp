@@ -21,32 +21,18 @@
 #include "platform/host/HostDocument.h"
 #include "platform/host/HostFill.h"
 #include "platform/host/HostLayer.h"
+#include "platform/host/HostPage.h"
 #include "platform/host/HostShape.h"
 #include "platform/host/HostShapeRange.h"
 #include "platform/host/HostShapes.h"
 #include "platform/host/HostSubPath.h"
 #include "platform/standin/StandinHost.h"
 #include "platform/standin/StandinShape.h"
+#include "support/EmbeddedPicture.h"
 #include "support/TempRoot.h"
 
 namespace zelk {
 namespace {
-
-std::string FromBase64(const std::string& text) {
-  std::string out;
-  int bits = 0, value = 0;
-  for (char c : text) {
-    const auto at = std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/").find(c);
-    if (at == std::string_view::npos) continue;
-    value = (value << 6) | static_cast<int>(at);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out += static_cast<char>((value >> bits) & 0xFF);
-    }
-  }
-  return out;
-}
 
 class StandinToolSupportTest : public ::testing::Test {
  protected:
@@ -152,6 +138,30 @@ TEST_F(StandinToolSupportTest, AnImportedDrawingIsOneGroupAndTheActiveShape) {
   EXPECT_EQ(doc_->UndoSteps(), 1);
   std::ofstream(root.Path() / "empty.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" width="10mm" height="10mm"/>)";
   EXPECT_THROW(HostLayerImport(HostActiveLayer(app_), (root.Path() / "empty.svg").string()), HostError);
+  // The filter of drawings takes drawings, and nothing else.
+  HostLayerImport(HostActiveLayer(app_), blank.string(), HostImportFilter::Drawing);
+  EXPECT_EQ(Names(HostShapeShapes(HostActiveShape(app_))), (V{"frame", "dot"}));
+  std::ofstream(root.Path() / "note.txt") << "not a drawing";
+  EXPECT_THROW(HostLayerImport(HostActiveLayer(app_), (root.Path() / "note.txt").string(), HostImportFilter::Drawing),
+               HostError);
+  EXPECT_THROW(HostLayerImport(HostActiveLayer(app_), blank.string(), 1793), HostError);
+}
+
+TEST_F(StandinToolSupportTest, TheSelectionMovesToALayerInItsStackingOrder) {
+  const HostShapeRef a = Rect("a", 0, 0, 10, 10), b = Rect("b", 20, 0, 30, 10);
+  Rect("c", 40, 0, 50, 10);
+  const HostLayerRef top = HostCreateLayer(HostActivePage(doc_), "top");
+  HostSelectShape(a);
+  HostSelectShape(b);
+  const int steps = doc_->UndoSteps();
+  HostMoveToLayer(Selection(), top);
+  EXPECT_EQ(Names(HostLayerShapes64(top)), (V{"a", "b"}));
+  EXPECT_EQ(Names(HostLayerShapes64(HostActiveLayer(app_))), V{"c"});
+  EXPECT_EQ(doc_->UndoSteps(), steps + 1);
+  HostUndo(doc_, 1);
+  EXPECT_EQ(Names(HostLayerShapes64(HostActiveLayer(app_))), (V{"a", "b", "c"}));
+  HostClearSelection(doc_);
+  EXPECT_THROW(HostMoveToLayer(Selection(), top), HostError);
 }
 
 TEST_F(StandinToolSupportTest, ABitmapOfAShapeCoversItsBoxInRgbOnWhite) {
@@ -169,7 +179,7 @@ TEST_F(StandinToolSupportTest, ABitmapOfAShapeCoversItsBoxInRgbOnWhite) {
   // 20 mm at 254 dpi: 200 pixels, blue in the middle, white in the corner.
   const std::string& href = StandinShapeOf(image)->State().Href;
   ASSERT_EQ(href.rfind("data:image/png;base64,", 0), 0u);
-  const Bitmap picture = DecodePicture(FromBase64(href.substr(href.find(',') + 1)));
+  const Bitmap picture = test::EmbeddedPicture(href);
   ASSERT_EQ(picture.Width(), 200);
   ASSERT_EQ(picture.Height(), 200);
   EXPECT_EQ(picture.PixelArgb(100, 100), MakeArgb(255, 0, 0, 255));
