@@ -104,6 +104,8 @@ class TZelkShapes {
   // Order[i]. Order must hold every index once (std::invalid_argument
   // otherwise); the shapes themselves are not copied.
   void Reorder(const std::vector<int32_t>& Order);
+  // Removes every shape; the collection's box is kept.
+  void Clear() { FShapesList.clear(); }
   const TRectDbl& BoundBox() const { return FShapesBoundBox; }
   void SetBoundBox(const TRectDbl& v) { FShapesBoundBox = v; }
   // Readers fill only boxes, closed flags and host lengths, no segments.
