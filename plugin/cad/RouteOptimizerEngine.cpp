@@ -104,112 +104,146 @@ struct TRouteEngine::Candidate {
   int64_t seq = 0;  // the place in the plain scan's order
 };
 
-// The free candidates of one filter (all items, a colour, a level). Without
-// the search rule a grid over the weighted entry points answers the nearest
-// one; with it an ordered set answers the path of the smallest position.
+// The free candidates of one filter (all items, a colour, a level), in a
+// k-d tree over the weighted entry points that counts the live candidates
+// below each node, so that searches skip what was placed.
 class TRouteEngine::Pool {
  public:
   Pool(std::vector<Candidate> cands, double wx, double wy) : cands_(std::move(cands)), wx_(wx), wy_(wy) {
-    if (cands_.empty()) return;
-    double minU = DBL_MAX, minV = DBL_MAX, maxU = -DBL_MAX, maxV = -DBL_MAX;
-    for (const Candidate& c : cands_) {
-      minU = std::min(minU, wx_ * c.x);
-      maxU = std::max(maxU, wx_ * c.x);
-      minV = std::min(minV, wy_ * c.y);
-      maxV = std::max(maxV, wy_ * c.y);
+    const size_t n = cands_.size();
+    dead_.assign(n, 0);
+    order_.resize(n);
+    for (size_t i = 0; i < n; ++i) order_[i] = static_cast<int32_t>(i);
+    leafOf_.assign(n, 0);
+    if (n > 0) Build(0, n, -1);
+    // Candidates of an item lie next to each other: remember where.
+    for (size_t i = 0; i < n; ++i) {
+      const int32_t item = cands_[i].item;
+      if (static_cast<size_t>(item) >= firstOf_.size()) firstOf_.resize(static_cast<size_t>(item) + 1, -1);
+      if (firstOf_[static_cast<size_t>(item)] < 0) firstOf_[static_cast<size_t>(item)] = static_cast<int32_t>(i);
     }
-    minU_ = minU;
-    minV_ = minV;
-    const double w = std::max(maxU - minU, 1e-9), h = std::max(maxV - minV, 1e-9);
-    const double n = static_cast<double>(cands_.size());
-    cell_ = std::max({std::sqrt(w * h / n), w / 2048, h / 2048, 1e-6});
-    nx_ = static_cast<int32_t>(std::min(2048.0, std::floor(w / cell_) + 1));
-    ny_ = static_cast<int32_t>(std::min(2048.0, std::floor(h / cell_) + 1));
-    grid_.resize(static_cast<size_t>(nx_) * static_cast<size_t>(ny_));
-    for (size_t i = 0; i < cands_.size(); ++i) {
-      const size_t cell = CellOf(cands_[i].x, cands_[i].y);
-      grid_[cell].push_back(static_cast<int32_t>(i));
-      cellsOfItem_[cands_[i].item].push_back(cell);
-    }
-    live_ = cands_.size();
   }
 
   void RemoveItem(int32_t item) {
-    auto it = cellsOfItem_.find(item);
-    if (it == cellsOfItem_.end()) return;
-    std::vector<size_t>& cells = it->second;
-    std::sort(cells.begin(), cells.end());
-    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
-    for (size_t cell : cells) {
-      std::vector<int32_t>& v = grid_[cell];
-      const size_t before = v.size();
-      v.erase(std::remove_if(v.begin(), v.end(), [&](int32_t c) { return cands_[static_cast<size_t>(c)].item == item; }),
-              v.end());
-      live_ -= before - v.size();
+    if (item < 0 || static_cast<size_t>(item) >= firstOf_.size() || firstOf_[static_cast<size_t>(item)] < 0) return;
+    for (size_t i = static_cast<size_t>(firstOf_[static_cast<size_t>(item)]); i < cands_.size() && cands_[i].item == item;
+         ++i) {
+      if (dead_[i]) continue;
+      dead_[i] = 1;
+      for (int32_t node = leafOf_[i]; node >= 0; node = nodes_[static_cast<size_t>(node)].parent)
+        --nodes_[static_cast<size_t>(node)].alive;
     }
-    cellsOfItem_.erase(it);
+    firstOf_[static_cast<size_t>(item)] = -1;
   }
 
   // The candidate of the smallest cost, the first in scan order on ties;
   // nullptr when the pool is empty.
   template <class CostFn>
   const Candidate* Nearest(double x, double y, const CostFn& cost) const {
-    if (live_ == 0) return nullptr;
-    const int32_t qx = CellX(wx_ * x), qy = CellY(wy_ * y);
-    const Candidate* best = nullptr;
-    double bestCost = DBL_MAX;
-    const int32_t maxRing = std::max(nx_, ny_);
-    for (int32_t r = 0; r <= maxRing; ++r) {
-      // Every cell of ring r lies at least (r - 1) cells from the point.
-      if (best && static_cast<double>(r - 1) * cell_ > bestCost * (1 + 1e-9) + 1e-7) break;
-      const int32_t x0 = qx - r, x1 = qx + r, y0 = qy - r, y1 = qy + r;
-      auto visit = [&](int32_t cx, int32_t cy) {
-        if (cx < 0 || cy < 0 || cx >= nx_ || cy >= ny_) return;
-        for (int32_t ci : grid_[static_cast<size_t>(cy) * static_cast<size_t>(nx_) + static_cast<size_t>(cx)]) {
-          const Candidate& c = cands_[static_cast<size_t>(ci)];
-          const double k = cost(c);
-          if (k < bestCost || (k == bestCost && best && c.seq < best->seq)) {
-            bestCost = k;
-            best = &c;
-          }
-        }
-      };
-      if (r == 0) {
-        visit(qx, qy);
-        continue;
-      }
-      for (int32_t cx = x0; cx <= x1; ++cx) {
-        visit(cx, y0);
-        visit(cx, y1);
-      }
-      for (int32_t cy = y0 + 1; cy < y1; ++cy) {
-        visit(x0, cy);
-        visit(x1, cy);
-      }
-    }
-    return best;
+    if (nodes_.empty() || nodes_[0].alive == 0) return nullptr;
+    Query<CostFn> q{x * wx_, y * wy_, cost, nullptr, DBL_MAX};
+    Search(0, q);
+    return q.best;
   }
 
  private:
-  int32_t CellX(double u) const {
-    const double f = std::floor((u - minU_) / cell_);
-    return f < 0 ? 0 : f >= nx_ ? nx_ - 1 : static_cast<int32_t>(f);
+  struct Node {
+    double minU, maxU, minV, maxV;
+    int32_t lo, hi;  // range of order_
+    int32_t left = -1, right = -1, parent = -1;
+    int32_t alive = 0;
+  };
+  template <class CostFn>
+  struct Query {
+    double u, v;
+    const CostFn& cost;
+    const Candidate* best;
+    double bestCost;
+  };
+
+  int32_t Build(size_t lo, size_t hi, int32_t parent) {
+    const int32_t id = static_cast<int32_t>(nodes_.size());
+    nodes_.push_back({});
+    Node nd;
+    nd.minU = nd.minV = DBL_MAX;
+    nd.maxU = nd.maxV = -DBL_MAX;
+    for (size_t k = lo; k < hi; ++k) {
+      const Candidate& c = cands_[static_cast<size_t>(order_[k])];
+      nd.minU = std::min(nd.minU, wx_ * c.x);
+      nd.maxU = std::max(nd.maxU, wx_ * c.x);
+      nd.minV = std::min(nd.minV, wy_ * c.y);
+      nd.maxV = std::max(nd.maxV, wy_ * c.y);
+    }
+    nd.lo = static_cast<int32_t>(lo);
+    nd.hi = static_cast<int32_t>(hi);
+    nd.parent = parent;
+    nd.alive = static_cast<int32_t>(hi - lo);
+    if (hi - lo <= 8) {
+      for (size_t k = lo; k < hi; ++k) leafOf_[static_cast<size_t>(order_[k])] = id;
+    } else {
+      const bool alongU = nd.maxU - nd.minU >= nd.maxV - nd.minV;
+      const size_t mid = (lo + hi) / 2;
+      std::nth_element(order_.begin() + static_cast<std::ptrdiff_t>(lo), order_.begin() + static_cast<std::ptrdiff_t>(mid),
+                       order_.begin() + static_cast<std::ptrdiff_t>(hi), [&](int32_t a, int32_t b) {
+                         const Candidate& ca = cands_[static_cast<size_t>(a)];
+                         const Candidate& cb = cands_[static_cast<size_t>(b)];
+                         return alongU ? ca.x < cb.x : ca.y < cb.y;
+                       });
+      nodes_[static_cast<size_t>(id)] = nd;
+      const int32_t l = Build(lo, mid, id);
+      const int32_t r = Build(mid, hi, id);
+      nd.left = l;
+      nd.right = r;
+    }
+    nodes_[static_cast<size_t>(id)] = nd;
+    return id;
   }
-  int32_t CellY(double v) const {
-    const double f = std::floor((v - minV_) / cell_);
-    return f < 0 ? 0 : f >= ny_ ? ny_ - 1 : static_cast<int32_t>(f);
+
+  // Distance from the query to a node's box in the weighted plane.
+  static double BoxDistance(const Node& nd, double u, double v) {
+    const double du = u < nd.minU ? nd.minU - u : u > nd.maxU ? u - nd.maxU : 0;
+    const double dv = v < nd.minV ? nd.minV - v : v > nd.maxV ? v - nd.maxV : 0;
+    return std::sqrt(du * du + dv * dv);
   }
-  size_t CellOf(double x, double y) const {
-    return static_cast<size_t>(CellY(wy_ * y)) * static_cast<size_t>(nx_) + static_cast<size_t>(CellX(wx_ * x));
+
+  template <class CostFn>
+  void Search(int32_t id, Query<CostFn>& q) const {
+    const Node& nd = nodes_[static_cast<size_t>(id)];
+    if (nd.alive == 0) return;
+    // The weighted plane's distance and the cost differ by rounding only;
+    // a box that may still hold an equal cost is searched.
+    if (q.best && BoxDistance(nd, q.u, q.v) > q.bestCost * (1 + 1e-9) + 1e-9) return;
+    if (nd.left < 0) {
+      for (int32_t k = nd.lo; k < nd.hi; ++k) {
+        const int32_t ci = order_[static_cast<size_t>(k)];
+        if (dead_[static_cast<size_t>(ci)]) continue;
+        const Candidate& c = cands_[static_cast<size_t>(ci)];
+        const double cost = q.cost(c);
+        if (cost < q.bestCost || (cost == q.bestCost && q.best && c.seq < q.best->seq)) {
+          q.bestCost = cost;
+          q.best = &c;
+        }
+      }
+      return;
+    }
+    const Node& l = nodes_[static_cast<size_t>(nd.left)];
+    const Node& r = nodes_[static_cast<size_t>(nd.right)];
+    if (BoxDistance(l, q.u, q.v) <= BoxDistance(r, q.u, q.v)) {
+      Search(nd.left, q);
+      Search(nd.right, q);
+    } else {
+      Search(nd.right, q);
+      Search(nd.left, q);
+    }
   }
 
   std::vector<Candidate> cands_;
   double wx_, wy_;
-  double minU_ = 0, minV_ = 0, cell_ = 1;
-  int32_t nx_ = 1, ny_ = 1;
-  std::vector<std::vector<int32_t>> grid_;
-  std::map<int32_t, std::vector<size_t>> cellsOfItem_;
-  size_t live_ = 0;
+  std::vector<char> dead_;
+  std::vector<int32_t> order_;
+  std::vector<int32_t> leafOf_;
+  std::vector<int32_t> firstOf_;
+  std::vector<Node> nodes_;
 };
 
 // The state of one ordering run.

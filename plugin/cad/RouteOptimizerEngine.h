@@ -8,9 +8,9 @@
 // One tie rule decides every choice: among candidate entry points the one of
 // the smallest cost wins, and on equal costs the first in scan order (item,
 // path, node, the start node of an open path before its end node). The
-// nearest searches run on a grid of the entry points; LiteralScans switches
+// nearest searches run on a k-d tree of the entry points; LiteralScans switches
 // to the plain scan over every free item, which gives the same order and is
-// kept to check the grid against.
+// kept to check the tree against.
 //
 // All coordinates are millimetres of the shape model, Y upwards.
 
@@ -71,7 +71,7 @@ class TRouteEngine {
   // Told the percentage (0 .. 100) once per placed item; the dialog moves
   // its progress bar and lets the window system breathe.
   std::function<void(int32_t)> OnProgress;
-  // Plain scans over every free item instead of the grid.
+  // Plain scans over every free item instead of the tree.
   bool LiteralScans = false;
 
   // Items by the process unit (0: one per path, 1: one per shape); the

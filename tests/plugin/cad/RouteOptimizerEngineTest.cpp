@@ -288,7 +288,7 @@ void AddSheet(TRouteEngine& e, int n, unsigned seed) {
   }
 }
 
-TEST(RouteEngine, TheGridGivesThePlainScansOrder) {
+TEST(RouteEngine, TheTreeGivesThePlainScansOrder) {
   struct Case {
     int32_t best, sequence, firstNode, unit;
     bool reverse, centre;
