@@ -1,7 +1,9 @@
 #include "plugin/core/ShapesClassForm.h"
 
 #include <memory>
+#include <string>
 
+#include "plugin/core/HostRoutines.h"
 #include "plugin/core/ShapesClassShapes.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkDialog.h"
@@ -58,6 +60,23 @@ void RunWaitForm(TZelkShapes& shapes, TShapeClassRoute route, bool leaveConverte
 
 void CollectShapesFromSelection(TZelkShapes& Shapes, bool LeaveConvertedToCurves) {
   RunWaitForm(Shapes, TShapeClassRoute::Selection, LeaveConvertedToCurves);
+}
+
+bool ReportCurveConversion(const TCurveConversion& conversion) {
+  if (conversion.NotConverted > 0) {
+    ReportFailure(TranslateText("Could not convert to curves shapes:") + " " + std::to_string(conversion.NotConverted) +
+                  "\r" + TranslateText("Convert all shapes to curves before processing!"));
+    return false;
+  }
+  if (conversion.Converted < 0) {
+    ReportFailure(TranslateText("Error converting shapes to curves! Try to convert to curves manually.") + "\r" +
+                      TranslateText("Unable to proceed."),
+                  conversion.Failure);
+    return false;
+  }
+  if (conversion.Converted > 0)
+    ZelkMessageBox(TranslateText("Selection was converted to curves!"), MB_OK | MB_ICONWARNING);
+  return true;
 }
 
 void CollectShapesFromCMX(TZelkShapes& Shapes) { RunWaitForm(Shapes, TShapeClassRoute::Cmx, false); }

@@ -11,6 +11,7 @@
 namespace zelk {
 
 class TZelkShapes;
+struct TCurveConversion;
 
 // The two ways of filling a collection from the selection.
 enum class TShapeClassRoute { Selection, Cmx };
@@ -42,6 +43,12 @@ class TShapeClassFm : public TForm {
 // collection is reported ("Unable to proceed." and why) once the window has
 // closed; the caller finds whatever the collection holds.
 void CollectShapesFromSelection(TZelkShapes& Shapes, bool LeaveConvertedToCurves);
+// What the conversion of a collected selection did, told as the tools that
+// need curves tell it: shapes that stayed no curves ("Could not convert to
+// curves shapes:" and their count) or a failed conversion ("Error
+// converting shapes to curves! ..." and why) end the tool (false); shapes
+// converted are a warning ("Selection was converted to curves!").
+bool ReportCurveConversion(const TCurveConversion& conversion);
 void CollectShapesFromCMX(TZelkShapes& Shapes);
 // A new collection in Shapes through the CMX exchange file for a tool
 // window that stays open: the window's style is kept in SavedStyle, the

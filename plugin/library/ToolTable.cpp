@@ -8,6 +8,7 @@
 
 #include "plugin/library/ToolTable.h"
 
+#include "plugin/cad/RouteOptimizerForm.h"
 #include "plugin/centerline/CenterLine2014Form.h"
 #include "plugin/core/ZelkAboutForm.h"
 #include "plugin/cutting/CleanMainForm.h"
@@ -105,7 +106,7 @@ constexpr ToolTable kTools = {{
     /* 49 */ {.caption = "Create links", .warnsOnScale = true},                 // RunCreateLinks
     /* 50 */ {.caption = "Variables", .warnsOnScale = true, .launch = [](int32_t) { RunVariables(); }},
     /* 51 */ {.caption = "Hotwire cutting"},                                    // RunFoamCutting
-    /* 52 */ {.caption = "Route optimizer"},                                    // RunRouteOptimizer
+    /* 52 */ {.caption = "Route optimizer", .launch = [](int32_t) { RunRouteOptimizer(); }},
     /* 53 */ {.caption = "Finger joint box", .launch = [](int32_t) { RunFingerJointBox(); }},
     /* 54 */ {.caption = "Finger joint shape", .launch = [](int32_t) { RunFingerJointShape(); }},
     /* 55 */ {.caption = "Volume calculator", .launch = [](int32_t) { RunVolumeCalculator(); }},

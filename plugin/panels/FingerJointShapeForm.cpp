@@ -247,20 +247,7 @@ void RunFingerJointShape() {
   auto collected = std::make_unique<TZelkShapes>();
   CollectShapesFromSelection(*collected, true);
   if (collected->ShapeCount() == 0) return;  // the collection told why
-  const TCurveConversion& conversion = collected->Conversion();
-  if (conversion.NotConverted > 0) {
-    ReportFailure(TranslateText("Could not convert to curves shapes:") + " " + std::to_string(conversion.NotConverted) +
-                  "\r" + TranslateText("Convert all shapes to curves before processing!"));
-    return;
-  }
-  if (conversion.Converted < 0) {
-    ReportFailure(TranslateText("Error converting shapes to curves! Try to convert to curves manually.") + "\r" +
-                      TranslateText("Unable to proceed."),
-                  conversion.Failure);
-    return;
-  }
-  if (conversion.Converted > 0)
-    ZelkMessageBox(TranslateText("Selection was converted to curves!"), MB_OK | MB_ICONWARNING);
+  if (!ReportCurveConversion(collected->Conversion())) return;
   collected->ApproximateShapes(kLevel, true);
 
   auto form = std::make_unique<TFingerJointShapeFm>();
