@@ -8,6 +8,7 @@
 
 #include "plugin/library/ToolTable.h"
 
+#include "plugin/cad/CAD2014WaitForm.h"
 #include "plugin/cad/RouteOptimizerForm.h"
 #include "plugin/centerline/CenterLine2014Form.h"
 #include "plugin/core/ZelkAboutForm.h"
@@ -68,10 +69,10 @@ constexpr ToolTable kTools = {{
     /* 13 */ {.caption = "Create draft", .warnsOnScale = true, .launch = [](int32_t) { RunCreateDraft(); }},
     /* 14 */ {.caption = "Make center line", .warnsOnScale = true, .launch = [](int32_t) { RunMakeCenterLine(); }},
     /* 15 */ {.caption = "Smart divider"},                           // RunSmartDivider
-    /* 16 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
+    /* 16 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true, .launch = [](int32_t arg) { RunCADTools(arg); }},
     /* 17 */ {.caption = "Connect open paths"},                 // RunConnectOpenPaths
     /* 18 */ {.caption = "Fillet curve", .warnsOnScale = true},  // RunFilletCurve
-    /* 19 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
+    /* 19 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true, .launch = [](int32_t arg) { RunCADTools(arg); }},
     /* 20 */ {.caption = "Show intersection", .launch = [](int32_t) { RunShowIntersection(); }},
     /* 21 */ {.caption = "Find duplicates", .launch = [](int32_t) { RunFindDuplicates(); }},
     /* 22 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true, .launch = RunSearch},
@@ -82,7 +83,7 @@ constexpr ToolTable kTools = {{
     /* 27 */ {.caption = "Create simple cropmarks", .warnsOnScale = true,
               .launch = [](int32_t) { RunCreateSimpleCropmarks(); }},
     /* 28 */ {.caption = "Reduce nodes"},                                       // RunReduceNodes
-    /* 29 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
+    /* 29 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true, .launch = [](int32_t arg) { RunCADTools(arg); }},
     /* 30 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true, .launch = RunSearch},
     /* 31 */ {.caption = "Effects", .takesArg = true, .warnsOnScale = true, .launch = RunEffects},
     /* 32 */ {.caption = "Edge roll", .warnsOnScale = true},                    // RunEdgeRoll
@@ -96,10 +97,10 @@ constexpr ToolTable kTools = {{
     /* 39 */ {.caption = "Align", .warnsOnScale = true, .launch = [](int32_t) { RunAlign(); }},
     /* 40 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true, .launch = RunSearch},
     /* 41 */ {.caption = "Set size", .warnsOnScale = true, .launch = [](int32_t) { RunSetSize(); }},
-    /* 42 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
-    /* 43 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
-    /* 44 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
-    /* 45 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
+    /* 42 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true, .launch = [](int32_t arg) { RunCADTools(arg); }},
+    /* 43 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true, .launch = [](int32_t arg) { RunCADTools(arg); }},
+    /* 44 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true, .launch = [](int32_t arg) { RunCADTools(arg); }},
+    /* 45 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true, .launch = [](int32_t arg) { RunCADTools(arg); }},
     /* 46 */ {.caption = "DXF export", .warnsOnScale = true, .launch = [](int32_t) { RunDXFExport(); }},
     /* 47 */ {.caption = "Replace", .warnsOnScale = true, .launch = [](int32_t) { RunReplace(); }},
     /* 48 */ {.caption = "Reference scale", .warnsOnScale = true, .launch = [](int32_t) { RunReferenceScale(); }},
