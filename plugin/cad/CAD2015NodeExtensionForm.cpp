@@ -284,6 +284,18 @@ constexpr int kPictureWidth = 271, kPictureHeight = 200;
 const char* const kFeatureNames[] = {"Node extension",         "Special cornerform",   "Dog-bone inner corners",
                                      "Kerf compensation",      "Fillet inner corners", "Fillet outer corners"};
 
+// A quarter circle as a polyline, angles with y downwards.
+void QuarterArc(Canvas& c, int cx, int cy, int r, double from, double to) {
+  constexpr int kSteps = 12;
+  for (int i = 0; i <= kSteps; ++i) {
+    const double a = from + (to - from) * i / kSteps;
+    const int x = cx + static_cast<int>(std::lround(r * std::cos(a)));
+    const int y = cy + static_cast<int>(std::lround(r * std::sin(a)));
+    if (i == 0) c.MoveTo(x, y);
+    else c.LineTo(x, y);
+  }
+}
+
 // An illustration of a feature: an L-shaped part in black with the
 // feature at its corners in red, drawn at twice the size.
 std::shared_ptr<Bitmap> FeaturePicture(int feature) {
@@ -325,11 +337,11 @@ std::shared_ptr<Bitmap> FeaturePicture(int feature) {
     case kFeatureKerf:
       c.Ellipse(inner.X - 24, inner.Y - 24, inner.X + 24, inner.Y + 24);
       break;
-    case kFeatureFilletInner:
-      c.Arc(inner.X, inner.Y - 60, inner.X + 60, inner.Y, inner.X + 30, inner.Y, inner.X, inner.Y - 30);
+    case kFeatureFilletInner:  // a quarter round in the notch's corner
+      QuarterArc(c, inner.X + 30, inner.Y - 30, 30, kPi / 2, kPi);
       break;
-    default:
-      c.Arc(l, t, l + 60, t + 60, l + 30, t, l, t + 30);
+    default:  // a quarter round at the top left outer corner
+      QuarterArc(c, l + 30, t + 30, 30, kPi, 3 * kPi / 2);
       break;
   }
   return picture;

@@ -456,15 +456,16 @@ void WriteRoutedPaths(TRouteEngine& engine, const std::function<void(int32_t)>& 
     }
     if (progress) progress(static_cast<int32_t>(std::lround(i * 100.0 / std::max(n, 1))));
   }
-  HostRangeGroup(range);
+  const HostShapeRef routed = HostRangeGroup(range);
   HostRangeSetPosition(range, left, bottom);
   if (engine.Options.FLeaveOriginal) {
     HostRangeOp23(range, 1.2 * HostRangeGetWidth(range), 0);
   } else {
     HostDeleteShape(selection);
   }
+  // The group is what the user gets selected, not its members.
   HostClearSelection(document);
-  HostRangeSelect(range);
+  HostSelectShape(routed);
   corner.Restore();
   mm.Restore();
   group.Close();
