@@ -130,6 +130,7 @@ HostNodesRef StandinSubPath::Nodes() {
 HostCurveRef StandinSubPath::AsCurve() {
   CurveData copy;
   copy.SubPaths.push_back(Read());
+  for (NodeData& n : copy.SubPaths.back().Nodes) n.Selected = false;  // the user selected the original's
   return std::make_shared<StandinCurve>(curve_->Document(), std::move(copy));
 }
 

@@ -393,6 +393,8 @@ TEST_F(StandinNodeEditingTest, CopiesOfCurvesAndSegmentsStandAlone) {
   const HostShapeRef made = HostCreateCurveShape(HostActiveLayer(app_), copy);
   EXPECT_EQ(Describe(made), "-5 0, 10 0, 10 10");
   EXPECT_EQ(Describe(HostSegmentAsCurve(Seg(s, 1, 2))), "10 0, 10 10");
+  EXPECT_EQ(HostSelectedNodesCount(HostCurveSelectedNodes(HostSubPathAsCurve(Sub(s)))), 0);
+  EXPECT_EQ(HostSelectedNodesCount(HostCurveSelectedNodes(HostShapeCurve(s))), 1);
 }
 
 TEST_F(StandinNodeEditingTest, SelectedNodesInCurveOrder) {
