@@ -26,16 +26,18 @@ void HostSetSubPathClosed(const HostSubPathRef& subPath, int closed) {
   HostNeed(subPath, "sub-path").SetClosed(closed != 0);
 }
 
-void HostAppendLineSegment(const HostSubPathRef& subPath, double x, double y) {
-  HostNeed(subPath, "sub-path").AppendLineSegment(x, y);
+void HostAppendLineSegment(const HostSubPathRef& subPath, double x, double y, int appendAtStart) {
+  IHostSubPath& sp = HostNeed(subPath, "sub-path");
+  if (appendAtStart != 0) sp.PrependLineSegment(x, y);
+  else sp.AppendLineSegment(x, y);
 }
 
 void HostAppendCurveSegment(const HostSubPathRef& subPath, double x, double y,
                             double startControlX, double startControlY, double endControlX,
                             double endControlY, int appendAtStart) {
-  if (appendAtStart != 0) throw HostError("Appending at the start of a sub-path is not supported.");
-  HostNeed(subPath, "sub-path")
-      .AppendCurveSegment(x, y, startControlX, startControlY, endControlX, endControlY);
+  IHostSubPath& sp = HostNeed(subPath, "sub-path");
+  if (appendAtStart != 0) sp.PrependCurveSegment(x, y, startControlX, startControlY, endControlX, endControlY);
+  else sp.AppendCurveSegment(x, y, startControlX, startControlY, endControlX, endControlY);
 }
 
 double HostSubPathLength(const HostSubPathRef& subPath) {
