@@ -128,37 +128,30 @@ bool TNodeExtensionRun::ReadNodeExtensionSelection() {
         if (HostShapeType(s) != 3) continue;
         TZelkOneShape shape;
         shape.SetOriginalPointer(s);
-        try {
-          const HostCurveRef curve = HostShapeCurve(s);
-          const HostSubPathsRef subs = HostCurveSubPaths(curve);
-          const int count = HostSubPathsCount(subs);
-          for (int j = 1; j <= count; ++j) {
-            try {
-              const HostSubPathRef sub = HostSubPathsItem(subs, j);
-              TZelkOnePath path;
-              path.CreatePathFromSbp(sub, false);
-              if (HostSubPathClosed(sub) && path.SegmentCount() > 0) {
-                bool outer = true;
-                const TNodeSimple f = path.GetSegment(0).StartNode();
-                for (int k = 1; k <= count; ++k) {
-                  if (k == j) continue;
-                  const HostSubPathRef other = HostSubPathsItem(subs, k);
-                  if (HostSubPathClosed(other) && HostSubPathPointPosition(other, f.X, f.Y, 0.0001) == 2)
-                    outer = !outer;
-                }
-                if ((outer ? 1 : -1) * path.Area() < 0) {
-                  HostSubPathOp22(sub);
-                  path.CreatePathFromSbp(sub, false);
-                }
-                path.SetTag(outer ? 1 : -1);
-              }
-              shape.AddPath(path);
-            } catch (const HostError&) {
-              // This sub-path stays as it is; the others are read.
+        // A sub-path that cannot be read ends the run: the copy is rewritten
+        // from what was read, so leaving it out would lose it.
+        const HostCurveRef curve = HostShapeCurve(s);
+        const HostSubPathsRef subs = HostCurveSubPaths(curve);
+        const int count = HostSubPathsCount(subs);
+        for (int j = 1; j <= count; ++j) {
+          const HostSubPathRef sub = HostSubPathsItem(subs, j);
+          TZelkOnePath path;
+          path.CreatePathFromSbp(sub, false);
+          if (HostSubPathClosed(sub) && path.SegmentCount() > 0) {
+            bool outer = true;
+            const TNodeSimple f = path.GetSegment(0).StartNode();
+            for (int k = 1; k <= count; ++k) {
+              if (k == j) continue;
+              const HostSubPathRef other = HostSubPathsItem(subs, k);
+              if (HostSubPathClosed(other) && HostSubPathPointPosition(other, f.X, f.Y, 0.0001) == 2) outer = !outer;
             }
+            if ((outer ? 1 : -1) * path.Area() < 0) {
+              HostSubPathOp22(sub);
+              path.CreatePathFromSbp(sub, false);
+            }
+            path.SetTag(outer ? 1 : -1);
           }
-        } catch (const HostError&) {
-          continue;  // the rest of this shape cannot be read: it is left out
+          shape.AddPath(path);
         }
         Engine.Working->AddShape(shape, true);
         if (Progress) Progress(50.0 * Engine.Working->ShapeCount() / n);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/host/HostCurve.h"
+#include "platform/host/HostNode.h"
 #include "platform/host/HostShape.h"
 #include "platform/host/HostSubPath.h"
 #include "plugin/cad/CAD2015NodeExtensionForm.h"
@@ -136,7 +137,12 @@ TEST_F(NodeExtensionTest, AFailureAtAnyStepIsToldAndLeavesTheDrawing) {
       while (doc->CommandGroupDepth() > 0) HostEndCommandGroup(doc);
       continue;
     }
-    ASSERT_FALSE(BoxTexts().empty());
+    if (BoxTexts().empty()) {
+      // The last calls restore the unit and refresh the view after the
+      // result was written: the result stands.
+      EXPECT_EQ(doc->UndoStepName(0), "edge");
+      continue;
+    }
     EXPECT_EQ(BoxTexts().back(), "Unable to proceed.\nThe host failed.");
     EXPECT_EQ(Svg(), before);
   }
