@@ -102,10 +102,22 @@ void ReplaceHostShapeGeometry(const HostShapeRef& shape, TZelkOneCurve& curve) {
 
 // --- the stages ---
 
+namespace {
+
+// Takes back the run's last steps and sets the unit the user had: a
+// failure may have come while it was being set back.
+void TakeBack(const HostDocumentRef& document, int steps, int unit) {
+  HostUndo(document, steps);
+  if (HostGetDocumentUnit(document) != unit) HostSetDocumentUnit(document, unit);
+}
+
+}  // namespace
+
 bool TNodeExtensionRun::ReadNodeExtensionSelection() {
   Engine.Working = std::make_unique<TZelkShapes>();
   const TNodeExtensionParams& p = Engine.Params;
   const HostDocumentRef document = HostActiveDocument(HostApp);
+  const int unit = HostGetDocumentUnit(document);
   bool stopped = false;
   {
     CommandGroupScope group(document, "edge");
@@ -161,17 +173,17 @@ bool TNodeExtensionRun::ReadNodeExtensionSelection() {
         }
       }
       HostClearSelection(document);
+      optimize.Restore();
+      mm.Restore();
     } catch (const HostError& e) {
       Failure = e.what();
     }
-    optimize.Restore();
-    mm.Restore();
     group.Close();
   }
   // Stopped, failed or nothing to work on: the copies go and a deleted
   // selection comes back.
   if (stopped || !Failure.empty() || Engine.Working->ShapeCount() == 0) {
-    HostUndo(document, 1);
+    TakeBack(document, 1, unit);
     return false;
   }
   return true;
@@ -180,6 +192,7 @@ bool TNodeExtensionRun::ReadNodeExtensionSelection() {
 bool TNodeExtensionRun::WriteNodeExtensionResult() {
   const TNodeExtensionParams& p = Engine.Params;
   const HostDocumentRef document = HostActiveDocument(HostApp);
+  const int unit = HostGetDocumentUnit(document);
   {
     CommandGroupScope group(document, "edge");
     DocumentUnitScope mm(document);
@@ -239,16 +252,16 @@ bool TNodeExtensionRun::WriteNodeExtensionResult() {
         }
       }
       if (Progress) Progress(100);
+      optimize.Restore();
+      mm.Restore();
     } catch (const HostError& e) {
       Failure = e.what();
     }
-    optimize.Restore();
-    mm.Restore();
     group.Close();
   }
   if (Failure.empty()) return true;
   // Half a rewrite is no result: both steps go, the selection is as before.
-  HostUndo(document, 2);
+  TakeBack(document, 2, unit);
   return false;
 }
 
