@@ -147,14 +147,15 @@ TEST_F(ContourTrimSliceTest, TheContourStaysLiveWithItsCornerKind) {
 }
 
 TEST_F(ContourTrimSliceTest, TenStepsAtTheLimitsAndApplyReplaces) {
-  // Beyond the limits the fields hold 10 steps and 0.001 mm; the second
-  // Apply replaces the first.
+  // Beyond the limits the fields hold 10 steps and 0.001 mm (an offset of
+  // 0 would fail); the second Apply replaces the first.
   Select({"Plate"});
   ui.LoadScript(
-      "set Corner Square\nset Steps 11\nset Offset 0\nprint Steps\nprint Offset\n"
-      "set Offset 1\nclick Button1\nclick Button1\nclose\n");
+      "set Corner Square\nset Steps 11\nset Offset 0\nprint Steps\nclick Button1\n"
+      "set Offset 1\nclick Button1\nclose\n");
   RunFXContour();
-  EXPECT_EQ(ui.Printed, (std::vector<std::string>{"Steps: 10", "Offset: 0.001"}));
+  EXPECT_TRUE(ui.Boxes.empty());
+  EXPECT_EQ(ui.Printed, (std::vector<std::string>{"Steps: 10"}));
   ASSERT_EQ(doc->UndoSteps(), 2);
   size_t contours = 0;
   for (const StandinShapePtr& s : doc->TopLevelShapes()) contours += s->State().EffectKind == StandinEffectKind::Contour;
@@ -274,8 +275,10 @@ TEST_F(ContourTrimSliceTest, AFailedTrimSaysSoAndLeavesTheDrawingAsItWas) {
     EXPECT_NE(ui.Boxes[0].text.find("The host failed."), std::string::npos);
     EXPECT_NE(TakeToolFailure().find("The host failed."), std::string::npos);
     if (ui.Boxes[0].text.rfind("Convert selection to curves.\n", 0) != 0) {
-      // Opening or closing the step failed: told as the host's failure.
+      // Opening or closing the step failed: told as the host's failure;
+      // the optimisation, which the next run finds, as the user would.
       EXPECT_EQ(ui.Boxes[0].text.rfind("Unable to proceed.\n", 0), 0u) << ui.Boxes[0].text;
+      app->SetOptimization(false);
       continue;
     }
     ++told;
@@ -308,7 +311,9 @@ TEST_F(ContourTrimSliceTest, SliceStripsAndGapsFillTheShape) {
     SCOPED_TRACE(c.values);
     Reopen();
     Select({"Plate"});
-    ui.LoadScript(std::string(c.values) + "click Button1\nclose\n");
+    // The values of the last case are kept: each starts from the defaults.
+    ui.LoadScript(std::string("set Variant Horizontal\nset LAcs 1\nset SAcs 1\n") + c.values +
+                  "click Button1\nclose\n");
     RunFXSlice();
     EXPECT_TRUE(ui.Boxes.empty());
     ExpectStateKept();

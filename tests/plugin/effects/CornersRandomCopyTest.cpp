@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -97,7 +98,7 @@ TEST_F(CornersRandomCopyTest, EveryCornerByEachMethod) {
     EXPECT_TRUE(ui.Boxes.empty());
     ASSERT_EQ(doc->UndoSteps(), 1);  // nothing grouped at the launch
     EXPECT_EQ(doc->UndoStepName(0), "FXFillet");
-    EXPECT_NEAR(Area(Named("Q")), c.area, 1e-3);
+    EXPECT_NEAR(Area(Named("Q")), c.area, 0.005);  // arcs as cubic curves
     EXPECT_FALSE(Has(Nodes(Named("Q")), 10, 10));
     EXPECT_EQ(HostGetDocumentUnit(doc), HostUnit::Inch);
   }
@@ -178,7 +179,8 @@ TEST_F(CornersRandomCopyTest, RandomCopiesDrawFourNumbersEach) {
         copies.push_back({(HostBoxLeft(s) + HostBoxRight(s)) / 2, (HostBoxBottom(s) + HostBoxTop(s)) / 2,
                           HostGetSizeWidth(s), HostGetSizeHeight(s), HostGetRotationAngle(s)});
     HostSetDocumentUnit(doc, HostUnit::Inch);
-    // The source, then the copies.
+    // The source, then the copies: each was made right above the source.
+    std::reverse(copies.begin() + 1, copies.end());
     EXPECT_EQ(copies.size(), 21u);
     return copies;
   };
