@@ -31,7 +31,7 @@ const std::array<TContourCorner, kContourCornerCount> kCorners = {{
 }};
 
 // A pointed shape on a 264 x 110 view box, and two contour steps round it.
-constexpr const char* kPointed = "M 70 96 L 132 34 L 194 96 Z";
+constexpr const char* kPointed = "M 80 84 L 132 32 L 184 84 Z";
 constexpr double kStep = 9;
 const char* const kJoins[kContourCornerCount] = {"bevel", "round", "miter"};
 
@@ -67,7 +67,7 @@ std::shared_ptr<Bitmap> ContourCornerPicture(int index, int width, int height) {
   // A square picture shows the tip alone.
   const bool tip = width == height;
   std::string svg = std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"") +
-                    (tip ? "102 4 60 60" : "0 0 264 110") +
+                    (tip ? "102 2 60 60" : "0 0 264 110") +
                     "\">\n<rect x=\"0\" y=\"0\" width=\"264\" height=\"110\" fill=\"#ffffff\"/>\n";
   // Each step as a red line on white: the wider stroke in red, a narrower
   // one in white over it.

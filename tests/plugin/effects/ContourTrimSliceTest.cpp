@@ -11,10 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/base/Random.h"
 #include "platform/host/HostApplication.h"
 #include "platform/host/HostCurve.h"
 #include "platform/host/HostDocument.h"
@@ -28,6 +31,8 @@
 #include "plugin/effects/FX04_ContourForm.h"
 #include "plugin/effects/FX05_TrimForm.h"
 #include "plugin/effects/FX06_SliceForm.h"
+#include "plugin/effects/FX07_FilletForm.h"
+#include "plugin/effects/FX08_MultForm.h"
 #include "support/HostFakes.h"
 #include "support/StandinHostFixture.h"
 
@@ -374,6 +379,103 @@ TEST_F(ContourTrimSliceTest, TheAccelerationsKeepTheirValueInEveryUnit) {
   const std::string settings = FormSettingsFile("TFXSliceFm");
   EXPECT_DOUBLE_EQ(IniReadFloat(settings, "Form", "LAcs", 0), 1);
   EXPECT_DOUBLE_EQ(IniReadFloat(settings, "Form", "LWidth", 0), 4);
+}
+
+// --- failures of the host ---
+
+TEST_F(ContourTrimSliceTest, AHostFailureInAnEffectIsToldAndCancelTakesItBack) {
+  // Each effect's dialog as its launcher leaves it, with small values.
+  struct Effect {
+    const char* name;
+    std::function<std::unique_ptr<TFXEffectFm>()> make;
+  };
+  const auto withSource = [this](std::unique_ptr<TFXEffectFm> form) {
+    Select({"Plate"});
+    form->Source = HostGroupSelection(HostSelectionShape(HostApp));
+    return form;
+  };
+  const Effect effects[] = {
+      {"contour",
+       [&] {
+         auto form = std::make_unique<TFXContourFm>();
+         form->Steps->SetValue(3);
+         return withSource(std::move(form));
+       }},
+      {"slice",
+       [&] {
+         auto form = std::make_unique<TFXSliceFm>();
+         form->Quantity->SetValue(3);
+         form->LWidth->SetValue(4);
+         return withSource(std::move(form));
+       }},
+      {"corners",
+       [&] {
+         auto form = std::make_unique<TFXFilletFm>();
+         form->Radius->SetValue(3);
+         Select({"R1", "R2"});
+         form->Shapes = {Named("R1"), Named("R2")};
+         return std::unique_ptr<TFXEffectFm>(std::move(form));
+       }},
+      {"random copy",
+       [&] {
+         auto form = std::make_unique<TFXMultFm>();
+         form->Quantity->SetValue(3);
+         form->DX->SetValue(10);
+         form->DY->SetValue(10);
+         return withSource(std::move(form));
+       }},
+  };
+  for (const Effect& e : effects) {
+    SCOPED_TRACE(e.name);
+    Reopen();
+    auto form = e.make();
+    const std::string launched = Svg();
+    // The random copies the same at every Apply.
+    const auto apply = [&] {
+      FixRandomSeed(7);
+      return form->ApplyEffect();
+    };
+    int calls = 0;
+    {
+      test::HostFailsAtCall count(1 << 30);
+      ASSERT_TRUE(apply());
+      calls = count.Calls();
+    }
+    const std::string whole = Svg();
+    form->CancelEffect();
+    ASSERT_EQ(Svg(), launched);
+    int told = 0;
+    for (int n : test::FailurePoints(calls, 20)) {
+      SCOPED_TRACE(n);
+      // A whole application first, which the failing Apply takes back.
+      ASSERT_TRUE(apply());
+      ui.Boxes.clear();
+      TakeToolFailure();
+      {
+        test::HostFailsAtCall fail(n);
+        apply();
+        ASSERT_TRUE(fail.Failed());
+      }
+      if (ui.Boxes.empty()) {
+        EXPECT_EQ(Svg(), whole);  // only the view's refresh failed
+      } else {
+        ++told;
+        ASSERT_EQ(ui.Boxes.size(), 1u);
+        EXPECT_EQ(ui.Boxes[0].text.rfind("Unable to proceed.\nThe host failed.", 0), 0u) << ui.Boxes[0].text;
+        EXPECT_NE(TakeToolFailure().find("The host failed."), std::string::npos);
+      }
+      // Putting the state back may be what failed; as the user would:
+      app->SetOptimization(false);
+      while (doc->CommandGroupDepth() > 0) HostEndCommandGroup(doc);
+      HostSetDocumentUnit(doc, HostUnit::Inch);
+      HostSetReferencePoint(doc, HostRefPoint::Center);
+      // Whatever the failure left is one step, which Cancel takes back.
+      form->CancelEffect();
+      EXPECT_EQ(Svg(), launched);
+    }
+    EXPECT_GT(told, 0);
+  }
+  ReleaseRandomSeed();
 }
 
 }  // namespace
