@@ -40,8 +40,8 @@ const std::array<TEffectRow, kEffectCount> kEffects = {{
     {"Process sharp nodes", RunFXFillet},
     {"Random copy", RunFXMult},
     {"Circles fill", RunFXCircleFill},
-    {"Puzzle", nullptr},               // RunFXPuzzle
-    {"Fit to path", nullptr},          // RunFXAlongCurve
+    {"Puzzle", nullptr},       // RunFXPuzzle
+    {"Fit to path", nullptr},  // RunFXAlongCurve
 }};
 
 // Designed sizes of the palette: the buttons stacked in the group box.

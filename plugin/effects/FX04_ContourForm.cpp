@@ -110,8 +110,8 @@ TFXContourFm::TFXContourFm(TComponent*) : TFXEffectFm(EffectPattern(Effect), nul
   Offset = MakeFieldRow(GroupBox1, y, {"OffsetLabel", "Offset", "Offset", 0.001, 10000, 1, true, false, vtFloat, 3},
                         OffsetLabel);
   y += 28;
-  Steps = MakeFieldRow(GroupBox1, y, {"StepsLabel", "Steps", "Steps", 1, 10, 1, false, false, vtInteger, 0},
-                       StepsLabel);
+  Steps =
+      MakeFieldRow(GroupBox1, y, {"StepsLabel", "Steps", "Steps", 1, 10, 1, false, false, vtInteger, 0}, StepsLabel);
   FinishEffectFrame(GroupBox1, y + 28, kClientWidth);
   DoCreate();
 }

@@ -44,7 +44,7 @@ class TFXSliceFm : public TFXEffectFm {
   TLabel* LWidthLabel;
   TZelkSpinEdit* LWidth;  // the first strip, 0.001 .. 1000 mm
   TLabel* LAcsLabel;
-  TZelkSpinEdit* LAcs;   // factor of the strips, 0.2 .. 5
+  TZelkSpinEdit* LAcs;  // factor of the strips, 0.2 .. 5
   TLabel* SpacesLabel;  // "Spaces"
   TLabel* SAcsLabel;
   TZelkSpinEdit* SAcs;  // factor of the gaps, 0.2 .. 5

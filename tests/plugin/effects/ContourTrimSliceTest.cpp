@@ -163,7 +163,8 @@ TEST_F(ContourTrimSliceTest, TenStepsAtTheLimitsAndApplyReplaces) {
   EXPECT_EQ(ui.Printed, (std::vector<std::string>{"Steps: 10"}));
   ASSERT_EQ(doc->UndoSteps(), 2);
   size_t contours = 0;
-  for (const StandinShapePtr& s : doc->TopLevelShapes()) contours += s->State().EffectKind == StandinEffectKind::Contour;
+  for (const StandinShapePtr& s : doc->TopLevelShapes())
+    contours += s->State().EffectKind == StandinEffectKind::Contour;
   EXPECT_EQ(contours, 1u);
   const StandinShapePtr group = ContourGroup();
   ASSERT_NE(group, nullptr);

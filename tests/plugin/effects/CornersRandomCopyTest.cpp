@@ -83,9 +83,9 @@ TEST_F(CornersRandomCopyTest, EveryCornerByEachMethod) {
     double area;  // of the 30 x 30 square, radius 5 (and 10)
   };
   const Case cases[] = {
-      {"1. Fillet", 900 - (4 - kPi) * 25},    // a quarter arc in each corner
-      {"2. Scallop", 900 - kPi * 25},         // a quarter circle out of each
-      {"3. Chamfer", 900 - 4 * 12.5},         // 5 along both sides (Radius2 ignored)
+      {"1. Fillet", 900 - (4 - kPi) * 25},         // a quarter arc in each corner
+      {"2. Scallop", 900 - kPi * 25},              // a quarter circle out of each
+      {"3. Chamfer", 900 - 4 * 12.5},              // 5 along both sides (Radius2 ignored)
       {"4. Chamfer adv", 900 - 4 * 5 * 10 / 2.0},  // 5 before, 10 after
   };
   for (const Case& c : cases) {
