@@ -55,8 +55,8 @@ void TFXTrimFm::ApplyWork(const HostDocumentRef& document) {
   try {
     Trim();
   } catch (const HostError& e) {
-    // A shape the host cannot cut (a text, a picture, a shape of open
-    // lines): what this run changed goes, its step stays empty.
+    // A shape the host could not contour or cut: what this run changed is
+    // taken back inside the open step, which stays, empty.
     ReportFailure(TranslateText("Convert selection to curves."), e.what());
     HostUndo(document, 1);
   }
@@ -75,7 +75,10 @@ void TFXTrimFm::Trim() {
       const auto black = [] { return HostCreateRGBColor(HostApp, 0, 0, 0); };
       const HostEffectRef contour = HostCreateContour(s[j], direction, offset_, 1, 0, black(), black(), black(), 0, 0,
                                                       corner.EndKind, corner.CornerKind, 0.0);
-      cutter = HostShapesItem(HostRangeShapes(HostSeparateEffect(contour)), 1);
+      const HostShapesRef parts = HostRangeShapes(HostSeparateEffect(contour));
+      if (HostShapesCount(parts) < 1)
+        throw HostError("Nothing is left of a shape narrowed by the offset: it is narrower than twice the offset.");
+      cutter = HostShapesItem(parts, 1);
     } else {
       cutter = HostDuplicateShape(s[j], 0, 0);
     }
