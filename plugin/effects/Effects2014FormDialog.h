@@ -29,6 +29,7 @@
 //   };
 //   void RunFXShadow() { RunEffectDialog<TFXShadowFm>(); }
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
