@@ -13,6 +13,11 @@
 #include "plugin/effects/FX01_ShadowForm.h"
 #include "plugin/effects/FX02_ShadowDropForm.h"
 #include "plugin/effects/FX03_ShadowExtrudeForm.h"
+#include "plugin/effects/FX04_ContourForm.h"
+#include "plugin/effects/FX05_TrimForm.h"
+#include "plugin/effects/FX06_SliceForm.h"
+#include "plugin/effects/FX07_FilletForm.h"
+#include "plugin/effects/FX08_MultForm.h"
 #include "plugin/effects/FX09_CircleFillForm.h"
 
 namespace zelk {
@@ -29,14 +34,14 @@ const std::array<TEffectRow, kEffectCount> kEffects = {{
     {"Shadow on wall", RunFXShadow},
     {"Shadow on floor", RunFXShadowDrop},
     {"Extrude", RunFXShadowExtrude},
-    {"Advanced contour", nullptr},     // RunFXContour
-    {"Magic trim", nullptr},           // RunFXTrim
-    {"Slice", nullptr},                // RunFXSlice
-    {"Process sharp nodes", nullptr},  // RunFXFillet
-    {"Random copy", nullptr},          // RunFXMult
+    {"Advanced contour", RunFXContour},
+    {"Magic trim", RunFXTrim},
+    {"Slice", RunFXSlice},
+    {"Process sharp nodes", RunFXFillet},
+    {"Random copy", RunFXMult},
     {"Circles fill", RunFXCircleFill},
-    {"Puzzle", nullptr},               // RunFXPuzzle
-    {"Fit to path", nullptr},          // RunFXAlongCurve
+    {"Puzzle", nullptr},       // RunFXPuzzle
+    {"Fit to path", nullptr},  // RunFXAlongCurve
 }};
 
 // Designed sizes of the palette: the buttons stacked in the group box.

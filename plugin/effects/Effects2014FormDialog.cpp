@@ -86,6 +86,22 @@ void TFXEffectFm::MakeApplyButtons(int left, int applyLeft, int top) {
   Button2->OnClick = [this](TObject* s) { Button2Click(s); };
 }
 
+TZelkSpinEdit* TFXEffectFm::MakeFieldRow(TWinControl* parent, int top, const FieldRow& row, TLabel*& label) {
+  const int indent = row.indented ? 12 : 0;
+  label = MakeRowLabel(this, parent, row.labelName, row.caption, kRowLabelLeft + indent, top, kRowLabelWidth - indent);
+  return MakeSpinEdit(this, parent, row.name, kRowFieldLeft, top, row.type, row.decimals, row.minValue, row.maxValue,
+                      row.value, row.length, kRowFieldWidth);
+}
+
+void TFXEffectFm::FinishEffectFrame(TGroupBox* group, int unitsTop, int clientWidth) {
+  MakeUnitsRow(group, kRowLabelLeft, unitsTop, kRowFieldLeft - kRowLabelLeft, kRowFieldWidth);
+  const int groupHeight = unitsTop + 21 + 12;
+  group->SetHeight(groupHeight);
+  const int buttonsTop = group->Top() + groupHeight + 8;
+  MakeApplyButtons(8, clientWidth - 8 - 75, buttonsTop);
+  SetClientHeight(buttonsTop + 25 + 8);
+}
+
 void TFXEffectFm::FormCreate(TObject*) { SetToolWindowStyle(*this, ToolWindowHeight::KeepClientGrowOne); }
 
 void TFXEffectFm::FormKeyPress(TObject*, char32_t& key) {

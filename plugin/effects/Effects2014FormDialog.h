@@ -29,11 +29,13 @@
 //   };
 //   void RunFXShadow() { RunEffectDialog<TFXShadowFm>(); }
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
 #include "platform/host/HostTypes.h"
 #include "platform/ui/Forms.h"
+#include "plugin/core/ZelkNumericEditSpin.h"
 
 namespace zelk {
 
@@ -100,6 +102,28 @@ class TFXEffectFm : public TForm {
   void MakeUnitsRow(TWinControl* parent, int left, int top, int labelWidth = 110, int listWidth = 80);
   // Button2 at the bottom left (left) and Button1 right of it at applyLeft.
   void MakeApplyButtons(int left, int applyLeft, int top);
+
+  // The rows of an effect's group box: a label at the left, its field at
+  // kRowFieldLeft.
+  static constexpr int kRowLabelLeft = 10, kRowLabelWidth = 140, kRowFieldLeft = 150, kRowFieldWidth = 110;
+  // A row of a group box at top: the label (indented under a heading, or
+  // not) and its numeric field. A length follows the unit; other values
+  // keep theirs.
+  struct FieldRow {
+    const char* labelName;
+    const char* caption;
+    const char* name;
+    double minValue, maxValue, value;
+    bool length;
+    bool indented = false;
+    TZelkValueType type = vtFloat;
+    uint8_t decimals = 2;
+  };
+  TZelkSpinEdit* MakeFieldRow(TWinControl* parent, int top, const FieldRow& row, TLabel*& label);
+  // Ends the frame of a dialog of one group box: the units row at unitsTop
+  // of the group box, which ends below it, Cancel and Apply below the
+  // group box, and the client area's height.
+  void FinishEffectFrame(TGroupBox* group, int unitsTop, int clientWidth);
 
   // The decimals of the lengths in millimetres (3 more in metres, 2 more in
   // inches). A field keeps the value it shows, so they are the finest

@@ -107,22 +107,14 @@ void TFXShadowBaseFm::MakeShadowOptions(int top, double defaultWidth, const char
           ReliefVal, top);
   section("Contour", "ContourLabel", ContourLabel, "ContourCB", ContourCB, "ContourWidthLabel", ContourWidthLabel,
           "ContourVal", ContourVal, top + 56);
-  MakeUnitsRow(GroupBox1, kLabelLeft, top + 116, kFieldLeft - kLabelLeft, kFieldWidth);
-  const int groupHeight = top + 116 + 21 + 12;
-  GroupBox1->SetHeight(groupHeight);
-  const int buttonsTop = 4 + groupHeight + 8;
-  MakeApplyButtons(8, kClientWidth - 8 - 75, buttonsTop);
-  SetClientHeight(buttonsTop + 25 + 8);
+  FinishEffectFrame(GroupBox1, top + 116, kClientWidth);
 
   RelifCB->OnClick = [this](TObject* s) { RelifCBClick(s); };
   ContourCB->OnClick = [this](TObject* s) { ContourCBClick(s); };
 }
 
 TZelkSpinEdit* TFXShadowBaseFm::MakeValueRow(int top, const ValueRow& row, TLabel*& label) {
-  const int indent = row.indented ? 12 : 0;
-  label = MakeRowLabel(this, GroupBox1, row.labelName, row.caption, kLabelLeft + indent, top, kLabelWidth - indent);
-  return MakeSpinEdit(this, GroupBox1, row.name, kFieldLeft, top, vtFloat, 2, row.minValue, row.maxValue, row.value,
-                      row.length, kFieldWidth);
+  return MakeFieldRow(GroupBox1, top, row, label);
 }
 
 void TFXShadowBaseFm::UpdateControls() {

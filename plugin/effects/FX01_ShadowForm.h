@@ -86,22 +86,14 @@ class TFXShadowBaseFm : public TFXEffectFm {
   TFXShadowBaseFm(const TEffectPattern& pattern, const char* name, const char* caption);
   static constexpr int kShadowRowsTop = 136;
   // A row of the group box: its label at the left, the field's left.
-  static constexpr int kLabelLeft = 10, kLabelWidth = 140, kFieldLeft = 150, kFieldWidth = 110;
+  static constexpr int kLabelLeft = kRowLabelLeft, kLabelWidth = kRowLabelWidth, kFieldLeft = kRowFieldLeft,
+                       kFieldWidth = kRowFieldWidth;
   // The Relief and Contour options from top down, with the defaults given
   // and the caption of their check boxes, then the units, the buttons and
   // the frame's height.
   void MakeShadowOptions(int top, double defaultWidth, const char* enabledCaption);
-  // A row of the group box at top: the label (indented under a heading, or
-  // not) and its float field. A length follows the unit; other values keep
-  // theirs.
-  struct ValueRow {
-    const char* labelName;
-    const char* caption;
-    const char* name;
-    double minValue, maxValue, value;
-    bool length;
-    bool indented = false;
-  };
+  // A row of the group box at top (MakeFieldRow).
+  using ValueRow = FieldRow;
   TZelkSpinEdit* MakeValueRow(int top, const ValueRow& row, TLabel*& label);
 
   void UpdateControls() override;

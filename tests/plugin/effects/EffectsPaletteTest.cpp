@@ -69,7 +69,7 @@ TEST_F(EffectsPaletteTest, EffectNumbersStartTheirEffects) {
   ZelkR6Pro(31, 4);
   ZelkR6Pro(31, 12);
   EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Select shapes.", "Fit to path: not available in this build.",
-                                                  "Advanced contour: not available in this build."}));
+                                                  "Select shapes."}));
   EXPECT_EQ(ui.Boxes[0].flags & MB_ICONERROR, static_cast<unsigned>(MB_ICONERROR));
   EXPECT_EQ(doc->UndoSteps(), 0);
 }
