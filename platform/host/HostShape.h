@@ -186,6 +186,12 @@ class IHostShape {
   // last first), with the name, fill, outline and stacking place of the
   // shape selected last; the others go and the curve is selected.
   virtual HostShapeRef CombineSelection();
+  // On the selection shape: the selected shapes as one curve the way the
+  // panel generators join their pieces: sub-paths in the order the shapes
+  // were selected (the first selected first; rectangles and ellipses as
+  // their outlines), with the name, fill, outline, layer and stacking place
+  // of the shape selected first; the others go and the curve is selected.
+  virtual HostShapeRef JoinSelectionInOrder();
 };
 
 // A shape's link: where it leads, and a setting of the host's.
@@ -315,5 +321,8 @@ HostShapeRef HostCombineSelection(const HostShapeRef& selection);
 // The shape's rotation centre becomes (x, y); it moves with the shape from
 // then on.
 void HostShapeSetPoint124(const HostShapeRef& shape, double x, double y);
+// On the selection shape: the selected shapes joined into one curve in the
+// order they were selected (IHostShape::JoinSelectionInOrder).
+HostShapeRef HostShapeFirstChild(const HostShapeRef& selection);
 
 }  // namespace zelk

@@ -53,6 +53,9 @@ class IHostSubPath {
   virtual HostNodesRef Nodes();
   // A new free curve holding a copy of the sub-path.
   virtual HostCurveRef AsCurve();
+  // Turns the sub-path's direction round in place: its nodes in the other
+  // order, each segment's control points swapped.
+  virtual void Reverse();
 };
 
 class IHostSegments {
@@ -110,6 +113,7 @@ void HostSetSubPathClosed(const HostSubPathRef& subPath, int closed);
 void HostAppendLineSegment(const HostSubPathRef& subPath, double x, double y);
 // Appending at the start is not supported: appendAtStart must be 0.
 HostNodesRef HostSubPathNodes(const HostSubPathRef& subPath);
+void HostSubPathReverse(const HostSubPathRef& subPath);
 HostCurveRef HostSubPathAsCurve(const HostSubPathRef& subPath);
 HostSegmentRangeRef HostSegmentsRange(const HostSegmentsRef& segments);
 // type 1 makes every segment of the range a curve segment of the same

@@ -102,6 +102,7 @@ class StandinSubPath : public IHostSubPath, public std::enable_shared_from_this<
   HostPoint Position() override;
   HostNodesRef Nodes() override;
   HostCurveRef AsCurve() override;
+  void Reverse() override;
 
   // The sub-path's data; throws HostError when it no longer exists.
   const standin::SubPathData& Read() const;
@@ -192,6 +193,7 @@ class StandinNodeRange : public IHostNodeRange {
   void Add(const HostNodeRef& node) override;
   void SetType(int type) override;
   void Fillet(double radius) override;
+  void FilletToFit(double radius) override;
   void Scallop(double radius) override;
   void Chamfer(double distance1, double distance2) override;
 
@@ -200,7 +202,7 @@ class StandinNodeRange : public IHostNodeRange {
 
  private:
   enum class Corner { Fillet, Scallop, Chamfer };
-  void Process(Corner kind, double size1, double size2);
+  void Process(Corner kind, double size1, double size2, bool fit = false);
 
   std::shared_ptr<StandinCurve> curve_;
   std::vector<std::pair<size_t, size_t>> nodes_;

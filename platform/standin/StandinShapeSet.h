@@ -22,6 +22,7 @@ class StandinShapeSet : public StandinSelectionShape {
   // Grouping and combining work on the selection itself only.
   HostShapeRef GroupSelection() override;
   HostShapeRef CombineSelection() override;
+  HostShapeRef JoinSelectionInOrder() override;
 
  protected:
   std::function<std::vector<StandinShapePtr>()> MemberSource() const override;
