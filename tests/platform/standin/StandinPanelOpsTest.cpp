@@ -199,5 +199,37 @@ TEST_F(StandinPanelOpsTest, ClosedShapesJoinedAsOneAreCutOutOfAnOutline) {
   EXPECT_FALSE(Alive(cutter));
 }
 
+// A rotation centre once set is a point of the shape: copies, mirrors and
+// moves take it along, and a turn goes about where it went.
+TEST_F(StandinPanelOpsTest, ARotationCentreTravelsWithCopiesAndMirrors) {
+  const HostShapeRef s = Rect(0, 0, 20, 10);
+  HostSetRotationCenterX(s, 20);
+  HostSetRotationCenterY(s, 0);  // the bottom right corner
+  const HostShapeRef copy = HostDuplicateShape(s, 100, 50);
+  EXPECT_EQ(HostGetRotationCenterX(copy), 120);
+  EXPECT_EQ(HostGetRotationCenterY(copy), 50);
+  // Mirrored about the box's centre: the corner becomes the bottom left.
+  HostSetReferencePoint(doc_, HostRefPoint::Center);
+  HostStretchShape(copy, -1, 1, 0);
+  EXPECT_EQ(HostGetRotationCenterX(copy), 100);
+  EXPECT_EQ(HostGetRotationCenterY(copy), 50);
+  // Absolute angles about it.
+  HostSetRotationAngle(copy, 90);
+  HostSetRotationAngle(copy, 90);
+  EXPECT_NEAR(HostBoxLeft(copy), 90, 1e-9);
+  EXPECT_NEAR(HostBoxRight(copy), 100, 1e-9);
+  EXPECT_NEAR(HostBoxBottom(copy), 50, 1e-9);
+  EXPECT_NEAR(HostBoxTop(copy), 70, 1e-9);
+  HostSetPosition(copy, 0, 0);
+  EXPECT_NEAR(HostGetRotationCenterX(copy), 5, 1e-9);
+  EXPECT_NEAR(HostGetRotationCenterY(copy), -10, 1e-9);
+  // The original kept its own; one never set is the box's centre.
+  EXPECT_EQ(HostGetRotationCenterX(s), 20);
+  const HostShapeRef other = Rect(0, 0, 20, 10);
+  HostMoveShape(other, 5, 5);
+  EXPECT_EQ(HostGetRotationCenterX(other), 15);
+  EXPECT_EQ(HostGetRotationCenterY(other), 10);
+}
+
 }  // namespace
 }  // namespace zelk
