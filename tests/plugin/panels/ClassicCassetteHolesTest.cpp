@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host/HostDocument.h"
@@ -154,6 +155,30 @@ TEST_F(ClassicCassetteHolesTest, EachBuilderRefusesByItsOwnTests) {
     EXPECT_FALSE(s);
     EXPECT_TRUE(ui.Boxes.empty());
   }
+}
+
+// Holes of diameter 0 pass the checks, and the host cannot make them:
+// each builder stops quietly and takes away what it had made (the line
+// templates, the plates).
+TEST_F(ClassicCassetteHolesTest, ABuilderStoppedByTheHostLeavesNothingBehind) {
+  const std::pair<Builder, int32_t> builders[] = {
+      {Cas2CreateOverlapCornerHoles, cmFacadeOverlapClassic}, {Cas2CreateOverlapEdgeHoles, cmFacadeMounts},
+      {Cas2CreateEdgeHoles, cmHoleOnEdge},                    {Cas2CreateEdgeHolesSymmetric, cmHoleOnEdgeNonAsym},
+      {Cas2CreateEdgeHolesV2, cmHoleOnEdgeV2},                {Cas2CreateClassicHoles, cmClassic}};
+  DocumentUnitScope mm(doc);
+  for (const auto& [build, method] : builders) {
+    SCOPED_TRACE(method);
+    TCassetteParameters p = Defaults(method);
+    p.DOE = 1;
+    p.DOD = 0;
+    Use(p);
+    const size_t before = Shapes();
+    HostShapeRef s = Named("Label");
+    build(s);
+    EXPECT_FALSE(s);
+    EXPECT_EQ(Shapes(), before);
+  }
+  EXPECT_TRUE(ui.Boxes.empty());
 }
 
 TEST_F(ClassicCassetteHolesTest, OverlapCornerHolesSitInTheWallsBesideTheFaceCorners) {
