@@ -5,12 +5,12 @@
 #include <exception>
 
 #include "platform/host/HostApplication.h"
-#include "platform/host/HostFill.h"
-#include "platform/host/HostOutline.h"
 #include "platform/host/HostCurve.h"
 #include "platform/host/HostDocument.h"
+#include "platform/host/HostFill.h"
 #include "platform/host/HostLayer.h"
 #include "platform/host/HostNode.h"
+#include "platform/host/HostOutline.h"
 #include "platform/host/HostShape.h"
 #include "platform/ui/Dialogs.h"
 #include "plugin/core/HostConnection.h"

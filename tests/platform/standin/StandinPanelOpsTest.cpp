@@ -64,9 +64,7 @@ class StandinPanelOpsTest : public ::testing::Test {
   HostShapeRef Rect(double x1, double y1, double x2, double y2) {
     return HostCreateRectangle(HostActiveLayer(app_), x1, y1, x2, y2);
   }
-  static double Area(const HostShapeRef& s) {
-    return NetArea(StandinShapeOf(s)->OutlineCurveMM());
-  }
+  static double Area(const HostShapeRef& s) { return NetArea(StandinShapeOf(s)->OutlineCurveMM()); }
   static int SubPaths(const HostShapeRef& s) { return HostSubPathsCount(HostCurveSubPaths(HostShapeCurve(s))); }
   static int Nodes(const HostShapeRef& s, int sub = 1) {
     return HostNodesCount(HostSubPathNodes(HostSubPathsItem(HostCurveSubPaths(HostShapeCurve(s)), sub)));

@@ -113,9 +113,7 @@ class ClassicCassetteFixture : public StandinHostFixture {
     one.SubPaths.push_back(S(s).OutlineCurveMM().SubPaths.at(i));
     return NetArea(one);
   }
-  static double Area(const HostShapeRef& s) {
-    return NetArea(S(s).OutlineCurveMM());
-  }
+  static double Area(const HostShapeRef& s) { return NetArea(S(s).OutlineCurveMM()); }
 };
 
 inline void ExpectBox(const Box& b, const Box& e, double tol = 1e-6) {

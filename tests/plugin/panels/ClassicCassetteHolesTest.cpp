@@ -12,12 +12,12 @@
 #include <utility>
 #include <vector>
 
+#include "ClassicCassetteFixtures.h"
 #include "platform/host/HostDocument.h"
 #include "platform/host/HostShape.h"
 #include "plugin/core/HostScopes.h"
 #include "plugin/panels/Cassette2018Form.h"
 #include "plugin/panels/Cassette2Fm.h"
-#include "ClassicCassetteFixtures.h"
 
 namespace zelk {
 namespace {
@@ -108,10 +108,9 @@ TEST_F(ClassicCassetteHolesTest, EachBuilderRefusesByItsOwnTests) {
       {"V2: two, 14.99", Cas2CreateEdgeHolesV2, cmHoleOnEdgeV2, thin(two(passes(50, 14.99))), kRefused},
       {"hole on edge: no top wall", Cas2CreateEdgeHoles, cmHoleOnEdge, [](TCassetteParameters& p) { p.PT = 0; },
        kRefused},
-      {"overlap edge: first passes of 10", Cas2CreateOverlapEdgeHoles, cmFacadeOverlapHoleOnEdge,
-       thin(passes(10, 30)), ""},
-      {"overlap edge: 9.99", Cas2CreateOverlapEdgeHoles, cmFacadeOverlapHoleOnEdge, thin(passes(9.99, 30)),
-       kRefused},
+      {"overlap edge: first passes of 10", Cas2CreateOverlapEdgeHoles, cmFacadeOverlapHoleOnEdge, thin(passes(10, 30)),
+       ""},
+      {"overlap edge: 9.99", Cas2CreateOverlapEdgeHoles, cmFacadeOverlapHoleOnEdge, thin(passes(9.99, 30)), kRefused},
       {"classic: a first pass unequal", Cas2CreateClassicHoles, cmClassic,
        [](TCassetteParameters& p) {
          p.PL = p.PR = p.PT = 20;
@@ -161,10 +160,12 @@ TEST_F(ClassicCassetteHolesTest, EachBuilderRefusesByItsOwnTests) {
 // each builder stops quietly and takes away what it had made (the line
 // templates, the plates).
 TEST_F(ClassicCassetteHolesTest, ABuilderStoppedByTheHostLeavesNothingBehind) {
-  const std::pair<Builder, int32_t> builders[] = {
-      {Cas2CreateOverlapCornerHoles, cmFacadeOverlapClassic}, {Cas2CreateOverlapEdgeHoles, cmFacadeMounts},
-      {Cas2CreateEdgeHoles, cmHoleOnEdge},                    {Cas2CreateEdgeHolesSymmetric, cmHoleOnEdgeNonAsym},
-      {Cas2CreateEdgeHolesV2, cmHoleOnEdgeV2},                {Cas2CreateClassicHoles, cmClassic}};
+  const std::pair<Builder, int32_t> builders[] = {{Cas2CreateOverlapCornerHoles, cmFacadeOverlapClassic},
+                                                  {Cas2CreateOverlapEdgeHoles, cmFacadeMounts},
+                                                  {Cas2CreateEdgeHoles, cmHoleOnEdge},
+                                                  {Cas2CreateEdgeHolesSymmetric, cmHoleOnEdgeNonAsym},
+                                                  {Cas2CreateEdgeHolesV2, cmHoleOnEdgeV2},
+                                                  {Cas2CreateClassicHoles, cmClassic}};
   DocumentUnitScope mm(doc);
   for (const auto& [build, method] : builders) {
     SCOPED_TRACE(method);
@@ -220,21 +221,28 @@ TEST_F(ClassicCassetteHolesTest, HoleOnEdgeCornersAreMirrorImagesOfTheTopRightOn
     if (method == cmHoleOnEdgeNonAsym) Cas2CreateEdgeHolesSymmetric(s);
     if (method == cmHoleOnEdgeV2) Cas2CreateEdgeHolesV2(s);
     ASSERT_TRUE(s);
-    const double m = 30, X2 = P().X2, X3 = P().X3, X4 = P().X4, X5 = P().X5, Y2 = P().Y2, Y3 = P().Y3,
-                 Y4 = P().Y4, Y5 = P().Y5;
+    const double m = 30, X2 = P().X2, X3 = P().X3, X4 = P().X4, X5 = P().X5, Y2 = P().Y2, Y3 = P().Y3, Y4 = P().Y4,
+                 Y5 = P().Y5;
     const std::vector<Centre> c = Centres(s);
     const size_t n = method == cmHoleOnEdgeV2 ? 7 : 5;  // holes and the plate
     ASSERT_EQ(c.size(), 4 * n);
     // The top right group: the holes in the table's order, then the plate.
     std::vector<Centre> top;
     if (method == cmHoleOnEdgeV2) {
-      top = {{X4 - m / 3, Y4 + m / 3},   {X3 - 45 + m / 3, Y4 + m / 3}, {X4 + m / 3, Y3 - 45 - m},
-             {X5 - m / 3, Y5 + 7 * m / 3}, {X5 - 2 * m / 3, Y5 + 8 * m / 3}, {X5 - m / 3, Y5 + m},
+      top = {{X4 - m / 3, Y4 + m / 3},
+             {X3 - 45 + m / 3, Y4 + m / 3},
+             {X4 + m / 3, Y3 - 45 - m},
+             {X5 - m / 3, Y5 + 7 * m / 3},
+             {X5 - 2 * m / 3, Y5 + 8 * m / 3},
+             {X5 - m / 3, Y5 + m},
              {X5 - m / 2, Y5 + (3 * m + m / 2) / 2}};
     } else {
       // Both plates (inset by DCW + 1 or 2 DCW) are centred alike.
-      top = {{X4 - m / 3, Y4 + m / 3}, {X4 + m / 3, Y3 - 45 - m / 3}, {X5 - m / 3, Y5 - 2 * m / 3},
-             {X5 - m / 3, Y5 - 4 * m / 3}, {X5 - m / 2, Y5 - 5 * m / 6}};
+      top = {{X4 - m / 3, Y4 + m / 3},
+             {X4 + m / 3, Y3 - 45 - m / 3},
+             {X5 - m / 3, Y5 - 2 * m / 3},
+             {X5 - m / 3, Y5 - 4 * m / 3},
+             {X5 - m / 2, Y5 - 5 * m / 6}};
     }
     for (size_t i = 0; i < n; ++i) {
       SCOPED_TRACE(i);
@@ -357,8 +365,7 @@ TEST_F(ClassicCassetteHolesTest, ClassicHolesLandOnTheLipsAndTheCornerPlate) {
   ASSERT_TRUE(s);
   const std::vector<Centre> turned = Centres(s);
   const double a = -5 * std::numbers::pi / 180;
-  ExpectAt(turned[1], 400 + (-50) * std::cos(a) - 25 * std::sin(a), 550 + (-50) * std::sin(a) + 25 * std::cos(a),
-           1e-6);
+  ExpectAt(turned[1], 400 + (-50) * std::cos(a) - 25 * std::sin(a), 550 + (-50) * std::sin(a) + 25 * std::cos(a), 1e-6);
   ExpectAt(turned[2], 450 + 25 * std::cos(-a) - (-50) * std::sin(-a), 500 + 25 * std::sin(-a) + (-50) * std::cos(-a),
            1e-6);
   EXPECT_TRUE(ui.Boxes.empty());

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "ClassicCassetteFixtures.h"
 #include "platform/host/HostDocument.h"
 #include "platform/host/HostShape.h"
 #include "platform/standin/StandinGeometry.h"
 #include "plugin/core/HostScopes.h"
 #include "plugin/panels/Cassette2018Form.h"
 #include "plugin/panels/Cassette2Fm.h"
-#include "ClassicCassetteFixtures.h"
 
 namespace zelk {
 namespace {
@@ -45,19 +45,19 @@ TEST_F(ClassicCassetteMountsTest, WallMountsAreRefusedAtTheFirstTestThatFails) {
       {"the upper mount above the face", [](TCassetteParameters& p) { p.WRY2 = 901; }, false},
       {"at the face's top: allowed", [](TCassetteParameters& p) { p.WRY2 = 900; }, true},
       {"too wide for a side flange", [](TCassetteParameters& p) { p.ZR = 27.9; }, false},
-      {"the lower mounts within the flange's depth of the bottom",
-       [](TCassetteParameters& p) { p.WLY1 = 59; },
-       false},
+      {"the lower mounts within the flange's depth of the bottom", [](TCassetteParameters& p) { p.WLY1 = 59; }, false},
       {"the same for the grid, which does not test it",
        [](TCassetteParameters& p) {
          p.WLY1 = 59;
          p.MethodIndex = cmGrid;
        },
        true},
-      {"the same with only the upper mounts", [](TCassetteParameters& p) {
+      {"the same with only the upper mounts",
+       [](TCassetteParameters& p) {
          p.WLY1 = 59;
          p.WMethod = 1;
-       }, true},
+       },
+       true},
       {"too close to the blank's edge", [](TCassetteParameters& p) { p.WX = 7.4; }, false},
       // No outer tangents exist: refused before anything is drawn.
       {"a slot no longer than its widening", [](TCassetteParameters& p) { p.WH = p.WW; }, false},
@@ -312,8 +312,8 @@ TEST_F(ClassicCassetteMountsTest, TheRunCutsTheNotchesOutOfTheOutline) {
 TEST_F(ClassicCassetteMountsTest, StudSlotsSitInTheMiddleOfTheTopFlange) {
   struct Case {
     const char* what;
-    bool slot;         // "->": a slot on the right too
-    double ntw, ntd;   // slot length and width
+    bool slot;        // "->": a slot on the right too
+    double ntw, ntd;  // slot length and width
     double zt;
     bool made;
     double rightArea, leftArea;
