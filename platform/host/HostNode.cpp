@@ -41,7 +41,10 @@ void HostNodeRangeAdd(const HostNodeRangeRef& range, const HostNodeRef& node) {
   Need(range).Add(node);
 }
 void HostNodeRangeOp25(const HostNodeRangeRef& range, int type) { Need(range).SetType(type); }
-void HostNodeRangeFillet(const HostNodeRangeRef& range, double radius, int) { Need(range).Fillet(radius); }
+void HostNodeRangeFillet(const HostNodeRangeRef& range, double radius, int flag) {
+  if (flag == 0) Need(range).FilletToFit(radius);
+  else Need(range).Fillet(radius);
+}
 void HostNodeRangeScallop(const HostNodeRangeRef& range, double radius, int) { Need(range).Scallop(radius); }
 void HostNodeRangeChamfer(const HostNodeRangeRef& range, double distance1, double distance2, int) {
   Need(range).Chamfer(distance1, distance2);

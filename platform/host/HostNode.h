@@ -76,6 +76,10 @@ class IHostNodeRange {
   // IHostNode::SetType on every node.
   virtual void SetType(int type) = 0;
   virtual void Fillet(double radius) = 0;
+  // The same, a corner whose sides are too short for the radius rounded
+  // with the largest radius that fits (half a side that two of the range's
+  // fillets share), where Fillet leaves it.
+  virtual void FilletToFit(double radius) { Fillet(radius); }
   virtual void Scallop(double radius) = 0;
   virtual void Chamfer(double distance1, double distance2) = 0;
   // Takes out the range's nodes that the curve can do without: runs of
@@ -100,7 +104,10 @@ void HostNodeJoinWith(const HostNodeRef& node, const HostNodeRef& other);
 bool HostNodeOp36(const HostNodeRef& node);
 
 // Node ranges; the corner operations take a last flag that is a setting of
-// the host's (callers pass -1 or 0) and changes nothing here.
+// the host's (callers pass -1 or 0). It changes nothing here but for a
+// range's fillets, where 0 rounds every corner, fitting the radius to
+// short sides (IHostNodeRange::FilletToFit), and -1 leaves the corners it
+// does not fit.
 int HostNodeRangeCount(const HostNodeRangeRef& range);
 void HostNodeRangeAdd(const HostNodeRangeRef& range, const HostNodeRef& node);
 // Every node of the range gets the node type (IHostNode::SetType).

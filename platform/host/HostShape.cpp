@@ -245,5 +245,7 @@ HostShapeRef HostConvertToImage(const HostShapeRef& shape, int colorMode, int, i
 
 HostShapeRef HostCombineShapes(const HostShapeRef& selection) { return Need(selection).CombineSelection(); }
 HostShapeRef HostCombineSelection(const HostShapeRef& selection) { return Need(selection).CombineSelection(); }
+HostShapeRef IHostShape::JoinSelectionInOrder() { throw HostError("Only the selection can be joined this way."); }
+HostShapeRef HostShapeFirstChild(const HostShapeRef& selection) { return Need(selection).JoinSelectionInOrder(); }
 
 }  // namespace zelk

@@ -196,6 +196,12 @@ class IHostShape {
 
   // What a guideline is (throws for any other shape).
   virtual HostGuideRef Guide();
+  // On the selection shape: the selected shapes as one curve the way the
+  // panel generators join their pieces: sub-paths in the order the shapes
+  // were selected (the first selected first; rectangles and ellipses as
+  // their outlines), with the name, fill, outline, layer and stacking place
+  // of the shape selected first; the others go and the curve is selected.
+  virtual HostShapeRef JoinSelectionInOrder();
 };
 
 // A shape's link: where it leads, and a setting of the host's.
@@ -333,5 +339,8 @@ void HostShapeOp73(const HostShapeRef& shape);
 // Copies moved by (dx, dy) as a range (HostDuplicateAsRange): on the
 // selection shape, one copy per selected shape.
 HostShapeRangeRef HostShapeOp155(const HostShapeRef& shape, double dx, double dy);
+// On the selection shape: the selected shapes joined into one curve in the
+// order they were selected (IHostShape::JoinSelectionInOrder).
+HostShapeRef HostShapeFirstChild(const HostShapeRef& selection);
 
 }  // namespace zelk

@@ -134,7 +134,12 @@ struct Corner {
   int JointType = standin::kCuspNode;
 };
 
-std::optional<Corner> Decide(const SubPathData& sp, size_t k, Kind kind, double size1, double size2) {
+// fit (fillets only): the nodes of the range, whose fillets may share a
+// side; a corner whose sides are too short for the radius gets the largest
+// that fits, taking up to half a side shared with another of them and the
+// whole of any other side. Without it such a corner is left.
+std::optional<Corner> Decide(const SubPathData& sp, size_t k, Kind kind, double size1, double size2,
+                             const std::vector<bool>* fit) {
   const size_t n = sp.Segments.size();
   if (n == 0 || sp.Nodes[k].Type != standin::kCuspNode) return std::nullopt;
   if (!sp.Closed && (k == 0 || k + 1 >= sp.Nodes.size())) return std::nullopt;
@@ -148,11 +153,18 @@ std::optional<Corner> Decide(const SubPathData& sp, size_t k, Kind kind, double 
   const double phi = std::acos(std::clamp(Dot(*u, *v), -1.0, 1.0));  // the angle inside the corner
   if (!(phi < kPi - 1e-9) || !(phi > 1e-9)) return std::nullopt;     // straight on, or turning back
   const double lengthIn = sp.SegmentLength(in), lengthOut = sp.SegmentLength(out);
+  double radius = size1;
+  if (kind == Kind::Fillet && fit) {
+    const auto share = [&](size_t other, double length) { return (*fit)[other] ? length / 2 : length; };
+    const double room = std::min(share(in, lengthIn), share(sp.EndIndex(out), lengthOut));
+    radius = std::min(radius, room * std::tan(phi / 2));
+  }
   double cutIn = size1, cutOut = kind == Kind::Chamfer ? size2 : size1;
-  if (kind == Kind::Fillet) cutIn = cutOut = size1 / std::tan(phi / 2);
+  if (kind == Kind::Fillet) cutIn = cutOut = radius / std::tan(phi / 2);
   if (!(cutIn > 0) || !(cutOut > 0)) return std::nullopt;
   const double slack = 1 + 1e-12;
-  if (cutIn > lengthIn / 2 * slack || cutOut > lengthOut / 2 * slack) return std::nullopt;
+  if (!(kind == Kind::Fillet && fit) && (cutIn > lengthIn / 2 * slack || cutOut > lengthOut / 2 * slack))
+    return std::nullopt;
 
   Corner c;
   if (kind == Kind::Scallop) {
@@ -172,9 +184,9 @@ std::optional<Corner> Decide(const SubPathData& sp, size_t k, Kind kind, double 
     }
     case Kind::Fillet: {
       const Pt bisector = Add(*u, *v);
-      const Pt centre = Add(node, Mul(bisector, size1 / std::sin(phi / 2) / Norm(bisector)));
+      const Pt centre = Add(node, Mul(bisector, radius / std::sin(phi / 2) / Norm(bisector)));
       const double a = AngleOf(centre, p1);
-      c.Pieces = Arc(centre, size1, a, ShortSweep(a, AngleOf(centre, p2)), p1, p2);
+      c.Pieces = Arc(centre, radius, a, ShortSweep(a, AngleOf(centre, p2)), p1, p2);
       c.JointType = standin::kSmoothNode;
       break;
     }
@@ -192,12 +204,15 @@ SegmentData DataOf(const Bezier& b) {
 // made. A closed sub-path whose first node is a corner begins where that
 // corner ends.
 bool MakeCorners(const SubPathData& sp, const std::vector<size_t>& nodes, Kind kind, double size1, double size2,
-                 SubPathData& result, std::vector<long>& index) {
+                 bool fit, SubPathData& result, std::vector<long>& index) {
   const size_t count = sp.Nodes.size();
   std::vector<std::optional<Corner>> corners(count);
+  std::vector<bool> inRange(count, false);
+  for (size_t k : nodes)
+    if (k < count) inRange[k] = true;
   bool any = false;
   for (size_t k : nodes)
-    if (k < count && (corners[k] = Decide(sp, k, kind, size1, size2))) any = true;
+    if (k < count && (corners[k] = Decide(sp, k, kind, size1, size2, fit ? &inRange : nullptr))) any = true;
   if (!any) return false;
 
   result = SubPathData{};
@@ -243,10 +258,11 @@ bool MakeCorners(const SubPathData& sp, const std::vector<size_t>& nodes, Kind k
 }  // namespace
 
 void StandinNodeRange::Fillet(double radius) { Process(Corner::Fillet, radius, radius); }
+void StandinNodeRange::FilletToFit(double radius) { Process(Corner::Fillet, radius, radius, true); }
 void StandinNodeRange::Scallop(double radius) { Process(Corner::Scallop, radius, radius); }
 void StandinNodeRange::Chamfer(double distance1, double distance2) { Process(Corner::Chamfer, distance1, distance2); }
 
-void StandinNodeRange::Process(Corner kind, double size1, double size2) {
+void StandinNodeRange::Process(Corner kind, double size1, double size2, bool fit) {
   if (!std::isfinite(size1) || !std::isfinite(size2)) throw HostError("A corner's size must be a number.");
   if (nodes_.empty()) return;
   const double s1 = curve_->ToMM(size1), s2 = curve_->ToMM(size2);
@@ -259,7 +275,7 @@ void StandinNodeRange::Process(Corner kind, double size1, double size2) {
     if (sp >= changed.SubPaths.size()) continue;
     SubPathData made;
     std::vector<long> index;
-    if (MakeCorners(changed.SubPaths[sp], nodes, k, s1, s2, made, index)) {
+    if (MakeCorners(changed.SubPaths[sp], nodes, k, s1, s2, fit, made, index)) {
       changed.SubPaths[sp] = std::move(made);
       indexes[sp] = std::move(index);
     }

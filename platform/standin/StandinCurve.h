@@ -220,6 +220,7 @@ class StandinNodeRange : public IHostNodeRange {
   void Add(const HostNodeRef& node) override;
   void SetType(int type) override;
   void Fillet(double radius) override;
+  void FilletToFit(double radius) override;
   void Scallop(double radius) override;
   void Chamfer(double distance1, double distance2) override;
   void Reduce(double tolerance) override;
@@ -229,7 +230,7 @@ class StandinNodeRange : public IHostNodeRange {
 
  private:
   enum class Corner { Fillet, Scallop, Chamfer };
-  void Process(Corner kind, double size1, double size2);
+  void Process(Corner kind, double size1, double size2, bool fit = false);
 
   std::shared_ptr<StandinCurve> curve_;
   std::vector<std::pair<size_t, size_t>> nodes_;

@@ -281,6 +281,7 @@ class StandinSelectionShape : public IHostShape {
   HostShapeRangeRef AsRange() override;
   HostShapeRangeRef DuplicateAsRange(double dx, double dy) override;
   HostShapeRef CombineSelection() override;
+  HostShapeRef JoinSelectionInOrder() override;
   HostShapeRef CopyRef() override;
 
   // The shapes it stands for, as the host lists them (only live ones).

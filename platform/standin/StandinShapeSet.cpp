@@ -37,5 +37,6 @@ HostShapeRef StandinShapeSet::Duplicate(double dx, double dy) {
 HostShapeRef StandinShapeSet::GroupSelection() { return IHostShape::GroupSelection(); }
 
 HostShapeRef StandinShapeSet::CombineSelection() { return IHostShape::CombineSelection(); }
+HostShapeRef StandinShapeSet::JoinSelectionInOrder() { return IHostShape::JoinSelectionInOrder(); }
 
 }  // namespace zelk

@@ -24,6 +24,7 @@ class StandinShapeSet : public StandinSelectionShape {
   HostShapeRef CombineSelection() override;
   // Deletes its shapes (one undo step).
   void Delete() override;
+  HostShapeRef JoinSelectionInOrder() override;
 
  protected:
   std::function<std::vector<StandinShapePtr>()> MemberSource() const override;

@@ -17,6 +17,7 @@
 #include "plugin/panels/Cassette2018FormFacade.h"
 #include "plugin/panels/Cassette2018FormWall.h"
 #include "plugin/panels/Cassette2Fm.h"
+#include "plugin/panels/Cassette2FmBuild.h"
 
 namespace zelk {
 
@@ -42,11 +43,7 @@ const TNode& At(const TArray& list, int32_t i) { return list.Node[static_cast<si
 
 // Every line of the blank is a hairline without fill.
 void StyleBlankLine(const HostShapeRef& shape, const TNode& colour) {
-  HostSetNoFill(HostShapeFill(shape));
-  const HostOutlineRef outline = HostShapeOutline(shape);
-  HostSetNoOutline(outline);
-  HostSetOutlineWidth(outline, kCassetteOutlineWidth);
-  HostSetOutlineColor(outline, HostCreateRGBColor(HostApp, colour.ColorR, colour.ColorG, colour.ColorB));
+  Cas2StyleBlankLine(shape, colour.ColorR, colour.ColorG, colour.ColorB);
 }
 
 // The last vertex of an outline that repeats its first one goes: the
