@@ -360,6 +360,17 @@ TEST_F(StandinCadOpsTest, GuidelinesLieOnTheirOwnLayerAndRoundTripWithTheRulersU
   EXPECT_NE(saved.find("zelk:ruler-unit=\"in\""), std::string::npos);
   EXPECT_EQ(SvgDocumentText(*ParseSvgDocument(saved, "again.svg")), saved);
 
+  // What cannot be read counts as not given, and the reading says so.
+  std::string bad = svg;
+  bad.replace(bad.find("\"in\""), 4, "\"furlong\"");
+  bad.replace(bad.find("\"horizontal\""), 12, "\"slanted\"");
+  bad.replace(bad.find("\"25.5\""), 6, "\"left\"");
+  const auto damaged = ParseSvgDocument(bad, "bad.svg");
+  EXPECT_EQ(HostRulerUnit(HostDocumentRulers(damaged)), HostUnit::Millimeter);
+  EXPECT_THROW(HostDocumentShape107(damaged), HostError);
+  EXPECT_NE(damaged->ReadApproximations().find("3 unreadable values ignored"), std::string::npos)
+      << damaged->ReadApproximations();
+
   // Without guidelines or a rulers' unit: none, and millimetres.
   EXPECT_THROW(HostDocumentShape107(doc_), HostError);
   EXPECT_EQ(HostRulerUnit(HostDocumentRulers(doc_)), HostUnit::Millimeter);
