@@ -151,7 +151,10 @@ class IHostShape {
   // shape's sub-paths even-odd, a group's members united); open sub-paths
   // of the target are lines cut into pieces, which lie exactly on the line.
   // The result is a new curve with the target's fill, outline and name,
-  // placed where the target lay; empty when nothing is left. The flags say
+  // placed where the target lay; empty when nothing is left. A target
+  // standing for several shapes (the selection, HostShapeCopyRef) has each
+  // shape under it (groups opened) cut alone: the results, each with its
+  // shape's fill, outline and name, come as one group. The flags say
   // whether this shape and the target stay.
   // Union leaves the target and this shape welded into one area.
   enum class BooleanKind { TargetLessThis, TargetInsideThis, Union };

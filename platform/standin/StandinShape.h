@@ -143,10 +143,10 @@ class StandinShape : public IHostShape, public std::enable_shared_from_this<Stan
   // Guidelines (StandinGuides.cpp).
   HostGuideRef Guide() override;
 
-  // A boolean whose target stands for several shapes (a group, the
-  // selection or a shape standing for it): each shape under it is cut
-  // alone and keeps its looks; the results come as one group
-  // (StandinCadShapes.cpp).
+  // A boolean whose target stands for several shapes (the selection or a
+  // shape standing for it, HostShapeCopyRef): each shape under them, in
+  // groups too, is cut alone and keeps its looks; the results come as one
+  // group (StandinCadShapes.cpp).
   HostShapeRef BooleanOfEach(BooleanKind kind, const std::vector<StandinShapePtr>& targets, bool keepThis,
                              bool keepTarget);
 

@@ -2081,17 +2081,27 @@ class Reader {
       doc_->SetScale(scale);
     }
     if (auto a = Z(root, "ruler-unit")) {
-      const int unit = RulerUnitCode(a);
-      if (unit == 0) Bad("the rulers' unit is none this host knows");
-      doc_->SetRulerUnit(unit);
+      // A unit this host does not know counts as none given: millimetres.
+      if (const int unit = RulerUnitCode(a)) doc_->SetRulerUnit(unit);
+      else ++notes_.BadValues;
     }
   }
 
-  // A guideline of this host's (see StandinGuides.h).
+  // A guideline of this host's (see StandinGuides.h); one that cannot be
+  // read is left out.
   void Guideline(pugi::xml_node n) {
     const std::string orientation = n.attribute("orientation").value();
-    if (orientation != "vertical" && orientation != "horizontal") Bad("a guideline's orientation cannot be read");
-    const double position = ParseNumber(n.attribute("position").value(), "guideline position");
+    double position = 0;
+    try {
+      position = ParseNumber(n.attribute("position").value(), "guideline position");
+    } catch (const BadFile&) {
+      ++notes_.BadValues;
+      return;
+    }
+    if ((orientation != "vertical" && orientation != "horizontal") || !std::isfinite(position)) {
+      ++notes_.BadValues;
+      return;
+    }
     BuildGuideline(*doc_, orientation == "vertical" ? HostGuideOrientation::Vertical : HostGuideOrientation::Horizontal,
                    position);
   }
@@ -2738,12 +2748,13 @@ class Reader {
 
   // A group that is a linear dimension (a value that cannot be read leaves
   // a plain group).
-  void NoteDimension(pugi::xml_node n, const StandinShapePtr& group) const {
+  void NoteDimension(pugi::xml_node n, const StandinShapePtr& group) {
     const char* value = Z(n, "dimension");
     if (!value || group->State().Type != HostShapeKind::Group) return;
     const char* prefix = Z(n, "dimension-prefix");
     const char* suffix = Z(n, "dimension-suffix");
     group->BuildState().Dimension = ParseDimensionAttribute(value, prefix ? prefix : "", suffix ? suffix : "");
+    if (!group->State().Dimension) ++notes_.BadValues;
   }
 
   // A live effect's group names its control by the number the control

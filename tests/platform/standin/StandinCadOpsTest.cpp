@@ -222,24 +222,23 @@ TEST_F(StandinCadOpsTest, BooleansOnSeveralShapesCutEachAloneKeepTheirLooksAndGr
   struct Case {
     const char* what;
     bool inside;  // 77, else 76
-    bool copyRef;
+    bool grouped;  // the two shapes selected as one group
     double area;  // of each piece
   };
-  for (const Case& k : {Case{"group, trimmed", false, false, 50}, Case{"group, intersected", true, false, 50},
-                        Case{"copy-ref, intersected", true, true, 50}}) {
+  for (const Case& k : {Case{"copy-ref of two, trimmed", false, false, 50},
+                        Case{"copy-ref of two, intersected", true, false, 50},
+                        Case{"copy-ref of a group, intersected", true, true, 50}}) {
     SCOPED_TRACE(k.what);
     const int steps = doc_->UndoSteps();
-    HostShapeRef target;
-    if (k.copyRef) {
-      HostClearSelection(doc_);
+    HostClearSelection(doc_);
+    if (k.grouped) {
+      HostSelectShape(HostRangeGroup(Range({red, blue})));
+    } else {
       HostSelectShape(red);
       HostSelectShape(blue);
-      target = HostShapeCopyRef(HostSelectionShape(app_));
-      HostClearSelection(doc_);  // the copy-ref keeps standing for both
-    } else {
-      target = HostRangeGroup(Range({red, blue}));
-      HostSetShapeName(target, "pair");
     }
+    const HostShapeRef target = HostShapeCopyRef(HostSelectionShape(app_));
+    HostClearSelection(doc_);  // the copy-ref keeps standing for what was selected
     const HostShapeRef cutter = band();
     const HostShapeRef out = k.inside ? HostShapeBoolean77(cutter, target, 0, 0) : HostShapeBoolean76(cutter, target, 0, 0);
     ASSERT_TRUE(out);
@@ -251,13 +250,15 @@ TEST_F(StandinCadOpsTest, BooleansOnSeveralShapesCutEachAloneKeepTheirLooksAndGr
     EXPECT_EQ(HostColorBlue(HostFillColor(HostShapeFill(HostShapesItem(pieces, 2)))), 255);
     for (int i = 1; i <= 2; ++i) EXPECT_NEAR(NetArea(HostShapesItem(pieces, i)), k.area, 1e-6);
     EXPECT_NEAR(HostBoxBottom(out), k.inside ? 0 : 5, 1e-9);
-    if (!k.copyRef) {
-      EXPECT_EQ(HostGetShapeName(out), "pair");
-    }
     // Cutter and targets are gone: only the group is left.
     EXPECT_EQ(HostDocumentShapesCount(HostDocumentShapes(doc_)), 1);
     HostUndo(doc_, doc_->UndoSteps() - steps);
   }
+  // A group given itself is one area: one curve in its first shape's looks.
+  const HostShapeRef pair = HostRangeGroup(Range({red, blue}));
+  const HostShapeRef out = HostShapeBoolean77(band(), pair, 0, 0);
+  EXPECT_EQ(HostShapeType(out), HostShapeKind::Curve);
+  EXPECT_NEAR(NetArea(out), 100, 1e-6);
 }
 
 TEST_F(StandinCadOpsTest, ACopyRefStandsForTheShapesSelectedWhenItWasMade) {
@@ -358,6 +359,17 @@ TEST_F(StandinCadOpsTest, GuidelinesLieOnTheirOwnLayerAndRoundTripWithTheRulersU
   const std::string saved = SvgDocumentText(*doc);
   EXPECT_NE(saved.find("zelk:ruler-unit=\"in\""), std::string::npos);
   EXPECT_EQ(SvgDocumentText(*ParseSvgDocument(saved, "again.svg")), saved);
+
+  // What cannot be read counts as not given, and the reading says so.
+  std::string bad = svg;
+  bad.replace(bad.find("\"in\""), 4, "\"furlong\"");
+  bad.replace(bad.find("\"horizontal\""), 12, "\"slanted\"");
+  bad.replace(bad.find("\"25.5\""), 6, "\"left\"");
+  const auto damaged = ParseSvgDocument(bad, "bad.svg");
+  EXPECT_EQ(HostRulerUnit(HostDocumentRulers(damaged)), HostUnit::Millimeter);
+  EXPECT_THROW(HostDocumentShape107(damaged), HostError);
+  EXPECT_NE(damaged->ReadApproximations().find("3 unreadable values ignored"), std::string::npos)
+      << damaged->ReadApproximations();
 
   // Without guidelines or a rulers' unit: none, and millimetres.
   EXPECT_THROW(HostDocumentShape107(doc_), HostError);
