@@ -246,4 +246,12 @@ HostShapeRef HostConvertToImage(const HostShapeRef& shape, int colorMode, int, i
 HostShapeRef HostCombineShapes(const HostShapeRef& selection) { return Need(selection).CombineSelection(); }
 HostShapeRef HostCombineSelection(const HostShapeRef& selection) { return Need(selection).CombineSelection(); }
 
+void HostShapeOp98(const HostShapeRef& shape, const HostShapeRef& container, int) {
+  IHostShape& s = Need(shape);
+  const HostBox inner = s.Box();
+  const HostBox outer = Need(container).Box();
+  s.Move((outer.Left + outer.Right) / 2 - (inner.Left + inner.Right) / 2,
+         (outer.Bottom + outer.Top) / 2 - (inner.Bottom + inner.Top) / 2);
+}
+
 }  // namespace zelk

@@ -86,5 +86,8 @@ void HostRangeDelete(const HostShapeRangeRef& range);
 HostShapeRangeRef HostRangeSubRange(const HostShapeRangeRef& range);
 // Deletes the range's shapes (HostRangeDelete).
 void HostRangeOp20(const HostShapeRangeRef& range);
+// Moves the range's shapes together so that the reference point (the
+// document's current code) of their box lies on (x, y).
+void HostRangeSetPosition(const HostShapeRangeRef& range, double x, double y);
 
 }  // namespace zelk

@@ -26,9 +26,23 @@ void HostSetSubPathClosed(const HostSubPathRef& subPath, int closed) {
   HostNeed(subPath, "sub-path").SetClosed(closed != 0);
 }
 
-void HostAppendLineSegment(const HostSubPathRef& subPath, double x, double y) {
-  HostNeed(subPath, "sub-path").AppendLineSegment(x, y);
+void HostAppendLineSegment(const HostSubPathRef& subPath, double x, double y, int appendAtStart) {
+  IHostSubPath& sp = HostNeed(subPath, "sub-path");
+  if (appendAtStart == 0)
+    sp.AppendLineSegment(x, y);
+  else if (appendAtStart == -1)
+    sp.PrependLineSegment(x, y);
+  else
+    throw HostError("Unknown place to append a segment: " + std::to_string(appendAtStart) + ".");
 }
+
+void IHostSubPath::PrependLineSegment(double, double) {
+  throw HostError("The host cannot put segments before a sub-path's start.");
+}
+
+void IHostSubPath::Reverse() { throw HostError("The host cannot reverse sub-paths."); }
+
+void HostSubPathOp22(const HostSubPathRef& subPath) { HostNeed(subPath, "sub-path").Reverse(); }
 
 void HostAppendCurveSegment(const HostSubPathRef& subPath, double x, double y,
                             double startControlX, double startControlY, double endControlX,

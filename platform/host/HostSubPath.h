@@ -53,6 +53,12 @@ class IHostSubPath {
   virtual HostNodesRef Nodes();
   // A new free curve holding a copy of the sub-path.
   virtual HostCurveRef AsCurve();
+  // Puts a straight segment from (x, y) to the first node of an open
+  // sub-path before its first segment: (x, y) becomes the first node.
+  virtual void PrependLineSegment(double x, double y);
+  // The same course the other way round: a closed sub-path keeps its first
+  // node, an open one starts at its old end.
+  virtual void Reverse();
 };
 
 class IHostSegments {
@@ -107,10 +113,15 @@ void HostSubPathGetBoundingBox(const HostSubPathRef& subPath, double& x, double&
                                double& height);
 // closed: -1 closes, 0 opens.
 void HostSetSubPathClosed(const HostSubPathRef& subPath, int closed);
-void HostAppendLineSegment(const HostSubPathRef& subPath, double x, double y);
-// Appending at the start is not supported: appendAtStart must be 0.
+// appendAtStart 0 appends after the last node; -1 puts the segment before
+// the first node, (x, y) becoming the new first node.
+void HostAppendLineSegment(const HostSubPathRef& subPath, double x, double y, int appendAtStart = 0);
+// Appending a curve segment at the start is not supported: appendAtStart
+// must be 0.
 HostNodesRef HostSubPathNodes(const HostSubPathRef& subPath);
 HostCurveRef HostSubPathAsCurve(const HostSubPathRef& subPath);
+// Reverses the sub-path (IHostSubPath::Reverse).
+void HostSubPathOp22(const HostSubPathRef& subPath);
 HostSegmentRangeRef HostSegmentsRange(const HostSegmentsRef& segments);
 // type 1 makes every segment of the range a curve segment of the same
 // course (IHostSegment::SetType).

@@ -153,6 +153,17 @@ void StandinSubPath::AppendLineSegment(double x, double y) {
   Change([&](SubPathData& sp) { sp.AppendLine(mx, my); });
 }
 
+void StandinSubPath::PrependLineSegment(double x, double y) {
+  if (Read().Closed) throw HostError("Cannot put a segment before the start of a closed sub-path.");
+  const double mx = curve_->ToMM(x), my = curve_->ToMM(y);
+  Change([&](SubPathData& sp) { sp.PrependLine(mx, my); });
+}
+
+void StandinSubPath::Reverse() {
+  Read();
+  Change([](SubPathData& sp) { sp.Reverse(); });
+}
+
 void StandinSubPath::AppendCurveSegment(double x, double y, double startControlX,
                                         double startControlY, double endControlX,
                                         double endControlY) {

@@ -102,6 +102,8 @@ class StandinSubPath : public IHostSubPath, public std::enable_shared_from_this<
   HostPoint Position() override;
   HostNodesRef Nodes() override;
   HostCurveRef AsCurve() override;
+  void PrependLineSegment(double x, double y) override;
+  void Reverse() override;
 
   // The sub-path's data; throws HostError when it no longer exists.
   const standin::SubPathData& Read() const;
