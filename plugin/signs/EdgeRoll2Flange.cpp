@@ -110,6 +110,16 @@ std::vector<TNodeSimple> SimplifyFlangeEdge(const std::vector<TNodeSimple>& node
   return out;
 }
 
+std::vector<TNodeSimple> FlangeTabCorners(double x1, double x4, double wPrev, double wNext, double yb, double depth) {
+  const double x2 = x1 + std::abs(wPrev), x3 = x4 - std::abs(wNext);
+  if (x3 > x2) return {{x2, yb - depth}, {x3, yb - depth}, {x4, yb}};
+  // A triangle: its tip where the two cut sides meet. Sides that run
+  // parallel (a piece of no length) have no tip: the end alone.
+  double tipX = 0, tipY = 0;
+  if (LineIntersection(x1, yb, x2, yb - depth, x4, yb, x3, yb - depth, tipX, tipY)) return {{tipX, tipY}, {x4, yb}};
+  return {{x4, yb}};
+}
+
 void TClassicEdgeRoll::DrawEdgeFlangeStrip(int shape, int path) {
   TZelkOnePath& m = Shapes[static_cast<size_t>(shape)][static_cast<size_t>(path)];
   const HostLayerRef layer = HostActiveLayer(HostApp);
@@ -167,33 +177,12 @@ void TClassicEdgeRoll::DrawEdgeFlangeStrip(int shape, int path) {
       const double aNext = k + 2 == n ? aEnd : Angle(node[k], node[k + 1], node[k + 2]);
       const double wPrev = std::abs(CutWidth(aPrev, p_.FlangeIncreaseAngle, FD));
       const double wNext = std::abs(CutWidth(aNext, p_.FlangeIncreaseAngle, FD));
-      const double x1 = x0 + total + edgeLength, x2 = x1 + wPrev;
+      const double x1 = x0 + total + edgeLength;
       edgeLength += Distance(node[k], node[k + 1]);
-      const double x4 = x0 + total + edgeLength, x3 = x4 - wNext;
-      if (x3 > x2) {  // a trapezoid
-        if (bottom) {
-          atEnd(x2, yb - FD);
-          atEnd(x3, yb - FD);
-          atEnd(x4, yb);
-        }
-        if (top) {
-          atStart(x2, yb + D + FD);
-          atStart(x3, yb + D + FD);
-          atStart(x4, yb + D);
-        }
-        continue;
-      }
-      // A triangle: its tip where the two cut sides meet. Sides that run
-      // parallel (a piece of no length) have no tip: the tab is left out.
-      double tipX = 0, tipY = 0;
-      const bool tip = LineIntersection(x1, yb, x2, yb - FD, x4, yb, x3, yb - FD, tipX, tipY);
-      if (bottom) {
-        if (tip) atEnd(tipX, tipY);
-        atEnd(x4, yb);
-      }
-      if (top) {
-        if (tip) atStart(tipX, 2 * yb + D - tipY);
-        atStart(x4, yb + D);
+      const double x4 = x0 + total + edgeLength;
+      for (const TNodeSimple& corner : FlangeTabCorners(x1, x4, wPrev, wNext, yb, FD)) {
+        if (bottom) atEnd(corner.X, corner.Y);
+        if (top) atStart(corner.X, 2 * yb + D - corner.Y);
       }
     }
 

@@ -76,6 +76,14 @@ double EdgeThicknessAllowance(double a, double t);
 // a short last piece takes over part of the one before it.
 std::vector<TNodeSimple> SimplifyFlangeEdge(const std::vector<TNodeSimple>& nodes, double tolerance);
 
+// The corners one tab of the strip's bottom side adds after the corner at
+// x1 (the strip's bottom at yb), for a piece from x1 to x4 whose sides lean
+// inwards by wPrev and wNext over the tab's depth: a trapezoid (three
+// corners), a triangle where the sides meet first (its tip and its end),
+// or, when the sides run parallel (a piece of no length), its end alone.
+// The top side's tabs are these mirrored about the strip's middle.
+std::vector<TNodeSimple> FlangeTabCorners(double x1, double x4, double wPrev, double wNext, double yb, double depth);
+
 // What a run did: the strips drawn, the legend of each, and why it stopped
 // when a failure ended it (the strips drawn before stay).
 struct TEdgeRollResult {
