@@ -93,18 +93,13 @@ TEST(EdgeRollTextTest, ThicknessAddsAtCornersSharperThanNearlyStraight) {
   EXPECT_EQ(EdgeThicknessAllowance(kPi, 10), 0);
 }
 
-// Whether every point lies within tolerance of the piece of the kept
-// points it falls between.
+// Every point lies within tolerance of a piece between the kept points.
 void ExpectWithinPieces(const std::vector<TNodeSimple>& points, const std::vector<TNodeSimple>& kept, double tol) {
-  size_t piece = 0;
   for (const TNodeSimple& p : points) {
-    while (piece + 1 < kept.size() && !(p.X == kept[piece].X && p.Y == kept[piece].Y) &&
-           PointSegmentDistance(p.X, p.Y, kept[piece].X, kept[piece].Y, kept[piece + 1].X, kept[piece + 1].Y) > tol)
-      ++piece;
-    ASSERT_LT(piece + 1, kept.size() + 1) << p.X << " " << p.Y;
-    if (piece + 1 < kept.size())
-      EXPECT_LT(PointSegmentDistance(p.X, p.Y, kept[piece].X, kept[piece].Y, kept[piece + 1].X, kept[piece + 1].Y),
-                tol);
+    double nearest = 1e300;
+    for (size_t i = 0; i + 1 < kept.size(); ++i)
+      nearest = std::min(nearest, PointSegmentDistance(p.X, p.Y, kept[i].X, kept[i].Y, kept[i + 1].X, kept[i + 1].Y));
+    EXPECT_LT(nearest, tol) << p.X << " " << p.Y;
   }
 }
 
