@@ -58,10 +58,10 @@ TEST(EdgeRollEdgesTest, AnEdgeEndsWhereTheOutlineTurnsMoreThanTheMinimumAngle) {
   TZelkOnePath circle;
   circle.CreatePathCircle(0, 0, 25);
   EXPECT_EQ(EdgeRanges(SplitOutlineIntoEdges(circle, 5)), (Ranges{{0, 3}}));
-  // The closing joint of a closed outline never splits it: the rectangle
-  // started mid-side keeps its first and last pieces apart.
+  // The closing joint of a closed outline is never tested: the rectangle
+  // started mid-side keeps the two parts of that side as edges 0 and 4.
   const TZelkOnePath midSide = Polyline({{0, 20}, {0, 50}, {100, 50}, {100, 0}, {0, 0}, {0, 20}});
-  EXPECT_EQ(EdgeRanges(SplitOutlineIntoEdges(midSide, 30)), (Ranges{{0, 0}, {1, 1}, {2, 2}, {3, 4}}));
+  EXPECT_EQ(EdgeRanges(SplitOutlineIntoEdges(midSide, 30)), (Ranges{{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}));
 }
 
 TEST(EdgeRollTextTest, LegendLinesGiveLengthTurnAndCornerInTheChosenUnit) {
@@ -184,26 +184,22 @@ class EdgeRollRunTest : public test::StandinHostFixture {
     for (size_t i = static_cast<size_t>(before_); i < shapes.size(); ++i) {
       StripParts p;
       p.group = shapes[i];
-      for (const StandinShapePtr& m : shapes[i]->State().Members) {
-        if (!p.outline) {
-          p.outline = m;
-        } else if (m->State().Type == HostShapeKind::Group && !p.markers && HasEllipse(m)) {
+      // The outline's copy first; then the markers (with their circles),
+      // the lines (open curves only) and the rectangles, as they stack.
+      const auto& members = shapes[i]->State().Members;
+      p.outline = members.at(0);
+      for (size_t k = 1; k < members.size(); ++k) {
+        const StandinShapePtr& m = members[k];
+        if (Leaves(m, HostShapeKind::Ellipse) > 0)
           p.markers = m;
-        } else if (m->State().Outline.Color.R == 255) {
+        else if (AllOpen(m))
           p.lines = m;
-        } else {
+        else
           p.rectangles = m;
-        }
       }
       out.push_back(p);
     }
     return out;
-  }
-  static bool HasEllipse(const StandinShapePtr& s) {
-    if (s->State().Type == HostShapeKind::Ellipse) return true;
-    for (const StandinShapePtr& m : s->State().Members)
-      if (HasEllipse(m)) return true;
-    return false;
   }
   // How many shapes that are no groups the shape holds, or is.
   static int Leaves(const StandinShapePtr& s, int type = HostShapeKind::None) {
@@ -220,6 +216,18 @@ class EdgeRollRunTest : public test::StandinHostFixture {
       out.push_back(legend.substr(start, at - start));
     EXPECT_EQ(start, legend.size()) << "every line ends in CR";
     return out;
+  }
+
+  static bool AllOpen(const StandinShapePtr& s) {
+    if (s->State().Type == HostShapeKind::Group) {
+      for (const StandinShapePtr& m : s->State().Members)
+        if (!AllOpen(m)) return false;
+      return true;
+    }
+    if (s->State().Type != HostShapeKind::Curve) return false;
+    for (const auto& sp : s->State().Curve.SubPaths)
+      if (sp.Closed) return false;
+    return true;
   }
 
   int before_ = 0;
@@ -380,7 +388,7 @@ TEST_F(EdgeRollRunTest, TheOverlapLengthensTheStripUnlessThicknessIsMeasured) {
 
 TEST_F(EdgeRollRunTest, InEdgeLabelsShowEachTurnInItsColour) {
   // An L clockwise from its lower left corner: five right turns and one
-  // left turn, at the inner corner where edge 4 ends.
+  // left turn, at the inner corner where edge 2 ends.
   OpenAll(R"(<path d="M 20 90 L 20 10 L 60 10 L 60 50 L 100 50 L 100 90 Z" zelk:name="L" fill="none" stroke="#000"/>)");
   TEdgeRollParams p;
   p.LegendMode = 1;
@@ -388,7 +396,7 @@ TEST_F(EdgeRollRunTest, InEdgeLabelsShowEachTurnInItsColour) {
   ASSERT_EQ(result.Strips, 1);
   const std::vector<std::string> lines = Lines(result.Legends[0]);
   ASSERT_EQ(lines.size(), 6u);
-  EXPECT_NE(lines[3].find(" Turn=Left"), std::string::npos);
+  EXPECT_NE(lines[2].find(" Turn=Left"), std::string::npos);
   // Edge 0 carries no label; edges 1 to 5 the turn at their start: red
   // for right turns, blue for the left one.
   int red = 0, blue = 0;

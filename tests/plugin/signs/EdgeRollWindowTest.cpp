@@ -63,7 +63,7 @@ TEST_F(EdgeRollWindowTest, OneWindowAtATimeKeepsItsValuesAndShowsLengthsInTheUni
   EXPECT_DOUBLE_EQ(form->MainDepth->Value(), 90);
   EXPECT_EQ(form->MainTHAngle->Text(), "30.0");
   EXPECT_EQ(form->FlangeIncreaseAngle->Text(), "0");
-  Run("set FlangeIncreaseAngle 5\n");
+  Run("set Features \"Create flange\"\nset FlangeIncreaseAngle 5\n");
   EXPECT_DOUBLE_EQ(form->FlangeIncreaseAngle->Value(), 5);
 
   // The feature enables what it uses.
@@ -84,7 +84,8 @@ TEST_F(EdgeRollWindowTest, OneWindowAtATimeKeepsItsValuesAndShowsLengthsInTheUni
   }
 
   // Closing saves the values; the next launch is a new window with them.
-  Run("set MainOverlap 1\nset MaterialMethod2 1\nkey EdgeRoll2Fm Esc\n");
+  Run("set Features \"Use material thickness\"\nset MainOverlap 1\nset MaterialMethod2 1\n"
+      "set Features \"Create smoothed edge (new)\"\nkey EdgeRoll2Fm Esc\n");
   EXPECT_EQ(EdgeRollWindow(), nullptr);
   EXPECT_EQ(IniFile::Load(FormSettingsFile("TEdgeRoll2Fm")).ReadInteger("Form", "Features", -1), 3);
   RunEdgeRoll();
@@ -122,7 +123,7 @@ TEST_F(EdgeRollWindowTest, ApplyDrawsTheStripsOrStartsTheSmoothedEdgeRoll) {
   // Without a selection: nothing but the message.
   ui.Boxes.clear();
   HostClearSelection(doc);
-  Run("click Button4\n");
+  Run("set Features None\nclick Button4\n");
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Select shapes."});
   EXPECT_EQ(doc->UndoSteps(), 2);
 }
