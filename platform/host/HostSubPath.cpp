@@ -28,12 +28,9 @@ void HostSetSubPathClosed(const HostSubPathRef& subPath, int closed) {
 
 void HostAppendLineSegment(const HostSubPathRef& subPath, double x, double y, int appendAtStart) {
   IHostSubPath& sp = HostNeed(subPath, "sub-path");
-  if (appendAtStart == 0)
-    sp.AppendLineSegment(x, y);
-  else if (appendAtStart == -1)
-    sp.PrependLineSegment(x, y);
-  else
-    throw HostError("Unknown place to append a segment: " + std::to_string(appendAtStart) + ".");
+  if (appendAtStart == 0) sp.AppendLineSegment(x, y);
+  else if (appendAtStart == -1) sp.PrependLineSegment(x, y);
+  else throw HostError("Unknown place to append a segment: " + std::to_string(appendAtStart) + ".");
 }
 
 void IHostSubPath::PrependLineSegment(double, double) {

@@ -72,10 +72,8 @@ std::vector<TNodeSimple> SimplifyFlangeEdge(const std::vector<TNodeSimple>& node
   for (size_t d = 2; d < n; ++d) {
     double e = LineDistance(nodes[w], nodes[c], nodes[d]);
     if (e < tolerance) {
-      if (!ChordHolds(nodes, w, d, tolerance))
-        e = kRejected;
-      else
-        c = d;
+      if (!ChordHolds(nodes, w, d, tolerance)) e = kRejected;
+      else c = d;
     }
     if (e >= tolerance || d == n - 1) {
       for (size_t l = w + 1; l < c; ++l) keep[l] = false;
@@ -161,12 +159,10 @@ void TClassicEdgeRoll::DrawEdgeFlangeStrip(int shape, int path) {
     const auto secondToLast = [](const std::vector<TNodeSimple>& v) { return v[v.size() - 2]; };
     double aStart = kPi, aEnd = kPi;
     if (n >= 2) {
-      if (i > 0)
-        aStart = Angle(secondToLast(Edges.Item[static_cast<size_t>(i) - 1].Node), node[0], node[1]);
+      if (i > 0) aStart = Angle(secondToLast(Edges.Item[static_cast<size_t>(i) - 1].Node), node[0], node[1]);
       else if (closed && Edges.Item.back().Node.size() >= 2)
         aStart = Angle(secondToLast(Edges.Item.back().Node), node[0], node[1]);
-      if (!last)
-        aEnd = Angle(node[n - 2], node[n - 1], Edges.Item[static_cast<size_t>(i) + 1].Node[1]);
+      if (!last) aEnd = Angle(node[n - 2], node[n - 1], Edges.Item[static_cast<size_t>(i) + 1].Node[1]);
       else if (closed && Edges.Item.front().Node.size() >= 2)
         aEnd = Angle(node[n - 2], node[n - 1], Edges.Item.front().Node[1]);
     }

@@ -136,10 +136,9 @@ TLabel* Section(TForm* form, TWinControl* parent, const char* name, const char* 
 }  // namespace
 
 TEdgeRoll2Fm::TEdgeRoll2Fm(TComponent* owner) : TForm(owner) {
-  SetDialogFrame(*this, {.name = "EdgeRoll2Fm",
-                         .caption = kZelkCaption,
-                         .clientWidth = kClientWidth,
-                         .clientHeight = kClientHeight});
+  SetDialogFrame(
+      *this,
+      {.name = "EdgeRoll2Fm", .caption = kZelkCaption, .clientWidth = kClientWidth, .clientHeight = kClientHeight});
 
   PageControl1 =
       PlaceControl<TPageControl>(this, this, "PageControl1", 0, 0, kClientWidth, kClientHeight - kButtonStrip);
@@ -175,8 +174,8 @@ TEdgeRoll2Fm::TEdgeRoll2Fm(TComponent* owner) : TForm(owner) {
 
   LabelFlange = Section(this, TabOptions, "LabelFlange", "Flange", 326);
   Label6 = MakeRowLabel(this, TabOptions, "Label6", "Direction", 16, 346, kLabelWidth - 8);
-  FlangeDirection =
-      MakeComboBox(this, TabOptions, "FlangeDirection", kField, 346, kFieldWidth, {"Bottom", "Top", "Both directions"}, 0);
+  FlangeDirection = MakeComboBox(this, TabOptions, "FlangeDirection", kField, 346, kFieldWidth,
+                                 {"Bottom", "Top", "Both directions"}, 0);
   FlangeDirection->Style = TComboBoxStyle::csDropDownList;
   Label7 = MakeRowLabel(this, TabOptions, "Label7", "Depth", 16, 374, kLabelWidth - 8);
   FlangeDepth = Length(this, TabOptions, "FlangeDepth", 374, 0, 1000, 20);
@@ -212,7 +211,9 @@ TEdgeRoll2Fm::TEdgeRoll2Fm(TComponent* owner) : TForm(owner) {
   Button4->SetTag(3);
   ButtonClose = MakeButton(this, this, "ButtonClose", "Close", kClientWidth - 8 - 75, kClientHeight - 30);
 
-  Features->OnDrawItem = [this](TWinControl*, int i, Bitmap& item, TOwnerDrawState st) { FeaturesDrawItem(i, item, st); };
+  Features->OnDrawItem = [this](TWinControl*, int i, Bitmap& item, TOwnerDrawState st) {
+    FeaturesDrawItem(i, item, st);
+  };
   Features->OnChange = [this](TObject* s) { FeaturesChange(s); };
   ecUnits->OnChange = [this](TObject* s) { ecUnitsChange(s); };
   for (TButton* b : {Button2, Button1, Button3, Button4}) b->OnClick = [this](TObject* s) { Button2Click(s); };
@@ -244,7 +245,8 @@ void TEdgeRoll2Fm::FeaturesChange(TObject*) {
   MainDrawRect->SetEnabled(f == 0 || f == 1);
   for (TControl* c : std::initializer_list<TControl*>{MaterialThickness, MaterialMethod1, MaterialMethod2})
     c->SetEnabled(f == 1);
-  for (TControl* c : std::initializer_list<TControl*>{FlangeDirection, FlangeDepth, FlangeTolerance, FlangeIncreaseAngle})
+  for (TControl* c :
+       std::initializer_list<TControl*>{FlangeDirection, FlangeDepth, FlangeTolerance, FlangeIncreaseAngle})
     c->SetEnabled(f == 2);
 }
 

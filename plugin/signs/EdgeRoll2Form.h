@@ -54,7 +54,7 @@ class TEdgeRoll2Fm : public TForm {
   TButton* Button3;  // "Show curve direction", Tag 2
   TLabel* Label10;
   TComboBox* ecUnits;
-  TImage* Image1;  // how the strip is measured
+  TImage* Image1;    // how the strip is measured
   TButton* Button4;  // "Apply", Tag 3
   TButton* ButtonClose;
 

@@ -103,20 +103,17 @@ TSegmentsOrder SplitOutlineIntoEdges(const TZelkOnePath& path, double minAngle) 
 std::string EdgeLegendLine(int32_t index, double length, double aEnd, int32_t units) {
   const char sep = DecimalSeparator();
   std::string text = std::to_string(index) + " -  Length=";
-  if (units == 1)
-    text += FloatToStrFixed(length / 1000, 3, sep) + "M";
-  else if (units == 2)
-    text += FloatToStrFixed(length / 25.4, 2, sep) + "\"";
-  else
-    text += FloatToStrFixed(length, 1, sep) + "mm";
+  if (units == 1) text += FloatToStrFixed(length / 1000, 3, sep) + "M";
+  else if (units == 2) text += FloatToStrFixed(length / 25.4, 2, sep) + "\"";
+  else text += FloatToStrFixed(length, 1, sep) + "mm";
   text += aEnd > 0 ? "  Turn=Right" : " Turn=Left";
   text += "  Angle=" + FloatToStrFixed(std::abs(aEnd * 180 / kPi), 0, sep);
   return text;
 }
 
 std::string EdgeTurnLabel(double aEnd) {
-  return std::string(aEnd > 0 ? "Turn=Right" : "Turn=Left") + "  Angle=" +
-         FloatToStrFixed(std::abs(aEnd * 180 / kPi), 0, DecimalSeparator());
+  return std::string(aEnd > 0 ? "Turn=Right" : "Turn=Left") +
+         "  Angle=" + FloatToStrFixed(std::abs(aEnd * 180 / kPi), 0, DecimalSeparator());
 }
 
 double EdgeThicknessAllowance(double a, double t) {
@@ -198,7 +195,8 @@ void TClassicEdgeRoll::ReadPathPair(const HostSubPathsRef& subPaths, int index, 
     const HostPoint s{HostNodeX(start), HostNodeY(start)};
     const bool outer = IsOuter(subPaths, index, s.X, s.Y);
     const HostShapeRef alone = HostCreateCurveShape(HostActiveLayer(HostApp), HostSubPathAsCurve(sp));
-    const int direction = (p_.ThicknessSide == 1) == outer ? HostContourDirection::Inside : HostContourDirection::Outside;
+    const int direction =
+        (p_.ThicknessSide == 1) == outer ? HostContourDirection::Inside : HostContourDirection::Outside;
     const HostEffectRef contour =
         HostCreateContour(alone, direction, p_.Thickness / 2, 1, 0, Rgb(0, 0, 0), Rgb(0, 0, 0), Rgb(0, 0, 0), 0, 0,
                           HostContourEnd::Square, HostContourCorner::Mitre, 0.0);
@@ -275,8 +273,8 @@ HostShapeRef TClassicEdgeRoll::CreateEdgeNumberMarker(const std::string& text, d
 }
 
 HostShapeRef TClassicEdgeRoll::CreateEdgeLegendText(const std::string& text, double x, double y) {
-  const HostShapeRef legend = HostCreateArtisticText(HostActiveLayer(HostApp), 0, 0, text, 2057, -1, "Arial", 18, 0,
-                                                     0, 0, HostTextAlign::Left);
+  const HostShapeRef legend =
+      HostCreateArtisticText(HostActiveLayer(HostApp), 0, 0, text, 2057, -1, "Arial", 18, 0, 0, 0, HostTextAlign::Left);
   HostConvertToCurves(legend);
   HostSetUniformFill(HostShapeFill(legend), Rgb(0, 100, 0));
   HostSetNoOutline(HostShapeOutline(legend));
@@ -286,8 +284,8 @@ HostShapeRef TClassicEdgeRoll::CreateEdgeLegendText(const std::string& text, dou
 
 void TClassicEdgeRoll::WriteInEdgeLabel(double x, double yb, double aStart) {
   const double d = p_.Depth;
-  const HostShapeRef label = HostCreateArtisticText(HostActiveLayer(HostApp), 0, 0, Label, 2057, -1, "Arial", 18, 0,
-                                                    0, 0, HostTextAlign::Left);
+  const HostShapeRef label = HostCreateArtisticText(HostActiveLayer(HostApp), 0, 0, Label, 2057, -1, "Arial", 18, 0, 0,
+                                                    0, HostTextAlign::Left);
   HostConvertToCurves(label);
   HostSetPosition(label, x, yb + d - 0.1 * d);
   HostShapeSetPoint124(label, HostBoxLeft(label), HostBoxBottom(label));
@@ -334,18 +332,14 @@ void TClassicEdgeRoll::DrawEdgeStrip(int shape, int path) {
     const TNodeSimple& S = first.StartNode();
     const TNodeSimple& SC = first.StartControlNode();
     TNodeSimple P = Mirror(S, SC);
-    if (e.StartSegment > 0)
-      P = m.GetSegment(e.StartSegment - 1).EndControlNode();
-    else if (closed)
-      P = m.GetSegment(n - 1).EndControlNode();
+    if (e.StartSegment > 0) P = m.GetSegment(e.StartSegment - 1).EndControlNode();
+    else if (closed) P = m.GetSegment(n - 1).EndControlNode();
     const double aStart = Angle(P, S, SC);
     const TNodeSimple& E = end.EndNode();
     const TNodeSimple& EC = end.EndControlNode();
     TNodeSimple Q = Mirror(E, EC);
-    if (e.EndSegment < n - 1)
-      Q = m.GetSegment(e.EndSegment + 1).StartControlNode();
-    else if (closed)
-      Q = m.GetSegment(0).StartControlNode();
+    if (e.EndSegment < n - 1) Q = m.GetSegment(e.EndSegment + 1).StartControlNode();
+    else if (closed) Q = m.GetSegment(0).StartControlNode();
     const double aEnd = Angle(EC, E, Q);
 
     if (p_.UseThickness)
@@ -354,8 +348,7 @@ void TClassicEdgeRoll::DrawEdgeStrip(int shape, int path) {
     const double yb = HostBoxBottom(Outline);
     const double left = x0 + total, right = x0 + total + edgeLength;
     HostRangeAdd(Markers, CreateEdgeNumberMarker(std::to_string(i), s, left, yb - s));
-    if (p_.DrawRectangles)
-      HostRangeAdd(Rectangles, HostCreateRectangle(layer, left, yb + D, right, yb));
+    if (p_.DrawRectangles) HostRangeAdd(Rectangles, HostCreateRectangle(layer, left, yb + D, right, yb));
     else if (!last || (!p_.UseThickness && N > 0))
       HostRangeAdd(Lines, HostCreateLineSegment(layer, right, yb, right, yb + D));
     if (last) {
@@ -403,10 +396,8 @@ void TClassicEdgeRoll::DrawAll() {
       const TZelkOnePath& m = Shapes[si][pi];
       if (m.SegmentCount() < 1) continue;
       Edges = SplitOutlineIntoEdges(m, p_.MinAngle);
-      if (p_.Flange)
-        DrawEdgeFlangeStrip(shape, path);
-      else
-        DrawEdgeStrip(shape, path);
+      if (p_.Flange) DrawEdgeFlangeStrip(shape, path);
+      else DrawEdgeStrip(shape, path);
       GroupEdgeStrip();
       const double h = HostRangeGetHeight(PathGroup);
       NextY = NextY - h - (SelTop - SelBottom) / 5;

@@ -23,20 +23,20 @@ namespace zelk {
 // The values of the edge-roll window that the strips are drawn with,
 // lengths in millimetres, angles in degrees.
 struct TEdgeRollParams {
-  double Depth = 90;            // D, the strip's height
-  double Overlap = 0;           // N, extra strip length at the end
-  bool DrawRectangles = false;  // one rectangle per edge instead of separator lines
-  double MinAngle = 30;         // a joint deflecting more than this is a corner
-  bool UseThickness = false;    // measure along the contour at half the thickness
-  double Thickness = 10;        // t
-  int32_t ThicknessSide = 1;    // 1 "Under face (a)", 2 "Around face (b)"
-  bool Flange = false;          // strips with flange tabs
-  int32_t FlangeDirection = 0;  // 0 "Bottom", 1 "Top", 2 "Both directions"
-  double FlangeDepth = 20;      // FD, the tabs' height
+  double Depth = 90;               // D, the strip's height
+  double Overlap = 0;              // N, extra strip length at the end
+  bool DrawRectangles = false;     // one rectangle per edge instead of separator lines
+  double MinAngle = 30;            // a joint deflecting more than this is a corner
+  bool UseThickness = false;       // measure along the contour at half the thickness
+  double Thickness = 10;           // t
+  int32_t ThicknessSide = 1;       // 1 "Under face (a)", 2 "Around face (b)"
+  bool Flange = false;             // strips with flange tabs
+  int32_t FlangeDirection = 0;     // 0 "Bottom", 1 "Top", 2 "Both directions"
+  double FlangeDepth = 20;         // FD, the tabs' height
   double FlangeIncreaseAngle = 0;  // taken off every bend angle
-  double FlangeTolerance = 1;   // largest distance of a flattened point from its piece
-  int32_t LegendMode = 0;       // 0 "Over right", 1 "Over right and in edge"
-  int32_t Units = 0;            // the legend's lengths: 0 mm, 1 M, 2 inch
+  double FlangeTolerance = 1;      // largest distance of a flattened point from its piece
+  int32_t LegendMode = 0;          // 0 "Over right", 1 "Over right and in edge"
+  int32_t Units = 0;               // the legend's lengths: 0 mm, 1 M, 2 inch
 };
 
 // One edge of a measured path: its first and last segment (0-based) and,

@@ -99,12 +99,9 @@ void ApplyEdgeRollCurveTool(uint8_t mode) {
   for (const HostShapeRef& shape : shapes) {
     if (HostShapeType(shape) != HostShapeKind::Curve) continue;
     const HostCurveRef curve = HostShapeCurve(shape);
-    if (mode == ermSetFirstPoint)
-      SetFirstPoints(curve);
-    else if (mode == ermChangeDirection)
-      ReverseClosedSubPaths(curve);
-    else if (mode == ermShowDirection)
-      AddDirectionArrows(curve, arrows);
+    if (mode == ermSetFirstPoint) SetFirstPoints(curve);
+    else if (mode == ermChangeDirection) ReverseClosedSubPaths(curve);
+    else if (mode == ermShowDirection) AddDirectionArrows(curve, arrows);
   }
   if (arrows && HostSubPathsCount(HostCurveSubPaths(arrows)) > 0) {
     const HostShapeRef shape = HostCreateCurveShape(HostActiveLayer(HostApp), arrows);

@@ -12,10 +12,10 @@ namespace zelk {
 
 // The commands of the edge-roll window.
 enum TEdgeRollMode : uint8_t {
-  ermSetFirstPoint = 0,   // the selected node starts its closed sub-path
-  ermChangeDirection = 1, // closed sub-paths reversed
-  ermShowDirection = 2,   // red arrows along the start of every sub-path
-  ermClassicEdgeRoll = 3, // the strips
+  ermSetFirstPoint = 0,    // the selected node starts its closed sub-path
+  ermChangeDirection = 1,  // closed sub-paths reversed
+  ermShowDirection = 2,    // red arrows along the start of every sub-path
+  ermClassicEdgeRoll = 3,  // the strips
 };
 
 // Shown modally, it runs the command once when it is first active and

@@ -127,7 +127,7 @@ TEST(EdgeRollFlangeTest, EdgesThinToPiecesWithinTheTolerance) {
   EXPECT_EQ(pieces.back().Y, arc.back().Y);
   ExpectWithinPieces(arc, pieces, 1);
   // A short last piece takes over part of a long one before it.
-  const std::vector<TNodeSimple> hooked = {{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}, {50, 0}, {60, 0},
+  const std::vector<TNodeSimple> hooked = {{0, 0},  {10, 0}, {20, 0}, {30, 0},  {40, 0},   {50, 0},  {60, 0},
                                            {70, 0}, {80, 0}, {90, 0}, {100, 0}, {100, 10}, {100, 20}};
   const std::vector<TNodeSimple> balanced = SimplifyFlangeEdge(hooked, 1);
   ASSERT_EQ(balanced.size(), 3u);
@@ -190,12 +190,9 @@ class EdgeRollRunTest : public test::StandinHostFixture {
       p.outline = members.at(0);
       for (size_t k = 1; k < members.size(); ++k) {
         const StandinShapePtr& m = members[k];
-        if (Leaves(m, HostShapeKind::Ellipse) > 0)
-          p.markers = m;
-        else if (AllOpen(m))
-          p.lines = m;
-        else
-          p.rectangles = m;
+        if (Leaves(m, HostShapeKind::Ellipse) > 0) p.markers = m;
+        else if (AllOpen(m)) p.lines = m;
+        else p.rectangles = m;
       }
       out.push_back(p);
     }
@@ -236,7 +233,8 @@ class EdgeRollRunTest : public test::StandinHostFixture {
 // A rectangle 100 x 50 with its lower left corner at (20, 30), drawn
 // clockwise (Y up) from there, or the other way round.
 const char* kClockwise = R"(<path d="M 20 70 L 20 20 L 120 20 L 120 70 Z" zelk:name="R" fill="none" stroke="#000"/>)";
-const char* kCounterClockwise = R"(<path d="M 20 70 L 120 70 L 120 20 L 20 20 Z" zelk:name="R" fill="none" stroke="#000"/>)";
+const char* kCounterClockwise =
+    R"(<path d="M 20 70 L 120 70 L 120 20 L 20 20 Z" zelk:name="R" fill="none" stroke="#000"/>)";
 
 TEST_F(EdgeRollRunTest, ARectangleGivesFourNumberedEdgesInAStripBelowIt) {
   struct Case {
@@ -294,7 +292,8 @@ TEST_F(EdgeRollRunTest, ARectangleGivesFourNumberedEdgesInAStripBelowIt) {
 
 TEST_F(EdgeRollRunTest, ShapesThatAreNoCurvesAreReadAsCurvesAndLeftAsTheyWere) {
   // A circle of radius 25 (an ellipse shape) and a rectangle shape.
-  OpenAll(R"(<circle cx="50" cy="50" r="25" zelk:name="C"/><rect x="100" y="20" width="80" height="40" zelk:name="B"/>)");
+  OpenAll(
+      R"(<circle cx="50" cy="50" r="25" zelk:name="C"/><rect x="100" y="20" width="80" height="40" zelk:name="B"/>)");
   const std::string before = Svg();
   TEdgeRollParams p;
   const TEdgeRollResult result = RunClassicEdgeRoll(p);
@@ -365,9 +364,9 @@ TEST_F(EdgeRollRunTest, TheOverlapLengthensTheStripUnlessThicknessIsMeasured) {
     double stripLength;
   };
   const Case cases[] = {
-      {"outline", false, false, 1, 4, 320},       // a red line where the overlap starts
-      {"rectangles", true, false, 5, 0, 320},     // one per edge and the overlap's
-      {"thickness", false, true, 1, 3, 300},      // 90 x 40 inside, 5 a corner
+      {"outline", false, false, 1, 4, 320},    // a red line where the overlap starts
+      {"rectangles", true, false, 5, 0, 320},  // one per edge and the overlap's
+      {"thickness", false, true, 1, 3, 300},   // 90 x 40 inside, 5 a corner
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -417,8 +416,8 @@ TEST_F(EdgeRollRunTest, InEdgeLabelsShowEachTurnInItsColour) {
 // The flange strip's outline: its nodes, Y up, in millimetres.
 std::vector<standin::Pt> FlangeNodes(const StandinShapePtr& rectangles) {
   std::vector<standin::Pt> out;
-  const StandinShapePtr shape = rectangles->State().Type == HostShapeKind::Group ? rectangles->State().Members.at(0)
-                                                                                 : rectangles;
+  const StandinShapePtr shape =
+      rectangles->State().Type == HostShapeKind::Group ? rectangles->State().Members.at(0) : rectangles;
   for (const standin::NodeData& n : shape->State().Curve.SubPaths.at(0).Nodes) out.push_back({n.X, n.Y});
   return out;
 }
@@ -448,8 +447,8 @@ TEST_F(EdgeRollRunTest, FlangeTabsAreCutAtTheBends) {
 TEST_F(EdgeRollRunTest, FlangeOnTopLeavesTheBottomStraightAndFlatBendsCutUpright) {
   // An open line bending by 2 degrees half way: one edge of two pieces.
   const double a = 2 * kPi / 180;
-  const std::string d = "M 20 50 L 70 50 L " + std::to_string(70 + 50 * std::cos(a)) + " " +
-                        std::to_string(50 - 50 * std::sin(a));
+  const std::string d =
+      "M 20 50 L 70 50 L " + std::to_string(70 + 50 * std::cos(a)) + " " + std::to_string(50 - 50 * std::sin(a));
   OpenAll("<path d=\"" + d + "\" zelk:name=\"Bend\" fill=\"none\" stroke=\"#000\"/>");
   TEdgeRollParams p;
   p.Flange = true;

@@ -20,7 +20,8 @@ namespace {
 
 // Two closed squares and an open line in one curve, clockwise (Y up); node
 // 3 of the curve (the first square's third node) selected.
-const char* kCurves = R"(<path d="M 10 90 L 10 50 L 50 50 L 50 90 Z M 60 90 L 60 50 L 100 50 L 100 90 Z M 110 90 L 150 50" zelk:name="P" zelk:selected-nodes="3" fill="none" stroke="#000"/>)";
+const char* kCurves =
+    R"(<path d="M 10 90 L 10 50 L 50 50 L 50 90 Z M 60 90 L 60 50 L 100 50 L 100 90 Z M 110 90 L 150 50" zelk:name="P" zelk:selected-nodes="3" fill="none" stroke="#000"/>)";
 
 class EdgeRollWindowTest : public test::StandinHostFixture {
  protected:
