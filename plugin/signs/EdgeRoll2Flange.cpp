@@ -184,21 +184,21 @@ void TClassicEdgeRoll::DrawEdgeFlangeStrip(int shape, int path) {
 
     HostRangeAdd(Markers, CreateEdgeNumberMarker(std::to_string(i), s, x0 + total, yb - s));
     const double right = x0 + total + edgeLength;
-    if (!last || N > 0) HostRangeAdd(Lines, HostCreateLineSegment(layer, right, yb, right, yb + D));
+    if (!last || N > 0) HostRangeAdd(Lines, Made(HostCreateLineSegment(layer, right, yb, right, yb + D)));
     FinishEdgeText(i, edgeLength, aStart, aEnd, x0 + total, yb);
     total += edgeLength;
   }
 
   HostRangeAdd(Markers, CreateEdgeLegendText(Legend, x0 + total + 100, yb));
-  if (bottom) HostRangeAdd(Lines, HostCreateLineSegment(layer, x0, yb, x0 + total, yb));
-  if (top) HostRangeAdd(Lines, HostCreateLineSegment(layer, x0, yb + D, x0 + total, yb + D));
+  if (bottom) HostRangeAdd(Lines, Made(HostCreateLineSegment(layer, x0, yb, x0 + total, yb)));
+  if (top) HostRangeAdd(Lines, Made(HostCreateLineSegment(layer, x0, yb + D, x0 + total, yb + D)));
   if (N > 0 || direction == 1) {
     total += N;
     atEnd(x0 + total, yb);
   }
   atEnd(x0 + total, yb + D);
   HostSetSubPathClosed(strip, -1);
-  HostRangeAdd(Rectangles, HostCreateCurveShape(layer, curve));
+  HostRangeAdd(Rectangles, Made(HostCreateCurveShape(layer, curve)));
 }
 
 }  // namespace zelk

@@ -235,8 +235,10 @@ void TClassicEdgeRoll::ReadPathPair(const HostSubPathsRef& subPaths, int index, 
 HostShapeRef TClassicEdgeRoll::CreateEdgeOutlineShape(int shape, int path) {
   HostSetReferencePoint(HostActiveDocument(HostApp), HostRefPoint::BottomLeft);
   const std::vector<TZelkOnePath>& paths = Shapes[static_cast<size_t>(shape)];
-  const HostShapeRef outline = paths[static_cast<size_t>(path)].CreateShapeInDocument();
+  const HostShapeRef outline = Made(paths[static_cast<size_t>(path)].CreateShapeInDocument());
   if (!outline) throw HostError("An outline without segments cannot be copied.");
+  // The path group holds the copy first of all.
+  HostRangeAdd(PathGroup, outline);
   HostSetNoFill(HostShapeFill(outline));
   const HostOutlineRef pen = HostShapeOutline(outline);
   HostSetOutlineWidth(pen, 0.001);
@@ -247,7 +249,7 @@ HostShapeRef TClassicEdgeRoll::CreateEdgeOutlineShape(int shape, int path) {
 
 HostShapeRef TClassicEdgeRoll::CreateEdgeNumberMarker(const std::string& text, double size, double x, double y) {
   const HostLayerRef layer = HostActiveLayer(HostApp);
-  const HostShapeRef circle = HostCreateEllipse2(layer, x, y, size / 2, size / 2, 0, 360, 0);
+  const HostShapeRef circle = Made(HostCreateEllipse2(layer, x, y, size / 2, size / 2, 0, 360, 0));
   HostSetNoFill(HostShapeFill(circle));
   HostSetUniformFill(HostShapeFill(circle), Rgb(255, 255, 255));
   const HostOutlineRef pen = HostShapeOutline(circle);
@@ -256,7 +258,7 @@ HostShapeRef TClassicEdgeRoll::CreateEdgeNumberMarker(const std::string& text, d
   HostSetOutlineWidth(pen, size / 100);
 
   const HostShapeRef number =
-      HostCreateArtisticText(layer, 0, 0, text, 2057, -1, "Arial", 500, 0, 0, 0, HostTextAlign::Left);
+      Made(HostCreateArtisticText(layer, 0, 0, text, 2057, -1, "Arial", 500, 0, 0, 0, HostTextAlign::Left));
   HostConvertToCurves(number);
   HostSetUniformFill(HostShapeFill(number), Rgb(0, 100, 0));
   HostSetNoOutline(HostShapeOutline(number));
@@ -269,12 +271,12 @@ HostShapeRef TClassicEdgeRoll::CreateEdgeNumberMarker(const std::string& text, d
   const HostShapeRangeRef marker = HostCreateShapeRange(HostApp);
   HostRangeAdd(marker, circle);
   HostRangeAdd(marker, number);
-  return HostRangeGroup(marker);
+  return Made(HostRangeGroup(marker));
 }
 
 HostShapeRef TClassicEdgeRoll::CreateEdgeLegendText(const std::string& text, double x, double y) {
-  const HostShapeRef legend =
-      HostCreateArtisticText(HostActiveLayer(HostApp), 0, 0, text, 2057, -1, "Arial", 18, 0, 0, 0, HostTextAlign::Left);
+  const HostShapeRef legend = Made(HostCreateArtisticText(HostActiveLayer(HostApp), 0, 0, text, 2057, -1, "Arial", 18,
+                                                          0, 0, 0, HostTextAlign::Left));
   HostConvertToCurves(legend);
   HostSetUniformFill(HostShapeFill(legend), Rgb(0, 100, 0));
   HostSetNoOutline(HostShapeOutline(legend));
@@ -284,8 +286,8 @@ HostShapeRef TClassicEdgeRoll::CreateEdgeLegendText(const std::string& text, dou
 
 void TClassicEdgeRoll::WriteInEdgeLabel(double x, double yb, double aStart) {
   const double d = p_.Depth;
-  const HostShapeRef label = HostCreateArtisticText(HostActiveLayer(HostApp), 0, 0, Label, 2057, -1, "Arial", 18, 0, 0,
-                                                    0, HostTextAlign::Left);
+  const HostShapeRef label = Made(HostCreateArtisticText(HostActiveLayer(HostApp), 0, 0, Label, 2057, -1, "Arial", 18,
+                                                         0, 0, 0, HostTextAlign::Left));
   HostConvertToCurves(label);
   HostSetPosition(label, x, yb + d - 0.1 * d);
   HostShapeSetPoint124(label, HostBoxLeft(label), HostBoxBottom(label));
@@ -348,14 +350,14 @@ void TClassicEdgeRoll::DrawEdgeStrip(int shape, int path) {
     const double yb = HostBoxBottom(Outline);
     const double left = x0 + total, right = x0 + total + edgeLength;
     HostRangeAdd(Markers, CreateEdgeNumberMarker(std::to_string(i), s, left, yb - s));
-    if (p_.DrawRectangles) HostRangeAdd(Rectangles, HostCreateRectangle(layer, left, yb + D, right, yb));
+    if (p_.DrawRectangles) HostRangeAdd(Rectangles, Made(HostCreateRectangle(layer, left, yb + D, right, yb)));
     else if (!last || (!p_.UseThickness && N > 0))
-      HostRangeAdd(Lines, HostCreateLineSegment(layer, right, yb, right, yb + D));
+      HostRangeAdd(Lines, Made(HostCreateLineSegment(layer, right, yb, right, yb + D)));
     if (last) {
       if (p_.DrawRectangles && !p_.UseThickness && N > 0)
-        HostRangeAdd(Rectangles, HostCreateRectangle(layer, right, yb + D, right + N, yb));
+        HostRangeAdd(Rectangles, Made(HostCreateRectangle(layer, right, yb + D, right + N, yb)));
       if (!p_.DrawRectangles)
-        HostRangeAdd(Rectangles, HostCreateRectangle(layer, x0, yb + D, right + (p_.UseThickness ? 0 : N), yb));
+        HostRangeAdd(Rectangles, Made(HostCreateRectangle(layer, x0, yb + D, right + (p_.UseThickness ? 0 : N), yb)));
     }
     FinishEdgeText(i, edgeLength, aStart, aEnd, left, yb);
     total += edgeLength;
@@ -366,17 +368,31 @@ void TClassicEdgeRoll::DrawEdgeStrip(int shape, int path) {
 void TClassicEdgeRoll::GroupEdgeStrip() {
   // A strip of one edge without an overlap has no separator lines: an
   // empty range makes no group.
-  if (HostRangeCount(Markers) > 0) HostRangeAdd(PathGroup, HostRangeGroup(Markers));
+  if (HostRangeCount(Markers) > 0) HostRangeAdd(PathGroup, Made(HostRangeGroup(Markers)));
   const auto add = [&](const HostShapeRangeRef& range, int r, int g, int b) {
     if (HostRangeCount(range) == 0) return;
-    const HostShapeRef group = HostRangeGroup(range);
+    const HostShapeRef group = Made(HostRangeGroup(range));
     HostSetNoFill(HostShapeFill(group));
     HostSetOutlineColor(HostShapeOutline(group), Rgb(r, g, b));
     HostRangeAdd(PathGroup, group);
   };
   add(Rectangles, 0, 0, 0);
   add(Lines, 255, 0, 0);
-  HostRangeGroup(PathGroup);
+  Made(HostRangeGroup(PathGroup));
+}
+
+void TClassicEdgeRoll::DropUnfinishedStrip() noexcept {
+  // The groups were made last: deleting them first takes their members.
+  for (auto made = MadeShapes.rbegin(); made != MadeShapes.rend(); ++made) {
+    try {
+      HostDeleteShape(*made);
+    } catch (const HostError&) {
+      // Gone with its group already, or what cannot be deleted stays in
+      // the run's undo step; the failure that ended the run is the one to
+      // tell.
+    }
+  }
+  MadeShapes.clear();
 }
 
 void TClassicEdgeRoll::DrawAll() {
@@ -384,26 +400,35 @@ void TClassicEdgeRoll::DrawAll() {
     const int shape = static_cast<int>(si);
     for (size_t pi = 0; pi < Shapes[si].size(); ++pi) {
       const int path = static_cast<int>(pi);
-      if (pi % 2 == 0) {
-        PathGroup = HostCreateShapeRange(HostApp);
-        Markers = HostCreateShapeRange(HostApp);
-        Rectangles = HostCreateShapeRange(HostApp);
-        Lines = HostCreateShapeRange(HostApp);
-        Outline = CreateEdgeOutlineShape(shape, path);
-        HostRangeAdd(PathGroup, Outline);
-        continue;
+      try {
+        if (pi % 2 == 0) {
+          PathGroup = HostCreateShapeRange(HostApp);
+          Markers = HostCreateShapeRange(HostApp);
+          Rectangles = HostCreateShapeRange(HostApp);
+          Lines = HostCreateShapeRange(HostApp);
+          MadeShapes.clear();
+          Outline = CreateEdgeOutlineShape(shape, path);
+          continue;
+        }
+        const TZelkOnePath& m = Shapes[si][pi];
+        if (m.SegmentCount() < 1) continue;
+        Edges = SplitOutlineIntoEdges(m, p_.MinAngle);
+        if (p_.Flange) DrawEdgeFlangeStrip(shape, path);
+        else DrawEdgeStrip(shape, path);
+        GroupEdgeStrip();
+        const double h = HostRangeGetHeight(PathGroup);
+        NextY = NextY - h - (SelTop - SelBottom) / 5;
+        HostRangeSetPosition(PathGroup, SelLeft, NextY);
+      } catch (const std::exception&) {
+        // The strips placed so far stay; a strip the failure cut short
+        // would lie half drawn over its outline.
+        DropUnfinishedStrip();
+        throw;
       }
-      const TZelkOnePath& m = Shapes[si][pi];
-      if (m.SegmentCount() < 1) continue;
-      Edges = SplitOutlineIntoEdges(m, p_.MinAngle);
-      if (p_.Flange) DrawEdgeFlangeStrip(shape, path);
-      else DrawEdgeStrip(shape, path);
-      GroupEdgeStrip();
-      const double h = HostRangeGetHeight(PathGroup);
-      NextY = NextY - h - (SelTop - SelBottom) / 5;
-      HostRangeSetPosition(PathGroup, SelLeft, NextY);
-      ++Result.Strips;
-      Result.Legends.push_back(Legend);
+      if (pi % 2 == 1) {
+        ++Result.Strips;
+        Result.Legends.push_back(Legend);
+      }
     }
   }
 }

@@ -27,7 +27,7 @@ class TClassicEdgeRoll {
   void DrawEdgeStrip(int shape, int path);
   void DrawEdgeFlangeStrip(int shape, int path);
   // A copy of the outline path, outlined by its orientation: blue outer,
-  // red hole, black not oriented.
+  // red hole, black not oriented; it goes into the path group.
   HostShapeRef CreateEdgeOutlineShape(int shape, int path);
   // A white circle of the size with the number centred in it, grouped.
   HostShapeRef CreateEdgeNumberMarker(const std::string& text, double size, double x, double y);
@@ -55,6 +55,15 @@ class TClassicEdgeRoll {
   // the legend goes into the edges too, and the next edge's turn.
   void FinishEdgeText(int32_t index, double edgeLength, double aStart, double aEnd, double x, double yb);
   void WriteInEdgeLabel(double x, double yb, double aStart);
+  // Notes a shape made for the strip being drawn, and answers it.
+  HostShapeRef Made(HostShapeRef shape) {
+    MadeShapes.push_back(shape);
+    return shape;
+  }
+  // Deletes the shapes made for the strip being drawn (best effort).
+  void DropUnfinishedStrip() noexcept;
+
+  std::vector<HostShapeRef> MadeShapes;
 
   TEdgeRollParams p_;
 };

@@ -503,6 +503,10 @@ TEST_F(EdgeRollRunTest, AHostFailureKeepsTheStripsDrawnAndSaysWhy) {
     // cannot be read, a contour that does not come out); any other is told.
     if (result.Strips == 2 && failure.empty()) continue;
     if (doc->CommandGroupDepth() > 0 || app->Optimization()) continue;  // closing the step failed
+    // Whole strips only: the one the failure cut short is gone.
+    const auto shapes = doc->TopLevelShapes();
+    for (size_t i = static_cast<size_t>(before_); i < shapes.size(); ++i)
+      EXPECT_EQ(shapes[i]->State().Type, HostShapeKind::Group) << i;
     HostSetDocumentUnit(doc, HostUnit::Inch);
     // What was drawn is one step: taking it back gives the drawing again.
     if (doc->UndoSteps() > 0 && doc->UndoStepName(0) == "edge") HostUndo(doc, 1);

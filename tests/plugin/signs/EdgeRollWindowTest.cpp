@@ -13,6 +13,7 @@
 #include "plugin/core/Options.h"
 #include "plugin/core/ZelkMainForm.h"
 #include "plugin/signs/EdgeRoll2Form.h"
+#include "support/HostFakes.h"
 #include "support/StandinHostFixture.h"
 
 namespace zelk {
@@ -127,6 +128,33 @@ TEST_F(EdgeRollWindowTest, ApplyDrawsTheStripsOrStartsTheSmoothedEdgeRoll) {
   Run("set Features None\nclick Button4\n");
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Select shapes."});
   EXPECT_EQ(doc->UndoSteps(), 2);
+}
+
+TEST_F(EdgeRollWindowTest, AFailureWhileDrawingIsToldAndKeepsTheStripsDrawn) {
+  OpenCurves();
+  RunEdgeRoll();
+  int calls = 0;
+  {
+    test::HostFailsAtCall count(1 << 30);
+    Run("click Button4\n");
+    calls = count.Calls();
+  }
+  ASSERT_TRUE(ui.Boxes.empty());
+  // The host fails while the strips are drawn: those placed stay, as one
+  // step, the one cut short goes, and the user learns why.
+  OpenCurves();
+  {
+    test::HostFailsAtCall fail(calls * 3 / 4);
+    Run("click Button4\n");
+    ASSERT_TRUE(fail.Failed());
+  }
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Unable to proceed.\nThe host failed."});
+  EXPECT_EQ(doc->UndoSteps(), 1);
+  EXPECT_EQ(doc->UndoStepName(0), "edge");
+  const auto shapes = doc->TopLevelShapes();
+  EXPECT_GE(shapes.size(), 2u);
+  EXPECT_LT(shapes.size(), 4u);
+  for (size_t i = 1; i < shapes.size(); ++i) EXPECT_EQ(shapes[i]->State().Type, HostShapeKind::Group) << i;
 }
 
 TEST_F(EdgeRollWindowTest, CurveToolsPrepareClosedOutlinesOnly) {
