@@ -20,7 +20,6 @@ bool IHostNode::Selected() { throw HostError("The host keeps no selected nodes."
 HostNodeRangeRef IHostNode::AsRange() { throw HostError("The host has no node ranges."); }
 
 void HostBreakAtNode(const HostNodeRef& node) { Need(node).BreakApart(); }
-void HostNodeOp22(const HostNodeRef& node) { Need(node).BreakApart(); }
 void HostNodeGetPosition(const HostNodeRef& node, double& x, double& y) {
   const HostPoint p = Need(node).Position();
   x = p.X;

@@ -28,12 +28,6 @@ HostCrossPointsRef HostSegmentIntersections(const HostSegmentRef& segment, const
   return Need(segment).Intersections(other);
 }
 
-HostNodeRef HostSegmentAddNode(const HostSegmentRef& segment, double offset, int kind) {
-  IHostSegment& s = Need(segment);
-  if (kind != 2) throw HostError("Only Bezier parameters are supported for new nodes.");
-  if (!(offset >= 0 && offset <= 1)) throw HostError("A new node lies on its segment (0 <= t <= 1).");
-  return s.AddNodeAt(offset);
-}
 void IHostSegment::SetStartControl(double, double) { throw HostError("The host cannot move control points."); }
 void IHostSegment::SetEndControl(double, double) { throw HostError("The host cannot move control points."); }
 namespace {

@@ -28,25 +28,16 @@ void HostSetSubPathClosed(const HostSubPathRef& subPath, int closed) {
 
 void HostAppendLineSegment(const HostSubPathRef& subPath, double x, double y, int appendAtStart) {
   IHostSubPath& sp = HostNeed(subPath, "sub-path");
-  if (appendAtStart == 0) sp.AppendLineSegment(x, y);
-  else if (appendAtStart == -1) sp.PrependLineSegment(x, y);
-  else throw HostError("Unknown place to append a segment: " + std::to_string(appendAtStart) + ".");
+  if (appendAtStart != 0) sp.PrependLineSegment(x, y);
+  else sp.AppendLineSegment(x, y);
 }
-
-void IHostSubPath::PrependLineSegment(double, double) {
-  throw HostError("The host cannot put segments before a sub-path's start.");
-}
-
-void IHostSubPath::Reverse() { throw HostError("The host cannot reverse sub-paths."); }
-
-void HostSubPathOp22(const HostSubPathRef& subPath) { HostNeed(subPath, "sub-path").Reverse(); }
 
 void HostAppendCurveSegment(const HostSubPathRef& subPath, double x, double y,
                             double startControlX, double startControlY, double endControlX,
                             double endControlY, int appendAtStart) {
-  if (appendAtStart != 0) throw HostError("Appending at the start of a sub-path is not supported.");
-  HostNeed(subPath, "sub-path")
-      .AppendCurveSegment(x, y, startControlX, startControlY, endControlX, endControlY);
+  IHostSubPath& sp = HostNeed(subPath, "sub-path");
+  if (appendAtStart != 0) sp.PrependCurveSegment(x, y, startControlX, startControlY, endControlX, endControlY);
+  else sp.AppendCurveSegment(x, y, startControlX, startControlY, endControlX, endControlY);
 }
 
 double HostSubPathLength(const HostSubPathRef& subPath) {

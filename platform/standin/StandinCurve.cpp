@@ -153,17 +153,6 @@ void StandinSubPath::AppendLineSegment(double x, double y) {
   Change([&](SubPathData& sp) { sp.AppendLine(mx, my); });
 }
 
-void StandinSubPath::PrependLineSegment(double x, double y) {
-  if (Read().Closed) throw HostError("Cannot put a segment before the start of a closed sub-path.");
-  const double mx = curve_->ToMM(x), my = curve_->ToMM(y);
-  Change([&](SubPathData& sp) { sp.PrependLine(mx, my); });
-}
-
-void StandinSubPath::Reverse() {
-  Read();
-  Change([](SubPathData& sp) { sp.Reverse(); });
-}
-
 void StandinSubPath::AppendCurveSegment(double x, double y, double startControlX,
                                         double startControlY, double endControlX,
                                         double endControlY) {
@@ -245,7 +234,7 @@ const SubPathData& StandinSegment::Read() const {
 }
 
 HostPoint StandinSegment::Out(standin::Pt p) const {
-  const StandinCurve& c = *subPath_->Curve();
+  const StandinCurve& c = *subPath_->OwnCurve();
   return {c.FromMM(p.X), c.FromMM(p.Y)};
 }
 
@@ -263,7 +252,7 @@ HostNodeRef StandinSegment::EndNode() {
 HostPoint StandinSegment::StartControl() { return Out(Read().StartControl(index_)); }
 HostPoint StandinSegment::EndControl() { return Out(Read().EndControl(index_)); }
 
-double StandinSegment::Length() { return subPath_->Curve()->FromMM(Read().SegmentLength(index_)); }
+double StandinSegment::Length() { return subPath_->OwnCurve()->FromMM(Read().SegmentLength(index_)); }
 
 void StandinSegment::SetType(int type) { subPath_->SetSegmentType(index_, type); }
 
@@ -275,7 +264,7 @@ const standin::NodeData& StandinNode::Read() const {
 
 HostPoint StandinNode::Position() {
   const standin::NodeData& n = Read();
-  const StandinCurve& c = *subPath_->Curve();
+  const StandinCurve& c = *subPath_->OwnCurve();
   return {c.FromMM(n.X), c.FromMM(n.Y)};
 }
 

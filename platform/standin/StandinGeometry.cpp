@@ -101,12 +101,6 @@ void SubPathData::AppendCurve(double x, double y, double sx, double sy, double e
   Segments.push_back({kCurveSegment, sx, sy, ex, ey});
 }
 
-void SubPathData::PrependLine(double x, double y) {
-  if (Closed) throw HostError("Cannot put a segment before the start of a closed sub-path.");
-  Nodes.insert(Nodes.begin(), {x, y, kCuspNode});
-  Segments.insert(Segments.begin(), {kLineSegment, 0, 0, 0, 0});
-}
-
 void SubPathData::Reverse() {
   const size_t n = Segments.size();
   std::vector<SegmentData> segments(n);

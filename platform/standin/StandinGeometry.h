@@ -77,8 +77,6 @@ struct SubPathData {
   // Appending needs an open sub-path (throws HostError otherwise).
   void AppendLine(double x, double y);
   void AppendCurve(double x, double y, double sx, double sy, double ex, double ey);
-  // A line from (x, y) to the first node, put before the first segment.
-  void PrependLine(double x, double y);
   // Closing merges a last node that lies on the first one, or adds a line
   // back to it; opening splits the first node. Throws HostError when a
   // sub-path without segments is closed.

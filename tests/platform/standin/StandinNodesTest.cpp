@@ -161,10 +161,9 @@ TEST_F(StandinNodesTest, OneSubPathReversedBrokenOrGrownAtItsStart) {
   const HostSubPathRef open = HostCreateSubPath(c, 5, 5);
   HostAppendLineSegment(open, 6, 5, 0);
   HostAppendLineSegment(open, 4, 5, -1);
-  HostAppendLineSegment(open, 4, 6, -1);
+  HostAppendLineSegment(open, 4, 6, 1);
   EXPECT_EQ(XY(open), (XYs{{4, 6}, {4, 5}, {5, 5}, {6, 5}}));
   EXPECT_THROW(HostAppendLineSegment(Sub(s, 1), 0, 0, -1), HostError);
-  EXPECT_THROW(HostAppendLineSegment(open, 0, 0, 1), HostError);
 }
 
 TEST_F(StandinNodesTest, TheNearestNodeWithinTheToleranceIsFound) {
