@@ -80,11 +80,4 @@ HostShapeRangeRef HostRangeSubRange(const HostShapeRangeRef& range) {
   return r.SubRange(1, r.Count() - 1);
 }
 void HostRangeOp20(const HostShapeRangeRef& range) { Need(range).DeleteShapes(); }
-void HostRangeSetPosition(const HostShapeRangeRef& range, double x, double y) {
-  IHostShapeRange& r = Need(range);
-  double px = 0, py = 0;
-  r.GetPosition(px, py);
-  for (int i = 1, n = r.Count(); i <= n; ++i) HostMoveShape(r.Item(i), x - px, y - py);
-}
-
 }  // namespace zelk
