@@ -20,6 +20,11 @@ bool IHostNode::Selected() { throw HostError("The host keeps no selected nodes."
 HostNodeRangeRef IHostNode::AsRange() { throw HostError("The host has no node ranges."); }
 
 void HostBreakAtNode(const HostNodeRef& node) { Need(node).BreakApart(); }
+void HostNodeGetPosition(const HostNodeRef& node, double& x, double& y) {
+  const HostPoint p = Need(node).Position();
+  x = p.X;
+  y = p.Y;
+}
 void HostNodeSetPosition(const HostNodeRef& node, double x, double y) { Need(node).SetPosition(x, y); }
 void HostSetNodeX(const HostNodeRef& node, double x) {
   IHostNode& n = Need(node);

@@ -95,6 +95,8 @@ double HostNodeY(const HostNodeRef& node);
 int HostNodeType(const HostNodeRef& node);
 void HostSetNodeType(const HostNodeRef& node, int type);
 void HostBreakAtNode(const HostNodeRef& node);
+// The node's position in the document unit.
+void HostNodeGetPosition(const HostNodeRef& node, double& x, double& y);
 void HostNodeSetPosition(const HostNodeRef& node, double x, double y);
 // One coordinate of the node (HostNodeSetPosition), the other kept.
 void HostSetNodeX(const HostNodeRef& node, double x);

@@ -51,7 +51,8 @@ class IHostArrowHeads {
  public:
   virtual ~IHostArrowHeads() = default;
   virtual int Count() = 0;
-  virtual HostArrowHeadRef Item(int index) = 0;  // 1-based; throws out of range
+  // 1-based; item 0 is no arrow head (a plain end); throws out of range.
+  virtual HostArrowHeadRef Item(int index) = 0;
 };
 
 void HostSetOutlineWidth(const HostOutlineRef& outline, double width);

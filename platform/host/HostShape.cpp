@@ -248,4 +248,12 @@ HostShapeRef HostCombineSelection(const HostShapeRef& selection) { return Need(s
 HostShapeRef IHostShape::JoinSelectionInOrder() { throw HostError("Only the selection can be joined this way."); }
 HostShapeRef HostShapeFirstChild(const HostShapeRef& selection) { return Need(selection).JoinSelectionInOrder(); }
 
+void HostShapeOp98(const HostShapeRef& shape, const HostShapeRef& container, int) {
+  IHostShape& s = Need(shape);
+  const HostBox inner = s.Box();
+  const HostBox outer = Need(container).Box();
+  s.Move((outer.Left + outer.Right) / 2 - (inner.Left + inner.Right) / 2,
+         (outer.Bottom + outer.Top) / 2 - (inner.Bottom + inner.Top) / 2);
+}
+
 }  // namespace zelk

@@ -337,6 +337,9 @@ HostShapeRef HostCombineSelection(const HostShapeRef& selection);
 // The shape's rotation centre becomes (x, y); it moves with the shape from
 // then on.
 void HostShapeSetPoint124(const HostShapeRef& shape, double x, double y);
+// Moves the shape so that the centre of its box lies on the centre of the
+// container's box. flag is a setting of the host's (callers pass -1).
+void HostShapeOp98(const HostShapeRef& shape, const HostShapeRef& container, int flag = -1);
 // Breaks the shape apart (HostBreakApart); the pieces are not returned.
 void HostShapeOp73(const HostShapeRef& shape);
 // Copies moved by (dx, dy) as a range (HostDuplicateAsRange): on the

@@ -315,7 +315,8 @@ StandinArrowHeadShape ArrowHeadShape(int kind) {
 }
 
 HostArrowHeadRef StandinArrowHeads::Item(int index) {
-  if (index < 1 || index > kStandinArrowHeadCount)
+  // Item 0 is no arrow head: an outline given it ends plainly.
+  if (index < 0 || index > kStandinArrowHeadCount)
     throw HostError("Arrow head index " + std::to_string(index) + " is out of range.");
   return std::make_shared<StandinArrowHead>(index);
 }

@@ -189,7 +189,19 @@ std::vector<TextLine> TextLines(const std::string& text, const std::string& font
   double widthAtBlank = 0;
   for (size_t i = 0; i < chars.size(); ++i) {
     const char32_t ch = chars[i];
-    if (ch == U'\n') {
+    // A line ends at a line feed or a carriage return, as the host's texts
+    // keep their paragraphs; CR LF ends one line.
+    if (ch == U'\r' && i + 1 < chars.size() && chars[i + 1] == U'\n') {
+      line.End = i;
+      ++i;
+      line.WidthMM = width;
+      lines.push_back(line);
+      line = TextLine{i + 1, i + 1, 0, false};
+      width = 0;
+      lastBlank = std::string::npos;
+      continue;
+    }
+    if (ch == U'\n' || ch == U'\r') {
       line.End = i;
       line.WidthMM = width;
       lines.push_back(line);

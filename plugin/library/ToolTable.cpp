@@ -43,6 +43,7 @@
 #include "plugin/panels/DoorPanels2020Form.h"
 #include "plugin/panels/FingerJointForm.h"
 #include "plugin/panels/FingerJointShapeForm.h"
+#include "plugin/signs/EdgeRoll2Form.h"
 #include "plugin/signs/Eyelets2014Form.h"
 
 namespace zelk {
@@ -86,7 +87,7 @@ constexpr ToolTable kTools = {{
     /* 29 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true, .launch = [](int32_t arg) { RunCADTools(arg); }},
     /* 30 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true, .launch = RunSearch},
     /* 31 */ {.caption = "Effects", .takesArg = true, .warnsOnScale = true, .launch = RunEffects},
-    /* 32 */ {.caption = "Edge roll", .warnsOnScale = true},                    // RunEdgeRoll
+    /* 32 */ {.caption = "Edge roll", .warnsOnScale = true, .launch = [](int32_t) { RunEdgeRoll(); }},
     /* 33 */ {.caption = "Create contour cutting", .warnsOnScale = true,
               .launch = [](int32_t) { RunCreateContourCutting(); }},
     /* 34 */ {.caption = "Separate curve", .warnsOnScale = true, .launch = [](int32_t) { RunSeparateCurve(); }},

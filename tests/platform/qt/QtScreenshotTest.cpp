@@ -132,6 +132,7 @@ const Shot kShots[] = {
     {24, {}, "set Method #13", "cassette-facade"},
     {24, {}, "click Button1", "cassette-old"},
     {56, {}, "", "doorpanels"},
+    {32, {}, "", "edgeroll"},
     {37, {}, "", "eyelets"},
     {53, {}, "", "fingerjointbox"},
     {53, {}, "click ButtonApply", "fingerjointbox-result"},

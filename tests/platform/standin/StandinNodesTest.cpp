@@ -140,6 +140,32 @@ TEST_F(StandinNodesTest, ReversedSubPathsAndCopiesOfThem) {
   EXPECT_EQ(HostBoxLeft(made), -5);
 }
 
+TEST_F(StandinNodesTest, OneSubPathReversedBrokenOrGrownAtItsStart) {
+  const HostShapeRef s = Poly({{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{20, 0}, {30, 0}}}, true);
+  using XYs = std::vector<std::array<double, 2>>;
+  // Reversing one sub-path leaves the others; a closed one keeps its start.
+  HostSubPathOp22(Sub(s, 1));
+  EXPECT_EQ(XY(Sub(s, 1)), (XYs{{0, 0}, {0, 10}, {10, 10}, {10, 0}}));
+  EXPECT_EQ(XY(Sub(s, 2)), (XYs{{20, 0}, {30, 0}}));
+  // Breaking a closed sub-path at a node and closing it again starts it
+  // there.
+  double x = 0, y = 0;
+  HostNodeGetPosition(Node(s, 1, 3), x, y);
+  EXPECT_EQ((std::array<double, 2>{x, y}), (std::array<double, 2>{10, 10}));
+  HostNodeOp22(Node(s, 1, 3));
+  HostSetSubPathClosed(Sub(s, 1), -1);
+  EXPECT_EQ(XY(Sub(s, 1)), (XYs{{10, 10}, {10, 0}, {0, 0}, {0, 10}}));
+  EXPECT_TRUE(HostSubPathClosed(Sub(s, 1)));
+  // An open sub-path grows at either end; a closed one at neither.
+  const HostCurveRef c = HostCreateCurve(app_, doc_);
+  const HostSubPathRef open = HostCreateSubPath(c, 5, 5);
+  HostAppendLineSegment(open, 6, 5, 0);
+  HostAppendLineSegment(open, 4, 5, -1);
+  HostAppendLineSegment(open, 4, 6, 1);
+  EXPECT_EQ(XY(open), (XYs{{4, 6}, {4, 5}, {5, 5}, {6, 5}}));
+  EXPECT_THROW(HostAppendLineSegment(Sub(s, 1), 0, 0, -1), HostError);
+}
+
 TEST_F(StandinNodesTest, TheNearestNodeWithinTheToleranceIsFound) {
   const HostShapeRef s = Poly({{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}}, false);
   HostNodeRef node;

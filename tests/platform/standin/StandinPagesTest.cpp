@@ -207,6 +207,12 @@ TEST_F(StandinPagesTest, ArrowHeadsAndColoursOfThreeComponents) {
   EXPECT_EQ(o.StartArrow, static_cast<int>(StandinArrowHeadKind::Triangle));
   EXPECT_EQ(o.EndArrow, 1);
   EXPECT_THROW(HostArrowHeadsItem(heads, 5), HostError);
+  EXPECT_THROW(HostArrowHeadsItem(heads, -1), HostError);
+  // Item 0 is no arrow head: a plain end.
+  const HostShapeRef plain = HostCreateLineSegment(HostActiveLayer(App()), 0, 5, 10, 5);
+  HostSetOutlineStartArrow(HostShapeOutline(plain), HostArrowHeadsItem(heads, 0));
+  EXPECT_EQ(StandinShapeOf(plain)->State().Outline.StartArrow, 0);
+  HostDeleteShape(plain);
   const HostColorRef grey = HostCreateColor3(App(), 200, 200, 200);
   EXPECT_EQ(HostColorGreen(grey), 200);
   HostSetColor3(HostOutlineColor(HostShapeOutline(line)), 10, 20, 30);

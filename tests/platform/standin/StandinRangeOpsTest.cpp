@@ -121,6 +121,17 @@ TEST_F(StandinRangeOpsTest, BoxPositionAndTurnOfARange) {
   HostRangeRotate(r, -180);
   EXPECT_DOUBLE_EQ(HostGetRotationAngle(a), 270);
 
+  // Placing the range puts its box's reference point on the point, the
+  // shapes moved together; a shape centred in another's box.
+  HostSetReferencePoint(Doc(), HostRefPoint::BottomLeft);
+  HostRangeSetPosition(r, 100, 200);
+  EXPECT_NEAR(HostRangeBoxLeft(r), 100, 1e-9);
+  EXPECT_NEAR(HostRangeBoxBottom(r), 200, 1e-9);
+  EXPECT_NEAR(HostRangeGetWidth(r), 50, 1e-9);
+  HostShapeOp98(a, b, -1);
+  EXPECT_NEAR(HostBoxLeft(a) + HostBoxRight(a), HostBoxLeft(b) + HostBoxRight(b), 1e-9);
+  EXPECT_NEAR(HostBoxBottom(a) + HostBoxTop(a), HostBoxBottom(b) + HostBoxTop(b), 1e-9);
+
   // Deleted shapes are passed over; a range with none left has no box.
   HostDeleteShape(a);
   HostDeleteShape(b);

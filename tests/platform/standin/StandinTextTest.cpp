@@ -53,6 +53,13 @@ TEST_F(StandinTextTest, ArtisticTextsStandToTheirAnchorAsAligned) {
   const HostShapeRef twoLines = Artistic("Label\nLabel", 18, HostTextAlign::Left);
   EXPECT_NEAR(HostGetSizeWidth(twoLines), width, 1e-9);
   EXPECT_GT(HostGetSizeHeight(twoLines), 2 * HostGetSizeHeight(left));
+  // A carriage return ends a line as the host's texts keep paragraphs; CR
+  // LF is one break.
+  for (const char* text : {"Label\rLabel", "Label\r\nLabel"}) {
+    const HostShapeRef crLines = Artistic(text, 18, HostTextAlign::Left);
+    EXPECT_NEAR(HostGetSizeWidth(crLines), width, 1e-9) << text;
+    EXPECT_NEAR(HostGetSizeHeight(crLines), HostGetSizeHeight(twoLines), 1e-9) << text;
+  }
   EXPECT_THROW(Artistic("x", 18, 7), HostError);
   EXPECT_THROW(Artistic("\xff", 18, 1), HostError);
 }
