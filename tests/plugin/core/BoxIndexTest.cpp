@@ -62,7 +62,9 @@ TEST(BoxIndex, FindsWhatEveryPairFindsInOrder) {
       ASSERT_EQ(found, expected) << "box " << i;
       pairs += found.size();
     }
-    if (c.boxes.size() == 3000) EXPECT_GT(pairs, 3000u);  // the long boxes meet many
+    if (c.boxes.size() == 3000) {
+      EXPECT_GT(pairs, 3000u);  // the long boxes meet many
+    }
   }
 }
 
