@@ -239,9 +239,9 @@ StandinShapePtr StandinShape::GroupShapes(const std::vector<StandinShapePtr>& me
   // indices from the layer's top level down; members of other layers come
   // over those of this one, in the order given.
   std::vector<std::pair<std::vector<size_t>, StandinShapePtr>> placed;
+  const size_t layerCount = layer->ShapeCount();
   {
     using Places = std::unordered_map<const StandinShape*, size_t>;
-    const size_t layerCount = layer->ShapeCount();
     // The members' top-level shapes, found from the top of the layer down.
     std::unordered_set<const StandinShape*> tops;
     for (const auto& m : members) {
