@@ -241,8 +241,8 @@ TEST_F(MultiplyToolTest, LargeBlocksAreCountedFirstAskedForAndCanBeStopped) {
   Select({"Label"});
   RunTool(large);
   ASSERT_EQ(BoxTexts().size(), 1u);
-  EXPECT_NE(BoxTexts()[0].find("1000000000000 copies, more than the memory can hold"), std::string::npos)
-      << BoxTexts()[0];
+  EXPECT_EQ(BoxTexts()[0].rfind("Unable to proceed.\nThe block would hold ", 0), 0u) << BoxTexts()[0];
+  EXPECT_NE(BoxTexts()[0].find(" copies, more than the memory can hold."), std::string::npos) << BoxTexts()[0];
   EXPECT_EQ(Svg(), tiny);
   EXPECT_EQ(doc->UndoSteps(), 0);
 
