@@ -126,9 +126,9 @@ TEST(IniFile, WrittenBackAsItWasRead) {
   // Zero bytes in a value of a file with lone CRs: written with CR LF they
   // fall on one side of the code units, yet the saved file still reads as
   // the text it is, and saves the same again.
-  const std::string value("\0a\0a\0a\0a\0a\0a\0", 13);
-  test::TempRoot::WriteFile(root / "t.ini", "ab\r[s]\rk=" + value + "\r");
+  test::TempRoot::WriteFile(root / "t.ini", "ab\r[s]\rk=" + std::string("\0a\0a\0a\0a\0a\0a\0", 13) + "\r");
   IniFile first = IniFile::Load("C:\\Zelk\\t.ini");
+  const std::string value("a\0a\0a\0a\0a\0a", 11);  // trimmed as every value
   ASSERT_EQ(first.ReadString("s", "k", ""), value);
   ASSERT_TRUE(first.Save("C:\\Zelk\\t.ini"));
   const std::string saved = test::TempRoot::ReadFile(root / "t.ini");

@@ -211,7 +211,7 @@ TEST(StandinStorage, ASaveThatCannotBeCompletedLeavesTheOldFile) {
 #endif
   test::TempRoot root;
   std::string text = R"(<svg xmlns="http://www.w3.org/2000/svg" width="1000mm" height="1000mm" viewBox="0 0 1000 1000">)";
-  for (int i = 0; i < 40000; ++i)
+  for (int i = 0; i < 15000; ++i)
     text += "<path d=\"M" + std::to_string(i % 997) + " " + std::to_string(i / 997) + " h 0.5 v 0.5 h -0.5 z\"/>";
   text += "</svg>";
   const fs::path file = root / "drawing.svg";

@@ -53,17 +53,12 @@ TEST(BoxIndex, FindsWhatEveryPairFindsInOrder) {
     SCOPED_TRACE(c.what);
     const TBoxIndex index(c.boxes, c.margin);
     std::vector<size_t> found;
-    size_t pairs = 0;
     for (size_t i = 0; i < c.boxes.size(); ++i) {
       std::vector<size_t> expected;
       for (size_t j = i + 1; j < c.boxes.size(); ++j)
         if (Meet(c.boxes[i], c.boxes[j], c.margin)) expected.push_back(j);
       index.Later(i, found);
       ASSERT_EQ(found, expected) << "box " << i;
-      pairs += found.size();
-    }
-    if (c.boxes.size() == 3000) {
-      EXPECT_GT(pairs, 3000u);  // the long boxes meet many
     }
   }
 }

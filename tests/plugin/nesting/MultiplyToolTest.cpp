@@ -249,6 +249,7 @@ TEST_F(MultiplyToolTest, LargeBlocksAreCountedFirstAskedForAndCanBeStopped) {
   // The user declines the large block: nothing is made.
   Open(test::Drawing(R"(<rect x="10" y="50" width="20" height="30" zelk:name="Label"/>)"));
   Select({"Label"});
+  ui.Boxes.clear();
   RunTool(std::string(large) + "answer no\n");
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{
                             "The block holds 166500 copies; making them takes long and much memory. Go on?"});
@@ -263,7 +264,8 @@ TEST_F(MultiplyToolTest, LargeBlocksAreCountedFirstAskedForAndCanBeStopped) {
   user.SetInterval(1);
   user.OnTimer = [&](TObject*) {
     for (TForm* f : ui.OpenForms())
-      if (auto* progress = dynamic_cast<TMultProgressFm*>(f); progress && progress->ButtonStop->Visible()) {
+      if (auto* progress = dynamic_cast<TMultProgressFm*>(f);
+          progress && progress->ButtonStop->Visible() && doc->TopLevelShapes().size() > 20) {
         madeWhenStopped = doc->TopLevelShapes().size();
         progress->ButtonStop->Click();
         user.SetEnabled(false);
@@ -271,7 +273,7 @@ TEST_F(MultiplyToolTest, LargeBlocksAreCountedFirstAskedForAndCanBeStopped) {
   };
   user.SetEnabled(true);
   RunTool(std::string(large) + "answer yes\n");
-  EXPECT_GT(madeWhenStopped, 1u);
+  EXPECT_GT(madeWhenStopped, 20u);
   EXPECT_EQ(ui.Boxes.size(), 1u);  // the question only
   EXPECT_EQ(Svg(), before);
   EXPECT_EQ(doc->UndoSteps(), 0);
