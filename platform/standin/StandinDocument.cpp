@@ -48,8 +48,15 @@ std::unordered_map<const StandinShape*, size_t> StandinLayer::PlacesFromTop(
 }
 
 void StandinLayer::Link(const StandinShapePtr& shape, Items::iterator before) {
+  const bool onTop = before == items_.end();
   shape->layerPos_ = items_.insert(before, shape);
   shape->inLayerList_ = true;
+  // A shape put on top keeps the list as it was below it: a tool drawing
+  // shape after shape does not have it made anew each time.
+  if (onTop && cacheValid_) {
+    cache_.push_back(shape);
+    return;
+  }
   cacheValid_ = false;
   cache_.clear();
 }
