@@ -102,7 +102,8 @@ void TRemoveDuplicatedEdgesRun::ReplaceSegment(int32_t b, int32_t c, int32_t f,
   Changed[static_cast<size_t>(b)] = true;
   // A part kept of a cut segment ends within the tolerance of it, so that
   // it may reach a little beyond the box the pairs were found by.
-  if (static_cast<size_t>(b) < SearchBoxes.size() &&
+  // (A path with no segment left has no box to go by.)
+  if (static_cast<size_t>(b) < SearchBoxes.size() && curve.GetPath(c).SegmentCount() > 0 &&
       std::find(Outgrown.begin(), Outgrown.end(), b) == Outgrown.end()) {
     const TRectDbl& now = curve.GetPath(c).BoundBox();
     const TBoxIndex::Box& was = SearchBoxes[static_cast<size_t>(b)];
