@@ -53,7 +53,7 @@ std::unique_ptr<TRemoveDuplicatedEdgesRun> DuplicatesJob(int64_t shapes) {
     const int64_t cell = i % 10 == 9 ? i - 1 : i;  // every tenth a copy of the one before
     TZelkOneShape shape;
     shape.Curve().AddPath(Square(10.0 * static_cast<double>(cell % columns), 10.0 * static_cast<double>(cell / columns), 10));
-    run->Shapes->AddShape(shape, true);
+    run->Shapes->AddShape(shape, false);
   }
   return run;
 }
