@@ -31,11 +31,13 @@
 #include <nlohmann/json.hpp>
 #include <numbers>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/base/Random.h"
+#include "platform/base/SystemMemory.h"
 #include "platform/host/HostDocument.h"
 #include "platform/standin/StandinHost.h"
 #include "platform/standin/StandinShape.h"
@@ -85,6 +87,10 @@ double Area(const Poly& p) {
   return a / 2;
 }
 
+// The least a copy of an item costs the engine: its record, and its
+// outline kept in several forms.
+constexpr double kCopyBytes = 4096, kVertexBytes = 64;
+
 Instance ReadInstance(const fs::path& file, int repeat) {
   std::ifstream in(file);
   const nlohmann::json j = nlohmann::json::parse(in);
@@ -93,13 +99,32 @@ Instance ReadInstance(const fs::path& file, int repeat) {
   inst.stripHeight = j.at("strip_height").get<double>();
   for (const auto& it : j.at("items")) {
     Item item;
-    item.demand = it.value("demand", 1) * repeat;
+    const double demand = it.value("demand", 1.0) * repeat;
+    if (!(demand >= 0 && demand <= 1e9)) throw std::runtime_error("a demand that no run can place: " + std::to_string(demand));
+    item.demand = static_cast<int>(demand);
     if (it.contains("allowed_orientations")) item.orientations = it["allowed_orientations"].get<std::vector<double>>();
     for (const auto& p : it.at("shape").at("data")) item.shape.push_back({p.at(0).get<double>(), p.at(1).get<double>()});
     if (item.shape.size() > 1 && item.shape.front().x == item.shape.back().x && item.shape.front().y == item.shape.back().y) {
       item.shape.pop_back();
     }
     inst.items.push_back(std::move(item));
+  }
+  // What the copies will need at the least (each copy is prepared with its
+  // outlines and turned forms): a demand beyond the machine's memory is
+  // refused here instead of being allocated until the system stops it.
+  double copies = 0, bytes = 0;
+  for (const Item& it : inst.items) {
+    copies += it.demand;
+    bytes += static_cast<double>(it.demand) * (kCopyBytes + kVertexBytes * static_cast<double>(it.shape.size()));
+  }
+  const double memory = static_cast<double>(zelk::PhysicalMemoryBytes());
+  if (memory > 0 && bytes > memory / 2) {
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "%.0f copies need about %.1f GB, more than half of this machine's %.1f GB; lower the demands or "
+                  "--repeat",
+                  copies, bytes / 1e9, memory / 1e9);
+    throw std::runtime_error(line);
   }
   const auto b = kBest.find(inst.name);
   inst.best = b == kBest.end() ? 0 : b->second;

@@ -63,11 +63,15 @@ std::string IniFile::ToText() const {
       out += "\r\n";
     }
   }
+  // Values may hold zero bytes (the file had them); with the line ends
+  // written as CR LF they can fall on one side of the code units, and the
+  // file would read back as UTF-16. The UTF-8 mark keeps it UTF-8.
+  if (!bom_ && ReadsAsUtf16WithoutMark(out)) out.insert(0, "\xEF\xBB\xBF");
   return out;
 }
 
-bool IniFile::Save(std::string_view path) const {
-  return WriteFileAtomic(MapPath(path).string(), ToText());
+bool IniFile::Save(std::string_view path, std::string* reason) const {
+  return WriteFileAtomic(MapPath(path).string(), ToText(), reason);
 }
 
 IniFile::Entry* IniFile::Section::Find(const std::string& f) {

@@ -25,8 +25,9 @@ class IniFile {
   static IniFile Load(std::string_view path) noexcept;
   static IniFile FromText(std::string_view text);
 
-  // Writes the whole object to path; the folder must exist. False on failure.
-  bool Save(std::string_view path) const;
+  // Writes the whole object to path; the folder must exist. False on
+  // failure; reason, when given, then says why in a few words.
+  bool Save(std::string_view path, std::string* reason = nullptr) const;
   std::string ToText() const;
 
   bool Loaded() const { return loaded_; }

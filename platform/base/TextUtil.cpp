@@ -122,13 +122,19 @@ std::string TrimRight(std::string_view s) {
 
 std::string Trim(std::string_view s) { return TrimLeft(TrimRight(s)); }
 
+std::string ReadRest(std::istream& in) {
+  std::string bytes;
+  char chunk[1 << 16];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) bytes.append(chunk, static_cast<size_t>(in.gcount()));
+  return bytes;
+}
+
 std::optional<std::string> ReadBinaryFile(const std::string& nativePath) {
   std::ifstream in(nativePath, std::ios::binary);
   if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
+  std::string bytes = ReadRest(in);
   if (in.bad()) return std::nullopt;
-  return ss.str();
+  return bytes;
 }
 
 namespace {
@@ -158,7 +164,7 @@ std::string DecodeUtf16(const std::string& d, size_t from, bool le) {
 // on one side of the code units, in at least a quarter of them (the ASCII
 // of keys, brackets and line ends). Text in UTF-8 or a code page holds no
 // zero bytes. 0: not UTF-16, 1: little-endian, 2: big-endian.
-int Utf16WithoutMark(const std::string& d) {
+int Utf16WithoutMark(std::string_view d) {
   if (d.size() < 2 || d.size() % 2 != 0) return 0;
   size_t even = 0, odd = 0;
   for (size_t i = 0; i < d.size(); ++i)
@@ -170,6 +176,8 @@ int Utf16WithoutMark(const std::string& d) {
 }
 
 }  // namespace
+
+bool ReadsAsUtf16WithoutMark(std::string_view bytes) { return Utf16WithoutMark(bytes) != 0; }
 
 std::string DecodeTextBytes(const std::string& d) {
   if (d.size() >= 3 && d.compare(0, 3, "\xEF\xBB\xBF") == 0) return d.substr(3);
@@ -240,6 +248,16 @@ bool WriteDirect(const fs::path& path, bool fifo, std::string_view data, std::er
     return false;
   }
   return ok;
+}
+
+// Why the data could not be written, in a few words.
+std::string WriteFailure(const std::error_code& error) {
+  if (error == std::errc::no_space_on_device) return "the disk is full";
+#ifdef EDQUOT
+  if (error.value() == EDQUOT) return "the disk quota is used up";
+#endif
+  if (error == std::errc::file_too_large) return "the file would be larger than the system allows";
+  return "the file cannot be written (" + error.message() + ")";
 }
 
 mode_t CurrentUmask() {
@@ -322,7 +340,7 @@ bool WriteFileAtomic(const std::string& nativePath, std::string_view data, std::
     ::close(fd);
     return fail(text);
   };
-  if (!WriteAll(fd, data, error)) return abandon("the file cannot be written");
+  if (!WriteAll(fd, data, error)) return abandon(WriteFailure(error));
   if (exists) {
     if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
       // Only the super-user may give a file away; others keep it as theirs.

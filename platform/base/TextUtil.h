@@ -3,6 +3,7 @@
 // marks, and safe whole-file writes.
 
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,8 +29,15 @@ void AppendUtf8(std::string& out, char32_t c);
 // dropped, UTF-16 files are converted (with their mark, or without one when
 // their zero bytes give them away). Empty when missing.
 std::optional<std::string> ReadTextFile(const std::string& nativePath);
+// Whether ReadTextFile takes bytes without a byte-order mark as UTF-16 (zero
+// bytes on one side of the code units only, in at least a quarter of them).
+bool ReadsAsUtf16WithoutMark(std::string_view bytes);
 // Converts file bytes as ReadTextFile does.
 std::string DecodeTextBytes(const std::string& bytes);
+// The rest of a stream's bytes; in.bad() tells afterwards whether they
+// could all be read. Throws std::bad_alloc when they do not fit the memory
+// (never a text cut short).
+std::string ReadRest(std::istream& in);
 // Reads a file's bytes. Empty optional when the file cannot be read.
 std::optional<std::string> ReadBinaryFile(const std::string& nativePath);
 // Writes a whole file so that an interrupted write never leaves it

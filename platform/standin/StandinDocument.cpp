@@ -36,9 +36,27 @@ const std::vector<StandinShapePtr>& StandinLayer::Shapes() const {
   return cache_;
 }
 
+std::unordered_map<const StandinShape*, size_t> StandinLayer::PlacesFromTop(
+    const std::unordered_set<const StandinShape*>& shapes) const {
+  std::unordered_map<const StandinShape*, size_t> places;
+  size_t place = items_.size();
+  for (auto it = items_.rbegin(); it != items_.rend() && places.size() < shapes.size(); ++it) {
+    --place;
+    if (shapes.count(it->get())) places.emplace(it->get(), place);
+  }
+  return places;
+}
+
 void StandinLayer::Link(const StandinShapePtr& shape, Items::iterator before) {
+  const bool onTop = before == items_.end();
   shape->layerPos_ = items_.insert(before, shape);
   shape->inLayerList_ = true;
+  // A shape put on top keeps the list as it was below it: a tool drawing
+  // shape after shape does not have it made anew each time.
+  if (onTop && cacheValid_) {
+    cache_.push_back(shape);
+    return;
+  }
   cacheValid_ = false;
   cache_.clear();
 }

@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -68,6 +69,12 @@ class StandinLayer : public IHostLayer, public std::enable_shared_from_this<Stan
   // The layer's top-level shapes, bottom of the stacking order first.
   const std::vector<StandinShapePtr>& Shapes() const;
   size_t ShapeCount() const { return items_.size(); }
+  // The places (indices in Shapes()) of those of the shapes that lie at the
+  // layer's top level, looked for from the top down: shapes just made lie
+  // there, so that a tool grouping what it has just drawn does not walk
+  // the whole layer each time.
+  std::unordered_map<const StandinShape*, size_t> PlacesFromTop(
+      const std::unordered_set<const StandinShape*>& shapes) const;
   std::shared_ptr<StandinDocument> Document() const { return document_.lock(); }
 
   // Puts a new shape on top of the layer (recorded for undo).

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "platform/base/TextUtil.h"
 #include "platform/canvas/BitmapFile.h"
 #include "platform/canvas/CoverageRaster.h"
 #include "platform/canvas/Graphics.h"
@@ -141,9 +142,9 @@ std::string PictureBytes(const std::string& href, const std::string& documentFil
   if (path.is_relative() && !documentFile.empty()) path = std::filesystem::path(documentFile).parent_path() / path;
   std::ifstream in(path, std::ios::binary);
   if (!in) throw BitmapError("Cannot read the picture " + path.string() + ".");
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  std::string bytes = ReadRest(in);
+  if (in.bad()) throw BitmapError("Cannot read the picture " + path.string() + ".");
+  return bytes;
 }
 
 // Whether the polygon's edges cross the ray from p to the right an odd

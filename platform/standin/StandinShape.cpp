@@ -242,11 +242,17 @@ StandinShapePtr StandinShape::GroupShapes(const std::vector<StandinShapePtr>& me
   // indices from the layer's top level down; members of other layers come
   // over those of this one, in the order given.
   std::vector<std::pair<std::vector<size_t>, StandinShapePtr>> placed;
+  const size_t layerCount = layer->ShapeCount();
   {
     using Places = std::unordered_map<const StandinShape*, size_t>;
-    const std::vector<StandinShapePtr>& shapes = layer->Shapes();
-    Places top;
-    for (size_t i = 0; i < shapes.size(); ++i) top.emplace(shapes[i].get(), i);
+    // The members' top-level shapes, found from the top of the layer down.
+    std::unordered_set<const StandinShape*> tops;
+    for (const auto& m : members) {
+      const StandinShape* s = m.get();
+      for (auto g = s->state_.Group.lock(); g; g = g->state_.Group.lock()) s = g.get();
+      if (s->state_.Layer.lock() == layer) tops.insert(s);
+    }
+    const Places top = layer->PlacesFromTop(tops);
     std::unordered_map<const StandinShape*, Places> inGroup;  // made once a member needs them
     for (size_t k = 0; k < members.size(); ++k) {
       std::vector<size_t> path;
@@ -258,15 +264,18 @@ StandinShapePtr StandinShape::GroupShapes(const std::vector<StandinShapePtr>& me
         path.push_back(places->second.at(s));
       }
       const auto it = top.find(s);
-      path.push_back(it != top.end() && s->state_.Layer.lock() == layer ? it->second : shapes.size() + k);
+      path.push_back(it != top.end() && s->state_.Layer.lock() == layer ? it->second : layerCount + k);
       std::reverse(path.begin(), path.end());
       placed.emplace_back(std::move(path), members[k]);
     }
     std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   }
   const StandinShape* above = nullptr;  // the top-level shape the group goes over
-  if (const auto& [path, shape] = placed.back(); path.front() < layer->Shapes().size())
-    above = layer->Shapes()[path.front()].get();
+  {
+    StandinShape* topmost = placed.back().second.get();
+    for (auto g = topmost->state_.Group.lock(); g; g = g->state_.Group.lock()) topmost = g.get();
+    if (placed.back().first.front() < layerCount) above = topmost;
+  }
 
   StandinDocument::Edit edit(*d, "Group");
   StandinShapeState state;

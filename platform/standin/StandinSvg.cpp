@@ -686,10 +686,9 @@ std::string ReadWholeFile(const std::string& path) {
   if (std::filesystem::is_directory(path, ec)) Bad("it is a folder");
   std::ifstream in(path, std::ios::binary);
   if (!in) Bad("the file cannot be opened");
-  std::ostringstream ss;
-  ss << in.rdbuf();
+  std::string text = ReadRest(in);
   if (in.bad()) Bad("the file cannot be read");
-  return ss.str();
+  return text;
 }
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
@@ -781,6 +780,8 @@ std::shared_ptr<StandinDocument> ParseSvgDocument(std::string_view text, const s
     return d;
   } catch (const BadFile& e) {
     throw StandinFileError("Cannot read the drawing " + Quoted(fileName) + ": " + e.Reason + ".");
+  } catch (const std::bad_alloc&) {
+    throw StandinFileError("Cannot read the drawing " + Quoted(fileName) + ": there is not enough memory to read it.");
   } catch (const std::exception& e) {
     throw StandinFileError("Cannot read the drawing " + Quoted(fileName) + ": " + e.what());
   }
@@ -792,6 +793,8 @@ std::shared_ptr<StandinDocument> ReadSvgDocument(const std::string& path) {
     text = ReadWholeFile(path);
   } catch (const BadFile& e) {
     throw StandinFileError("Cannot read the drawing " + Quoted(path) + ": " + e.Reason + ".");
+  } catch (const std::bad_alloc&) {
+    throw StandinFileError("Cannot read the drawing " + Quoted(path) + ": there is not enough memory to read it.");
   }
   return ParseSvgDocument(text, path);
 }
@@ -805,9 +808,7 @@ std::string DocumentText(StandinDocument& document) {
   decl.append_attribute("encoding") = "UTF-8";
   Writer writer("zelk");
   writer.Document(xml.append_child("svg"), document);
-  std::ostringstream out;
-  xml.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-  return out.str();
+  return svg::XmlText(xml, "  ", pugi::format_default);
 }
 
 }  // namespace
@@ -833,6 +834,9 @@ void WriteSvgDocument(StandinDocument& document, const std::string& path) {
     text = DocumentText(document);
   } catch (const BadFile& e) {
     throw StandinFileError("Cannot write the drawing " + Quoted(path) + ": " + e.Reason + ".");
+  } catch (const std::bad_alloc&) {
+    throw StandinFileError("Cannot write the drawing " + Quoted(path) +
+                           ": there is not enough memory to write it; the file is as it was.");
   } catch (const std::exception& e) {
     throw StandinFileError("Cannot write the drawing " + Quoted(path) + ": " + e.what());
   }
@@ -847,9 +851,7 @@ std::string SvgOfShapeInBox(const StandinShape& shape, const standin::Box& box) 
   try {
     pugi::xml_document xml;
     Writer("zelk").ShapeInBox(xml.append_child("svg"), shape, box);
-    std::ostringstream out;
-    xml.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-    return out.str();
+    return svg::XmlText(xml, "", pugi::format_raw);
   } catch (const BadFile& e) {
     throw StandinFileError("Cannot draw the shape: " + e.Reason + ".");
   }

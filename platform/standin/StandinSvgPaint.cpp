@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <sstream>
 
 #include "platform/standin/StandinSvgParse.h"
@@ -36,13 +38,35 @@ bool SameBox(const Box& a, const Box& b) {
          std::abs(a.Bottom - b.Bottom) <= eps && std::abs(a.Top - b.Top) <= eps;
 }
 
-std::string Text(pugi::xml_node n) {
-  std::ostringstream out;
-  n.print(out, "", pugi::format_raw);
-  return out.str();
+std::string Text(pugi::xml_node n) { return XmlText(n, "", pugi::format_raw); }
+
+// pugixml answers an allocation that fails with an empty node and goes on,
+// so that a drawing written under a shortage of memory would lose elements
+// without a word; here it throws std::bad_alloc, and the save fails whole.
+void* AllocateOrThrow(size_t size) {
+  if (void* block = std::malloc(size)) return block;
+  throw std::bad_alloc();
 }
+[[maybe_unused]] const bool kAllocationsThrow = (pugi::set_memory_management_functions(AllocateOrThrow, std::free), true);
+
+struct StringWriter final : pugi::xml_writer {
+  std::string text;
+  void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+};
 
 }  // namespace
+
+std::string XmlText(const pugi::xml_document& document, const char* indent, unsigned flags) {
+  StringWriter out;
+  document.save(out, indent, flags, pugi::encoding_utf8);
+  return std::move(out.text);
+}
+
+std::string XmlText(const pugi::xml_node& node, const char* indent, unsigned flags) {
+  StringWriter out;
+  node.print(out, indent, flags, pugi::encoding_utf8);
+  return std::move(out.text);
+}
 
 bool IsXmlId(std::string_view text) {
   if (text.empty()) return false;

@@ -20,6 +20,12 @@
 
 namespace zelk::svg {
 
+// The text of a document (or of one element) as pugixml writes it. When
+// the memory runs out it throws std::bad_alloc: the text is never cut short
+// (a stream would only set its bad bit and keep what it had).
+std::string XmlText(const pugi::xml_document& document, const char* indent, unsigned flags);
+std::string XmlText(const pugi::xml_node& node, const char* indent, unsigned flags);
+
 // Whether the text is an id by XML's rules (a name without a colon: a
 // letter, an underscore or a character beyond ASCII, then those, digits,
 // hyphens and full stops).

@@ -25,6 +25,7 @@
 #include "platform/standin/StandinSvgClip.h"
 #include "platform/standin/StandinSvgCss.h"
 #include "platform/standin/StandinSvgKept.h"
+#include "platform/standin/StandinSvgPaint.h"
 #include "platform/standin/StandinSvgParse.h"
 #include "platform/standin/StandinText.h"
 
@@ -1244,9 +1245,7 @@ class Reader {
     });
     pugi::xml_document out;
     for (pugi::xml_node r : roots) CopyDefinition(r, out);
-    std::ostringstream text;
-    out.save(text, "", pugi::format_raw | pugi::format_no_declaration);
-    return text.str();
+    return XmlText(out, "", pugi::format_raw | pugi::format_no_declaration);
   }
 
   // The next node of n's subtree after d, in document order.
@@ -1281,9 +1280,7 @@ class Reader {
     k->PageHeight = pageHeight_;
     pugi::xml_document element;
     CopyDefinition(n, element);
-    std::ostringstream text;
-    element.save(text, "", pugi::format_raw | pugi::format_no_declaration);
-    k->Element = text.str();
+    k->Element = XmlText(element, "", pugi::format_raw | pugi::format_no_declaration);
     k->Definitions = Definitions(n, false, servers);
     std::vector<StandinShapePtr> all{shape};
     for (size_t i = 0; i < all.size(); ++i)

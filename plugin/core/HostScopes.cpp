@@ -1,6 +1,8 @@
 #include "plugin/core/HostScopes.h"
 
+#include <atomic>
 #include <exception>
+#include <new>
 #include <utility>
 
 #include "platform/host/HostPage.h"
@@ -25,7 +27,21 @@ void RestoreAtEnd(int exceptionsAtStart, F&& step) noexcept {
   }
 }
 
+std::atomic<unsigned> g_shortages{0};
+
+[[noreturn]] void NoteShortage() {
+  g_shortages.fetch_add(1, std::memory_order_relaxed);
+  throw std::bad_alloc();
+}
+
+void WatchMemory() noexcept {
+  const std::new_handler current = std::get_new_handler();
+  if (!current) std::set_new_handler(NoteShortage);
+}
+
 }  // namespace
+
+unsigned MemoryShortages() noexcept { return g_shortages.load(std::memory_order_relaxed); }
 
 // --- document unit ---
 
@@ -63,7 +79,7 @@ void ReferencePointScope::Restore() {
 
 CommandGroupScope::CommandGroupScope(HostDocumentRef document, const std::string& name, GroupEnd end)
     : document_(std::move(document)), end_(end), outermost_(g_openGroups == 0),
-      exceptions_(std::uncaught_exceptions()) {
+      exceptions_(std::uncaught_exceptions()), shortages_((WatchMemory(), MemoryShortages())) {
   HostBeginCommandGroup(document_, name);
   ++g_openGroups;
 }
@@ -71,6 +87,7 @@ CommandGroupScope::CommandGroupScope(HostDocumentRef document, const std::string
 CommandGroupScope::~CommandGroupScope() {
   if (!open_) return;
   const bool failed = std::uncaught_exceptions() > exceptions_;
+  if (failed && MemoryShortages() != shortages_) end_ = GroupEnd::Undo;
   open_ = false;
   --g_openGroups;
   bool closed = false;

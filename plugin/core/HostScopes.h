@@ -69,8 +69,16 @@ enum class GroupEnd {
   Undo,          // the step is always taken back: changes made only for a while
 };
 
+// How many times the memory ran out (an allocation found none) since the
+// plug-in began watching: a run that ends by that exception leaves nothing
+// half made (see CommandGroupScope). The first command group starts the
+// watch unless the program has a handler of its own.
+unsigned MemoryShortages() noexcept;
+
 // A named command group: every change while it is open is one undo step.
-// The group is always closed. Its step is only taken back (GroupEnd) when
+// The group is always closed. A run that ends because the memory ran out
+// has its step taken back whatever its GroupEnd: a drawing half made is
+// never kept. Its step is only taken back (GroupEnd) when
 // this group made it: a group opened inside another plug-in group adds to
 // the outer step, which is then the outer group's to keep or take back.
 class CommandGroupScope {
@@ -90,6 +98,7 @@ class CommandGroupScope {
   GroupEnd end_;
   bool outermost_;  // no other plug-in group was open: closing makes the step
   int exceptions_;  // exceptions in flight when the scope began
+  unsigned shortages_;  // MemoryShortages() when the scope began
   bool open_ = true;
 };
 

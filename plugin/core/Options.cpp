@@ -1,15 +1,52 @@
 #include "plugin/core/Options.h"
 
+#include <set>
+
 #include "platform/base/IniFile.h"
 #include "platform/base/ZelkPaths.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
+#include "plugin/core/Translate.h"
+#include "plugin/core/ZelkMessages.h"
 #include "plugin/core/ZelkNumericEditSpin.h"
 
 namespace zelk {
 namespace {
 
 void StoreOneControl(TComponent* c, int mode, IniFile& ini, const std::string& section);
+
+// Settings that did not reach their file are told once for each file in a
+// session: the dialog still works with the values it shows.
+void TellUnwritten(std::string_view file, const std::string& reason) noexcept {
+  try {
+    static std::set<std::string> told;
+    const std::string path = MapPath(file).string();
+    if (!told.insert(path).second) return;
+    ZelkMessageBox(TranslateText("The settings could not be saved:") + " " + path + (reason.empty() ? "" : "\n" + reason),
+                   MB_OK | MB_ICONWARNING);
+  } catch (...) {
+    // Nothing more can be told.
+  }
+}
+
+// Loads, changes and saves a settings file; reason says why it was not
+// written.
+bool Update(std::string_view file, const std::function<void(IniFile&)>& change, std::string& reason) noexcept {
+  try {
+    ForceDirectories(ExtractFileDir(file));
+    IniFile ini = IniFile::Load(file);
+    if (!ini.Loaded() && FileExists(file)) {
+      reason = "the file cannot be read, and is kept as it is";
+      return false;
+    }
+    change(ini);
+    return ini.Save(file, &reason);
+  } catch (const std::exception& e) {
+    reason = e.what();
+    return false;
+  }
+}
 
 void StoreOwnedComponents(TComponent* c, int mode, IniFile& ini, const std::string& section) {
   StoreOneControl(c, mode, ini, section);
@@ -64,40 +101,50 @@ std::string FormSettingsFile(std::string_view className) {
   return "C:\\Zelk\\Zelk6\\ini\\" + std::string(className) + "\\config.ini";
 }
 
-bool TryStoreFormControls(TWinControl* control, int mode, std::string_view file, std::string_view section) noexcept {
+namespace {
+
+bool StoreControls(TWinControl* control, int mode, std::string_view file, std::string_view section,
+                   bool tell) noexcept {
   if (!control) return true;
+  std::string path, reason;
   try {
-    const std::string path = file.empty() ? FormSettingsFile(control->ClassName()) : std::string(file);
+    path = file.empty() ? FormSettingsFile(control->ClassName()) : std::string(file);
     const std::string sect = section.empty() ? std::string("Form") : std::string(section);
-    ForceDirectories(ExtractFileDir(path));
-    IniFile ini = IniFile::Load(path);
-    if ((mode & sfWrite) && !ini.Loaded() && FileExists(path)) return false;  // unreadable: keep it
-    StoreOwnedComponents(control, mode, ini, sect);
-    return !(mode & sfWrite) || ini.Save(path);
+    const auto store = [&](IniFile& ini) { StoreOwnedComponents(control, mode, ini, sect); };
+    if (mode & sfWrite) {
+      if (Update(path, store, reason)) return true;
+    } else {
+      ForceDirectories(ExtractFileDir(path));
+      IniFile ini = IniFile::Load(path);
+      store(ini);
+      return true;
+    }
   } catch (const std::exception&) {
     return false;
   }
+  if (tell) TellUnwritten(path, reason);
+  return false;
+}
+
+}  // namespace
+
+bool TryStoreFormControls(TWinControl* control, int mode, std::string_view file, std::string_view section) noexcept {
+  return StoreControls(control, mode, file, section, false);
 }
 
 void StoreFormControls(TWinControl* control, int mode, std::string_view file, std::string_view section) noexcept {
   // A dialog keeps the values it has when its settings cannot be stored.
-  TryStoreFormControls(control, mode, file, section);
+  StoreControls(control, mode, file, section, true);
 }
 
 bool TryUpdateIni(std::string_view file, const std::function<void(IniFile&)>& change) noexcept {
-  try {
-    ForceDirectories(ExtractFileDir(file));
-    IniFile ini = IniFile::Load(file);
-    if (!ini.Loaded() && FileExists(file)) return false;  // unreadable: keep it
-    change(ini);
-    return ini.Save(file);
-  } catch (const std::exception&) {
-    return false;
-  }
+  std::string reason;
+  return Update(file, change, reason);
 }
 
 void UpdateIni(std::string_view file, const std::function<void(IniFile&)>& change) noexcept {
-  TryUpdateIni(file, change);
+  std::string reason;
+  if (!Update(file, change, reason)) TellUnwritten(file, reason);
 }
 
 void IniWriteInteger(std::string_view file, std::string_view section, std::string_view key, int32_t value) noexcept {

@@ -392,9 +392,14 @@ void TZelkOneCurve::CreateCurveFromShape(const HostShapeRef& Shape, bool OnlyBou
 
 HostShapeRef TZelkOneCurve::CreateIDrawShape(std::string* reason) const {
   try {
-    THostState state;
-    GetHostState(state);
-    if (!state.HasDocument || FPath.empty()) return nullptr;
+    // Only whether a document is open matters: the whole host state would
+    // count the selection and the document's shapes for every shape a
+    // tool writes, which grows with the drawing.
+    if (!HostApp) {
+      THostState state;
+      GetHostState(state);
+    }
+    if (!HostApp || !HostActiveDocument(HostApp) || FPath.empty()) return nullptr;
     const HostCurveRef curve = HostCreateCurve(HostApp, HostActiveDocument(HostApp));
     for (const auto& p : FPath) {
       if (p->SegmentCount() < 1) continue;

@@ -4,6 +4,7 @@
 // them through TranslateText where the plug-in translates them).
 
 #include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -31,15 +32,22 @@ void ReportUnableToProceed(std::string_view reason) noexcept;
 // is a std::exception, else empty. Call it inside the handler.
 std::string CurrentExceptionText();
 
+// The reason told when the memory ran out during a run; what the run had
+// changed in the drawing is taken back (CommandGroupScope).
+inline constexpr const char* kOutOfMemoryReason =
+    "There is not enough memory for this run; the drawing is as it was before it.";
+
 // Runs a step that may fail. When it throws, the failure is reported with
-// ReportUnableToProceed (an exception's text is the reason) instead of
-// passing on, and the answer is false.
+// ReportUnableToProceed (an exception's text is the reason, or
+// kOutOfMemoryReason) instead of passing on, and the answer is false.
 //   if (!RunOrReport([&] { WriteTheResult(run); })) return;
 template <class Step>
 bool RunOrReport(Step&& step) noexcept {
   try {
     step();
     return true;
+  } catch (const std::bad_alloc&) {
+    ReportUnableToProceed(kOutOfMemoryReason);
   } catch (const std::exception& e) {
     ReportUnableToProceed(e.what());
   } catch (...) {

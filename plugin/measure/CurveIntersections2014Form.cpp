@@ -22,6 +22,7 @@
 #include "platform/host/HostShapes.h"
 #include "platform/host/HostSubPath.h"
 #include "platform/host/HostView.h"
+#include "plugin/core/BoxIndex.h"
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/HostRoutines.h"
 #include "plugin/core/HostScopes.h"
@@ -304,19 +305,36 @@ void FindCurveIntersections(const TShapeSelection& selection, TIntersectionNodes
         AppendCrossings(HostSubPathIntersections(SubPathOf(shape, j), SubPathOf(shape, k), 1), nodes);
       }
   }
-  // Sub-paths of two shapes.
-  for (int i = 1; i <= selection.count; ++i) {
+  // Sub-paths of two shapes whose boxes meet.
+  ForEachMeetingShapePair(selection, [&](int i, int k) {
     const TSingleShape& a = selection.item[static_cast<size_t>(i)];
-    for (int k = i + 1; k <= selection.count; ++k) {
-      const TSingleShape& b = selection.item[static_cast<size_t>(k)];
-      if (!SizePosOverlap(a.SP, b.SP)) continue;
-      for (int j = 1; j <= a.SbpCount; ++j)
-        for (int l = 1; l <= b.SbpCount; ++l) {
-          if (!SizePosOverlap(a.Sbp[static_cast<size_t>(j)].SP, b.Sbp[static_cast<size_t>(l)].SP)) continue;
-          AppendCrossings(HostSubPathIntersections(SubPathOf(selection.Shape[static_cast<size_t>(i)], j),
-                                                   SubPathOf(selection.Shape[static_cast<size_t>(k)], l), 1),
-                          nodes);
-        }
+    const TSingleShape& b = selection.item[static_cast<size_t>(k)];
+    for (int j = 1; j <= a.SbpCount; ++j)
+      for (int l = 1; l <= b.SbpCount; ++l) {
+        if (!SizePosOverlap(a.Sbp[static_cast<size_t>(j)].SP, b.Sbp[static_cast<size_t>(l)].SP)) continue;
+        AppendCrossings(HostSubPathIntersections(SubPathOf(selection.Shape[static_cast<size_t>(i)], j),
+                                                 SubPathOf(selection.Shape[static_cast<size_t>(k)], l), 1),
+                        nodes);
+      }
+  });
+}
+
+void ForEachMeetingShapePair(const TShapeSelection& selection, const std::function<void(int, int)>& pair) {
+  std::vector<TBoxIndex::Box> boxes(static_cast<size_t>(selection.count));
+  for (int i = 1; i <= selection.count; ++i) {
+    const TSizePos& p = selection.item[static_cast<size_t>(i)].SP;
+    boxes[static_cast<size_t>(i - 1)] = {p.x, p.y, p.x + p.w, p.y + p.h};
+  }
+  // The margin only widens the candidates: each pair still passes the test
+  // of its boxes.
+  const TBoxIndex index(std::move(boxes), 1e-9);
+  std::vector<size_t> later;
+  for (int i = 1; i <= selection.count; ++i) {
+    index.Later(static_cast<size_t>(i - 1), later);
+    for (size_t found : later) {
+      const int k = static_cast<int>(found) + 1;
+      if (SizePosOverlap(selection.item[static_cast<size_t>(i)].SP, selection.item[static_cast<size_t>(k)].SP))
+        pair(i, k);
     }
   }
 }

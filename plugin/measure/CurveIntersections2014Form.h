@@ -11,6 +11,7 @@
 // was.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/host/HostTypes.h"
@@ -96,5 +97,9 @@ bool SizePosOverlap(const TSizePos& a, const TSizePos& b);
 // so far kept).
 void ReadShapeSelection(TShapeSelection& selection);
 void FindCurveIntersections(const TShapeSelection& selection, TIntersectionNodes& nodes);
+// Calls each pair of shapes (i < k, counted from 1) whose boxes meet
+// (SizePosOverlap), in the order of trying every pair, found through the
+// boxes' grid rather than by trying every pair.
+void ForEachMeetingShapePair(const TShapeSelection& selection, const std::function<void(int, int)>& pair);
 
 }  // namespace zelk

@@ -60,8 +60,11 @@ bool TRemoveDuplicatedEdgesRun::CollectEdgeShapes() {
       const HostShapesRef shapes = HostRangeShapes(all);
       const int n = HostShapesCount(shapes);
       int read = 0;
+      // The shapes' box is made once the search has approximated them
+      // (made again for every shape read, reading would grow with the
+      // square of the shapes).
       for (int m = n; m >= 1; --m) {
-        Shapes->AddShapeFromCDR(HostShapesItem(shapes, m), true);
+        Shapes->AddShapeFromCDR(HostShapesItem(shapes, m), false);
         Changed.push_back(false);
         ++read;
         SetDuplicateEdgesProgress(50.0 * read / n);

@@ -26,6 +26,7 @@
 
 #include "platform/host/HostTypes.h"
 #include "platform/ui/Forms.h"
+#include "plugin/core/BoxIndex.h"
 #include "plugin/core/ShapesClassShapes.h"
 #include "plugin/core/ZelkNumericEditSpin.h"
 
@@ -41,6 +42,11 @@ class TRemoveDuplicatedEdgesRun {
   bool LeaveOriginal = true;
   std::unique_ptr<TZelkShapes> Shapes;  // every shape of the run, in reading order
   std::vector<bool> Changed;            // per collected shape: the search changed it
+  // The boxes the search found the pairs of shapes by (widened by the
+  // tolerance), and the shapes whose paths a cut carried beyond them
+  // (each is then compared with every other).
+  std::vector<TBoxIndex::Box> SearchBoxes;
+  std::vector<int32_t> Outgrown;
   HostShapeRangeRef OriginalRange;      // the selection as the run found it
   HostShapeRangeRef WorkingRange;       // the copies that are processed
   // Shows the progress (0..100) and lets pending window messages through.
@@ -69,7 +75,7 @@ class TRemoveDuplicatedEdgesRun {
 
   // One step of the search: the paths of shape a against those of shape b
   // (b >= a; for b = a a shape's paths pairwise). The search runs it for
-  // every b from a on, for every a in turn.
+  // every b from a on whose box meets a's, for every a in turn.
   void CompareEdgeShapes(int32_t a, int32_t b);
 
   // Comparisons within the tolerance.

@@ -2,6 +2,7 @@
 // boxes meet, every pair of their segments whose boxes meet, and the
 // later copy of a shared segment removed or cut.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -15,6 +16,7 @@
 #endif
 
 #include "platform/ui/Forms.h"
+#include "plugin/core/BoxIndex.h"
 #include "plugin/core/GeometryRoutines.h"
 #include "plugin/core/ToolSummary.h"
 #include "plugin/core/Translate.h"
@@ -98,6 +100,16 @@ void TRemoveDuplicatedEdgesRun::ReplaceSegment(int32_t b, int32_t c, int32_t f,
   curve.SetPath(c, built);
   curve.GetPath(c).ApproximatePath(5);
   Changed[static_cast<size_t>(b)] = true;
+  // A part kept of a cut segment ends within the tolerance of it, so that
+  // it may reach a little beyond the box the pairs were found by.
+  // (A path with no segment left has no box to go by.)
+  if (static_cast<size_t>(b) < SearchBoxes.size() && curve.GetPath(c).SegmentCount() > 0 &&
+      std::find(Outgrown.begin(), Outgrown.end(), b) == Outgrown.end()) {
+    const TRectDbl& now = curve.GetPath(c).BoundBox();
+    const TBoxIndex::Box& was = SearchBoxes[static_cast<size_t>(b)];
+    if (now.Left < was.Left || now.Right > was.Right || now.Bottom < was.Bottom || now.Top > was.Top)
+      Outgrown.push_back(b);
+  }
 }
 
 void TRemoveDuplicatedEdgesRun::CompareEdgeShapes(int32_t i, int32_t i2) {
@@ -167,11 +179,43 @@ bool TRemoveDuplicatedEdgesRun::RemoveDuplicateSegments() {
   Shapes->ApproximateShapes(5, true);
   const int32_t count = Shapes->ShapeCount();
   Changed.resize(static_cast<size_t>(count), false);
+  // Two shapes share an edge only where boxes of their paths meet. The
+  // shapes whose boxes meet are compared in the order of trying every
+  // pair, which gives the same result; a shape that a cut carried beyond
+  // its box is compared with every later one.
+  std::vector<TBoxIndex::Box> boxes(static_cast<size_t>(count), {1, 1, 0, 0});
+  for (int32_t i = 0; i < count; ++i) {
+    TBoxIndex::Box& box = boxes[static_cast<size_t>(i)];
+    TZelkOneCurve& curve = Shapes->GetShape(i).Curve();
+    for (int32_t j = 0; j < curve.PathCount(); ++j) {
+      const TRectDbl& b = curve.GetPath(j).BoundBox();
+      const bool first = box.Right < box.Left;
+      box.Left = first ? b.Left : std::min(box.Left, b.Left);
+      box.Bottom = first ? b.Bottom : std::min(box.Bottom, b.Bottom);
+      box.Right = first ? b.Right : std::max(box.Right, b.Right);
+      box.Top = first ? b.Top : std::max(box.Top, b.Top);
+    }
+  }
+  const TBoxIndex index(boxes, Tolerance);
+  SearchBoxes.clear();
+  for (size_t i = 0; i < boxes.size(); ++i) SearchBoxes.push_back(index.BoxOf(i));
+  Outgrown.clear();
+  std::vector<size_t> later;
   for (int32_t i = 0; i < count; ++i) {
     try {
       SetDuplicateEdgesProgress(60 + 40.0 * i / count);
       if (Stop) break;
-      for (int32_t i2 = i; i2 < count; ++i2) CompareEdgeShapes(i, i2);
+      CompareEdgeShapes(i, i);
+      if (std::find(Outgrown.begin(), Outgrown.end(), i) != Outgrown.end()) {
+        for (int32_t i2 = i + 1; i2 < count; ++i2) CompareEdgeShapes(i, i2);
+        continue;
+      }
+      index.Later(static_cast<size_t>(i), later);
+      for (int32_t o : Outgrown)
+        if (o > i) later.push_back(static_cast<size_t>(o));
+      std::sort(later.begin(), later.end());
+      later.erase(std::unique(later.begin(), later.end()), later.end());
+      for (size_t i2 : later) CompareEdgeShapes(i, static_cast<int32_t>(i2));
     } catch (const std::exception& e) {
       result = false;
       ReportSearchError(ExceptionClassName(e), e.what());

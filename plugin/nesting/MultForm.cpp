@@ -7,9 +7,12 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/base/NumberFormat.h"
+#include "platform/base/SystemMemory.h"
 #include "platform/host/HostApplication.h"
 #include "platform/host/HostCurve.h"
 #include "platform/host/HostDocument.h"
@@ -52,6 +55,13 @@ bool MultiplyTurns(const TMultiplyParams& p, double w, double h) {
   const double leftUpright = bw - ((w + d) * Fit(bw + d, w, d) - d);
   const double leftTurned = bw - ((h + d) * Fit(bw + d, h, d) - d);
   return leftUpright > leftTurned;
+}
+
+int64_t MultiplyMostCopies(int64_t shapes, uint64_t memoryBytes) {
+  if (memoryBytes == 0) memoryBytes = PhysicalMemoryBytes();
+  if (memoryBytes == 0) return std::numeric_limits<int64_t>::max();  // unknown: only the question guards
+  const uint64_t perCopy = static_cast<uint64_t>(std::max<int64_t>(shapes, 1)) * kMultiplyBytesPerShape;
+  return static_cast<int64_t>(std::min<uint64_t>(memoryBytes / perCopy, std::numeric_limits<int64_t>::max()));
 }
 
 TMultiplyGrid MultiplyGrid(const TMultiplyParams& p, double w, double h) {
@@ -189,6 +199,10 @@ TMultiplyParams TTessinFm::Params() const {
 
 namespace {
 
+// The user stopped the run, or chose not to make a large block: the run is
+// taken back.
+struct MultiplyStopped {};
+
 // One run of the tool: the grid of copies (each a shape range; a cell of a
 // short last row stays empty) and of their crosses, rows from the bottom.
 class TMultiplyRun {
@@ -206,6 +220,7 @@ class TMultiplyRun {
     }
     grid_ = MultiplyGrid(p_, w, h);
     if (grid_.Columns < 1 || grid_.Rows < 1) return;
+    CheckSize(HostRangeCount(selection));
     MakeCopies(selection, w, h);
     if (p_.PreserveLayers) {
       SelectAll();
@@ -215,9 +230,23 @@ class TMultiplyRun {
   }
 
  private:
+  // A block beyond the memory is refused; a large one is made only when
+  // the user agrees, and can be stopped.
+  void CheckSize(int64_t shapes) {
+    const std::string count = IntToStr(grid_.Copies);
+    if (grid_.Copies > MultiplyMostCopies(shapes))
+      throw std::runtime_error("The block would hold " + count + " copies, more than the memory can hold.");
+    if (grid_.Copies <= kMultiplyAskAbove) return;
+    if (ZelkMessageBox("The block holds " + count + " copies; making them takes long and much memory. Go on?",
+                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+      throw MultiplyStopped{};
+    progress_.OfferStop();
+  }
+
   void Step(double percent, int most) {
     progress_.ProgressBar1->SetPosition(static_cast<int>(std::min<int64_t>(Trunc(percent), most)));
     ProcessMessages();
+    if (progress_.Stopped()) throw MultiplyStopped{};
   }
 
   // The copy in a cell and its crosses of the kind.
@@ -345,7 +374,13 @@ void RunMultiply() {
   if (form->ShowModal() != mrOk) return;
   StoreFormControls(form.get(), sfWrite);
   const TMultiplyParams params = form->Params();
-  RunOrReport([&] { MultiplySelection(params); });
+  RunOrReport([&] {
+    try {
+      MultiplySelection(params);
+    } catch (const MultiplyStopped&) {
+      // Taken back as a whole; the user knows why.
+    }
+  });
 }
 
 }  // namespace zelk

@@ -113,15 +113,14 @@ std::vector<std::string> SplitVariableLine(std::string_view line, char delimiter
         }
         field += line[i++];
       }
+      // What follows the closing quote up to the delimiter belongs to the
+      // field ("5" screen" is 5 screen").
+      const size_t d = line.find(delimiter, i);
+      field += line.substr(i, d == std::string_view::npos ? std::string_view::npos : d - i);
       fields.push_back(std::move(field));
-      pos = i;
-      if (pos >= n) return fields;
-      if (line[pos] == delimiter) {
-        ++pos;
-        continue;
-      }
-      // What follows the closing quote up to the delimiter is a field of
-      // its own.
+      if (d == std::string_view::npos) return fields;
+      pos = d + 1;
+      continue;
     }
     const size_t d = line.find(delimiter, pos);
     fields.emplace_back(line.substr(pos, d == std::string_view::npos ? std::string_view::npos : d - pos));
@@ -137,6 +136,8 @@ std::string DecodeVariableFile(const std::string& bytes) {
     return Convert(std::string_view(bytes).substr(2), "UTF-16LE", "UTF-8");
   if (bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF')
     return Convert(std::string_view(bytes).substr(2), "UTF-16BE", "UTF-8");
+  // UTF-16 without a mark, told as the settings files tell it.
+  if (ReadsAsUtf16WithoutMark(bytes)) return DecodeTextBytes(bytes);
   if (IsValidUtf8(bytes)) return bytes;
   return Convert(bytes, "CP1252", "UTF-8", true);
 }
@@ -242,9 +243,13 @@ void TVariableBase::ReadLines(std::string_view text, char delimiter) {
     AddRow(IntToStr(static_cast<int64_t>(n)));
     const std::vector<std::string> fields = SplitVariableLine(lines[n], delimiter);
     if (!fields.empty() && FColCount == 0) throw std::runtime_error("data without columns");
-    // Surplus fields go into the last column in turn: the last one stays.
-    for (size_t k = 0; k < fields.size(); ++k)
-      SetCell(std::min(static_cast<int32_t>(k), FColCount - 1), FRowCount - 1, fields[k]);
+    // Fields beyond the header become columns without a name, so that no
+    // text is lost; empty ones there (a line ending in a delimiter) are
+    // passed over.
+    size_t used = fields.size();
+    while (used > static_cast<size_t>(FColCount) && fields[used - 1].empty()) --used;
+    while (static_cast<size_t>(FColCount) < used) AddCol("");
+    for (size_t k = 0; k < used; ++k) SetCell(static_cast<int32_t>(k), FRowCount - 1, fields[k]);
   }
 }
 

@@ -89,11 +89,13 @@ class TVariableBase {
 };
 
 // The fields of one line of a table file: split at every delimiter, with
-// quoted fields ("..." with "" for a quote) kept whole.
+// quoted fields ("..." with "" for a quote) kept whole; text after the
+// closing quote belongs to the field.
 std::vector<std::string> SplitVariableLine(std::string_view line, char delimiter);
 
 // Decodes the bytes of a table file: by its byte-order mark (UTF-8, UTF-16
-// LE or BE), else UTF-8 when the bytes are valid UTF-8, else Windows-1252.
+// LE or BE), else UTF-16 when its zero bytes say so (ReadsAsUtf16WithoutMark),
+// else UTF-8 when the bytes are valid UTF-8, else Windows-1252.
 // Throws when the bytes cannot be decoded in the encoding their mark names.
 std::string DecodeVariableFile(const std::string& bytes);
 

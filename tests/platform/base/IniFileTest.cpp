@@ -123,6 +123,21 @@ TEST(IniFile, WrittenBackAsItWasRead) {
       EXPECT_NE(saved.find(c.kept), std::string::npos) << c.what << ":\n" << saved;
     }
   }
+  // Zero bytes in a value of a file with lone CRs: written with CR LF they
+  // fall on one side of the code units, yet the saved file still reads as
+  // the text it is, and saves the same again.
+  test::TempRoot::WriteFile(root / "t.ini", "ab\r[s]\rk=" + std::string("\0a\0a\0a\0a\0a\0a\0", 13) + "\r");
+  IniFile first = IniFile::Load("C:\\Zelk\\t.ini");
+  const std::string value("a\0a\0a\0a\0a\0a", 11);  // trimmed as every value
+  ASSERT_EQ(first.ReadString("s", "k", ""), value);
+  ASSERT_TRUE(first.Save("C:\\Zelk\\t.ini"));
+  const std::string saved = test::TempRoot::ReadFile(root / "t.ini");
+  IniFile second = IniFile::Load("C:\\Zelk\\t.ini");
+  EXPECT_EQ(second.Sections(), std::vector<std::string>{"s"});
+  EXPECT_EQ(second.ReadString("s", "k", ""), value);
+  ASSERT_TRUE(second.Save("C:\\Zelk\\t.ini"));
+  EXPECT_EQ(test::TempRoot::ReadFile(root / "t.ini"), saved);
+
   // Text with zero bytes that is not UTF-16 (an odd length, zeros on both
   // sides) stays as it is.
   EXPECT_EQ(DecodeTextBytes(std::string("a\0b", 3)), std::string("a\0b", 3));

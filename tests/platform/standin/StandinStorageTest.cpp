@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <string>
 
@@ -184,6 +188,70 @@ TEST(StandinStorage, SavingGoesThroughLinksKeepsPermissionsAndRefusesReadOnlyFil
   ASSERT_EQ(::stat(locked.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0444u);
   EXPECT_TRUE(doc->Modified());  // not saved
+}
+
+// The address space the process holds now, in bytes.
+size_t AddressSpace() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0;
+  statm >> pages;
+  return pages * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// A save that runs out of memory while the text is made, or of room on
+// the disk while it is written, leaves the file as it was and says why; the
+// drawing is not taken as saved.
+TEST(StandinStorage, ASaveThatCannotBeCompletedLeavesTheOldFile) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' shadow memory does not run under an address-space limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the sanitizers' shadow memory does not run under an address-space limit";
+#endif
+#endif
+  test::TempRoot root;
+  std::string text = R"(<svg xmlns="http://www.w3.org/2000/svg" width="1000mm" height="1000mm" viewBox="0 0 1000 1000">)";
+  for (int i = 0; i < 15000; ++i)
+    text += "<path d=\"M" + std::to_string(i % 997) + " " + std::to_string(i / 997) + " h 0.5 v 0.5 h -0.5 z\"/>";
+  text += "</svg>";
+  const fs::path file = root / "drawing.svg";
+  const std::string old = "<svg xmlns=\"http://www.w3.org/2000/svg\"/>\n";
+  test::TempRoot::WriteFile(file, old);
+  auto doc = ParseSvgDocument(text, file.string());
+  doc->SetFileName(file.string());
+
+  struct Case {
+    const char* what;
+    int resource;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"memory", RLIMIT_AS, "not enough memory"},
+                        Case{"disk", RLIMIT_FSIZE, "larger than the system allows"}}) {
+    SCOPED_TRACE(c.what);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      // Room for a few small blocks more, far less than the drawing's text.
+      const rlim_t limit = c.resource == RLIMIT_AS ? AddressSpace() + (1 << 20) : 1000;
+      const rlimit lim{limit, limit};
+      if (::setrlimit(c.resource, &lim) != 0) ::_exit(5);
+      try {
+        WriteSvgDocument(*doc, file.string());
+        ::_exit(3);  // reported as saved
+      } catch (const StandinFileError& e) {
+        ::_exit(std::string(e.what()).find(c.reason) != std::string::npos ? 0 : 4);
+      } catch (...) {
+        ::_exit(6);
+      }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: reported as saved, 4: another reason";
+    EXPECT_EQ(test::TempRoot::ReadFile(file), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(root.Path()), fs::directory_iterator()), 1);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <stdexcept>
 
 #include "platform/host/HostApplication.h"
@@ -264,6 +265,26 @@ TEST_F(EditProtocolTest, ACommandGroupIsAlwaysClosedAndTakesBackOnlyItsOwnStep) 
     EXPECT_EQ(doc_->CommandGroupDepth(), 0);
     EXPECT_EQ(doc_->UndoSteps() - before, c.steps) << static_cast<int>(c.end) << c.fails;
     EXPECT_EQ(HostShapesCount(HostDocumentShapes(doc_)) - shapes, c.steps);
+  }
+
+  // Whatever the group's end, a run that ends because the memory ran out
+  // leaves nothing half made: an allocation that finds no memory calls the
+  // handler the group watches with.
+  for (GroupEnd end : {GroupEnd::Keep, GroupEnd::UndoIfFailed}) {
+    const int before = doc_->UndoSteps();
+    const int shapes = HostShapesCount(HostDocumentShapes(doc_));
+    try {
+      CommandGroupScope group(doc_, "Work", end);
+      HostCreateRectangle(doc_->ActiveLayer(), 0, 1, 1, 0);
+      const std::new_handler noMemory = std::get_new_handler();
+      ASSERT_NE(noMemory, nullptr);
+      noMemory();
+      ADD_FAILURE() << "the handler returned";
+    } catch (const std::bad_alloc&) {
+    }
+    EXPECT_EQ(doc_->CommandGroupDepth(), 0);
+    EXPECT_EQ(doc_->UndoSteps(), before);
+    EXPECT_EQ(HostShapesCount(HostDocumentShapes(doc_)), shapes);
   }
 
   // Inside another group the step is the outer group's: a failing inner

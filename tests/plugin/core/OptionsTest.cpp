@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "platform/base/IniFile.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "plugin/core/Options.h"
 #include "plugin/core/ZelkNumericEditSpin.h"
+#include "support/PresenterFixture.h"
 #include "support/TempRoot.h"
 
 namespace zelk {
@@ -149,6 +152,28 @@ TEST(SettingsStore, SingleValues) {
   EXPECT_EQ(IniReadInteger(file, "Main", "Name", -1), -1);
   EXPECT_DOUBLE_EQ(IniReadFloat(file, "Main", "Missing", 2.5), 2.5);
   EXPECT_EQ(IniReadString("C:\\Zelk\\none.ini", "S", "K", "d"), "d");
+}
+
+class SettingsUnwrittenTest : public test::PresenterFixture {};
+
+// Settings that cannot reach their file are told once a session for that
+// file (the dialog goes on with its values); the file stays as it was.
+TEST_F(SettingsUnwrittenTest, AFileThatCannotBeWrittenIsToldOnce) {
+  test::TempRoot root;
+  const auto file = root / "Zelk6/ini/TDemoFm/config.ini";
+  test::TempRoot::WriteFile(file, "[Form]\nTitleE=kept\n");
+  ::chmod(file.c_str(), 0444);
+  TDemoFm f;
+  f.Title->SetText("new");
+  StoreFormControls(&f, sfWrite);
+  StoreFormControls(&f, sfWrite);
+  UpdateIni(kFile, [](IniFile& ini) { ini.WriteString("Form", "TitleE", "other"); });
+  EXPECT_FALSE(TryStoreFormControls(&f, sfWrite));
+  ASSERT_EQ(BoxTexts().size(), 1u);
+  EXPECT_EQ(BoxTexts()[0],
+            "The settings could not be saved: " + file.string() + "\nthe file is read-only");
+  EXPECT_EQ(ui.Boxes[0].flags & MB_ICONWARNING, static_cast<unsigned>(MB_ICONWARNING));
+  EXPECT_EQ(test::TempRoot::ReadFile(file), "[Form]\nTitleE=kept\n");
 }
 
 }  // namespace

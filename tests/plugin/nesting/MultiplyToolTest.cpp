@@ -13,9 +13,11 @@
 #include "platform/host/HostShape.h"
 #include "platform/host/HostShapeRange.h"
 #include "platform/host/HostShapes.h"
+#include "platform/ui/StdCtrls.h"
 #include "platform/standin/StandinShape.h"
 #include "plugin/core/Options.h"
 #include "plugin/nesting/MultForm.h"
+#include "plugin/nesting/MultProgressForm.h"
 #include "support/StandinHostFixture.h"
 
 namespace zelk {
@@ -222,6 +224,61 @@ TEST_F(MultiplyToolTest, ABlockThatHoldsNoCopyChangesNothingButTheStep) {
     EXPECT_EQ(doc->UndoSteps(), 1);
     EXPECT_EQ(doc->CommandGroupDepth(), 0);
   }
+}
+
+// A block is counted before anything is made: one beyond the memory is
+// refused, a large one asks first and its Stop takes the run back.
+TEST_F(MultiplyToolTest, LargeBlocksAreCountedFirstAskedForAndCanBeStopped) {
+  EXPECT_EQ(MultiplyMostCopies(4, 4096 * 1000), 1000);
+  // A 10 x 10 m block of 20 x 30 mm labels holds 500 x 333 copies.
+  Open(test::Drawing(R"(<rect x="10" y="50" width="20" height="30" zelk:name="Label"/>)"));
+  const std::string before = Svg();
+  const char* const large = "set emMW 10000\nset emFillE 1\nset emMH 10000\nset emFixAngle 1\nclick Button1\n";
+
+  // A tiny square filling the block: 1e12 copies, refused as they are.
+  Open(test::Drawing(R"(<rect x="10" y="50" width="0.01" height="0.01" zelk:name="Label"/>)"));
+  const std::string tiny = Svg();
+  Select({"Label"});
+  RunTool(large);
+  ASSERT_EQ(BoxTexts().size(), 1u);
+  EXPECT_EQ(BoxTexts()[0].rfind("Unable to proceed.\nThe block would hold ", 0), 0u) << BoxTexts()[0];
+  EXPECT_NE(BoxTexts()[0].find(" copies, more than the memory can hold."), std::string::npos) << BoxTexts()[0];
+  EXPECT_EQ(Svg(), tiny);
+  EXPECT_EQ(doc->UndoSteps(), 0);
+
+  // The user declines the large block: nothing is made.
+  Open(test::Drawing(R"(<rect x="10" y="50" width="20" height="30" zelk:name="Label"/>)"));
+  Select({"Label"});
+  ui.Boxes.clear();
+  RunTool(std::string(large) + "answer no\n");
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                            "The block holds 166500 copies; making them takes long and much memory. Go on?"});
+  EXPECT_EQ(Svg(), before);
+  EXPECT_EQ(doc->UndoSteps(), 0);
+
+  // The user agrees, then presses Stop while the copies are made.
+  Select({"Label"});
+  ui.Boxes.clear();
+  size_t madeWhenStopped = 0;
+  TTimer user(nullptr);
+  user.SetInterval(1);
+  user.OnTimer = [&](TObject*) {
+    for (TForm* f : ui.OpenForms())
+      if (auto* progress = dynamic_cast<TMultProgressFm*>(f);
+          progress && progress->ButtonStop->Visible() && doc->TopLevelShapes().size() > 20) {
+        madeWhenStopped = doc->TopLevelShapes().size();
+        progress->ButtonStop->Click();
+        user.SetEnabled(false);
+      }
+  };
+  user.SetEnabled(true);
+  RunTool(std::string(large) + "answer yes\n");
+  EXPECT_GT(madeWhenStopped, 20u);
+  EXPECT_EQ(ui.Boxes.size(), 1u);  // the question only
+  EXPECT_EQ(Svg(), before);
+  EXPECT_EQ(doc->UndoSteps(), 0);
+  EXPECT_EQ(doc->CommandGroupDepth(), 0);
+  EXPECT_TRUE(ui.OpenForms().empty());
 }
 
 class MultiplyDialogTest : public test::PresenterFixture {};

@@ -147,11 +147,17 @@ TEST_F(VariableTableTest, ReadsTextAndCsvFilesInEveryEncoding) {
       {"csv header", "list.csv", "[1]Photo;Name\r\n", {{{1, "Photo"}, {0, "Name"}}, {}}},
       {"the same header in a txt file is one field", "list.txt", "[1]Photo;Name\r\n", {{{1, "Photo;Name"}}, {}}},
       {"CSV in capitals", "LIST.CSV", "a;b\nx;y", {{{0, "a"}, {0, "b"}}, {{"x", "y"}}}},
-      {"surplus fields go into the last column", "list.csv", "A;B\r\na;b;c\r\n", {{{0, "A"}, {0, "B"}}, {{"a", "c"}}}},
+      // Text beyond the header is kept in columns without a name; empty
+      // fields there (a line ending in ";") are not.
+      {"surplus fields become columns",
+       "list.csv",
+       "A;B\r\n1;2;3;4\r\nx;;\r\n;y;;;\r\n",
+       {{{0, "A"}, {0, "B"}, {0, ""}, {0, ""}}, {{"1", "2", "3", "4"}, {"x", "", "", ""}, {"", "y", "", ""}}}},
+      {"surplus empty fields", "list.csv", "A;B\r\na;b;\r\n", {{{0, "A"}, {0, "B"}}, {{"a", "b"}}}},
       {"quoted fields",
        "list.csv",
-       "A;B\r\n\"x;y\";z\r\na;\r\n\"p\"\"q\"\r\n\"r\"s;t\r\n",
-       {{{0, "A"}, {0, "B"}}, {{"x;y", "z"}, {"a", ""}, {"p\"q", ""}, {"r", "t"}}}},
+       "A;B\r\n\"x;y\";z\r\na;\r\n\"p\"\"q\"\r\n\"r\"s;t\r\n\"5\" screen\";x\r\n",
+       {{{0, "A"}, {0, "B"}}, {{"x;y", "z"}, {"a", ""}, {"p\"q", ""}, {"rs", "t"}, {"5 screen\"", "x"}}}},
       {"missing fields are empty, empty lines are rows",
        "t.txt",
        "A\tB\tC\nx\n\n\ty\n",
@@ -166,6 +172,8 @@ TEST_F(VariableTableTest, ReadsTextAndCsvFilesInEveryEncoding) {
       {"UTF-8 with its mark", "t.txt", "\xEF\xBB\xBF[1]P\r\nx\r\n", {{{1, "P"}}, {{"x"}}}},
       {"UTF-16 LE", "t.txt", "\xFF\xFE" + Utf16("A\tB\r\nx\ty\r\n"), {{{0, "A"}, {0, "B"}}, {{"x", "y"}}}},
       {"UTF-16 BE", "t.txt", "\xFE\xFF" + Utf16("A\tB\r\nx\ty\r\n", false), {{{0, "A"}, {0, "B"}}, {{"x", "y"}}}},
+      {"UTF-16 LE without a mark", "t.txt", Utf16("A\tB\r\nx\ty\r\n"), {{{0, "A"}, {0, "B"}}, {{"x", "y"}}}},
+      {"UTF-16 BE without a mark", "t.txt", Utf16("A\tB\r\nx\ty\r\n", false), {{{0, "A"}, {0, "B"}}, {{"x", "y"}}}},
       {"an empty file", "t.txt", "", {}},
   };
   for (const Case& c : cases) {
