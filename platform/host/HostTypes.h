@@ -46,8 +46,8 @@
 //   HostCrossPoint.h   the points where segments or sub-paths meet
 //   HostText.h         the text object of a text shape: its story, whether
 //                      it fits its frame, the characters selected in it
-// Export options join as classes of their own when the first tool needs
-// them.
+//   HostDocument.h     also the bitmap export of the selection: its options
+//                      and the filter that writes the file
 
 #include <memory>
 #include <stdexcept>
@@ -98,6 +98,8 @@ class IHostGrid;
 class IHostText;
 class IHostLink;
 class IHostImportOptions;
+class IHostExportOptions;
+class IHostExportFilter;
 
 using HostApplicationRef = std::shared_ptr<IHostApplication>;
 using HostDocumentRef = std::shared_ptr<IHostDocument>;
@@ -135,6 +137,8 @@ using HostGridRef = std::shared_ptr<IHostGrid>;
 using HostTextRef = std::shared_ptr<IHostText>;
 using HostLinkRef = std::shared_ptr<IHostLink>;
 using HostImportOptionsRef = std::shared_ptr<IHostImportOptions>;
+using HostExportOptionsRef = std::shared_ptr<IHostExportOptions>;
+using HostExportFilterRef = std::shared_ptr<IHostExportFilter>;
 
 // For tests of failure paths (test::HostFailsAtCall): while above 0, every
 // host operation counts it down, and the one that reaches 0 throws
