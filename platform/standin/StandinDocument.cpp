@@ -36,6 +36,16 @@ const std::vector<StandinShapePtr>& StandinLayer::Shapes() const {
   return cache_;
 }
 
+std::unordered_map<const StandinShape*, size_t> StandinLayer::PlacesFromTop(
+    const std::unordered_set<const StandinShape*>& wanted) const {
+  std::unordered_map<const StandinShape*, size_t> out;
+  if (wanted.empty()) return out;
+  size_t place = 0;
+  for (auto it = items_.rbegin(); it != items_.rend() && out.size() < wanted.size(); ++it, ++place)
+    if (wanted.count(it->get())) out.emplace(it->get(), place);
+  return out;
+}
+
 void StandinLayer::Link(const StandinShapePtr& shape, Items::iterator before) {
   shape->layerPos_ = items_.insert(before, shape);
   shape->inLayerList_ = true;

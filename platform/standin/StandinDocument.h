@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -66,6 +67,11 @@ class StandinLayer : public IHostLayer, public std::enable_shared_from_this<Stan
   // The layer's top-level shapes, bottom of the stacking order first.
   const std::vector<StandinShapePtr>& Shapes() const;
   size_t ShapeCount() const { return items_.size(); }
+  // The places of the wanted top-level shapes of this layer counted from
+  // the top (0 the topmost), found by walking down from the top until all
+  // are met; wanted shapes that lie elsewhere are left out.
+  std::unordered_map<const StandinShape*, size_t> PlacesFromTop(
+      const std::unordered_set<const StandinShape*>& wanted) const;
   std::shared_ptr<StandinDocument> Document() const { return document_.lock(); }
 
   // Puts a new shape on top of the layer (recorded for undo).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -238,12 +239,25 @@ StandinShapePtr StandinShape::GroupShapes(const std::vector<StandinShapePtr>& me
   // nothing of what lies over what. A member's place is the path of its
   // indices from the layer's top level down; members of other layers come
   // over those of this one, in the order given.
-  std::vector<std::pair<std::vector<size_t>, StandinShapePtr>> placed;
+  // The top-level places are counted down from the top of the layer,
+  // which finds new shapes (the common case) without walking the layer.
+  struct Placed {
+    std::vector<size_t> Path;
+    StandinShapePtr Member;
+    const StandinShape* Root;  // its top-level shape on this layer, or null
+  };
+  std::vector<Placed> placed;
+  constexpr size_t kTop = std::numeric_limits<size_t>::max() / 4, kOffLayer = kTop + 1;
   {
     using Places = std::unordered_map<const StandinShape*, size_t>;
-    const std::vector<StandinShapePtr>& shapes = layer->Shapes();
-    Places top;
-    for (size_t i = 0; i < shapes.size(); ++i) top.emplace(shapes[i].get(), i);
+    std::vector<const StandinShape*> roots(members.size());
+    std::unordered_set<const StandinShape*> wanted;
+    for (size_t k = 0; k < members.size(); ++k) {
+      const StandinShape* s = members[k].get();
+      for (auto g = s->state_.Group.lock(); g; g = g->state_.Group.lock()) s = g.get();
+      if (s->state_.Layer.lock() == layer) wanted.insert(roots[k] = s);
+    }
+    const Places fromTop = layer->PlacesFromTop(wanted);
     std::unordered_map<const StandinShape*, Places> inGroup;  // made once a member needs them
     for (size_t k = 0; k < members.size(); ++k) {
       std::vector<size_t> path;
@@ -254,16 +268,15 @@ StandinShapePtr StandinShape::GroupShapes(const std::vector<StandinShapePtr>& me
           for (size_t i = 0; i < g->state_.Members.size(); ++i) places->second.emplace(g->state_.Members[i].get(), i);
         path.push_back(places->second.at(s));
       }
-      const auto it = top.find(s);
-      path.push_back(it != top.end() && s->state_.Layer.lock() == layer ? it->second : shapes.size() + k);
+      const auto it = roots[k] ? fromTop.find(roots[k]) : fromTop.end();
+      const bool onLayer = it != fromTop.end();
+      path.push_back(onLayer ? kTop - it->second : kOffLayer + k);
       std::reverse(path.begin(), path.end());
-      placed.emplace_back(std::move(path), members[k]);
+      placed.push_back({std::move(path), members[k], onLayer ? roots[k] : nullptr});
     }
-    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.Path < b.Path; });
   }
-  const StandinShape* above = nullptr;  // the top-level shape the group goes over
-  if (const auto& [path, shape] = placed.back(); path.front() < layer->Shapes().size())
-    above = layer->Shapes()[path.front()].get();
+  const StandinShape* above = placed.back().Root;  // the top-level shape the group goes over
 
   StandinDocument::Edit edit(*d, "Group");
   StandinShapeState state;
@@ -285,7 +298,8 @@ StandinShapePtr StandinShape::GroupShapes(const std::vector<StandinShapePtr>& me
     std::erase_if(g->Change().Members, [&chosen](const StandinShapePtr& p) { return chosen.count(p.get()) > 0; });
   auto& list = group->Change().Members;
   list.reserve(members.size());
-  for (const auto& [path, m] : placed) {
+  for (const Placed& p : placed) {
+    const StandinShapePtr& m = p.Member;
     m->state_.Group = group;
     list.push_back(m);
     if (m->state_.Layer.lock() != layer) m->SetLayerDeep(layer);
