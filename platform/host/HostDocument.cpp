@@ -145,10 +145,10 @@ HostExportFilterRef IHostDocument::ExportBitmap(const HostBitmapExportRequest&) 
 }
 
 HostExportFilterRef HostExportBitmap(const HostDocumentRef& document, const std::string& fileName, int filter,
-                                     int range, int imageType, int width, int height, int resolutionX,
-                                     int resolutionY, int antiAliasing, int dithered, int transparent,
-                                     int useColorProfile, int maintainLayers, int compression,
-                                     const HostExportOptionsRef& options, int palette) {
+                                     int range, int imageType, int width, int height, int resolutionX, int resolutionY,
+                                     int antiAliasing, int dithered, int transparent, int useColorProfile,
+                                     int maintainLayers, int compression, const HostExportOptionsRef& options,
+                                     int palette) {
   HostBitmapExportRequest r;
   r.FileName = fileName;
   r.Filter = filter;

@@ -205,10 +205,10 @@ void HostDocumentObject117Op(const HostShapeRangeRef& held);
 // arguments are those of HostBitmapExportRequest in its order. The file is
 // written by HostFinishExport.
 HostExportFilterRef HostExportBitmap(const HostDocumentRef& document, const std::string& fileName, int filter,
-                                     int range, int imageType, int width, int height, int resolutionX,
-                                     int resolutionY, int antiAliasing, int dithered, int transparent,
-                                     int useColorProfile, int maintainLayers, int compression,
-                                     const HostExportOptionsRef& options, int palette);
+                                     int range, int imageType, int width, int height, int resolutionX, int resolutionY,
+                                     int antiAliasing, int dithered, int transparent, int useColorProfile,
+                                     int maintainLayers, int compression, const HostExportOptionsRef& options,
+                                     int palette);
 void HostFinishExport(const HostExportFilterRef& filter);
 // A fresh set of export settings (IHostApplication::CreateExportOptions)
 // and three of its options by number.

@@ -14,9 +14,8 @@ HostShapeRef HostCreateRectangle(const HostLayerRef& layer, double left, double 
       .CreateRectangle(left, top, right, bottom, cornerUL, cornerUR, cornerLR, cornerLL);
 }
 
-HostShapeRef HostCreateLayerShape46(const HostLayerRef& layer, double left, double bottom, double width,
-                                    double height, double cornerUL, double cornerUR, double cornerLR,
-                                    double cornerLL) {
+HostShapeRef HostCreateLayerShape46(const HostLayerRef& layer, double left, double bottom, double width, double height,
+                                    double cornerUL, double cornerUR, double cornerLR, double cornerLL) {
   return HostCreateRectangle(layer, left, bottom + height, left + width, bottom, cornerUL, cornerUR, cornerLR,
                              cornerLL);
 }

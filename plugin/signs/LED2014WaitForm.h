@@ -164,8 +164,7 @@ void PlaceLEDsAlongPath(TZelkOnePath& path, int32_t index, int32_t firstSegment,
 // Appends LEDs to PlacedLEDs.
 void AppendLEDs(const TOneLEDArr& LEDs);
 // Appends one LED to PlacedLEDs (diode colour 0, not Enabled).
-void AddLED(int32_t ID, int32_t index, double width, double height, double x, double y, double offset,
-            double angle);
+void AddLED(int32_t ID, int32_t index, double width, double height, double x, double y, double offset, double angle);
 
 // How "Place on curve" lays LEDs, stored by the LED dialog before a run.
 struct TLEDCurveParameters {

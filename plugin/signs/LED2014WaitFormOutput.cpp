@@ -97,8 +97,7 @@ TLEDPreparation::TLEDPreparation() {
       CommandGroupScope group(document_, kGroupName, GroupEnd::Undo);
       DocumentUnitScope mm(document_);
       const HostShapeRef selection = HostSelectionShape(HostApp);
-      SelectionBox = {HostBoxLeft(selection), HostBoxRight(selection), HostBoxTop(selection),
-                      HostBoxBottom(selection)};
+      SelectionBox = {HostBoxLeft(selection), HostBoxRight(selection), HostBoxTop(selection), HostBoxBottom(selection)};
       ExportSelectionBitmap(HostGetSizeWidth(selection), HostGetSizeHeight(selection));
       mm.Restore();
       group.Close();
@@ -184,8 +183,9 @@ int32_t SampleBitmapColor(bool grey, const Bitmap& bitmap, double x, double y, d
   r /= n;
   g /= n;
   b /= n;
-  if (grey) return static_cast<int32_t>(std::lround(0.56 * static_cast<double>(r) + 0.33 * static_cast<double>(g) +
-                                                    0.11 * static_cast<double>(b)));
+  if (grey)
+    return static_cast<int32_t>(
+        std::lround(0.56 * static_cast<double>(r) + 0.33 * static_cast<double>(g) + 0.11 * static_cast<double>(b)));
   return static_cast<int32_t>(r + g * 256 + b * 65536);
 }
 

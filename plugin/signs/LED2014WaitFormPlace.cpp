@@ -114,7 +114,8 @@ void PlaceLEDsAlongPath(TZelkOnePath& path, int32_t index, int32_t firstSegment,
   const double d = spacing;
 
   std::vector<double> before(static_cast<size_t>(count) + 1, 0);  // length of segments 1 .. i
-  for (int32_t i = 1; i <= count; ++i) before[static_cast<size_t>(i)] = before[static_cast<size_t>(i) - 1] + path.GetSegment(i - 1).ApproxLength();
+  for (int32_t i = 1; i <= count; ++i)
+    before[static_cast<size_t>(i)] = before[static_cast<size_t>(i) - 1] + path.GetSegment(i - 1).ApproxLength();
 
   const TSegmentsOrder runs = Runs(path, first, last, d);
   const int32_t R = runs.Count();
@@ -198,8 +199,7 @@ void PlaceLEDsAlongPath(TZelkOnePath& path, int32_t index, int32_t firstSegment,
 
 void AppendLEDs(const TOneLEDArr& LEDs) { PlacedLEDs.insert(PlacedLEDs.end(), LEDs.begin(), LEDs.end()); }
 
-void AddLED(int32_t ID, int32_t index, double width, double height, double x, double y, double offset,
-            double angle) {
+void AddLED(int32_t ID, int32_t index, double width, double height, double x, double y, double offset, double angle) {
   TOneLED led;
   led.ID = ID;
   led.Index = index;

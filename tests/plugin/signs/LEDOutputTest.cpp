@@ -124,7 +124,7 @@ TEST_F(LEDOutputTest, ModulesBecomeNamedTurnedGroupsOfARectangleAndItsDiodesInOn
   CreateLEDShapes({At(50, 40, 0, 0, RgbColor(255, 0, 0)), At(120, 40, 0, 30, RgbColor(255, 0, 0)),
                    At(170, 70, 1, 30, RgbColor(0, 0, 255))});
   EXPECT_EQ(doc->UndoSteps(), 1);
-  EXPECT_EQ(doc->Unit(), HostUnit::Inch);  // put back
+  EXPECT_EQ(doc->Unit(), HostUnit::Inch);                  // put back
   EXPECT_EQ(doc->ReferencePoint(), HostRefPoint::Center);  // left at the centre
   ASSERT_EQ(doc->TopLevelShapes().size(), 3u);
   EXPECT_EQ(doc->Selection().size(), 3u);
@@ -387,7 +387,7 @@ TEST_F(LEDOutputTest, AroundTheOutlineRowsOfContoursFromTheOutlineInwards) {
     const double i = c.inset;
     for (auto [x, y] : centres) {
       const auto on = [&](double l, double b, double r, double t) {
-        const bool inX = x > l - 1e-6 && x < r + 1e-6, inY = y > b - 1e-6 && y < t + 1e-6;
+        const bool inX = x > l - 1e-6 && x<r + 1e-6, inY = y> b - 1e-6 && y < t + 1e-6;
         return (inY && (std::fabs(x - l) < 1e-3 || std::fabs(x - r) < 1e-3)) ||
                (inX && (std::fabs(y - b) < 1e-3 || std::fabs(y - t) < 1e-3));
       };

@@ -139,8 +139,7 @@ TEST_F(LEDPlacementTest, RunsAreCutAtSharpCornersOnlyOnceThePathHasRunMostOfASpa
     const double a = c.turn * kPi / 180;
     TZelkOnePath bend = Polyline({{0, 0}, {100, 0}, {100 + 75 * std::cos(a), 75 * std::sin(a)}});
     bool onCorner = false;
-    for (const TOneLED& led : Place(bend, 10, true))
-      onCorner = onCorner || std::hypot(led.X - 100, led.Y) < 1e-6;
+    for (const TOneLED& led : Place(bend, 10, true)) onCorner = onCorner || std::hypot(led.X - 100, led.Y) < 1e-6;
     EXPECT_EQ(onCorner, c.cut);
   }
 }
