@@ -385,11 +385,13 @@ TEST_F(LEDOutputTest, AroundTheOutlineRowsOfContoursFromTheOutlineInwards) {
     EXPECT_EQ(centres.size(), c.count);
     size_t outer = 0, inner = 0;
     const double i = c.inset;
-    for (auto [x, y] : centres) {
-      const auto on = [&](double l, double b, double r, double t) {
-        const bool inX = x > l - 1e-6 && x<r + 1e-6, inY = y> b - 1e-6 && y < t + 1e-6;
-        return (inY && (std::fabs(x - l) < 1e-3 || std::fabs(x - r) < 1e-3)) ||
-               (inX && (std::fabs(y - b) < 1e-3 || std::fabs(y - t) < 1e-3));
+    for (const auto& [x, y] : centres) {
+      // On the sides of the rectangle from (l, b) to (r, t).
+      const auto on = [px = x, py = y](double l, double b, double r, double t) {
+        const bool alongX = px > l - 1e-6 && px < r + 1e-6;
+        const bool alongY = py > b - 1e-6 && py < t + 1e-6;
+        return (alongY && (std::fabs(px - l) < 1e-3 || std::fabs(px - r) < 1e-3)) ||
+               (alongX && (std::fabs(py - b) < 1e-3 || std::fabs(py - t) < 1e-3));
       };
       if (on(50, 25, 150, 75)) ++outer;
       else if (on(50 + i, 25 + i, 150 - i, 75 - i)) ++inner;
