@@ -89,6 +89,8 @@ HostImportOptionsRef IHostApplication::CreateImportOptions() {
   throw HostError("The host imports nothing.");
 }
 
+HostExportOptionsRef IHostApplication::CreateExportOptions() { throw HostError("The host exports no bitmaps."); }
+
 HostShapeRef HostActiveShape(const HostApplicationRef& app) {
   return HostNeed(app, "host application").ActiveShape();
 }

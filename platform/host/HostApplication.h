@@ -46,6 +46,8 @@ class IHostApplication {
   virtual HostColorRef CreateCMYKColor(int cyan, int magenta, int yellow, int black);
   // A fresh set of import options.
   virtual HostImportOptionsRef CreateImportOptions();
+  // A fresh set of bitmap export settings.
+  virtual HostExportOptionsRef CreateExportOptions();
   // The arrow heads outlines can end in.
   virtual HostArrowHeadsRef ArrowHeads();
 };

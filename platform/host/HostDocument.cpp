@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "platform/host/HostApplication.h"
+#include "platform/host/HostShape.h"
+#include "platform/host/HostShapeRange.h"
 #include "platform/host/HostShapes.h"
 
 namespace zelk {
@@ -123,4 +126,62 @@ HostApplicationRef IHostDocument::Application() { throw HostError("The document 
 HostApplicationRef HostApplicationOf(const HostDocumentRef& document) {
   return HostNeed(document, "document").Application();
 }
+
+HostLayerRef HostLayerOf(const HostDocumentRef& document) { return HostNeed(document, "document").ActiveLayer(); }
+
+HostShapeRangeRef HostDocumentObject117(const HostDocumentRef& document, const HostShapeRangeRef& range) {
+  HostNeed(document, "document");
+  return HostNeed(range, "shape range").Copy();
+}
+
+void HostDocumentObject117Op(const HostShapeRangeRef& held) {
+  IHostShapeRange& range = HostNeed(held, "shape range");
+  const int n = range.Count();
+  for (int i = 1; i <= n; ++i) HostNeed(range.Item(i), "shape").AddToSelection();
+}
+
+HostExportFilterRef IHostDocument::ExportBitmap(const HostBitmapExportRequest&) {
+  throw HostError("The host exports no bitmaps.");
+}
+
+HostExportFilterRef HostExportBitmap(const HostDocumentRef& document, const std::string& fileName, int filter,
+                                     int range, int imageType, int width, int height, int resolutionX, int resolutionY,
+                                     int antiAliasing, int dithered, int transparent, int useColorProfile,
+                                     int maintainLayers, int compression, const HostExportOptionsRef& options,
+                                     int palette) {
+  HostBitmapExportRequest r;
+  r.FileName = fileName;
+  r.Filter = filter;
+  r.Range = range;
+  r.ImageType = imageType;
+  r.Width = width;
+  r.Height = height;
+  r.ResolutionX = resolutionX;
+  r.ResolutionY = resolutionY;
+  r.AntiAliasing = antiAliasing;
+  r.Dithered = dithered;
+  r.Transparent = transparent;
+  r.UseColorProfile = useColorProfile;
+  r.MaintainLayers = maintainLayers;
+  r.Compression = compression;
+  r.Options = options;
+  r.Palette = palette;
+  return HostNeed(document, "document").ExportBitmap(r);
+}
+
+void HostFinishExport(const HostExportFilterRef& filter) { HostNeed(filter, "export").Finish(); }
+
+HostExportOptionsRef HostExportOptions(const HostApplicationRef& app) {
+  return HostNeed(app, "host application").CreateExportOptions();
+}
+void HostExportOptionsSet9(const HostExportOptionsRef& options, int value) {
+  HostNeed(options, "export options").SetOption(9, value);
+}
+void HostExportOptionsSet13(const HostExportOptionsRef& options, int value) {
+  HostNeed(options, "export options").SetOption(13, value);
+}
+void HostExportOptionsSet15(const HostExportOptionsRef& options, int value) {
+  HostNeed(options, "export options").SetOption(15, value);
+}
+
 }  // namespace zelk

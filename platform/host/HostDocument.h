@@ -52,10 +52,49 @@ namespace HostImportFilter {
 constexpr int Drawing = 1795;  // the host's own drawings (here SVG drawings)
 }  // namespace HostImportFilter
 
-// Range codes of HostExportFile.
+// Range codes of HostExportFile and HostExportBitmap.
 namespace HostExportRange {
 constexpr int Selection = 2;  // the selected shapes
 }  // namespace HostExportRange
+
+// Filter and image-type codes of HostExportBitmap.
+namespace HostBitmapFilter {
+constexpr int BMP = 769;  // a Windows bitmap file
+}  // namespace HostBitmapFilter
+namespace HostImageType {
+constexpr int RGB24 = 4;  // 24 bits a pixel
+}  // namespace HostImageType
+
+// The settings of a bitmap export (a structure of the host's): options are
+// set by their number; the host decides what each means.
+class IHostExportOptions {
+ public:
+  virtual ~IHostExportOptions() = default;
+  virtual void SetOption(int number, int value) = 0;
+};
+
+// A bitmap export under way: Finish writes the file.
+class IHostExportFilter {
+ public:
+  virtual ~IHostExportFilter() = default;
+  virtual void Finish() = 0;
+};
+
+// What a bitmap export is asked for: the shapes of Range drawn on white
+// into Width x Height pixels of ImageType, written to FileName (a native
+// path) in the format of Filter. The other values are settings of the
+// host's that change nothing here.
+struct HostBitmapExportRequest {
+  std::string FileName;
+  int Filter = HostBitmapFilter::BMP;
+  int Range = HostExportRange::Selection;
+  int ImageType = HostImageType::RGB24;
+  int Width = 0, Height = 0;
+  int ResolutionX = 300, ResolutionY = 300;
+  int AntiAliasing = 1, Dithered = 0, Transparent = 0, UseColorProfile = -1, MaintainLayers = 0, Compression = 0;
+  HostExportOptionsRef Options;  // may be empty
+  int Palette = 0;
+};
 
 class IHostDocument {
  public:
@@ -126,6 +165,9 @@ class IHostDocument {
   // A shape of the document's guides layer (HostGuides.h), and the rulers.
   virtual HostShapeRef GuidesShape();
   virtual HostRulersRef Rulers();
+  // Begins a bitmap export; throws HostError for a filter, range, image
+  // type or size it cannot make, or when there is nothing to export.
+  virtual HostExportFilterRef ExportBitmap(const HostBitmapExportRequest& request);
 };
 
 int HostGetDocumentUnit(const HostDocumentRef& document);
@@ -157,6 +199,29 @@ HostShapeRef HostDocumentSelection(const HostDocumentRef& document);
 // The selected shapes of the document as a new range, in selection order.
 HostShapeRangeRef HostDocumentRange(const HostDocumentRef& document);
 HostApplicationRef HostApplicationOf(const HostDocumentRef& document);
+// The layer the document gives for new shapes of their own: its active
+// layer.
+HostLayerRef HostLayerOf(const HostDocumentRef& document);
+// The document's hold on a range of shapes, and the operation on it that
+// adds them to the selection (those already selected stay).
+HostShapeRangeRef HostDocumentObject117(const HostDocumentRef& document, const HostShapeRangeRef& range);
+void HostDocumentObject117Op(const HostShapeRangeRef& held);
+
+// A bitmap export of the selection (IHostDocument::ExportBitmap); the
+// arguments are those of HostBitmapExportRequest in its order. The file is
+// written by HostFinishExport.
+HostExportFilterRef HostExportBitmap(const HostDocumentRef& document, const std::string& fileName, int filter,
+                                     int range, int imageType, int width, int height, int resolutionX, int resolutionY,
+                                     int antiAliasing, int dithered, int transparent, int useColorProfile,
+                                     int maintainLayers, int compression, const HostExportOptionsRef& options,
+                                     int palette);
+void HostFinishExport(const HostExportFilterRef& filter);
+// A fresh set of export settings (IHostApplication::CreateExportOptions)
+// and three of its options by number.
+HostExportOptionsRef HostExportOptions(const HostApplicationRef& app);
+void HostExportOptionsSet9(const HostExportOptionsRef& options, int value);
+void HostExportOptionsSet13(const HostExportOptionsRef& options, int value);
+void HostExportOptionsSet15(const HostExportOptionsRef& options, int value);
 
 // The document's grid object; its values 15 and 17 are the width and the
 // height of the active page in the document's unit.

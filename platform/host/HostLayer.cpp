@@ -14,6 +14,12 @@ HostShapeRef HostCreateRectangle(const HostLayerRef& layer, double left, double 
       .CreateRectangle(left, top, right, bottom, cornerUL, cornerUR, cornerLR, cornerLL);
 }
 
+HostShapeRef HostCreateLayerShape46(const HostLayerRef& layer, double left, double bottom, double width, double height,
+                                    double cornerUL, double cornerUR, double cornerLR, double cornerLL) {
+  return HostCreateRectangle(layer, left, bottom + height, left + width, bottom, cornerUL, cornerUR, cornerLR,
+                             cornerLL);
+}
+
 HostShapeRef HostCreateEllipse2(const HostLayerRef& layer, double centerX, double centerY,
                                 double radius1, double radius2, double startAngle,
                                 double endAngle, int pie) {

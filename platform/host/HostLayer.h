@@ -87,6 +87,10 @@ class IHostLayer {
 HostShapeRef HostCreateRectangle(const HostLayerRef& layer, double left, double top, double right,
                                  double bottom, double cornerUL = 0, double cornerUR = 0,
                                  double cornerLR = 0, double cornerLL = 0);
+// A rectangle from its lower left corner and its size, with the corner
+// values of HostCreateRectangle.
+HostShapeRef HostCreateLayerShape46(const HostLayerRef& layer, double left, double bottom, double width, double height,
+                                    double cornerUL = 0, double cornerUR = 0, double cornerLR = 0, double cornerLL = 0);
 HostShapeRef HostCreateEllipse2(const HostLayerRef& layer, double centerX, double centerY,
                                 double radius1, double radius2 = 0, double startAngle = 0,
                                 double endAngle = 360, int pie = 0);

@@ -202,6 +202,7 @@ HostShapeRangeRef HostDuplicateAsRange(const HostShapeRef& shape, double dx, dou
   return Need(shape).DuplicateAsRange(dx, dy);
 }
 void HostShapeOp45(const HostShapeRef& shape) { Need(shape); }
+bool HostShapeFlag174(const HostShapeRef& shape) { return Need(shape).Flag174(); }
 HostShapeRef IHostShape::CopyRef() { throw HostError("Only the selection stands for several shapes this way."); }
 HostShapeRef HostShapeCopyRef(const HostShapeRef& selection) { return Need(selection).CopyRef(); }
 

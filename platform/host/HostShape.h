@@ -183,6 +183,9 @@ class IHostShape {
   // Takes the shape out of the document's selection (nothing when it is
   // not selected).
   virtual void RemoveFromSelection();
+  // A property of the host's by which the LED output sorts the shapes it
+  // made before selecting them; shapes here never have it.
+  virtual bool Flag174() { return false; }
   // Live effects of the shape (see HostEffects.h); recorded as one change.
   virtual HostEffectRef CreateContour(const HostContourSpec& spec);
   virtual HostEffectRef CreateExtrude(const HostExtrudeSpec& spec);
@@ -292,6 +295,7 @@ HostShapeRangeRef HostShapeRange133(const HostShapeRef& shape);
 HostShapeRangeRef HostDuplicateAsRange(const HostShapeRef& shape, double dx = 0, double dy = 0);
 // Called on the selection shape before it is read; it changes nothing here.
 void HostShapeOp45(const HostShapeRef& shape);
+bool HostShapeFlag174(const HostShapeRef& shape);
 // The shapes selected now as one shape (IHostShape::CopyRef), on the
 // selection shape.
 HostShapeRef HostShapeCopyRef(const HostShapeRef& selection);

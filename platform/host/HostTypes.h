@@ -48,8 +48,8 @@
 //                      it fits its frame, the characters selected in it
 //   HostGuides.h       guidelines and the rulers' unit
 //   HostDimension.h    snap points and linear dimensions
-// Export options join as classes of their own when the first tool needs
-// them.
+//   HostDocument.h     also the bitmap export of the selection: its options
+//                      and the filter that writes the file
 
 #include <memory>
 #include <stdexcept>
@@ -100,6 +100,8 @@ class IHostGrid;
 class IHostText;
 class IHostLink;
 class IHostImportOptions;
+class IHostExportOptions;
+class IHostExportFilter;
 
 using HostApplicationRef = std::shared_ptr<IHostApplication>;
 using HostDocumentRef = std::shared_ptr<IHostDocument>;
@@ -146,6 +148,8 @@ struct HostLinearDimensionSpec;
 using HostGuideRef = std::shared_ptr<IHostGuide>;
 using HostRulersRef = std::shared_ptr<IHostRulers>;
 using HostSnapPointRef = std::shared_ptr<IHostSnapPoint>;
+using HostExportOptionsRef = std::shared_ptr<IHostExportOptions>;
+using HostExportFilterRef = std::shared_ptr<IHostExportFilter>;
 
 // For tests of failure paths (test::HostFailsAtCall): while above 0, every
 // host operation counts it down, and the one that reaches 0 throws

@@ -154,6 +154,10 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   // CMX of the selection (see StandinCmx.h): one page per document page
   // with selected shapes, in stacking order.
   void ExportFile(const std::string& fileName, int filter, int range) override;
+  // A 24-bit BMP of the selected shapes drawn on white, the box around
+  // them stretched to the size asked for, written when the export
+  // finishes: whole, beside the file and renamed over it.
+  HostExportFilterRef ExportBitmap(const HostBitmapExportRequest& request) override;
   HostPagesRef AllPages() override;
   HostShapeRef SelectionShape() override;
   HostShapeRangeRef SelectionRange() override;

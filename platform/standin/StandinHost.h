@@ -68,6 +68,7 @@ class StandinApplication : public IHostApplication,
   HostShapeRef ActiveShape() override;
   HostColorRef CreateCMYKColor(int cyan, int magenta, int yellow, int black) override;
   HostImportOptionsRef CreateImportOptions() override;
+  HostExportOptionsRef CreateExportOptions() override;
   HostArrowHeadsRef ArrowHeads() override;
 
   // Where every document asks for the user's clicks and areas; without a

@@ -4,8 +4,10 @@
 // activated, the visible area, the active shape, CMYK colours.
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/base/TextUtil.h"
 #include "platform/canvas/BitmapFile.h"
@@ -63,6 +65,52 @@ class StandinImportOptions : public IHostImportOptions {
   void SetOption22(int value) override {
     if (value != 0) throw HostError("Linked imports are not supported.");
   }
+};
+
+// The settings of a bitmap export: kept, none of them changes the file.
+class StandinExportOptions : public IHostExportOptions {
+ public:
+  void SetOption(int number, int value) override { options_[number] = value; }
+
+ private:
+  std::map<int, int> options_;
+};
+
+// A bitmap export of the shapes selected when it began.
+class StandinBitmapExport : public IHostExportFilter {
+ public:
+  StandinBitmapExport(std::string fileName, std::vector<StandinShapePtr> shapes, int width, int height)
+      : fileName_(std::move(fileName)), shapes_(std::move(shapes)), width_(width), height_(height) {}
+
+  void Finish() override {
+    if (done_) throw HostError("The export has been written already.");
+    standin::Box box;
+    std::vector<const StandinShape*> alive;
+    for (const auto& s : shapes_)
+      if (s->IsLive()) {
+        box.Add(s->BoundsMM());
+        alive.push_back(s.get());
+      }
+    if (alive.empty() || box.Empty()) throw HostError("Nothing is selected to export.");
+    std::string data;
+    try {
+      Bitmap picture = RenderSvg(SvgOfShapesInBox(alive, box), width_, height_);
+      picture.SetFormat(PixelFormat::Bit24);
+      data = EncodeBmp(picture);
+    } catch (const std::exception& e) {
+      throw HostError(std::string("The selection cannot become a bitmap: ") + e.what());
+    }
+    std::string reason;
+    if (!WriteFileAtomic(fileName_, data, &reason))
+      throw HostError("Cannot write the bitmap " + fileName_ + ": " + reason + ".");
+    done_ = true;
+  }
+
+ private:
+  std::string fileName_;
+  std::vector<StandinShapePtr> shapes_;
+  int width_, height_;
+  bool done_ = false;
 };
 
 // The grid of a document: the active page's size.
@@ -268,6 +316,23 @@ HostShapeRef StandinSelectionShape::CombineSelection() {
 
 // ---- Document --------------------------------------------------------------------
 
+HostExportFilterRef StandinDocument::ExportBitmap(const HostBitmapExportRequest& request) {
+  if (request.Filter != HostBitmapFilter::BMP)
+    throw HostError("Export filter " + std::to_string(request.Filter) + " is not supported.");
+  if (request.Range != HostExportRange::Selection)
+    throw HostError("Export range " + std::to_string(request.Range) + " is not supported.");
+  if (request.ImageType != HostImageType::RGB24)
+    throw HostError("Image type " + std::to_string(request.ImageType) + " is not supported.");
+  if (request.Width < 1 || request.Height < 1 || request.Width > Bitmap::MaxSide || request.Height > Bitmap::MaxSide)
+    throw HostError("A bitmap of " + std::to_string(request.Width) + " x " + std::to_string(request.Height) +
+                    " pixels cannot be made.");
+  if (static_cast<double>(request.Width) * request.Height > kMaxImagePixels)
+    throw HostError("The bitmap would be too large for the memory.");
+  std::vector<StandinShapePtr> shapes = SelectionInStackingOrder();
+  if (shapes.empty()) throw HostError("Nothing is selected to export.");
+  return std::make_shared<StandinBitmapExport>(request.FileName, std::move(shapes), request.Width, request.Height);
+}
+
 HostShapeRef StandinDocument::SelectionShape() {
   return std::make_shared<StandinSelectionShape>(shared_from_this());
 }
@@ -372,6 +437,7 @@ HostColorRef StandinApplication::CreateCMYKColor(int cyan, int magenta, int yell
 }
 
 HostImportOptionsRef StandinApplication::CreateImportOptions() { return std::make_shared<StandinImportOptions>(); }
+HostExportOptionsRef StandinApplication::CreateExportOptions() { return std::make_shared<StandinExportOptions>(); }
 
 void StandinApplication::SetPickSource(StandinPickSource source) {
   pickSource_ = std::move(source);

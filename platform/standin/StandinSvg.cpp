@@ -146,7 +146,7 @@ class Writer {
 
   // One shape alone on a white canvas that is the box (on the page, Y up),
   // stretched to whatever size it is drawn at.
-  void ShapeInBox(pugi::xml_node svg, const StandinShape& shape, const standin::Box& box) {
+  void ShapesInBox(pugi::xml_node svg, const std::vector<const StandinShape*>& shapes, const standin::Box& box) {
     const double w = box.Right - box.Left, h = box.Top - box.Bottom;
     svg.append_attribute("xmlns") = kSvgNamespace;
     svg.append_attribute("xmlns:xlink") = kXlinkNamespace;
@@ -163,8 +163,8 @@ class Writer {
     white.append_attribute("fill") = "#ffffff";
     defs_.emplace(svg, z_);
     std::map<std::string, int> names;
-    KeepDefinitions(shape, names);
-    Shape(svg, shape, box.Top);
+    for (const StandinShape* shape : shapes) KeepDefinitions(*shape, names);
+    for (const StandinShape* shape : shapes) Shape(svg, *shape, box.Top);
     defs_->Finish();
   }
 
@@ -848,9 +848,13 @@ void WriteSvgDocument(StandinDocument& document, const std::string& path) {
 }
 
 std::string SvgOfShapeInBox(const StandinShape& shape, const standin::Box& box) {
+  return SvgOfShapesInBox({&shape}, box);
+}
+
+std::string SvgOfShapesInBox(const std::vector<const StandinShape*>& shapes, const standin::Box& box) {
   try {
     pugi::xml_document xml;
-    Writer("zelk").ShapeInBox(xml.append_child("svg"), shape, box);
+    Writer("zelk").ShapesInBox(xml.append_child("svg"), shapes, box);
     return svg::XmlText(xml, "", pugi::format_raw);
   } catch (const BadFile& e) {
     throw StandinFileError("Cannot draw the shape: " + e.Reason + ".");

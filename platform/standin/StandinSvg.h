@@ -47,6 +47,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/standin/StandinDocument.h"
 
@@ -69,5 +70,7 @@ std::string SvgDocumentText(StandinDocument& document);
 // An SVG drawing of one shape alone on white, its canvas the box (on the
 // page, millimetres) stretched to any size it is drawn at.
 std::string SvgOfShapeInBox(const StandinShape& shape, const standin::Box& box);
+// The same of several shapes, the first at the bottom.
+std::string SvgOfShapesInBox(const std::vector<const StandinShape*>& shapes, const standin::Box& box);
 
 }  // namespace zelk

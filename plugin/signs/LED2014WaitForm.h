@@ -10,11 +10,17 @@
 // reports them. Lengths are millimetres.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/host/HostTypes.h"
+#include "plugin/core/HostScopes.h"
 
 namespace zelk {
+
+class Bitmap;
+class TZelkOnePath;
+class TZelkShapes;
 
 // One placed LED.
 struct TOneLED {
@@ -58,6 +64,128 @@ struct TFilterLEDs {
 extern TFilterLEDs LEDOptions;
 // The LEDs the last LED operation computed.
 extern TOneLEDArr PlacedLEDs;
+
+// The LED operation being run: 0 placement on curves, 1 fills, 2 to 7
+// the document tools. It decides whether the artwork bitmap is made and
+// how diodes are coloured.
+extern int32_t LEDMode;
+
+// The selection's box (millimetres), read when the artwork bitmap is made;
+// the bitmap covers exactly this box.
+struct TSelectionBox {
+  double Left = 0, Right = 0, Top = 0, Bottom = 0;
+};
+extern TSelectionBox SelectionBox;
+
+// The artwork bitmap: the selection drawn on white, which the fills colour
+// the diodes after (C:\Zelk\temp\temp.bmp).
+inline constexpr const char* kLEDArtworkFile = "C:\\Zelk\\temp\\temp.bmp";
+
+// The frame a placement puts round the helper shapes it makes in the
+// document (conversions to curves, contours, grid lines, patterns, pieces
+// cut out): constructing it is BeginLEDPreparation, End is
+// EndLEDPreparation, which takes every helper shape back in one undo.
+//
+// Beginning, for a fill that colours after the artwork (LEDMode 1 without
+// UseDiodeColor), first exports the selection as the artwork bitmap in a
+// step of its own that is taken back at once; the bitmap of an earlier run
+// is deleted first, so that a failed export leaves none. Then it opens the
+// command group "Zelk 6" with optimisation on and the unit in millimetres.
+// End puts the unit back, closes the group and undoes it, leaves an empty
+// "Zelk 6" step (nothing to redo), switches optimisation off and refreshes
+// the view. Destroyed without End (the work failed), the helper shapes are
+// taken back all the same.
+class TLEDPreparation {
+ public:
+  TLEDPreparation();
+  ~TLEDPreparation();
+  TLEDPreparation(const TLEDPreparation&) = delete;
+  TLEDPreparation& operator=(const TLEDPreparation&) = delete;
+  void End();
+  const HostDocumentRef& Document() const { return document_; }
+
+ private:
+  HostDocumentRef document_;
+  std::optional<CommandGroupScope> group_;
+  std::optional<OptimizationScope> optimize_;
+  std::optional<DocumentUnitScope> unit_;
+};
+
+// Exports the selection of the active document, w x h millimetres, as the
+// artwork bitmap: 10 pixels a millimetre (whole pixels, at least one a
+// side), the larger side brought down to 1000 pixels when it is more, the
+// other in proportion. Host failures propagate.
+void ExportSelectionBitmap(double w, double h);
+// The pixel size of that bitmap.
+void LEDBitmapSize(double w, double h, int32_t& pixelWidth, int32_t& pixelHeight);
+
+// The colour of the artwork under (x, y): the bytes of the bitmap's pixels
+// about that point averaged over a window of about windowSize / 4
+// millimetres either side (SelectionBox maps the bitmap onto the drawing);
+// red + green x 256 + blue x 65536, or with grey the grey value 0.56 red +
+// 0.33 green + 0.11 blue, rounded.
+int32_t SampleBitmapColor(bool grey, const Bitmap& bitmap, double x, double y, double windowSize);
+// A colour (theme colours resolved first) as its red, green and blue bytes.
+void ColorToRGBBytes(int32_t color, uint8_t& red, uint8_t& green, uint8_t& blue);
+
+// Drops from PlacedLEDs every LED that comes nearer to an earlier one that
+// stays than half the smaller side of each plus gap (centres); the others
+// keep their order and are Enabled.
+void RemoveOverlappingLEDs(double gap);
+// Gives every LED of PlacedLEDs its diode colour: its module's colour
+// (white for a module outside the catalogue), or in a fill that colours
+// after the artwork the colour sampled from the artwork bitmap under it.
+// Without a readable bitmap the module colours are taken, and
+// UseDiodeColor becomes true.
+void AssignLEDColors();
+// The last step of every placement: overlaps removed (FixIntersections),
+// colours given, then the LEDs made in the document, or with OnlyPreview
+// shown in the LED preview over the shapes of preview (which may be null).
+void OutputLEDs(TZelkShapes* preview);
+// Makes the shapes of the LEDs in one undo step "Zelk 6" (millimetres; the
+// reference point is left at the centre) and selects them. An LED the host
+// fails on gets no shape; the others are made.
+void CreateLEDShapes(const TOneLEDArr& LEDs);
+// The shape of one LED: a copy of the custom shape, or the catalogue
+// module's white rectangle with its diodes (a group) or its single diode,
+// named after the module; empty for a module of another type or an empty
+// catalogue. Host failures propagate, leaving no shape of this LED.
+HostShapeRef CreateLEDShape(const TOneLED& LED);
+
+// Places LEDs along the segments first .. last (1-based; below 1: the
+// first, and the last segment) of an approximated path into output
+// (emptied first): the path is cut into runs at its sharp corners (turns
+// sharper than 45 degrees once the path has run 0.9 spacing), and each run
+// holds evenly spaced LEDs from end to end, spacing apart between centres
+// or, without betweenCenters, between the modules' edges (width along the
+// path). Each LED is turned as LEDOptions.Rotate says.
+void PlaceLEDsAlongPath(TZelkOnePath& path, int32_t index, int32_t firstSegment, double width, double height,
+                        double spacing, int32_t lastSegment, bool betweenCenters, TOneLEDArr& output);
+// Appends LEDs to PlacedLEDs.
+void AppendLEDs(const TOneLEDArr& LEDs);
+// Appends one LED to PlacedLEDs (diode colour 0, not Enabled).
+void AddLED(int32_t ID, int32_t index, double width, double height, double x, double y, double offset, double angle);
+
+// How "Place on curve" lays LEDs, stored by the LED dialog before a run.
+struct TLEDCurveParameters {
+  int32_t CurveMethod = 0;       // 0 on the outlines, 1 around them (contours), 2 on offset copies
+  double CurveSpacing = 10;      // spacing along a path
+  int32_t ContourDirection = 0;  // 0 inside, 1 outside, 2 both
+  int32_t ContourSteps = 1;      // rows of contours
+  int32_t ContourCorner = 0;     // 0 sharp, 1 bevel, 2 round
+  double CurveRowDistance = 10;  // between rows
+  double CurveEdgeGap = 0;       // from the outline to the first row
+  int32_t OffsetSteps = 1;       // the outline and OffsetSteps - 1 offset copies
+  double OffsetDistance = 10;    // between copies
+  bool OffsetReverse = false;    // copies to the left of the path's direction
+};
+extern TLEDCurveParameters LEDCurveParameters;
+
+// Places LEDs on, around or along offsets of the selected shapes (by
+// LEDCurveParameters.CurveMethod) and outputs them (OutputLEDs). The
+// contours and conversions it needs are taken back afterwards. A host
+// failure on one shape skips the rest of that shape.
+void PlaceLEDsOnCurves();
 
 // Selects every LED shape of the active page; nothing without a document
 // or without LED shapes.

@@ -1,16 +1,22 @@
 // What the sign tools rely on of the host beyond the effects: the shapes
 // selected at one moment kept as one shape, the selection combined into
 // one curve, node ranges filled node by node and filleted, directions along
-// sub-paths, and the layers of a page in their stored order.
+// sub-paths, the layers of a page in their stored order, and the LED
+// output's rectangles by their corner, selection by range and the
+// selection exported as a bitmap.
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "platform/base/TextUtil.h"
+#include "platform/canvas/Bitmap.h"
+#include "platform/canvas/BitmapFile.h"
 #include "platform/host/HostApplication.h"
 #include "platform/host/HostColor.h"
 #include "platform/host/HostCurve.h"
@@ -277,6 +283,57 @@ TEST_F(StandinSignSupportTest, LayersComeInTheirStoredOrder) {
   EXPECT_EQ(names, (Names{"Zelk_CutLayer32", "Layer 1", "Zelk_LegendLayer32"}));
   EXPECT_THROW(HostPageLayersItem(layers, 0), HostError);
   EXPECT_THROW(HostPageLayersItem(layers, 4), HostError);
+}
+
+TEST_F(StandinSignSupportTest, TheLEDOutputsRectanglesSelectionAndArtworkBitmap) {
+  HostSetDocumentUnit(doc_, HostUnit::Millimeter);
+  const HostShapeRef r = Named(HostCreateLayerShape46(HostLayerOf(doc_), 10, 20, 30, 40), "r");
+  EXPECT_EQ(HostBoxLeft(r), 10);
+  EXPECT_EQ(HostBoxBottom(r), 20);
+  EXPECT_EQ(HostBoxRight(r), 40);
+  EXPECT_EQ(HostBoxTop(r), 60);
+  EXPECT_FALSE(HostShapeFlag174(r));
+  HostSetUniformFill(HostShapeFill(r), HostCreateRGBColor(app_, 0, 0, 255));
+  HostSetNoOutline(HostShapeOutline(r));
+  const HostShapeRef l = Line("l", 50, 20, 60, 30);
+
+  // A range held by the document joins the selection.
+  HostSelectShape(l);
+  const HostShapeRangeRef range = HostCreateShapeRange(app_);
+  HostRangeAdd(range, r);
+  HostDocumentObject117Op(HostDocumentObject117(doc_, range));
+  EXPECT_EQ(doc_->Selection().size(), 2u);
+
+  // The selected shapes in their box (10 .. 60 x 20 .. 60 mm) on white.
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "zelk-standin-export-test.bmp";
+  const HostExportOptionsRef options = HostExportOptions(app_);
+  HostExportOptionsSet9(options, 100);
+  const auto exportAs = [&](int filter, int type, int w, int h) {
+    return HostExportBitmap(doc_, file.string(), filter, HostExportRange::Selection, type, w, h, 300, 300, 1, 0, 0, -1,
+                            0, 0, options, 0);
+  };
+  HostFinishExport(exportAs(HostBitmapFilter::BMP, HostImageType::RGB24, 500, 400));
+  const auto data = ReadBinaryFile(file.string());
+  ASSERT_TRUE(data);
+  const Bitmap b = DecodeBmp(*data);
+  EXPECT_EQ(b.Width(), 500);
+  EXPECT_EQ(b.Height(), 400);
+  EXPECT_EQ(b.Row(200)[100] & 0xFFFFFFu, 0x0000FFu);  // the blue rectangle
+  EXPECT_EQ(b.Row(200)[450] & 0xFFFFFFu, 0xFFFFFFu);  // white beside the line
+
+  EXPECT_THROW(exportAs(770, HostImageType::RGB24, 10, 10), HostError);
+  EXPECT_THROW(exportAs(HostBitmapFilter::BMP, 6, 10, 10), HostError);
+  EXPECT_THROW(exportAs(HostBitmapFilter::BMP, HostImageType::RGB24, 0, 10), HostError);
+  // Shapes deleted since the export began are not drawn; with none left
+  // the export fails and the file stays as it was.
+  const HostExportFilterRef later = exportAs(HostBitmapFilter::BMP, HostImageType::RGB24, 10, 10);
+  HostDeleteShape(r);
+  HostDeleteShape(l);
+  EXPECT_THROW(HostFinishExport(later), HostError);
+  EXPECT_EQ(ReadBinaryFile(file.string()), data);
+  HostClearSelection(doc_);
+  EXPECT_THROW(exportAs(HostBitmapFilter::BMP, HostImageType::RGB24, 10, 10), HostError);
+  std::filesystem::remove(file);
 }
 
 }  // namespace
