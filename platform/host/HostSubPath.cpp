@@ -136,7 +136,6 @@ double HostSubPathPositionX(const HostSubPathRef& subPath) { return HostNeed(sub
 double HostSubPathPositionY(const HostSubPathRef& subPath) { return HostNeed(subPath, "sub-path").Position().Y; }
 HostNodesRef IHostSubPath::Nodes() { throw HostError("The host lists no nodes of a sub-path."); }
 HostCurveRef IHostSubPath::AsCurve() { throw HostError("The host cannot copy sub-paths."); }
-void HostSubPathReverse(const HostSubPathRef& subPath) { HostNeed(subPath, "sub-path").Reverse(); }
 HostSegmentRangeRef IHostSegments::Range() { throw HostError("The host has no segment ranges."); }
 HostNodesRef HostSubPathNodes(const HostSubPathRef& subPath) { return HostNeed(subPath, "sub-path").Nodes(); }
 HostCurveRef HostSubPathAsCurve(const HostSubPathRef& subPath) { return HostNeed(subPath, "sub-path").AsCurve(); }

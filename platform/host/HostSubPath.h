@@ -141,7 +141,6 @@ void HostSetSubPathClosed(const HostSubPathRef& subPath, int closed);
 // with appendAtStart non-zero before its first node (from (x, y) to it).
 void HostAppendLineSegment(const HostSubPathRef& subPath, double x, double y, int appendAtStart = 0);
 HostNodesRef HostSubPathNodes(const HostSubPathRef& subPath);
-void HostSubPathReverse(const HostSubPathRef& subPath);
 HostCurveRef HostSubPathAsCurve(const HostSubPathRef& subPath);
 HostSegmentRangeRef HostSegmentsRange(const HostSegmentsRef& segments);
 // type 1 makes every segment of the range a curve segment of the same

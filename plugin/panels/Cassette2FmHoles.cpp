@@ -137,7 +137,7 @@ void ReverseFirstLine(const HostShapeRef& shape) {
   for (int i = 1, n = HostSubPathsCount(paths); i <= n; ++i) {
     const HostSubPathRef sp = HostSubPathsItem(paths, i);
     if (HostNodesCount(HostSubPathNodes(sp)) == 2) {
-      HostSubPathReverse(sp);
+      HostSubPathOp22(sp);
       return;
     }
   }

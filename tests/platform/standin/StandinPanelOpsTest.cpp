@@ -173,7 +173,7 @@ TEST_F(StandinPanelOpsTest, ASubPathTurnsRoundAlone) {
   HostAppendLineSegment(HostCreateSubPath(c, 0, 0), 10, 10);
   HostAppendLineSegment(HostCreateSubPath(c, 20, 0), 30, 0);
   const HostShapeRef s = HostCreateCurveShape(HostActiveLayer(app_), c);
-  HostSubPathReverse(HostSubPathsItem(HostCurveSubPaths(HostShapeCurve(s)), 1));
+  HostSubPathOp22(HostSubPathsItem(HostCurveSubPaths(HostShapeCurve(s)), 1));
   const HostSubPathsRef paths = HostCurveSubPaths(HostShapeCurve(s));
   EXPECT_EQ(HostNodeX(HostSubPathStartNode(HostSubPathsItem(paths, 1))), 10);
   EXPECT_EQ(HostNodeX(HostSubPathEndNode(HostSubPathsItem(paths, 1))), 0);
