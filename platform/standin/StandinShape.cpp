@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -267,9 +266,9 @@ StandinShapePtr StandinShape::GroupShapes(const std::vector<StandinShapePtr>& me
       const auto it = top.find(s);
       path.push_back(it != top.end() && s->state_.Layer.lock() == layer ? it->second : layerCount + k);
       std::reverse(path.begin(), path.end());
-      placed.push_back({std::move(path), members[k], onLayer ? roots[k] : nullptr});
+      placed.emplace_back(std::move(path), members[k]);
     }
-    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.Path < b.Path; });
+    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   }
   const StandinShape* above = nullptr;  // the top-level shape the group goes over
   {
@@ -298,8 +297,7 @@ StandinShapePtr StandinShape::GroupShapes(const std::vector<StandinShapePtr>& me
     std::erase_if(g->Change().Members, [&chosen](const StandinShapePtr& p) { return chosen.count(p.get()) > 0; });
   auto& list = group->Change().Members;
   list.reserve(members.size());
-  for (const Placed& p : placed) {
-    const StandinShapePtr& m = p.Member;
+  for (const auto& [path, m] : placed) {
     m->state_.Group = group;
     list.push_back(m);
     if (m->state_.Layer.lock() != layer) m->SetLayerDeep(layer);
