@@ -79,6 +79,9 @@ class IHostLayer {
   virtual void Import(const std::string& fileName, int filter, const HostImportOptionsRef& options);
   // The layer's top-level shapes (a live collection).
   virtual HostShapesRef LayerShapes();
+
+  // A linear dimension on the layer (HostDimension.h).
+  virtual HostShapeRef CreateLinearDimension(const HostLinearDimensionSpec& spec);
 };
 
 HostShapeRef HostCreateRectangle(const HostLayerRef& layer, double left, double top, double right,
@@ -116,5 +119,7 @@ void HostLayerImport(const HostLayerRef& layer, const std::string& fileName, int
                      const HostImportOptionsRef& options = nullptr);
 HostShapesRef HostLayerShapes64(const HostLayerRef& layer);
 void HostImportOptionsSet22(const HostImportOptionsRef& options, int value);
+// The layer's top-level shapes (IHostLayer::LayerShapes).
+HostShapesRef HostLayerShapes(const HostLayerRef& layer);
 
 }  // namespace zelk

@@ -32,6 +32,10 @@ class IHostOutline {
   // without them throws.)
   virtual void SetStartArrow(const HostArrowHeadRef& arrow);
   virtual void SetEndArrow(const HostArrowHeadRef& arrow);
+  // The outline becomes what the other outline is: shown or not, width,
+  // colour, ends, corners, dashes and arrow heads. (A host without it
+  // throws.)
+  virtual void CopyFrom(IHostOutline& source);
 };
 
 // An arrow head the host offers; the outline draws it at a path's end,
@@ -70,5 +74,7 @@ void HostSetOutlineStartArrow(const HostOutlineRef& outline, const HostArrowHead
 void HostSetOutlineEndArrow(const HostOutlineRef& outline, const HostArrowHeadRef& arrow);
 int HostArrowHeadsCount(const HostArrowHeadsRef& heads);
 HostArrowHeadRef HostArrowHeadsItem(const HostArrowHeadsRef& heads, int index);
+// The outline takes the source's settings (IHostOutline::CopyFrom).
+void HostOutlineCopyFrom(const HostOutlineRef& outline, const HostOutlineRef& source);
 
 }  // namespace zelk

@@ -46,6 +46,8 @@
 //   HostCrossPoint.h   the points where segments or sub-paths meet
 //   HostText.h         the text object of a text shape: its story, whether
 //                      it fits its frame, the characters selected in it
+//   HostGuides.h       guidelines and the rulers' unit
+//   HostDimension.h    snap points and linear dimensions
 // Export options join as classes of their own when the first tool needs
 // them.
 
@@ -135,6 +137,15 @@ using HostGridRef = std::shared_ptr<IHostGrid>;
 using HostTextRef = std::shared_ptr<IHostText>;
 using HostLinkRef = std::shared_ptr<IHostLink>;
 using HostImportOptionsRef = std::shared_ptr<IHostImportOptions>;
+// Guidelines, the rulers, snap points and dimensions (HostGuides.h,
+// HostDimension.h).
+class IHostGuide;
+class IHostRulers;
+class IHostSnapPoint;
+struct HostLinearDimensionSpec;
+using HostGuideRef = std::shared_ptr<IHostGuide>;
+using HostRulersRef = std::shared_ptr<IHostRulers>;
+using HostSnapPointRef = std::shared_ptr<IHostSnapPoint>;
 
 // For tests of failure paths (test::HostFailsAtCall): while above 0, every
 // host operation counts it down, and the one that reaches 0 throws

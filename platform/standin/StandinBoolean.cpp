@@ -184,6 +184,14 @@ void CutLine(const std::vector<Pt>& line, const std::vector<Edge>& edges, const 
 HostShapeRef StandinShape::Boolean(BooleanKind kind, const HostShapeRef& target, bool keepThis,
                                    bool keepTarget) {
   auto d = LiveDocument();
+  // A target of several shapes has each of them cut alone.
+  if (kind != BooleanKind::Union) {
+    if (auto* several = dynamic_cast<StandinSelectionShape*>(target.get()))
+      return BooleanOfEach(kind, several->Members(), keepThis, keepTarget);
+    if (auto g = std::dynamic_pointer_cast<StandinShape>(target);
+        g && g->IsLive() && g->State().Type == HostShapeKind::Group)
+      return BooleanOfEach(kind, {g}, keepThis, keepTarget);
+  }
   StandinShapePtr t = StandinShapeOf(target);
   if (t->LiveDocument() != d) throw HostError("The target lies in another document.");
   if (t.get() == this) throw HostError("A shape cannot cut itself.");

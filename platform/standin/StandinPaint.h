@@ -196,6 +196,7 @@ class StandinFill : public IHostFill, public std::enable_shared_from_this<Standi
   HostColorRef Color() override;
   HostFillRef Copy() override { return std::make_shared<StandinFill>(Read()); }
   bool Matches(IHostFill& other) override;
+  void CopyFrom(IHostFill& source) override;
   // The value the fill has now.
   StandinFillValue Value() const { return Read(); }
 
@@ -229,6 +230,7 @@ class StandinOutline : public IHostOutline, public std::enable_shared_from_this<
   HostOutlineRef Copy() override;
   void SetStartArrow(const HostArrowHeadRef& arrow) override;
   void SetEndArrow(const HostArrowHeadRef& arrow) override;
+  void CopyFrom(IHostOutline& source) override;
 
  private:
   std::shared_ptr<StandinDocument> Document() const;

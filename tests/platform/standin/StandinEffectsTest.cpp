@@ -373,8 +373,17 @@ TEST_F(StandinEffectsTest, WeldTrimAndOverlapOfTouchingNestedDisjointAndGroupedA
         EXPECT_FALSE(r);
       } else {
         ASSERT_TRUE(r);
-        EXPECT_NEAR(NetArea(r), want, 1e-9);
-        EXPECT_EQ(SubPaths(r), weld ? c.weldPaths : c.trimPaths);
+        // A trimmed group is a group of its members each trimmed alone.
+        const HostShapeRangeRef pieces = HostShapeAllShapes(r);
+        EXPECT_EQ(HostShapeType(r), !weld && i == 5 ? HostShapeKind::Group : HostShapeKind::Curve);
+        double area = 0;
+        int paths = 0;
+        for (int k = 1; k <= HostRangeCount(pieces); ++k) {
+          area += NetArea(HostRangeItem(pieces, k));
+          paths += SubPaths(HostRangeItem(pieces, k));
+        }
+        EXPECT_NEAR(area, want, 1e-9);
+        EXPECT_EQ(paths, weld ? c.weldPaths : c.trimPaths);
         // In the target's style, name and place.
         EXPECT_EQ(HostGetShapeName(r), "t");
         EXPECT_EQ(HostColorBlue(HostFillColor(HostShapeFill(r))), 255);
