@@ -357,4 +357,44 @@ TSegToSmooth MakeSegToSmooth(bool isCurve, double x0, double y0, double x1, doub
   return seg;
 }
 
+void RotateToLongestSegment(TSbpToSmooth& sbp, double r) {
+  const int n = static_cast<int>(sbp.Seg.size());
+  if (n == 0) return;
+  int m = 1;
+  for (int i = 2; i <= n; ++i)
+    if (sbp.Seg[static_cast<size_t>(i - 1)].Orig.Length > sbp.Seg[static_cast<size_t>(m - 1)].Orig.Length) m = i;
+  TSegToSmooth firstHalf = sbp.Seg[static_cast<size_t>(m - 1)];
+  SplitSegToSmooth(firstHalf, 0.5, r);
+  SplitSegToSmooth(sbp.Seg[static_cast<size_t>(m - 1)], 10.5, r);
+  std::vector<TSegToSmooth> out;
+  out.reserve(static_cast<size_t>(n + 1));
+  for (int k = 1; k <= n; ++k) out.push_back(sbp.Seg[static_cast<size_t>((m - 2 + k) % n)]);
+  out.push_back(std::move(firstHalf));
+  sbp.Seg = std::move(out);
+  sbp.SegCount = n + 1;
+}
+
+int FilletCorners(TShapeToSmooth& shape, double threshold, const FilletPointPosition& position,
+                  const FilletParams& p) {
+  int rounded = 0;
+  for (int s = 1; s <= static_cast<int>(shape.Sbp.size()); ++s) {
+    for (int k = 1; k <= static_cast<int>(shape.Sbp[static_cast<size_t>(s - 1)].Seg.size()) - 1;) {
+      TSbpToSmooth& sbp = shape.Sbp[static_cast<size_t>(s - 1)];
+      TSegToSmooth& cur = sbp.Seg[static_cast<size_t>(k - 1)];
+      const double turn =
+          cur.EnableToSmooth ? std::fabs(cur.Orig.EndAngle - sbp.Seg[static_cast<size_t>(k)].Orig.StartAngle) : 0;
+      cur.EnableToSmooth = false;
+      int a = 0, b = 0;
+      if (turn > threshold && FilletCorner(shape, s, k, position, p, a, b)) {
+        shape.Sbp[static_cast<size_t>(s - 1)].Changed = true;
+        ++rounded;
+        k = 1;
+        continue;
+      }
+      ++k;
+    }
+  }
+  return rounded;
+}
+
 }  // namespace zelk

@@ -72,4 +72,16 @@ bool FilletCorner(TShapeToSmooth& shape, int s, int k, const FilletPointPosition
 TSegToSmooth MakeSegToSmooth(bool isCurve, double x0, double y0, double x1, double y1, double x2, double y2,
                              double x3, double y3, double r);
 
+// Makes a closed sub-path begin in the middle of its longest segment (the
+// first of equal ones): that segment's second half comes first and its first
+// half last, so every node of the path is an inner node. SegCount grows by one.
+void RotateToLongestSegment(TSbpToSmooth& sbp, double r);
+
+// Rounds, in every sub-path, the corners whose direction turns by more than
+// threshold (radians; the stored angles' plain difference) and that are still
+// to be examined. A rounded corner restarts the scan of its sub-path and sets
+// its Changed flag. Returns the number of corners rounded.
+int FilletCorners(TShapeToSmooth& shape, double threshold, const FilletPointPosition& position,
+                  const FilletParams& p);
+
 }  // namespace zelk
