@@ -8,6 +8,7 @@
 
 #include "plugin/library/ToolTable.h"
 
+#include "plugin/cad/Fillet2014Form.h"
 #include "plugin/centerline/CenterLine2014Form.h"
 #include "plugin/core/ZelkAboutForm.h"
 #include "plugin/cutting/CleanMainForm.h"
@@ -69,7 +70,7 @@ constexpr ToolTable kTools = {{
     /* 15 */ {.caption = "Smart divider"},                           // RunSmartDivider
     /* 16 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
     /* 17 */ {.caption = "Connect open paths"},                 // RunConnectOpenPaths
-    /* 18 */ {.caption = "Fillet curve", .warnsOnScale = true},  // RunFilletCurve
+    /* 18 */ {.caption = "Fillet curve", .warnsOnScale = true, .launch = [](int32_t) { RunFilletCurve(); }},
     /* 19 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
     /* 20 */ {.caption = "Show intersection", .launch = [](int32_t) { RunShowIntersection(); }},
     /* 21 */ {.caption = "Find duplicates", .launch = [](int32_t) { RunFindDuplicates(); }},

@@ -12,8 +12,13 @@
 #include "platform/host/HostNode.h"
 #include "platform/host/HostSegment.h"
 #include "platform/host/HostSubPath.h"
+#include "platform/base/IniFile.h"
+#include "plugin/cad/Fillet2014Form.h"
 #include "plugin/cad/FilletCurveRun.h"
+#include "plugin/core/ZelkMessages.h"
+#include "support/HostFakes.h"
 #include "plugin/core/Options.h"
+#include "plugin/core/ToolSummary.h"
 #include "support/StandinHostFixture.h"
 
 namespace zelk {
@@ -97,6 +102,81 @@ TEST_F(FilletCurveRunTest, RefusalsLeaveTheDrawing) {
   EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Select shapes.", "Convert selection to curves."}));
   EXPECT_EQ(doc->UndoSteps(), 0);
   EXPECT_EQ(Kinds("p"), "LLL");
+}
+
+TEST_F(FilletCurveRunTest, DialogStoresItsValuesAndKeepsTheHiddenOnes) {
+  const std::string file = FilletSettingsFile();
+  IniWriteInteger(file, "Form", "nnThreshAngle", 60);
+  IniWriteInteger(file, "Form", "nnTubeRoundFactor", 4);
+  Open(test::Drawing(R"(<path d="M 10 90 L 110 90 L 110 30 L 10 30 Z" zelk:name="r"/>)"));
+  Select({"r"});
+  ui.LoadScript("set nnTubeRoundD 20\nclick Button1\n");
+  RunFilletCurve();
+  ui.RunScript();
+  EXPECT_TRUE(ui.Boxes.empty());
+  EXPECT_EQ(Kinds("r").size(), 6u);  // only the corner turning by 270 degrees
+  const FilletSettings s = ReadFilletSettings();
+  EXPECT_DOUBLE_EQ(s.Radius, 20);
+  EXPECT_EQ(s.ThreshAngle, 60);
+  EXPECT_EQ(s.Factor, 4);
+  // Without a selection the dialog still opens; OK stores, then the run refuses.
+  HostClearSelection(doc);
+  ui.LoadScript("set nnTubeRoundD 7\nclick Button1\n");
+  RunFilletCurve();
+  ui.RunScript();
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Select shapes."});
+  EXPECT_DOUBLE_EQ(ReadFilletSettings().Radius, 7);
+}
+
+TEST_F(FilletCurveRunTest, AHostFailureTakesTheWholeStepBack) {
+  Settings(5, 170);
+  Open(test::Drawing(R"(<path d="M 10 90 L 110 90 L 40 20 Z" zelk:name="a" fill="#FF0000"/>)"
+                     R"(<path d="M 120 90 L 190 90 L 150 20 Z" zelk:name="b" stroke="#0000FF"/>)"));
+  const std::string before = Svg();
+  const int unit = HostGetDocumentUnit(doc), point = HostGetReferencePoint(doc);
+  int calls = 0;
+  {
+    Select({"a", "b"});
+    test::HostFailsAtCall count(1 << 30);
+    FilletSelection();
+    calls = count.Calls();
+  }
+  HostUndo(doc, 1);
+  ASSERT_EQ(Svg(), before);
+  for (int n : test::FailurePoints(calls)) {
+    SCOPED_TRACE(n);
+    Select({"a", "b"});
+    const std::string selected = Svg();
+    ui.Boxes.clear();
+    {
+      test::HostFailsAtCall fail(n);
+      RunOrReport([] { FilletSelection(); });  // as the dispatcher does
+    }
+    if (ui.Boxes.empty()) {
+      // A failure the curve conversion passes over (nothing was left to
+      // convert): the run went on and made its one step.
+      EXPECT_EQ(doc->UndoSteps(), 1);
+      HostUndo(doc, 1);
+      continue;
+    }
+    ASSERT_EQ(ui.Boxes.size(), 1u);
+    EXPECT_NE(ui.Boxes[0].text.find("The host failed."), std::string::npos) << ui.Boxes[0].text;
+    EXPECT_NE(TakeToolFailure().find("The host failed."), std::string::npos);
+    // Nothing half written stays behind: no step, the drawing as it was.
+    while (doc->CommandGroupDepth() > 0) HostEndCommandGroup(doc);
+    if (doc->UndoSteps() == 1) {
+      // Only the view's refresh after the step failed: the step is whole.
+      EXPECT_NE(Svg().find("zelk:nodes=\"0000000\""), std::string::npos);
+      HostUndo(doc, 1);
+    }
+    EXPECT_EQ(doc->UndoSteps(), 0);
+    if (HostGetDocumentUnit(doc) != unit || HostGetReferencePoint(doc) != point) {
+      // Only when putting them back was what failed (then told).
+      HostSetDocumentUnit(doc, unit);
+      HostSetReferencePoint(doc, point);
+    }
+    EXPECT_EQ(Svg(), selected);
+  }
 }
 
 }  // namespace
