@@ -9,6 +9,7 @@
 #include "plugin/library/ToolTable.h"
 
 #include "plugin/cad/Fillet2014Form.h"
+#include "plugin/cad/SmartDivide2014Form.h"
 #include "plugin/centerline/CenterLine2014Form.h"
 #include "plugin/core/ZelkAboutForm.h"
 #include "plugin/cutting/CleanMainForm.h"
@@ -67,7 +68,7 @@ constexpr ToolTable kTools = {{
     /* 12 */ {.caption = "Neon", .warnsOnScale = true},              // RunNeon
     /* 13 */ {.caption = "Create draft", .warnsOnScale = true, .launch = [](int32_t) { RunCreateDraft(); }},
     /* 14 */ {.caption = "Make center line", .warnsOnScale = true, .launch = [](int32_t) { RunMakeCenterLine(); }},
-    /* 15 */ {.caption = "Smart divider"},                           // RunSmartDivider
+    /* 15 */ {.caption = "Smart divider", .launch = [](int32_t) { RunSmartDivider(); }},
     /* 16 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true},  // RunCADTools
     /* 17 */ {.caption = "Connect open paths"},                 // RunConnectOpenPaths
     /* 18 */ {.caption = "Fillet curve", .warnsOnScale = true, .launch = [](int32_t) { RunFilletCurve(); }},
