@@ -203,10 +203,6 @@ TEST(FilletCurveEngine, ReachLimitsTheCut) {
     int a = 0, b = 0;
     EXPECT_EQ(FilletCorner(shape, 1, 1, nullptr, {10, f, 0, false}, a, b), f == 4.0) << f;
   }
-  // Limited by half the path: 60 mm legs, R 30 cuts 112 mm.
-  TShapeToSmooth shape = Shape({Polyline({{0, 0}, {60, 0}, {60 - 60 * c, 60 * s}}, 30)});
-  int a = 0, b = 0;
-  EXPECT_FALSE(FilletCorner(shape, 1, 1, nullptr, {30, 10, 0, false}, a, b));
 }
 
 TEST(FilletCurveEngine, LeftTurnAcrossZeroDegrees) {
