@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "plugin/cad/SmartDivide2014Form.h"
+#include "plugin/core/ToolSummary.h"
 #include "plugin/core/ZelkMainForm.h"
+#include "plugin/core/ZelkMessages.h"
+#include "support/HostFakes.h"
 #include "support/StandinHostFixture.h"
 
 namespace zelk {
@@ -98,6 +101,43 @@ TEST_F(SmartDivideTest, TheWaitWindowRunsTheWorkAndCloses) {
   ui.RunScript();
   EXPECT_TRUE(ui.OpenForms().empty());
   EXPECT_EQ(Pieces(), std::vector<size_t>{2});
+}
+
+TEST_F(SmartDivideTest, AHostFailureIsToldAndTheStepClosed) {
+  PluginSessionValue<TSmartDivideChoice>().Choice = 1;
+  Open(test::Drawing(std::string(R"(<path d=")") + kSquareWithHole + R"(" zelk:name="a"/>)"));
+  const std::string before = Svg();
+  int calls = 0;
+  {
+    Select({"a"});
+    test::HostFailsAtCall count(1 << 30);
+    SmartDivide();
+    calls = count.Calls();
+  }
+  HostUndo(doc, 1);
+  for (int n : test::FailurePoints(calls)) {
+    SCOPED_TRACE(n);
+    Select({"a"});
+    ui.Boxes.clear();
+    {
+      test::HostFailsAtCall fail(n);
+      RunOrReport([] { SmartDivide(); });  // as the dispatcher does
+    }
+    if (ui.Boxes.empty()) {  // passed over by the curve conversion: the run went on
+      EXPECT_EQ(Pieces(), std::vector<size_t>{2});
+    } else {
+      ASSERT_EQ(ui.Boxes.size(), 1u);
+      EXPECT_NE(ui.Boxes[0].text.find("The host failed."), std::string::npos) << ui.Boxes[0].text;
+      EXPECT_NE(TakeToolFailure().find("The host failed."), std::string::npos);
+    }
+    EXPECT_EQ(doc->CommandGroupDepth(), 0);
+    while (doc->UndoSteps() > 0) HostUndo(doc, 1);
+    HostClearSelection(doc);
+    Select({"a"});
+  }
+  HostClearSelection(doc);
+  Select({"a"});
+  EXPECT_EQ(Svg(), before);
 }
 
 }  // namespace
