@@ -205,6 +205,17 @@ TEST(FilletCurveEngine, ReachLimitsTheCut) {
   }
 }
 
+TEST(FilletCurveEngine, HalfThePathLimitsTheReach) {
+  // Forced over a 4 mm link the cut on B is 4 + 7.17 mm: within half of a
+  // 44 mm path, beyond half of a 19.4 mm one (R * F is 30 in both).
+  const double l = 4 / std::sqrt(2.0);
+  for (double leg : {20.0, 7.7}) {
+    TShapeToSmooth shape = Shape({Polyline({{0, 0}, {leg, 0}, {leg + l, l}, {leg + l, l + leg}}, 10)});
+    int a = 0, b = 0;
+    EXPECT_EQ(FilletCorner(shape, 1, 1, nullptr, {10, 3, 0, true}, a, b), leg == 20.0) << leg;
+  }
+}
+
 TEST(FilletCurveEngine, LeftTurnAcrossZeroDegrees) {
   const double d = 10 * kPi / 180;
   const std::vector<Pt> pts = {{0, 0}, {100 * std::cos(-d), 100 * std::sin(-d)},
