@@ -1,6 +1,7 @@
 #include "plugin/cad/CAD2014WaitForm.h"
 
 #include "plugin/cad/CAD2015NodeExtensionForm.h"
+#include "plugin/cad/Fillet2014Form.h"
 #include "plugin/cad/RouteOptimizerForm.h"
 #include "plugin/core/ZelkMainForm.h"
 #include "plugin/measure/VolumeCalculator2018Form.h"
@@ -11,6 +12,9 @@ namespace zelk {
 
 void RunCADOperation(int32_t Operation) {
   switch (static_cast<uint8_t>(static_cast<uint32_t>(Operation) & 0xFF)) {
+    case 21:
+      RunFilletCurve();
+      break;
     case 22:
       RunNodeExtension();
       break;

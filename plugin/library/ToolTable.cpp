@@ -10,6 +10,8 @@
 
 #include "plugin/cad/CAD2014WaitForm.h"
 #include "plugin/cad/RouteOptimizerForm.h"
+#include "plugin/cad/Fillet2014Form.h"
+#include "plugin/cad/SmartDivide2014Form.h"
 #include "plugin/centerline/CenterLine2014Form.h"
 #include "plugin/core/ZelkAboutForm.h"
 #include "plugin/cutting/CleanMainForm.h"
@@ -69,10 +71,10 @@ constexpr ToolTable kTools = {{
     /* 12 */ {.caption = "Neon", .warnsOnScale = true},              // RunNeon
     /* 13 */ {.caption = "Create draft", .warnsOnScale = true, .launch = [](int32_t) { RunCreateDraft(); }},
     /* 14 */ {.caption = "Make center line", .warnsOnScale = true, .launch = [](int32_t) { RunMakeCenterLine(); }},
-    /* 15 */ {.caption = "Smart divider"},                           // RunSmartDivider
+    /* 15 */ {.caption = "Smart divider", .launch = [](int32_t) { RunSmartDivider(); }},
     /* 16 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true, .launch = [](int32_t arg) { RunCADTools(arg); }},
     /* 17 */ {.caption = "Connect open paths"},                 // RunConnectOpenPaths
-    /* 18 */ {.caption = "Fillet curve", .warnsOnScale = true},  // RunFilletCurve
+    /* 18 */ {.caption = "Fillet curve", .warnsOnScale = true, .launch = [](int32_t) { RunFilletCurve(); }},
     /* 19 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true, .launch = [](int32_t arg) { RunCADTools(arg); }},
     /* 20 */ {.caption = "Show intersection", .launch = [](int32_t) { RunShowIntersection(); }},
     /* 21 */ {.caption = "Find duplicates", .launch = [](int32_t) { RunFindDuplicates(); }},
