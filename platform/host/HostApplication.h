@@ -48,6 +48,8 @@ class IHostApplication {
   virtual HostImportOptionsRef CreateImportOptions();
   // The arrow heads outlines can end in.
   virtual HostArrowHeadsRef ArrowHeads();
+  // The line styles outlines can take, 0 solid.
+  virtual HostOutlineStylesRef OutlineStyles();
 };
 
 HostDocumentRef HostActiveDocument(const HostApplicationRef& app);

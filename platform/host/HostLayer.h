@@ -115,6 +115,9 @@ HostShapeRef HostCreateParagraphText(const HostLayerRef& layer, double left, dou
 void HostLayerImport(const HostLayerRef& layer, const std::string& fileName, int filter = 0,
                      const HostImportOptionsRef& options = nullptr);
 HostShapesRef HostLayerShapes64(const HostLayerRef& layer);
+// The layer's top-level shapes (IHostLayer::LayerShapes), and how many.
+HostShapesRef HostLayerShapes(const HostLayerRef& layer);
+int HostLayerShapesCount(const HostShapesRef& layerShapes);
 void HostImportOptionsSet22(const HostImportOptionsRef& options, int value);
 
 }  // namespace zelk

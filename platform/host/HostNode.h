@@ -37,6 +37,8 @@ class IHostNode {
   virtual bool Selected();
   // A new node range holding the node.
   virtual HostNodeRangeRef AsRange();
+  // The node's 1-based place in its sub-path.
+  virtual int Index();
 };
 
 // Corners of nodes changed together. A corner is a cusp node where the
@@ -59,6 +61,12 @@ class IHostNodeRange {
   virtual void Fillet(double radius) = 0;
   virtual void Scallop(double radius) = 0;
   virtual void Chamfer(double distance1, double distance2) = 0;
+  // Takes out the nodes of the range that the curve can do without: a node
+  // between two straight segments goes when the line that replaces them
+  // passes within the tolerance of every node it replaces. The ends of open
+  // sub-paths, nodes beside curve segments and the last three nodes of a
+  // closed sub-path stay. (A host without it throws.)
+  virtual void Reduce(double tolerance);
 };
 
 double HostNodeX(const HostNodeRef& node);
@@ -73,6 +81,10 @@ void HostSetNodeY(const HostNodeRef& node, double y);
 void HostNodeJoinWith(const HostNodeRef& node, const HostNodeRef& other);
 // Non-zero when the node is selected.
 bool HostNodeOp36(const HostNodeRef& node);
+// The node's 1-based place in its sub-path.
+int HostNodeIndex(const HostNodeRef& node);
+// Node reduction within the tolerance (IHostNodeRange::Reduce).
+void HostNodeRangeOp23(const HostNodeRangeRef& range, double tolerance);
 
 // Node ranges; the corner operations take a last flag that is a setting of
 // the host's (callers pass -1 or 0) and changes nothing here.

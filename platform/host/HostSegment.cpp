@@ -63,3 +63,30 @@ void HostSetSegmentEndControlY(const HostSegmentRef& segment, double y) {
   s.SetEndControl(s.EndControl().X, y);
 }
 }  // namespace zelk
+
+namespace zelk {
+
+double IHostSegment::PartLength(double) { throw HostError("The host cannot measure parts of segments."); }
+int IHostSegment::Index() { throw HostError("The host does not number segments."); }
+HostPoint IHostSegment::PointAt(double) { throw HostError("The host gives no points of segments."); }
+
+double HostSegmentPartLength(const HostSegmentRef& segment, double parameter) {
+  IHostSegment& s = HostNeed(segment, "segment");
+  if (!(parameter >= 0 && parameter <= 1)) throw HostError("A segment's parameter lies in 0..1.");
+  return s.PartLength(parameter);
+}
+
+int HostSegmentIndex(const HostSegmentRef& segment) { return HostNeed(segment, "segment").Index(); }
+
+void HostSegmentOp23(const HostSegmentRef& segment) { HostNeed(segment, "segment"); }
+
+void HostSegmentOp24(const HostSegmentRef& segment, double& x, double& y, double offset, int kind) {
+  IHostSegment& s = HostNeed(segment, "segment");
+  if (kind != 2) throw HostError("Only Bezier parameters are supported for points of segments.");
+  if (!(offset >= 0 && offset <= 1)) throw HostError("A segment's parameter lies in 0..1.");
+  const HostPoint p = s.PointAt(offset);
+  x = p.X;
+  y = p.Y;
+}
+
+}  // namespace zelk

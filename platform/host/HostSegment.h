@@ -39,6 +39,13 @@ class IHostSegment {
   // the same course first (IHostSegment::SetType).
   virtual void SetStartControl(double x, double y);
   virtual void SetEndControl(double x, double y);
+  // The length along the segment from its start to the Bezier parameter
+  // (0..1).
+  virtual double PartLength(double parameter);
+  // The segment's 1-based place in its sub-path.
+  virtual int Index();
+  // The point of the segment at the Bezier parameter (0..1).
+  virtual HostPoint PointAt(double parameter);
 };
 
 int HostSegmentType(const HostSegmentRef& segment);
@@ -62,5 +69,15 @@ void HostSetSegmentStartControlX(const HostSegmentRef& segment, double x);
 void HostSetSegmentStartControlY(const HostSegmentRef& segment, double y);
 void HostSetSegmentEndControlX(const HostSegmentRef& segment, double x);
 void HostSetSegmentEndControlY(const HostSegmentRef& segment, double y);
+// The length from the segment's start to the Bezier parameter (0..1).
+double HostSegmentPartLength(const HostSegmentRef& segment, double parameter);
+int HostSegmentIndex(const HostSegmentRef& segment);
+// Called on the first segment of a sub-path closed again whose first and
+// last segments are lines; what it does is the host's, and the stand-in
+// has nothing to do (it only checks the segment).
+void HostSegmentOp23(const HostSegmentRef& segment);
+// The point of the segment at the offset; kind 2: the offset is the
+// Bezier parameter (0..1), the only kind supported.
+void HostSegmentOp24(const HostSegmentRef& segment, double& x, double& y, double offset, int kind);
 
 }  // namespace zelk

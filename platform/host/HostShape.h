@@ -186,6 +186,12 @@ class IHostShape {
   // last first), with the name, fill, outline and stacking place of the
   // shape selected last; the others go and the curve is selected.
   virtual HostShapeRef CombineSelection();
+  // Whether (x, y) hits the shape: 1 when it lies within the tolerance of
+  // its outline geometry or inside a filled closed area of it (any member
+  // of a group; a text or a bitmap anywhere in its box), else 0. A
+  // negative tolerance is the host's own hot area: 1 mm, or half the
+  // outline's width when that is more.
+  virtual int HitTest(double x, double y, double tolerance);
 };
 
 // A shape's link: where it leads, and a setting of the host's.
@@ -315,5 +321,9 @@ HostShapeRef HostCombineSelection(const HostShapeRef& selection);
 // The shape's rotation centre becomes (x, y); it moves with the shape from
 // then on.
 void HostShapeSetPoint124(const HostShapeRef& shape, double x, double y);
+// 1 when (x, y) hits the shape (IHostShape::HitTest) within the hot area;
+// a negative hot area is the host's own: 1 mm, or half the outline's width
+// when that is more.
+int HostShapeHitTest(const HostShapeRef& shape, double x, double y, double hotArea);
 
 }  // namespace zelk

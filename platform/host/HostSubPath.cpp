@@ -106,6 +106,19 @@ void HostSubPathPointAt(const HostSubPathRef& subPath, double distance, int offs
   y = p.Y;
 }
 
+HostNodeRef IHostSubPath::AddNodeAtLength(double) { throw HostError("The host cannot add nodes along sub-paths."); }
+HostSegmentRef IHostSubPath::SegmentAt(double, double, double, double&) {
+  throw HostError("The host finds no segments at points.");
+}
+HostNodeRef HostSubPathAddNode(const HostSubPathRef& subPath, double offset, int offsetKind) {
+  IHostSubPath& sp = HostNeed(subPath, "sub-path");
+  return sp.AddNodeAtLength(AlongSubPath(sp, offset, offsetKind));
+}
+HostSegmentRef HostSubPathSegmentAt(const HostSubPathRef& subPath, double x, double y, double hotArea,
+                                    double& parameter) {
+  return HostNeed(subPath, "sub-path").SegmentAt(x, y, hotArea, parameter);
+}
+
 double IHostSubPath::DirectionAt(double) { throw HostError("The host gives no directions along sub-paths."); }
 double HostSubPathOp35(const HostSubPathRef& subPath, double position, int offsetKind) {
   IHostSubPath& sp = HostNeed(subPath, "sub-path");

@@ -53,6 +53,16 @@ class IHostSubPath {
   virtual HostNodesRef Nodes();
   // A new free curve holding a copy of the sub-path.
   virtual HostCurveRef AsCurve();
+  // A node at the distance along the sub-path from its start: a segment is
+  // split there (its course kept), or the node already there (within a
+  // nanometre) is returned. A distance beyond the sub-path throws.
+  virtual HostNodeRef AddNodeAtLength(double distance);
+  // The segment passing nearest to (x, y) when it passes within tolerance,
+  // with the Bezier parameter of its point nearest to (x, y); empty when
+  // none does. A negative tolerance is the host's own hot area: 1 mm, or
+  // half the width of the outline of the shape the sub-path belongs to when
+  // that is more.
+  virtual HostSegmentRef SegmentAt(double x, double y, double tolerance, double& parameter);
 };
 
 class IHostSegments {
@@ -118,5 +128,14 @@ void HostSegmentRangeOp17(const HostSegmentRangeRef& range, int type);
 void HostAppendCurveSegment(const HostSubPathRef& subPath, double x, double y,
                             double startControlX, double startControlY, double endControlX,
                             double endControlY, int appendAtStart = 0);
+// A node at a position along the sub-path (IHostSubPath::AddNodeAtLength);
+// offsetKind as HostSubPathPointAt takes it (0 length, 1 fraction).
+HostNodeRef HostSubPathAddNode(const HostSubPathRef& subPath, double offset, int offsetKind);
+// The sub-path's segment at (x, y) and the point's Bezier parameter on it
+// (IHostSubPath::SegmentAt); empty when none passes within the hot area. A
+// negative hot area is the host's own: 1 mm, or half the shape's outline
+// width when that is more.
+HostSegmentRef HostSubPathSegmentAt(const HostSubPathRef& subPath, double x, double y, double hotArea,
+                                    double& parameter);
 
 }  // namespace zelk

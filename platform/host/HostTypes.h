@@ -98,6 +98,8 @@ class IHostGrid;
 class IHostText;
 class IHostLink;
 class IHostImportOptions;
+class IHostOutlineStyle;
+class IHostOutlineStyles;
 
 using HostApplicationRef = std::shared_ptr<IHostApplication>;
 using HostDocumentRef = std::shared_ptr<IHostDocument>;
@@ -135,6 +137,8 @@ using HostGridRef = std::shared_ptr<IHostGrid>;
 using HostTextRef = std::shared_ptr<IHostText>;
 using HostLinkRef = std::shared_ptr<IHostLink>;
 using HostImportOptionsRef = std::shared_ptr<IHostImportOptions>;
+using HostOutlineStyleRef = std::shared_ptr<IHostOutlineStyle>;
+using HostOutlineStylesRef = std::shared_ptr<IHostOutlineStyles>;
 
 // For tests of failure paths (test::HostFailsAtCall): while above 0, every
 // host operation counts it down, and the one that reaches 0 throws

@@ -102,6 +102,8 @@ class StandinSubPath : public IHostSubPath, public std::enable_shared_from_this<
   HostPoint Position() override;
   HostNodesRef Nodes() override;
   HostCurveRef AsCurve() override;
+  HostNodeRef AddNodeAtLength(double distance) override;
+  HostSegmentRef SegmentAt(double x, double y, double tolerance, double& parameter) override;
 
   // The sub-path's data; throws HostError when it no longer exists.
   const standin::SubPathData& Read() const;
@@ -146,6 +148,9 @@ class StandinSegment : public IHostSegment {
   HostNodeRef AddNodeAt(double parameter) override;
   void SetStartControl(double x, double y) override;
   void SetEndControl(double x, double y) override;
+  double PartLength(double parameter) override;
+  int Index() override;
+  HostPoint PointAt(double parameter) override;
 
  private:
   const standin::SubPathData& Read() const;
@@ -169,6 +174,7 @@ class StandinNode : public IHostNode {
   void JoinWith(const HostNodeRef& other) override;
   bool Selected() override;
   HostNodeRangeRef AsRange() override;
+  int Index() override;
 
   const std::shared_ptr<StandinSubPath>& SubPath() const { return subPath_; }
   size_t Index() const { return index_; }
@@ -194,6 +200,7 @@ class StandinNodeRange : public IHostNodeRange {
   void Fillet(double radius) override;
   void Scallop(double radius) override;
   void Chamfer(double distance1, double distance2) override;
+  void Reduce(double tolerance) override;
 
   // Adds a node by its place (once).
   void AddAt(size_t subPath, size_t node);

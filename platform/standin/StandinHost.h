@@ -69,6 +69,7 @@ class StandinApplication : public IHostApplication,
   HostColorRef CreateCMYKColor(int cyan, int magenta, int yellow, int black) override;
   HostImportOptionsRef CreateImportOptions() override;
   HostArrowHeadsRef ArrowHeads() override;
+  HostOutlineStylesRef OutlineStyles() override;
 
   // Where every document asks for the user's clicks and areas; without a
   // source every request is answered with Esc.

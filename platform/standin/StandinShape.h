@@ -130,6 +130,7 @@ class StandinShape : public IHostShape, public std::enable_shared_from_this<Stan
   HostEffectRef CreateContour(const HostContourSpec& spec) override;
   HostEffectRef CreateExtrude(const HostExtrudeSpec& spec) override;
   HostShapeRef ConvertToImage(int resolution) override;
+  int HitTest(double x, double y, double tolerance) override;
 
   // Stand-in access.
   const StandinShapeState& State() const { return state_; }
@@ -204,6 +205,8 @@ class StandinShape : public IHostShape, public std::enable_shared_from_this<Stan
   void LeaveEffect();
   // Cuts the link between an effect group and its control (recorded).
   void UnlinkEffect();
+  // The outline's stroke as a new closed shape (IHostOutline::ToObject).
+  StandinShapePtr OutlineToObject();
 
  private:
   friend class StandinLayer;
