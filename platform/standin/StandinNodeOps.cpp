@@ -159,7 +159,7 @@ void StandinNode::SetPosition(double x, double y) {
   const StandinCurve& c = *subPath_->Curve();
   const double dx = c.ToMM(x) - n.X, dy = c.ToMM(y) - n.Y;
   if (dx == 0 && dy == 0) return;
-  const size_t k = index_;
+  const size_t k = Place();
   subPath_->Change([k, dx, dy](SubPathData& sp) { MoveNode(sp, k, dx, dy); });
 }
 
@@ -224,7 +224,7 @@ void StandinNodeRange::Add(const HostNodeRef& node) {
   StandinNode& n = MineOf(node);
   if (!curve_) curve_ = n.SubPath()->Curve();
   if (!n.SubPath()->Curve()->SameAs(*curve_)) throw HostError("A node range holds the nodes of one curve.");
-  AddAt(n.SubPath()->Index(), n.Index());
+  AddAt(n.SubPath()->Index(), n.Place());
 }
 
 void StandinNodeRange::AddAt(size_t subPath, size_t node) {

@@ -103,7 +103,7 @@ HostPoint StandinSegment::PointAt(double parameter) {
 
 int StandinNode::Index() {
   Read();
-  return static_cast<int>(index_) + 1;
+  return static_cast<int>(Place()) + 1;
 }
 
 void StandinNodeRange::Reduce(double tolerance) {
