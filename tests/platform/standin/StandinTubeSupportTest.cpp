@@ -155,7 +155,7 @@ TEST_F(StandinTubeSupportTest, NodesGoAtLengthsAlongSubPathsAndSegmentsAreFoundA
   EXPECT_EQ(HostSegmentsCount(HostSubPathSegments(sp)), 6);
   EXPECT_THROW(HostSubPathAddNode(sp, 401, 0), HostError);
   // A node's handle follows it when nodes are added before it.
-  HostSubPathAddNode(sp, 10, 0);
+  HostSubPathAddNode(sp, 250, 0);
   EXPECT_EQ(HostNodeIndex(left), 7);
   EXPECT_DOUBLE_EQ(HostNodeX(left), 0);
   EXPECT_DOUBLE_EQ(HostNodeY(left), 50);
