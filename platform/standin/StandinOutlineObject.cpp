@@ -21,8 +21,8 @@ using standin::SubPathData;
 
 namespace {
 
-constexpr double kFlatness = 1e-4;      // curves become polylines within 0.1 micrometre
-constexpr double kArcTolerance = 1e3;   // unused by mitred corners; one micrometre on the grid
+constexpr double kFlatness = 1e-4;       // curves become polylines within 0.1 micrometre
+constexpr double kArcTolerance = 1e3;    // unused by mitred corners; one micrometre on the grid
 constexpr double kDefaultHotAreaMM = 1;  // the host's own hot area about an outline
 
 std::vector<Pt> Flatten(const SubPathData& sp) { return standin::FlattenSubPath(sp, kFlatness, 4096); }
@@ -30,8 +30,7 @@ std::vector<Pt> Flatten(const SubPathData& sp) { return standin::FlattenSubPath(
 // The distance of p from the polyline, and whether a ray from p to +x
 // crosses it an odd number of times (for closed polylines: p inside).
 double PolylineDistance(const std::vector<Pt>& line, Pt p, bool& oddCrossings) {
-  double best = line.empty() ? std::numeric_limits<double>::infinity()
-                             : std::hypot(p.X - line[0].X, p.Y - line[0].Y);
+  double best = line.empty() ? std::numeric_limits<double>::infinity() : std::hypot(p.X - line[0].X, p.Y - line[0].Y);
   for (size_t k = 0; k + 1 < line.size(); ++k) {
     const Pt a = line[k], b = line[k + 1];
     const double dx = b.X - a.X, dy = b.Y - a.Y, len2 = dx * dx + dy * dy;

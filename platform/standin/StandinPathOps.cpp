@@ -57,8 +57,8 @@ std::vector<bool> NodesKept(const SubPathData& sp, const std::vector<size_t>& ca
   for (size_t k = 1; k < n; ++k) {
     const bool end = !sp.Closed && k + 1 == n;
     const size_t next = k + 1 < n ? k + 1 : 0;
-    const bool lines = sp.Segments[k - 1].Type == standin::kLineSegment && k < segs &&
-                       sp.Segments[k].Type == standin::kLineSegment;
+    const bool lines =
+        sp.Segments[k - 1].Type == standin::kLineSegment && k < segs && sp.Segments[k].Type == standin::kLineSegment;
     bool drop = candidate[k] && !end && lines && (!sp.Closed || kept > 3);
     if (drop)
       for (size_t j = last + 1; j <= k && drop; ++j) drop = LineDistance(pt(j), pt(last), pt(next)) <= tolerance;

@@ -56,8 +56,8 @@ struct TPickShape {
   bool Picked = false;       // a shape lies under the click
   bool PickedCurve = false;  // and it is a curve
   bool PickedTube = false;
-  double X = 0, Y = 0;       // the click, in the document unit
-  HostShapeRef S;            // the shape, only when it is a curve
+  double X = 0, Y = 0;  // the click, in the document unit
+  HostShapeRef S;       // the shape, only when it is a curve
 };
 
 // Waits for the user's click in the active document (time-out 10 seconds,

@@ -22,24 +22,24 @@ namespace zelk {
 // The parameter set, filled from the neon dialog before each operation.
 // Lengths in millimetres; integers are the inputs rounded.
 struct TNeonParameters {
-  int TubeD = 8;               // tube diameter: tubes' outline width, supports' cross, doublebacks' width
-  int TubeSepLen = 50;         // gap between the ends of divided tubes
-  bool AutoSeparate = false;   // divide every new tube
-  int SupportDistance = 500;   // spacing of automatic supports
-  int TubeMaxLen = 1500;       // longest piece of the automatic division
-  int TubeMinLen = 100;        // shortest piece of the division
-  int ThreshAngle = 150;       // read with the others; no operation uses it
-  int BackLen = 80;            // length of a doubleback mark
-  bool CreateBack = false;     // doubleback marks on every new tube
-  double Clearence = 0;        // gap from the letter outline to the outer tube, or the fill's inset
-  int TubeCount = 1;           // tube runs across a stroke
-  int TubeDistance = 50;       // gap between rings; the fill's line spacing
-  double TubeRoundD = 5;       // fillet size of rounded tube corners
-  bool RoundCorner = false;    // round the corners of every new tube
-  double TubeSupportD = 5;     // diameter of a support's hole
+  int TubeD = 8;                           // tube diameter: tubes' outline width, supports' cross, doublebacks' width
+  int TubeSepLen = 50;                     // gap between the ends of divided tubes
+  bool AutoSeparate = false;               // divide every new tube
+  int SupportDistance = 500;               // spacing of automatic supports
+  int TubeMaxLen = 1500;                   // longest piece of the automatic division
+  int TubeMinLen = 100;                    // shortest piece of the division
+  int ThreshAngle = 150;                   // read with the others; no operation uses it
+  int BackLen = 80;                        // length of a doubleback mark
+  bool CreateBack = false;                 // doubleback marks on every new tube
+  double Clearence = 0;                    // gap from the letter outline to the outer tube, or the fill's inset
+  int TubeCount = 1;                       // tube runs across a stroke
+  int TubeDistance = 50;                   // gap between rings; the fill's line spacing
+  double TubeRoundD = 5;                   // fillet size of rounded tube corners
+  bool RoundCorner = false;                // round the corners of every new tube
+  double TubeSupportD = 5;                 // diameter of a support's hole
   int ColorR = 0, ColorG = 0, ColorB = 0;  // outline colour of new tubes
-  bool KeepColor = true;       // new tubes keep the colour the host gives them
-  double TubeAngle = 0;        // line angle of the neon fill, degrees
+  bool KeepColor = true;                   // new tubes keep the colour the host gives them
+  double TubeAngle = 0;                    // line angle of the neon fill, degrees
 };
 extern TNeonParameters NeonParameters;
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/base/NumberFormat.h"
 #include "platform/host/HostApplication.h"
 #include "platform/host/HostCurve.h"
 #include "platform/host/HostDocument.h"
@@ -15,7 +16,6 @@
 #include "platform/host/HostSegment.h"
 #include "platform/host/HostShape.h"
 #include "platform/host/HostSubPath.h"
-#include "platform/base/NumberFormat.h"
 #include "plugin/core/GeometryRoutines.h"
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/HostRoutines.h"
@@ -164,10 +164,9 @@ HostShapeRef Rebuild(HostShapeRef S, const TShapeToSmooth& pieces) {
     for (const TSegToSmooth& seg : record.Seg) {
       const TSegSingleToSmooth& o = seg.Orig;
       if (seg.Type_ == 1)
-        HostAppendCurveSegment(sp, o.EndNodeX, o.EndNodeY, o.StartNodeControlX, o.StartNodeControlY,
-                               o.EndNodeControlX, o.EndNodeControlY, 0);
-      else
-        HostAppendLineSegment(sp, o.EndNodeX, o.EndNodeY);
+        HostAppendCurveSegment(sp, o.EndNodeX, o.EndNodeY, o.StartNodeControlX, o.StartNodeControlY, o.EndNodeControlX,
+                               o.EndNodeControlY, 0);
+      else HostAppendLineSegment(sp, o.EndNodeX, o.EndNodeY);
     }
     if (record.closed) {
       const HostNodesRef nodes = HostSubPathNodes(sp);
@@ -231,7 +230,8 @@ void Divide(bool automatic, bool nested) {
       if (!seg) continue;
       N = j;
       const HostSegmentsRef segments = HostSubPathSegments(sub);
-      for (int i = 1, found = HostSegmentIndex(seg); i < found; ++i) pos += HostSegmentLength(HostSegmentsItem(segments, i));
+      for (int i = 1, found = HostSegmentIndex(seg); i < found; ++i)
+        pos += HostSegmentLength(HostSegmentsItem(segments, i));
       pos += HostSegmentPartLength(seg, t);
     }
     if (N == 0 || !DivideSubPathAtClick(S, N, pos, pieces)) return;

@@ -75,8 +75,7 @@ void DarkenSegment(const HostShapeRef& tube, const HostSegmentRef& segment) {
     HostAppendCurveSegment(sp, HostNodeX(end), HostNodeY(end), HostSegmentStartControlX(segment),
                            HostSegmentStartControlY(segment), HostSegmentEndControlX(segment),
                            HostSegmentEndControlY(segment), 0);
-  else
-    HostAppendLineSegment(sp, HostNodeX(end), HostNodeY(end));
+  else HostAppendLineSegment(sp, HostNodeX(end), HostNodeY(end));
   const HostShapeRef dark = HostCreateCurveShape(layer, curve);
   CopyOutlineFrom(HostShapeOutline(dark), HostShapeOutline(tube));
 

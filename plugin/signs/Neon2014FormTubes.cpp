@@ -38,7 +38,9 @@ void ConvertOutlineToObject(const HostShapeRef& shape, HostShapeRef& object) {
   }
 }
 
-void CopyOutlineFrom(const HostOutlineRef& target, const HostOutlineRef& source) { HostOutlineCopyFrom(target, source); }
+void CopyOutlineFrom(const HostOutlineRef& target, const HostOutlineRef& source) {
+  HostOutlineCopyFrom(target, source);
+}
 
 void ShowNeonError(const char* text) { ZelkMessageBox(TranslateText(text), MB_OK | MB_ICONERROR); }
 

@@ -61,8 +61,7 @@ class NeonTubesTest : public test::StandinHostFixture {
 
   // A tube (or, with another name, a plain curve) of straight segments,
   // red, 8 mm wide.
-  HostShapeRef Tube(const Points& points, bool closed = false, const std::string& name = kTubeName,
-                    double width = 8) {
+  HostShapeRef Tube(const Points& points, bool closed = false, const std::string& name = kTubeName, double width = 8) {
     return Curve({points}, closed, name, width);
   }
   HostShapeRef Curve(const std::vector<Points>& subPaths, bool closed, const std::string& name, double width = 8) {
@@ -89,8 +88,8 @@ class NeonTubesTest : public test::StandinHostFixture {
     for (int i = 1; i <= HostSubPathsCount(subs); ++i) {
       const HostSubPathRef sp = HostSubPathsItem(subs, i);
       const HostNodeRef a = HostSubPathStartNode(sp), b = HostSubPathEndNode(sp);
-      out.push_back({HostNodeX(a), HostNodeY(a), HostNodeX(b), HostNodeY(b), HostSubPathLength(sp),
-                     HostSubPathClosed(sp)});
+      out.push_back(
+          {HostNodeX(a), HostNodeY(a), HostNodeX(b), HostNodeY(b), HostSubPathLength(sp), HostSubPathClosed(sp)});
     }
     return out;
   }
@@ -279,8 +278,8 @@ TEST_F(NeonTubesTest, SelectionToolsCheckTheSelectionFirst) {
     HostGroupSelection(HostSelectionShape(app));
     tool();
     HostUndo(doc, 1);  // the group
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Select shapes.", "Convert selection to curves.",
-                                                    "Ungroup shapes."}));
+    EXPECT_EQ(BoxTexts(),
+              (std::vector<std::string>{"Select shapes.", "Convert selection to curves.", "Ungroup shapes."}));
   }
   EXPECT_EQ(Steps(), 0);
 }
