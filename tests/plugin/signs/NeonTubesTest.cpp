@@ -17,12 +17,14 @@
 #include "platform/host/HostColor.h"
 #include "platform/host/HostCurve.h"
 #include "platform/host/HostDocument.h"
+#include "platform/host/HostEffects.h"
 #include "platform/host/HostFill.h"
 #include "platform/host/HostLayer.h"
 #include "platform/host/HostNode.h"
 #include "platform/host/HostOutline.h"
 #include "platform/host/HostSegment.h"
 #include "platform/host/HostShape.h"
+#include "platform/host/HostShapeRange.h"
 #include "platform/host/HostShapes.h"
 #include "platform/host/HostSubPath.h"
 #include "plugin/core/ToolSummary.h"
@@ -560,6 +562,16 @@ TEST_F(NeonTubesTest, SelectionParametersCountSubPathsAndMetres) {
   EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Tubes: 12\rLength: 7.35 m", "Tubes: 0\rLength: 0.00 m"}));
   EXPECT_EQ(Steps(), 2);
   EXPECT_EQ(LastStep(), "NeonCalc");
+}
+
+TEST_F(NeonTubesTest, AContourEffectIsOneStepInsideTheOutline) {
+  const HostShapeRef letter = Tube(kSquare, true, "letter");
+  const HostShapeRangeRef parts = HostSeparateEffect(CreateContourEffect(letter, 0, 10));
+  const HostShapeRef ring = HostRangeItem(parts, 1);
+  EXPECT_NEAR(HostBoxLeft(ring), 10, 1e-6);
+  EXPECT_NEAR(HostBoxRight(ring), 990, 1e-6);
+  EXPECT_NEAR(HostBoxTop(ring), 990, 1e-6);
+  EXPECT_EQ(HostSubPathsCount(HostCurveSubPaths(HostShapeCurve(ring))), 1);
 }
 
 TEST(NeonTubeNames, ATubeIsNamedZelk12AtTheStart) {
