@@ -477,6 +477,18 @@ TEST_F(NeonTubesTest, ConnectTubesJoinsTheNearestOpenEnds) {
   EXPECT_TRUE(BoxTexts().empty());
 }
 
+TEST_F(NeonTubesTest, ConnectTubesJoinsTwoSubPathsOfOneTube) {
+  Curve({{{0, 0}, {100, 0}}, {{0, 20}, {100, 20}}}, false, kTubeName);
+  Click(99, 1);
+  Click(99, 19);
+  ConnectTubes();
+  ASSERT_EQ(Shapes(), 1);
+  const std::vector<Piece> got = Pieces(Named(kTubeName));
+  ASSERT_EQ(got.size(), 1u);
+  // The ends meet halfway, at (100, 10).
+  EXPECT_NEAR(got[0].length, 2 * std::hypot(100, 10), 1e-9);
+}
+
 TEST_F(NeonTubesTest, ConnectTubesNeedsTwoOpenCurves) {
   Tube({{0, 0}, {100, 0}}, false, "open");
   Tube({{200, 0}, {300, 0}, {300, 100}}, true, "closed");
