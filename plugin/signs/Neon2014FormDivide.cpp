@@ -20,6 +20,7 @@
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/HostRoutines.h"
 #include "plugin/core/HostScopes.h"
+#include "plugin/core/ZelkMainForm.h"
 #include "plugin/core/ZelkMessages.h"
 #include "plugin/signs/Neon2014Form.h"
 
@@ -28,6 +29,20 @@ namespace zelk {
 HostShapeRef LastTube;
 
 namespace {
+
+// LastTube holds its shape until the next nested division or until the
+// plug-in unloads.
+void KeepLastTube(const HostShapeRef& tube) {
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    AtPluginUnload([] {
+      LastTube = nullptr;
+      registered = false;
+    });
+  }
+  LastTube = tube;
+}
 
 // Segment `index` (from 1) of the sub-path as a record.
 TSegToSmooth ReadSegment(const HostSegmentsRef& segments, int index) {
@@ -238,7 +253,7 @@ void Divide(bool automatic, bool nested) {
   }
   if (pieces.SbpCount < 1) return;
   const HostShapeRef divided = Rebuild(S, pieces);
-  if (nested) LastTube = divided;
+  if (nested) KeepLastTube(divided);
 }
 
 }  // namespace

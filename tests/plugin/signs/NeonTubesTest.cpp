@@ -28,6 +28,7 @@
 #include "platform/host/HostShapes.h"
 #include "platform/host/HostSubPath.h"
 #include "plugin/core/ToolSummary.h"
+#include "plugin/core/ZelkMainForm.h"
 #include "plugin/signs/Neon2014Form.h"
 #include "support/StandinHostFixture.h"
 
@@ -177,6 +178,8 @@ TEST_F(NeonTubesTest, AutomaticDivisionCutsPiecesOfTheMaximumLengthWithGaps) {
   }
   EXPECT_EQ(NeonParameters.TubeSepLen, 1);
   EXPECT_TRUE(BoxTexts().empty());
+  FinalizeMainForm();  // the plug-in unloads
+  EXPECT_FALSE(LastTube);
 }
 
 TEST_F(NeonTubesTest, AutomaticDivisionDividesEverySelectedTubeInOneStep) {
