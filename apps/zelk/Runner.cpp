@@ -170,6 +170,22 @@ void SelectText(StandinDocument& doc, const std::string& name, int start, int en
   doc.SetTextSelection(shapes[0], start, end);
 }
 
+// Makes nodes (counted through the curve from 1) the selected nodes of the
+// curve shape, as a user editing its nodes does.
+void SelectNodes(StandinDocument& doc, const std::string& name, const std::vector<int>& nodes) {
+  std::vector<StandinShapePtr> shapes;
+  FindByName(doc.TopLevelShapes(), name, shapes);
+  if (shapes.size() != 1 || shapes[0]->Type() != HostShapeKind::Curve)
+    throw UsageError("no single curve named '" + name + "' in the document");
+  std::vector<size_t> from0;
+  for (int k : nodes) from0.push_back(static_cast<size_t>(k - 1));
+  try {
+    shapes[0]->SetSelectedNodes(from0);
+  } catch (const HostError& e) {
+    throw UsageError(std::string(e.what()) + " ('" + name + "')");
+  }
+}
+
 // A changed drawing read from CMX is saved beside it as NAME.svg; a file
 // already there is replaced only when the script answers yes to the
 // question (its default is no).
@@ -270,6 +286,9 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   ui.OnSelectText = [&app](const std::string& name, int start, int end) {
     SelectText(*app->ActiveStandinDocument(), name, start, end);
   };
+  ui.OnSelectNodes = [&app](const std::string& name, const std::vector<int>& nodes) {
+    SelectNodes(*app->ActiveStandinDocument(), name, nodes);
+  };
   // The script's print actions write to standard output.
   ui.Out = &out;
   // In stacking order, whatever order they were selected in.
@@ -321,6 +340,7 @@ int RunZelk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   app->SetPickSource(nullptr);
   ui.OnSelect = nullptr;
   ui.OnSelectText = nullptr;
+  ui.OnSelectNodes = nullptr;
   InstallStandinHost(nullptr);
   ui.OnPrintSelection = nullptr;
   if (windows) {

@@ -1,5 +1,7 @@
 #include "platform/host/HostCurve.h"
 
+#include <cmath>
+
 #include "platform/host/HostSubPath.h"
 
 namespace zelk {
@@ -64,7 +66,7 @@ void HostCurveAppendCurve(const HostCurveRef& curve, const HostCurveRef& other) 
 bool HostCurveFindSegmentAt(const HostCurveRef& curve, double x, double y, double& parameter,
                             double tolerance, HostSegmentRef& segment) {
   IHostCurve& c = HostNeed(curve, "curve");
-  if (!(tolerance >= 0)) throw HostError("A tolerance cannot be negative.");
+  if (std::isnan(tolerance)) throw HostError("A tolerance must be a number.");
   segment = c.FindSegmentAt(x, y, tolerance, parameter);
   return segment != nullptr;
 }
@@ -74,7 +76,7 @@ HostNodeRangeRef IHostNodes::Range() { throw HostError("The host has no node ran
 void HostCurveOp15(const HostCurveRef& curve) { HostNeed(curve, "curve").Reverse(); }
 bool HostCurveFindNodeAt(const HostCurveRef& curve, double x, double y, double tolerance, HostNodeRef& node) {
   IHostCurve& c = HostNeed(curve, "curve");
-  if (!(tolerance >= 0)) throw HostError("A tolerance cannot be negative.");
+  if (std::isnan(tolerance)) throw HostError("A tolerance must be a number.");
   node = c.FindNodeAt(x, y, tolerance);
   return node != nullptr;
 }

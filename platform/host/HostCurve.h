@@ -24,8 +24,9 @@ class IHostCurve {
   // Appends copies of the other curve's sub-paths.
   virtual void AppendCurve(const HostCurveRef& other);
   // The segment nearest to (x, y) when it passes within tolerance, with the
-  // Bezier parameter (0..1) of its point nearest to (x, y); empty when none
-  // does.
+  // Bezier parameter (0..1) of its point nearest to (x, y) (the first of
+  // equally near ones); empty when none does. A negative tolerance is the
+  // host's default hot area, 0.5 mm (so for FindNodeAt).
   virtual HostSegmentRef FindSegmentAt(double x, double y, double tolerance, double& parameter);
   // Reverses the direction of every sub-path in place: a closed one keeps
   // its first node, an open one starts at its old end.
@@ -33,6 +34,12 @@ class IHostCurve {
   // The node nearest to (x, y) when it lies within tolerance (the first of
   // equally near ones); empty when none does.
   virtual HostNodeRef FindNodeAt(double x, double y, double tolerance);
+
+  // The nodes the user has selected, in curve order (taken when called).
+  // (A host without them throws.)
+  virtual HostNodesRef SelectedNodes();
+  // A new free curve holding a copy of this one.
+  virtual HostCurveRef Copy();
 };
 
 class IHostNodes {
@@ -68,7 +75,8 @@ int HostCurvePointPosition(const HostCurveRef& curve, double x, double y, double
 void HostCurveAppendCurve(const HostCurveRef& curve, const HostCurveRef& other);
 // True when a segment passes within tolerance of (x, y): segment and
 // parameter are then the nearest one and the parameter of its nearest point
-// (which HostSegmentAddNode takes with kind 2).
+// (which HostSegmentAddNode takes with kind 2). A negative tolerance is the
+// host's default, 0.5 mm (so for HostCurveFindNodeAt).
 bool HostCurveFindSegmentAt(const HostCurveRef& curve, double x, double y, double& parameter,
                             double tolerance, HostSegmentRef& segment);
 // Reverses the curve's sub-paths (IHostCurve::Reverse).
@@ -77,5 +85,13 @@ void HostCurveOp15(const HostCurveRef& curve);
 // nearest (IHostCurve::FindNodeAt).
 bool HostCurveFindNodeAt(const HostCurveRef& curve, double x, double y, double tolerance, HostNodeRef& node);
 HostNodeRangeRef HostNodesRange(const HostNodesRef& nodes);
+
+// The nodes selected in the curve, in curve order (IHostCurve::SelectedNodes),
+// and their count and items (from 1).
+HostNodesRef HostCurveSelectedNodes(const HostCurveRef& curve);
+int HostSelectedNodesCount(const HostNodesRef& nodes);
+HostNodeRef HostSelectedNodesItem(const HostNodesRef& nodes, int index);
+// A copy of the curve as a new free curve (IHostCurve::Copy).
+HostCurveRef HostCurveCopy(const HostCurveRef& curve);
 
 }  // namespace zelk

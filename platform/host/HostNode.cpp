@@ -34,13 +34,6 @@ void HostNodeJoinWith(const HostNodeRef& node, const HostNodeRef& other) {
   Need(node).JoinWith(other);
 }
 bool HostNodeOp36(const HostNodeRef& node) { return Need(node).Selected(); }
-int IHostNode::Index() { throw HostError("The host does not number nodes."); }
-int HostNodeIndex(const HostNodeRef& node) { return Need(node).Index(); }
-void IHostNodeRange::Reduce(double) { throw HostError("The host cannot reduce nodes."); }
-void HostNodeRangeOp23(const HostNodeRangeRef& range, double tolerance) {
-  if (!(tolerance >= 0)) throw HostError("A node reduction's tolerance is not negative.");
-  Need(range).Reduce(tolerance);
-}
 
 int HostNodeRangeCount(const HostNodeRangeRef& range) { return Need(range).Count(); }
 void HostNodeRangeAdd(const HostNodeRangeRef& range, const HostNodeRef& node) {

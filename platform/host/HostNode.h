@@ -37,8 +37,25 @@ class IHostNode {
   virtual bool Selected();
   // A new node range holding the node.
   virtual HostNodeRangeRef AsRange();
-  // The node's 1-based place in its sub-path.
+
+  // Where the node lies in its sub-path, and its neighbours. (A host
+  // without them throws.)
+  // Its place in its sub-path, counted from 1.
   virtual int Index();
+  virtual HostSubPathRef SubPath();
+  // The segment ending at the node; for a closed sub-path's first node the
+  // last segment, for an open one's first node none (empty).
+  virtual HostSegmentRef Segment();
+  // The next and the previous node of the sub-path, round a closed one;
+  // none (empty) beyond the ends of an open one.
+  virtual HostNodeRef Next();
+  virtual HostNodeRef Previous();
+  // Deletes the node. An inner node's two segments become one, from the
+  // node before to the node after over the two outer control points (a
+  // line when both were lines); an open sub-path's end node goes with its
+  // segment. A sub-path left without segments goes, and so does a curve
+  // shape left without sub-paths.
+  virtual void Delete();
 };
 
 // Corners of nodes changed together. A corner is a cusp node where the
@@ -61,11 +78,11 @@ class IHostNodeRange {
   virtual void Fillet(double radius) = 0;
   virtual void Scallop(double radius) = 0;
   virtual void Chamfer(double distance1, double distance2) = 0;
-  // Takes out the nodes of the range that the curve can do without: a node
-  // between two straight segments goes when the line that replaces them
-  // passes within the tolerance of every node it replaces. The ends of open
-  // sub-paths, nodes beside curve segments and the last three nodes of a
-  // closed sub-path stay. (A host without it throws.)
+  // Takes out the range's nodes that the curve can do without: runs of
+  // nodes between two kept ones become one segment wherever that segment
+  // stays within the tolerance of the course it replaces (both ways). Open
+  // sub-paths keep their ends; a corner is kept unless the course round it
+  // stays within the tolerance. (A host without it throws.)
   virtual void Reduce(double tolerance);
 };
 
@@ -81,10 +98,6 @@ void HostSetNodeY(const HostNodeRef& node, double y);
 void HostNodeJoinWith(const HostNodeRef& node, const HostNodeRef& other);
 // Non-zero when the node is selected.
 bool HostNodeOp36(const HostNodeRef& node);
-// The node's 1-based place in its sub-path.
-int HostNodeIndex(const HostNodeRef& node);
-// Node reduction within the tolerance (IHostNodeRange::Reduce).
-void HostNodeRangeOp23(const HostNodeRangeRef& range, double tolerance);
 
 // Node ranges; the corner operations take a last flag that is a setting of
 // the host's (callers pass -1 or 0) and changes nothing here.
@@ -99,5 +112,21 @@ void HostNodeRangeChamfer(const HostNodeRangeRef& range, double distance1, doubl
 void HostNodeFillet(const HostNodeRef& node, double radius, int flag = -1);
 void HostNodeScallop(const HostNodeRef& node, double radius, int flag = -1);
 void HostNodeChamfer(const HostNodeRef& node, double distance1, double distance2, int flag = -1);
+
+// Nodes in their sub-path (IHostNode): the place from 1, the sub-path, the
+// segment ending at the node, the neighbours (empty beyond an open
+// sub-path's ends).
+int HostNodeIndex(const HostNodeRef& node);
+HostSubPathRef HostNodeSubPath(const HostNodeRef& node);
+HostSegmentRef HostNodeSegment(const HostNodeRef& node);
+HostNodeRef HostNodeNext(const HostNodeRef& node);
+HostNodeRef HostNodePrevious(const HostNodeRef& node);
+// Breaks the sub-path at the node (HostBreakAtNode).
+void HostNodeOp22(const HostNodeRef& node);
+// Deletes the node (IHostNode::Delete).
+void HostNodeOp23(const HostNodeRef& node);
+// Takes out the nodes of the range that the curve can do without within
+// the tolerance (IHostNodeRange::Reduce), in the document unit.
+void HostNodeRangeOp23(const HostNodeRangeRef& range, double tolerance);
 
 }  // namespace zelk

@@ -28,12 +28,6 @@ HostCrossPointsRef HostSegmentIntersections(const HostSegmentRef& segment, const
   return Need(segment).Intersections(other);
 }
 
-HostNodeRef HostSegmentAddNode(const HostSegmentRef& segment, double offset, int kind) {
-  IHostSegment& s = Need(segment);
-  if (kind != 2) throw HostError("Only Bezier parameters are supported for new nodes.");
-  if (!(offset >= 0 && offset <= 1)) throw HostError("A new node lies on its segment (0 <= t <= 1).");
-  return s.AddNodeAt(offset);
-}
 void IHostSegment::SetStartControl(double, double) { throw HostError("The host cannot move control points."); }
 void IHostSegment::SetEndControl(double, double) { throw HostError("The host cannot move control points."); }
 namespace {
@@ -62,31 +56,6 @@ void HostSetSegmentEndControlY(const HostSegmentRef& segment, double y) {
   IHostSegment& s = AsCurve(segment);
   s.SetEndControl(s.EndControl().X, y);
 }
-}  // namespace zelk
-
-namespace zelk {
-
-double IHostSegment::PartLength(double) { throw HostError("The host cannot measure parts of segments."); }
-int IHostSegment::Index() { throw HostError("The host does not number segments."); }
-HostPoint IHostSegment::PointAt(double) { throw HostError("The host gives no points of segments."); }
-
-double HostSegmentPartLength(const HostSegmentRef& segment, double parameter) {
-  IHostSegment& s = HostNeed(segment, "segment");
-  if (!(parameter >= 0 && parameter <= 1)) throw HostError("A segment's parameter lies in 0..1.");
-  return s.PartLength(parameter);
-}
-
-int HostSegmentIndex(const HostSegmentRef& segment) { return HostNeed(segment, "segment").Index(); }
 
 void HostSegmentOp23(const HostSegmentRef& segment) { HostNeed(segment, "segment"); }
-
-void HostSegmentOp24(const HostSegmentRef& segment, double& x, double& y, double offset, int kind) {
-  IHostSegment& s = HostNeed(segment, "segment");
-  if (kind != 2) throw HostError("Only Bezier parameters are supported for points of segments.");
-  if (!(offset >= 0 && offset <= 1)) throw HostError("A segment's parameter lies in 0..1.");
-  const HostPoint p = s.PointAt(offset);
-  x = p.X;
-  y = p.Y;
-}
-
 }  // namespace zelk

@@ -39,13 +39,23 @@ class IHostSegment {
   // the same course first (IHostSegment::SetType).
   virtual void SetStartControl(double x, double y);
   virtual void SetEndControl(double x, double y);
-  // The length along the segment from its start to the Bezier parameter
-  // (0..1).
-  virtual double PartLength(double parameter);
-  // The segment's 1-based place in its sub-path.
+
+  // Where the segment lies and points along it. (A host without them
+  // throws.)
+  // Its place in its sub-path, counted from 1.
   virtual int Index();
-  // The point of the segment at the Bezier parameter (0..1).
+  virtual HostSubPathRef SubPath();
+  // The segment after it, round a closed sub-path; none (empty) after an
+  // open one's last segment.
+  virtual HostSegmentRef Next();
+  // A new free curve holding a copy of the segment as an open sub-path.
+  virtual HostCurveRef AsCurve();
+  // The Bezier parameter (0..1) of the point at the length along the
+  // segment from its start, and the point at a parameter.
+  virtual double ParameterAt(double length);
   virtual HostPoint PointAt(double parameter);
+  // The length along the segment from its start to the parameter.
+  virtual double PartLength(double parameter);
 };
 
 int HostSegmentType(const HostSegmentRef& segment);
@@ -60,8 +70,17 @@ void HostSetSegmentType(const HostSegmentRef& segment, int type);
 // flag is a setting of the host's (callers pass 1).
 HostCrossPointsRef HostSegmentIntersections(const HostSegmentRef& segment, const HostSegmentRef& other,
                                             int flag = 1);
-// kind 2: offset is the Bezier parameter (the only kind supported; what
-// HostCurveFindSegmentAt gives). Returns the new node.
+// Kinds of offsets along a segment or a sub-path: a length from its start,
+// a fraction of its length (0..1), or (segments only) the Bezier parameter
+// (what HostCurveFindSegmentAt gives).
+namespace HostOffsetKind {
+constexpr int Length = 0;
+constexpr int Fraction = 1;
+constexpr int Parameter = 2;
+}  // namespace HostOffsetKind
+// Adds a node at the Bezier parameter (kind 2, the only one taken here;
+// IHostSegment::AddNodeAt) and returns it; at either end the node already
+// there.
 HostNodeRef HostSegmentAddNode(const HostSegmentRef& segment, double offset, int kind = 2);
 // One coordinate of a control point (SetStartControl, SetEndControl), the
 // other kept.
@@ -69,15 +88,23 @@ void HostSetSegmentStartControlX(const HostSegmentRef& segment, double x);
 void HostSetSegmentStartControlY(const HostSegmentRef& segment, double y);
 void HostSetSegmentEndControlX(const HostSegmentRef& segment, double x);
 void HostSetSegmentEndControlY(const HostSegmentRef& segment, double y);
-// The length from the segment's start to the Bezier parameter (0..1).
-double HostSegmentPartLength(const HostSegmentRef& segment, double parameter);
+
+// The segment in its sub-path (IHostSegment): the place from 1, the
+// sub-path, the next segment (empty after an open sub-path's last one), a
+// copy as a new free curve.
 int HostSegmentIndex(const HostSegmentRef& segment);
+HostSegmentRef HostSegmentNext(const HostSegmentRef& segment);
+HostSubPathRef HostSegmentSubPath(const HostSegmentRef& segment);
+HostCurveRef HostSegmentAsCurve(const HostSegmentRef& segment);
+// The length along the segment from its start to the Bezier parameter.
+double HostSegmentPartLength(const HostSegmentRef& segment, double parameter);
+// The point at the offset along the segment (HostOffsetKind).
+void HostSegmentOp24(const HostSegmentRef& segment, double& x, double& y, double offset, int kind);
 // Called on the first segment of a sub-path closed again whose first and
 // last segments are lines; what it does is the host's, and the stand-in
 // has nothing to do (it only checks the segment).
 void HostSegmentOp23(const HostSegmentRef& segment);
-// The point of the segment at the offset; kind 2: the offset is the
-// Bezier parameter (0..1), the only kind supported.
-void HostSegmentOp24(const HostSegmentRef& segment, double& x, double& y, double offset, int kind);
+// HostSegmentAddNode under the name the CAD tools call it by.
+HostNodeRef HostSegmentAddNodeAt(const HostSegmentRef& segment, double offset, int kind = 2);
 
 }  // namespace zelk

@@ -245,9 +245,5 @@ HostShapeRef HostConvertToImage(const HostShapeRef& shape, int colorMode, int, i
 
 HostShapeRef HostCombineShapes(const HostShapeRef& selection) { return Need(selection).CombineSelection(); }
 HostShapeRef HostCombineSelection(const HostShapeRef& selection) { return Need(selection).CombineSelection(); }
-int IHostShape::HitTest(double, double, double) { throw HostError("The host has no hit test."); }
-int HostShapeHitTest(const HostShapeRef& shape, double x, double y, double hotArea) {
-  return Need(shape).HitTest(x, y, hotArea);
-}
 
 }  // namespace zelk

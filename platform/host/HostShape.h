@@ -163,6 +163,11 @@ class IHostShape {
   // more than a trace (1e-6 square millimetres): shapes that only touch
   // do not overlap.
   virtual bool Overlaps(const HostShapeRef& other);
+  // Where (x, y) lies against the shape: 1 within the hot area of its
+  // outline, 2 inside a closed sub-path of it (even-odd), 0 elsewhere; a
+  // group answers for its members (on one's outline before inside one). A
+  // negative hot area is the host's default, 0.5 mm.
+  virtual int HitTest(double x, double y, double hotArea);
   // Slants the shape horizontally about its reference point (the
   // document's current code): x' = x - tan(angleX) (y - y_ref). Only
   // horizontal skews are known (angleY must be 0).
@@ -186,12 +191,6 @@ class IHostShape {
   // last first), with the name, fill, outline and stacking place of the
   // shape selected last; the others go and the curve is selected.
   virtual HostShapeRef CombineSelection();
-  // Whether (x, y) hits the shape: 1 when it lies within the tolerance of
-  // its outline geometry or inside a filled closed area of it (any member
-  // of a group; a text or a bitmap anywhere in its box), else 0. A
-  // negative tolerance is the host's own hot area: 1 mm, or half the
-  // outline's width when that is more.
-  virtual int HitTest(double x, double y, double tolerance);
 };
 
 // A shape's link: where it leads, and a setting of the host's.
@@ -303,6 +302,9 @@ HostShapeRef HostShapeBoolean77(const HostShapeRef& shape, const HostShapeRef& t
 HostShapeRef HostShapeBoolean75(const HostShapeRef& shape, const HostShapeRef& target, int keepShape, int keepTarget);
 // Non-zero when the two shapes overlap (IHostShape::Overlaps).
 bool HostShapeOp52(const HostShapeRef& shape, const HostShapeRef& other);
+// Where a point lies against the shape (IHostShape::HitTest): 1 on its
+// outline, 2 inside, 0 elsewhere.
+int HostShapeHitTest(const HostShapeRef& shape, double x, double y, double hotArea);
 // A horizontal skew by angle degrees about the reference point
 // (IHostShape::Skew); angleY must be 0.
 void HostShapeOp33(const HostShapeRef& shape, double angle, double angleY = 0);
@@ -321,9 +323,5 @@ HostShapeRef HostCombineSelection(const HostShapeRef& selection);
 // The shape's rotation centre becomes (x, y); it moves with the shape from
 // then on.
 void HostShapeSetPoint124(const HostShapeRef& shape, double x, double y);
-// 1 when (x, y) hits the shape (IHostShape::HitTest) within the hot area;
-// a negative hot area is the host's own: 1 mm, or half the outline's width
-// when that is more.
-int HostShapeHitTest(const HostShapeRef& shape, double x, double y, double hotArea);
 
 }  // namespace zelk

@@ -26,16 +26,18 @@ void HostSetSubPathClosed(const HostSubPathRef& subPath, int closed) {
   HostNeed(subPath, "sub-path").SetClosed(closed != 0);
 }
 
-void HostAppendLineSegment(const HostSubPathRef& subPath, double x, double y) {
-  HostNeed(subPath, "sub-path").AppendLineSegment(x, y);
+void HostAppendLineSegment(const HostSubPathRef& subPath, double x, double y, int appendAtStart) {
+  IHostSubPath& sp = HostNeed(subPath, "sub-path");
+  if (appendAtStart != 0) sp.PrependLineSegment(x, y);
+  else sp.AppendLineSegment(x, y);
 }
 
 void HostAppendCurveSegment(const HostSubPathRef& subPath, double x, double y,
                             double startControlX, double startControlY, double endControlX,
                             double endControlY, int appendAtStart) {
-  if (appendAtStart != 0) throw HostError("Appending at the start of a sub-path is not supported.");
-  HostNeed(subPath, "sub-path")
-      .AppendCurveSegment(x, y, startControlX, startControlY, endControlX, endControlY);
+  IHostSubPath& sp = HostNeed(subPath, "sub-path");
+  if (appendAtStart != 0) sp.PrependCurveSegment(x, y, startControlX, startControlY, endControlX, endControlY);
+  else sp.AppendCurveSegment(x, y, startControlX, startControlY, endControlX, endControlY);
 }
 
 double HostSubPathLength(const HostSubPathRef& subPath) {
@@ -104,19 +106,6 @@ void HostSubPathPointAt(const HostSubPathRef& subPath, double distance, int offs
   const HostPoint p = sp.PointAt(AlongSubPath(sp, distance, offsetKind));
   x = p.X;
   y = p.Y;
-}
-
-HostNodeRef IHostSubPath::AddNodeAtLength(double) { throw HostError("The host cannot add nodes along sub-paths."); }
-HostSegmentRef IHostSubPath::SegmentAt(double, double, double, double&) {
-  throw HostError("The host finds no segments at points.");
-}
-HostNodeRef HostSubPathAddNode(const HostSubPathRef& subPath, double offset, int offsetKind) {
-  IHostSubPath& sp = HostNeed(subPath, "sub-path");
-  return sp.AddNodeAtLength(AlongSubPath(sp, offset, offsetKind));
-}
-HostSegmentRef HostSubPathSegmentAt(const HostSubPathRef& subPath, double x, double y, double hotArea,
-                                    double& parameter) {
-  return HostNeed(subPath, "sub-path").SegmentAt(x, y, hotArea, parameter);
 }
 
 double IHostSubPath::DirectionAt(double) { throw HostError("The host gives no directions along sub-paths."); }

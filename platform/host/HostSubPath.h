@@ -53,16 +53,36 @@ class IHostSubPath {
   virtual HostNodesRef Nodes();
   // A new free curve holding a copy of the sub-path.
   virtual HostCurveRef AsCurve();
-  // A node at the distance along the sub-path from its start: a segment is
-  // split there (its course kept), or the node already there (within a
-  // nanometre) is returned. A distance beyond the sub-path throws.
-  virtual HostNodeRef AddNodeAtLength(double distance);
-  // The segment passing nearest to (x, y) when it passes within tolerance,
-  // with the Bezier parameter of its point nearest to (x, y); empty when
-  // none does. A negative tolerance is the host's own hot area: 1 mm, or
-  // half the width of the outline of the shape the sub-path belongs to when
-  // that is more.
+
+  // Editing node by node. (A host without it throws.)
+  // Its place in its curve, counted from 1, and the curve (live).
+  virtual int Index();
+  virtual HostCurveRef Curve();
+  // The segment nearest to (x, y) when it passes within tolerance, with the
+  // Bezier parameter of its point nearest to (x, y) (the first of equally
+  // near ones); empty when none does.
   virtual HostSegmentRef SegmentAt(double x, double y, double tolerance, double& parameter);
+  // The node nearest to (x, y) when it lies within the distance (the first
+  // of equally near ones); empty when none does.
+  virtual HostNodeRef NodeNear(double x, double y, double distance);
+  // A node at the length along the sub-path from its start, added unless
+  // one lies there already (the ends included); returns it. A length
+  // beyond the sub-path throws.
+  virtual HostNodeRef AddNodeAt(double length);
+  // Breaks the sub-path at the length from its start (a node is added
+  // there first): an open one ends there and the rest becomes the next
+  // sub-path of the curve; a closed one opens there. At an open one's ends
+  // nothing happens.
+  virtual void BreakAt(double length);
+  // The same course the other way round: a closed sub-path keeps its first
+  // node, an open one starts at its old end.
+  virtual void Reverse();
+  // Adds a segment before the first node of an open sub-path, from (x, y)
+  // to it; the first control point given is the one next to the old first
+  // node.
+  virtual void PrependLineSegment(double x, double y);
+  virtual void PrependCurveSegment(double x, double y, double nearControlX, double nearControlY, double farControlX,
+                                   double farControlY);
 };
 
 class IHostSegments {
@@ -117,25 +137,40 @@ void HostSubPathGetBoundingBox(const HostSubPathRef& subPath, double& x, double&
                                double& height);
 // closed: -1 closes, 0 opens.
 void HostSetSubPathClosed(const HostSubPathRef& subPath, int closed);
-void HostAppendLineSegment(const HostSubPathRef& subPath, double x, double y);
-// Appending at the start is not supported: appendAtStart must be 0.
+// Appends a segment to (x, y) after the last node of an open sub-path, or
+// with appendAtStart non-zero before its first node (from (x, y) to it).
+void HostAppendLineSegment(const HostSubPathRef& subPath, double x, double y, int appendAtStart = 0);
 HostNodesRef HostSubPathNodes(const HostSubPathRef& subPath);
 HostCurveRef HostSubPathAsCurve(const HostSubPathRef& subPath);
 HostSegmentRangeRef HostSegmentsRange(const HostSegmentsRef& segments);
 // type 1 makes every segment of the range a curve segment of the same
 // course (IHostSegment::SetType).
 void HostSegmentRangeOp17(const HostSegmentRangeRef& range, int type);
+// The same with a curve segment. The first control point given is the one
+// next to the chain: after the last node its start control, before the
+// first node its end control.
 void HostAppendCurveSegment(const HostSubPathRef& subPath, double x, double y,
                             double startControlX, double startControlY, double endControlX,
                             double endControlY, int appendAtStart = 0);
-// A node at a position along the sub-path (IHostSubPath::AddNodeAtLength);
-// offsetKind as HostSubPathPointAt takes it (0 length, 1 fraction).
-HostNodeRef HostSubPathAddNode(const HostSubPathRef& subPath, double offset, int offsetKind);
-// The sub-path's segment at (x, y) and the point's Bezier parameter on it
-// (IHostSubPath::SegmentAt); empty when none passes within the hot area. A
-// negative hot area is the host's own: 1 mm, or half the shape's outline
-// width when that is more.
+
+// Editing node by node (IHostSubPath).
+int HostSubPathIndex(const HostSubPathRef& subPath);
+HostCurveRef HostSubPathCurve(const HostSubPathRef& subPath);
+// The segment of the sub-path within the hot area of (x, y), and the
+// parameter of its point nearest to it; empty when none passes there. A
+// negative hot area is the host's default, 0.5 mm.
 HostSegmentRef HostSubPathSegmentAt(const HostSubPathRef& subPath, double x, double y, double hotArea,
                                     double& parameter);
+// The node of the sub-path within the distance of (x, y); empty when none
+// lies there.
+HostNodeRef HostSubPathOp55(const HostSubPathRef& subPath, double x, double y, double distance);
+// A node at the offset along the sub-path (kind 0 a length, 1 a fraction
+// of its length), added unless one lies there; returns it.
+HostNodeRef HostSubPathAddNode(const HostSubPathRef& subPath, double offset, int kind);
+// Breaks the sub-path at the offset (IHostSubPath::BreakAt): the rest of
+// an open one becomes the next sub-path.
+void HostSubPathOp32(const HostSubPathRef& subPath, double offset, int kind);
+// Reverses the sub-path (IHostSubPath::Reverse).
+void HostSubPathOp22(const HostSubPathRef& subPath);
 
 }  // namespace zelk

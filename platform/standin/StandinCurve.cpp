@@ -234,7 +234,7 @@ const SubPathData& StandinSegment::Read() const {
 }
 
 HostPoint StandinSegment::Out(standin::Pt p) const {
-  const StandinCurve& c = *subPath_->Curve();
+  const StandinCurve& c = *subPath_->OwnCurve();
   return {c.FromMM(p.X), c.FromMM(p.Y)};
 }
 
@@ -252,7 +252,7 @@ HostNodeRef StandinSegment::EndNode() {
 HostPoint StandinSegment::StartControl() { return Out(Read().StartControl(index_)); }
 HostPoint StandinSegment::EndControl() { return Out(Read().EndControl(index_)); }
 
-double StandinSegment::Length() { return subPath_->Curve()->FromMM(Read().SegmentLength(index_)); }
+double StandinSegment::Length() { return subPath_->OwnCurve()->FromMM(Read().SegmentLength(index_)); }
 
 void StandinSegment::SetType(int type) { subPath_->SetSegmentType(index_, type); }
 
@@ -283,7 +283,7 @@ const standin::NodeData& StandinNode::Read() const {
 
 HostPoint StandinNode::Position() {
   const standin::NodeData& n = Read();
-  const StandinCurve& c = *subPath_->Curve();
+  const StandinCurve& c = *subPath_->OwnCurve();
   return {c.FromMM(n.X), c.FromMM(n.Y)};
 }
 

@@ -45,6 +45,8 @@ class StandinCurve : public IHostCurve, public std::enable_shared_from_this<Stan
   HostSegmentRef FindSegmentAt(double x, double y, double tolerance, double& parameter) override;
   void Reverse() override;
   HostNodeRef FindNodeAt(double x, double y, double tolerance) override;
+  HostNodesRef SelectedNodes() override;
+  HostCurveRef Copy() override;
 
   // The geometry in millimetres; throws HostError when the owner is gone
   // or no longer a curve.
@@ -54,6 +56,9 @@ class StandinCurve : public IHostCurve, public std::enable_shared_from_this<Stan
   // Document units to and from millimetres.
   double ToMM(double v) const;
   double FromMM(double v) const;
+  // A tolerance of a search in the document unit in millimetres; a
+  // negative one is the host's default hot area, 0.5 mm.
+  double HotAreaMM(double tolerance) const;
   std::shared_ptr<StandinDocument> Document() const;
   // The curve shape this curve belongs to (empty for a free curve).
   const std::shared_ptr<StandinShape>& Owner() const { return owner_; }
@@ -102,17 +107,25 @@ class StandinSubPath : public IHostSubPath, public std::enable_shared_from_this<
   HostPoint Position() override;
   HostNodesRef Nodes() override;
   HostCurveRef AsCurve() override;
-  HostNodeRef AddNodeAtLength(double distance) override;
+  int Index() override;
+  HostCurveRef Curve() override;
   HostSegmentRef SegmentAt(double x, double y, double tolerance, double& parameter) override;
+  HostNodeRef NodeNear(double x, double y, double distance) override;
+  HostNodeRef AddNodeAt(double length) override;
+  void BreakAt(double length) override;
+  void Reverse() override;
+  void PrependLineSegment(double x, double y) override;
+  void PrependCurveSegment(double x, double y, double nearControlX, double nearControlY, double farControlX,
+                           double farControlY) override;
 
   // The sub-path's data; throws HostError when it no longer exists.
   const standin::SubPathData& Read() const;
-  const std::shared_ptr<StandinCurve>& Curve() const { return curve_; }
+  const std::shared_ptr<StandinCurve>& OwnCurve() const { return curve_; }
   // Changes of one segment's or node's type (unchanged values change
   // nothing); throw for unknown codes.
   void SetSegmentType(size_t segment, int type);
   void SetNodeType(size_t node, int type);
-  size_t Index() const { return index_; }
+  size_t Place() const { return index_; }
   // Runs change on the sub-path's data (recorded for undo).
   void Change(const std::function<void(standin::SubPathData&)>& change);
 
@@ -148,9 +161,13 @@ class StandinSegment : public IHostSegment {
   HostNodeRef AddNodeAt(double parameter) override;
   void SetStartControl(double x, double y) override;
   void SetEndControl(double x, double y) override;
-  double PartLength(double parameter) override;
   int Index() override;
+  HostSubPathRef SubPath() override;
+  HostSegmentRef Next() override;
+  HostCurveRef AsCurve() override;
+  double ParameterAt(double length) override;
   HostPoint PointAt(double parameter) override;
+  double PartLength(double parameter) override;
 
  private:
   const standin::SubPathData& Read() const;
@@ -176,8 +193,13 @@ class StandinNode : public IHostNode {
   bool Selected() override;
   HostNodeRangeRef AsRange() override;
   int Index() override;
+  HostSubPathRef SubPath() override;
+  HostSegmentRef Segment() override;
+  HostNodeRef Next() override;
+  HostNodeRef Previous() override;
+  void Delete() override;
 
-  const std::shared_ptr<StandinSubPath>& SubPath() const { return subPath_; }
+  const std::shared_ptr<StandinSubPath>& OwnSubPath() const { return subPath_; }
   // The node's place in its sub-path now, from 0.
   size_t Place() const;
 

@@ -84,7 +84,7 @@ void StandinCurve::AppendCurve(const HostCurveRef& other) {
 HostSegmentRef StandinCurve::FindSegmentAt(double x, double y, double tolerance, double& parameter) {
   const CurveData& c = Read();
   const Pt p{ToMM(x), ToMM(y)};
-  const double tol = ToMM(tolerance);
+  const double tol = HotAreaMM(tolerance);
   double best = std::numeric_limits<double>::infinity(), bestT = 0;
   size_t bestSub = 0, bestSeg = 0;
   for (size_t k = 0; k < c.SubPaths.size(); ++k)
@@ -142,7 +142,7 @@ HostCrossPointsRef StandinSegment::Intersections(const HostSegmentRef& other) {
   auto* mine = dynamic_cast<StandinSegment*>(other.get());
   if (!mine) throw HostError("The segment does not belong to this host.");
   const SubPathData a = Read(), b = mine->Read();
-  return ToHost(Crossings(a, index_, b, mine->index_), *subPath_->Curve());
+  return ToHost(Crossings(a, index_, b, mine->index_), *subPath_->OwnCurve());
 }
 
 HostNodeRef StandinSegment::AddNodeAt(double parameter) {
@@ -179,8 +179,8 @@ void StandinNode::BreakApart() {
     });
     return;
   }
-  const size_t index = subPath_->Index();
-  subPath_->Curve()->Change([index, k](CurveData& c) {
+  const size_t index = subPath_->Place();
+  subPath_->OwnCurve()->Change([index, k](CurveData& c) {
     SubPathData& first = c.SubPaths[index];
     SubPathData second;
     second.Nodes.assign(first.Nodes.begin() + static_cast<std::ptrdiff_t>(k), first.Nodes.end());

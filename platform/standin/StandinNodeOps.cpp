@@ -33,8 +33,8 @@ class StandinSubPathNodes : public IHostNodes {
     return std::make_shared<StandinNode>(subPath_, static_cast<size_t>(index - 1));
   }
   HostNodeRangeRef Range() override {
-    auto range = std::make_shared<StandinNodeRange>(subPath_->Curve());
-    for (size_t k = 0; k < subPath_->Read().Nodes.size(); ++k) range->AddAt(subPath_->Index(), k);
+    auto range = std::make_shared<StandinNodeRange>(subPath_->OwnCurve());
+    for (size_t k = 0; k < subPath_->Read().Nodes.size(); ++k) range->AddAt(subPath_->Place(), k);
     return range;
   }
 
@@ -50,7 +50,7 @@ class StandinSegmentRange : public IHostSegmentRange {
   }
   int Count() override { return static_cast<int>(segments_.size()); }
   void SetType(int type) override {
-    StandinDocument::Edit edit(*subPath_->Curve()->Document());
+    StandinDocument::Edit edit(*subPath_->OwnCurve()->Document());
     for (size_t i : segments_) subPath_->SetSegmentType(i, type);
   }
 
@@ -103,7 +103,7 @@ void StandinCurve::Reverse() {
 HostNodeRef StandinCurve::FindNodeAt(double x, double y, double tolerance) {
   const CurveData& c = Read();
   const Pt p{ToMM(x), ToMM(y)};
-  const double tol = ToMM(tolerance);
+  const double tol = HotAreaMM(tolerance);
   double best = std::numeric_limits<double>::infinity();
   size_t bestSub = 0, bestNode = 0;
   for (size_t k = 0; k < c.SubPaths.size(); ++k)
@@ -130,6 +130,7 @@ HostNodesRef StandinSubPath::Nodes() {
 HostCurveRef StandinSubPath::AsCurve() {
   CurveData copy;
   copy.SubPaths.push_back(Read());
+  for (NodeData& n : copy.SubPaths.back().Nodes) n.Selected = false;  // the user selected the original's
   return std::make_shared<StandinCurve>(curve_->Document(), std::move(copy));
 }
 
@@ -140,7 +141,7 @@ void StandinSegment::SetEndControl(double x, double y) { SetControl(false, x, y)
 
 void StandinSegment::SetControl(bool start, double x, double y) {
   Read();
-  const StandinCurve& c = *subPath_->Curve();
+  const StandinCurve& c = *subPath_->OwnCurve();
   const double mx = c.ToMM(x), my = c.ToMM(y);
   StandinDocument::Edit edit(*c.Document());
   subPath_->SetSegmentType(index_, standin::kCurveSegment);
@@ -156,7 +157,7 @@ void StandinSegment::SetControl(bool start, double x, double y) {
 
 void StandinNode::SetPosition(double x, double y) {
   const NodeData n = Read();
-  const StandinCurve& c = *subPath_->Curve();
+  const StandinCurve& c = *subPath_->OwnCurve();
   const double dx = c.ToMM(x) - n.X, dy = c.ToMM(y) - n.Y;
   if (dx == 0 && dy == 0) return;
   const size_t k = Place();
@@ -167,8 +168,8 @@ bool StandinNode::Selected() { return Read().Selected; }
 
 HostNodeRangeRef StandinNode::AsRange() {
   Read();
-  auto range = std::make_shared<StandinNodeRange>(subPath_->Curve());
-  range->AddAt(subPath_->Index(), index_);
+  auto range = std::make_shared<StandinNodeRange>(subPath_->OwnCurve());
+  range->AddAt(subPath_->Place(), Place());
   return range;
 }
 
@@ -176,10 +177,10 @@ void StandinNode::JoinWith(const HostNodeRef& other) {
   StandinNode& o = MineOf(other);
   Read();
   o.Read();
-  const auto& curve = subPath_->Curve();
-  if (!curve->SameAs(*o.subPath_->Curve())) throw HostError("The nodes lie on different curves.");
-  const size_t sa = subPath_->Index(), sb = o.subPath_->Index();
-  const size_t ka = index_, kb = o.index_;
+  const auto& curve = subPath_->OwnCurve();
+  if (!curve->SameAs(*o.subPath_->OwnCurve())) throw HostError("The nodes lie on different curves.");
+  const size_t sa = subPath_->Place(), sb = o.subPath_->Place();
+  const size_t ka = Place(), kb = o.Place();
   const SubPathData& a = subPath_->Read();
   const SubPathData& b = o.subPath_->Read();
   const auto isEnd = [](const SubPathData& sp, size_t k) { return !sp.Closed && (k == 0 || k + 1 == sp.Nodes.size()); };
@@ -222,9 +223,9 @@ HostNodeRef StandinNodeRange::Item(int index) {
 
 void StandinNodeRange::Add(const HostNodeRef& node) {
   StandinNode& n = MineOf(node);
-  if (!curve_) curve_ = n.SubPath()->Curve();
-  if (!n.SubPath()->Curve()->SameAs(*curve_)) throw HostError("A node range holds the nodes of one curve.");
-  AddAt(n.SubPath()->Index(), n.Place());
+  if (!curve_) curve_ = n.OwnSubPath()->OwnCurve();
+  if (!n.OwnSubPath()->OwnCurve()->SameAs(*curve_)) throw HostError("A node range holds the nodes of one curve.");
+  AddAt(n.OwnSubPath()->Place(), n.Place());
 }
 
 void StandinNodeRange::AddAt(size_t subPath, size_t node) {

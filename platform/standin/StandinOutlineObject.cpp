@@ -1,5 +1,5 @@
 // Outlines of the stand-in host turned into objects of their own, outline
-// settings copied and styled, and the hit test of a point against a shape.
+// settings copied and styled.
 
 #include <clipper.hpp>
 
@@ -23,23 +23,8 @@ namespace {
 
 constexpr double kFlatness = 1e-4;       // curves become polylines within 0.1 micrometre
 constexpr double kArcTolerance = 1e3;    // unused by mitred corners; one micrometre on the grid
-constexpr double kDefaultHotAreaMM = 1;  // the host's own hot area about an outline
 
 std::vector<Pt> Flatten(const SubPathData& sp) { return standin::FlattenSubPath(sp, kFlatness, 4096); }
-
-// The distance of p from the polyline, and whether a ray from p to +x
-// crosses it an odd number of times (for closed polylines: p inside).
-double PolylineDistance(const std::vector<Pt>& line, Pt p, bool& oddCrossings) {
-  double best = line.empty() ? std::numeric_limits<double>::infinity() : std::hypot(p.X - line[0].X, p.Y - line[0].Y);
-  for (size_t k = 0; k + 1 < line.size(); ++k) {
-    const Pt a = line[k], b = line[k + 1];
-    const double dx = b.X - a.X, dy = b.Y - a.Y, len2 = dx * dx + dy * dy;
-    const double t = len2 == 0 ? 0 : std::clamp(((p.X - a.X) * dx + (p.Y - a.Y) * dy) / len2, 0.0, 1.0);
-    best = std::min(best, std::hypot(p.X - (a.X + t * dx), p.Y - (a.Y + t * dy)));
-    if ((a.Y > p.Y) != (b.Y > p.Y) && a.X + (p.Y - a.Y) * dx / dy > p.X) oddCrossings = !oddCrossings;
-  }
-  return best;
-}
 
 }  // namespace
 
@@ -115,33 +100,5 @@ HostOutlineStyleRef StandinOutlineStyles::Item(int index) {
 }
 
 HostOutlineStylesRef StandinApplication::OutlineStyles() { return std::make_shared<StandinOutlineStyles>(); }
-
-// ---- Hit test -----------------------------------------------------------------------------
-
-int StandinShape::HitTest(double x, double y, double tolerance) {
-  auto d = LiveDocument();
-  const Pt p{d->ToMM(x), d->ToMM(y)};
-  std::vector<StandinShapePtr> leaves;
-  CollectLeaves(leaves);
-  for (const StandinShapePtr& leaf : leaves) {
-    const StandinShapeState& st = leaf->State();
-    double tol = d->ToMM(tolerance);
-    if (tolerance < 0) tol = std::max(kDefaultHotAreaMM, st.Outline.Visible ? st.Outline.WidthMM / 2 : 0);
-    if (st.Type == HostShapeKind::Text || st.Type == HostShapeKind::Bitmap) {
-      const standin::Box b = leaf->BoundsMM();
-      if (!b.Empty() && p.X >= b.Left - tol && p.X <= b.Right + tol && p.Y >= b.Bottom - tol && p.Y <= b.Top + tol)
-        return 1;
-      continue;
-    }
-    bool inside = false;
-    for (const SubPathData& sp : leaf->OutlineCurveMM().SubPaths) {
-      bool odd = false;
-      if (PolylineDistance(Flatten(sp), p, odd) <= tol) return 1;
-      if (sp.Closed && odd) inside = !inside;
-    }
-    if (inside && st.Fill.Filled()) return 1;
-  }
-  return 0;
-}
 
 }  // namespace zelk

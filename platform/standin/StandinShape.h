@@ -124,13 +124,18 @@ class StandinShape : public IHostShape, public std::enable_shared_from_this<Stan
                        bool keepTarget) override;
   HostShapeRangeRef DuplicateAsRange(double dx, double dy) override;
   bool Overlaps(const HostShapeRef& other) override;
+  int HitTest(double x, double y, double hotArea) override;
+  // The user's selection of a curve's nodes, counted through the curve from
+  // 0 (throws for a shape that is no curve and for a node it does not
+  // have). Like the selection of shapes it is no change of the drawing and
+  // no step of the history.
+  void SetSelectedNodes(const std::vector<size_t>& nodes);
   void Skew(double angleX, double angleY) override;
   void PlaceBehind(const HostShapeRef& other) override;
   void RemoveFromSelection() override;
   HostEffectRef CreateContour(const HostContourSpec& spec) override;
   HostEffectRef CreateExtrude(const HostExtrudeSpec& spec) override;
   HostShapeRef ConvertToImage(int resolution) override;
-  int HitTest(double x, double y, double tolerance) override;
 
   // Stand-in access.
   const StandinShapeState& State() const { return state_; }

@@ -1,6 +1,7 @@
 #include "platform/ui/HeadlessPresenter.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -235,6 +236,26 @@ void HeadlessPresenter::LoadScript(std::string_view text) {
       if (p.size() != 3) fail("expected: select-text NAME START END");
       a.target = p[0];
       numbers(1, p, 2);
+    } else if (verb == "nodes") {
+      a.kind = Kind::SelectNodes;
+      std::vector<std::string> p = Words(rest, 2);
+      if (p.size() != 2) fail("expected: nodes NAME I,J,... or nodes NAME none");
+      a.target = p[0];
+      if (!SameText(Trim(p[1]), "none")) {
+        size_t start = 0;
+        while (start <= p[1].size()) {
+          const size_t comma = p[1].find(',', start);
+          const std::string item =
+              Trim(p[1].substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+          char* end = nullptr;
+          const long k = std::strtol(item.c_str(), &end, 10);
+          if (item.empty() || *end != '\0' || k < 1 || k > 1000000000)
+            fail("'" + item + "' is no node number (from 1)");
+          a.numbers.push_back(static_cast<double>(k));
+          if (comma == std::string::npos) break;
+          start = comma + 1;
+        }
+      }
     } else if (verb == "cell") {
       a.kind = Kind::Cell;
       std::vector<std::string> p = Words(rest, 100);
@@ -358,6 +379,17 @@ void HeadlessPresenter::Perform(const ScriptAction& a, TForm* scope) {
     if (!OnSelectText) fail("there is no document to select in");
     try {
       OnSelectText(a.target, static_cast<int>(a.numbers[0]), static_cast<int>(a.numbers[1]));
+    } catch (const std::exception& e) {
+      fail(e.what());
+    }
+    return;
+  }
+  if (a.kind == Kind::SelectNodes) {
+    if (!OnSelectNodes) fail("there is no document to select in");
+    std::vector<int> nodes;
+    for (double k : a.numbers) nodes.push_back(static_cast<int>(k));
+    try {
+      OnSelectNodes(a.target, nodes);
     } catch (const std::exception& e) {
       fail(e.what());
     }
@@ -551,7 +583,8 @@ int HeadlessPresenter::RunModal(TForm& form) {
     if (!actions_.empty() && IsUiAction(actions_.front()) &&
         (actions_.front().kind == Kind::Wait || actions_.front().kind == Kind::Close ||
          actions_.front().kind == Kind::Select || actions_.front().kind == Kind::SelectText ||
-         IsFreePrint(actions_.front()) || Resolve(actions_.front().target, &form))) {
+         actions_.front().kind == Kind::SelectNodes || IsFreePrint(actions_.front()) ||
+         Resolve(actions_.front().target, &form))) {
       ScriptAction a = actions_.front();
       actions_.pop_front();
       Execute(a, &form);

@@ -31,6 +31,10 @@
 //   select-text NAME START END  selects the text shape NAME and its
 //                         characters START up to END, as a user editing the
 //                         text does (through OnSelectText)
+//   nodes NAME I,J,...|none  selects nodes I, J, ... of the curve NAME
+//                         (counted through the curve from 1), as a user
+//                         editing its nodes does, or none of them (through
+//                         OnSelectNodes)
 //   cell NAME COL ROW [COL2 ROW2]  selects a cell of a grid, or the range
 //                         from the first cell to the second (the current one)
 //   edit NAME COL ROW TEXT  types TEXT over a grid cell in its in-place editor
@@ -63,7 +67,7 @@ class ScriptError : public std::runtime_error {
 struct ScriptAction {
   enum class Kind {
     Set, Click, Arrow, Type, Key, Mouse, Wheel, Close, Wait, Answer, Input, File, Color, Point, Drag, Esc, Select,
-    SelectText, Cell, EditCell, Print, DblClick
+    SelectText, Cell, EditCell, Print, DblClick, SelectNodes
   };
   Kind kind;
   std::string target;         // control name, or empty
@@ -104,6 +108,10 @@ class HeadlessPresenter : public Presenter {
   // Selects characters start up to end of the text shape of that name for
   // the script's select-text action; it throws for a name no text shape has.
   std::function<void(const std::string& name, int start, int end)> OnSelectText;
+  // Makes nodes (counted from 1; none when empty) the selected nodes of the
+  // curve of that name for the script's nodes action; it throws for a name
+  // no curve has or a node it does not have.
+  std::function<void(const std::string& name, const std::vector<int>& nodes)> OnSelectNodes;
 
   struct BoxRecord {
     std::string caption, text;

@@ -191,7 +191,7 @@ void PickShapeAtClick(TPickShape& pick) {
         const double px = HostGetPositionX(shape), py = HostGetPositionY(shape);
         const double w = HostGetSizeWidth(shape), h = HostGetSizeHeight(shape);
         if (x < px - w - h || x > px + 2 * w + h || y < py - h - w || y > py + 2 * h + w) continue;
-        if (HostShapeHitTest(shape, x, y, -1.0) != 1) continue;
+        if (HostShapeHitTest(shape, x, y, -1.0) != 1) continue;  // on the outline only, not inside
         pick.Picked = true;
         pick.PickedCurve = HostShapeType(shape) == HostShapeKind::Curve;
         if (pick.PickedCurve) pick.S = shape;
@@ -199,10 +199,6 @@ void PickShapeAtClick(TPickShape& pick) {
       }
     }
   }
-}
-
-HostSegmentRef SegmentAtPoint(const HostSubPathRef& subPath, double x, double y, double hotArea, double& parameter) {
-  return HostSubPathSegmentAt(subPath, x, y, hotArea, parameter);
 }
 
 }  // namespace zelk

@@ -64,14 +64,12 @@ struct TPickShape {
 // no snapping, the pick cursor) and finds the shape under it: pages, their
 // layers and the layers' shapes in order, the first shape whose box, widened
 // by its width and height to each side (and its own size once more to the
-// right and upwards), holds the point and that the host's hit test takes at
-// it. Positions are read under the document's current reference point.
+// right and upwards), holds the point and whose outline the click is on
+// (the host's hit test gives 1 within its own hot area; a click inside a
+// closed shape, off its outline, picks nothing). Positions are read under
+// the document's current reference point.
 // Without a click (Esc, the time-out) nothing is picked. Host errors pass
 // on.
 void PickShapeAtClick(TPickShape& pick);
-
-// The segment of the sub-path at (x, y) within the hot area (-1.0: the
-// host's own) and the point's Bezier parameter on it; empty when none.
-HostSegmentRef SegmentAtPoint(const HostSubPathRef& subPath, double x, double y, double hotArea, double& parameter);
 
 }  // namespace zelk

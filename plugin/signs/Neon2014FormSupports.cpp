@@ -20,6 +20,7 @@
 #include "plugin/core/GeometryRoutines.h"
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/HostRoutines.h"
+#include "plugin/core/SegmentRoutines.h"
 #include "plugin/core/ZelkMessages.h"
 #include "plugin/signs/Neon2014Form.h"
 

@@ -25,6 +25,7 @@
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/HostRoutines.h"
 #include "plugin/core/HostScopes.h"
+#include "plugin/core/SegmentRoutines.h"
 #include "plugin/core/Translate.h"
 #include "plugin/core/ZelkMessages.h"
 #include "plugin/signs/Neon2014Form.h"

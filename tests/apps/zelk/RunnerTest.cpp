@@ -95,6 +95,43 @@ TEST_F(RunnerTest, BadInputGivesAClearMessageAndStatus) {
   EXPECT_EQ(test::TempRoot::ReadFile(root / "bad.svg"), before);
 }
 
+// The script selects nodes of a curve as a user editing it does; they are
+// saved with the drawing, and a node or curve that is not there ends the
+// run with the script's line.
+TEST_F(RunnerTest, TheScriptSelectsNodesOfACurve) {
+  test::TempRoot::WriteFile(root / "line.svg",
+                            "<svg xmlns='http://www.w3.org/2000/svg' width='100mm' height='50mm' viewBox='0 0 100 50'>"
+                            "<path id='Line' d='M 0 0 L 10 0 L 20 0 M 0 10 L 10 10' fill='none' stroke='#000'/>"
+                            "<rect id='Plate' x='10' y='10' width='40' height='20'/></svg>");
+  struct Case {
+    const char* script;
+    int status;
+    std::string expect;  // in the saved drawing, or on standard error
+  };
+  const Case cases[] = {
+      {"nodes Line 5, 2\n", 0, "zelk:selected-nodes=\"2 5\""},
+      {"nodes Line 2\nnodes Line none\n", 0, ""},
+      {"nodes Line 6\n", 2, "script line 1: The curve has no node 6 (it has 5)."},
+      {"nodes Plate 1\n", 2, "no single curve named 'Plate'"},
+      {"nodes Line 0\n", 2, "'0' is no node number"},
+  };
+  for (const Case& c : cases) {
+    test::TempRoot::WriteFile(root / "nodes.txt", c.script);
+    const std::string outFile = (root / "nodes-out.svg").string();
+    std::filesystem::remove(outFile);
+    EXPECT_EQ(Run({"--script", (root / "nodes.txt").string(), "--out", outFile, (root / "line.svg").string(), "-1"}),
+              c.status)
+        << c.script << err.str();
+    if (c.status != 0) {
+      EXPECT_NE(err.str().find(c.expect), std::string::npos) << err.str();
+      continue;
+    }
+    const std::string saved = test::TempRoot::ReadFile(outFile);
+    if (!c.expect.empty()) EXPECT_NE(saved.find(c.expect), std::string::npos) << saved;
+    else EXPECT_EQ(saved.find("selected-nodes"), std::string::npos) << saved;
+  }
+}
+
 // A tool that stops because the host's export or a file failed says why
 // and the runner ends with a failure status.
 TEST_F(RunnerTest, ToolFailuresKeepTheirReasonAndStatus) {

@@ -160,18 +160,18 @@ TEST_F(StandinTubeSupportTest, NodesGoAtLengthsAlongSubPathsAndSegmentsAreFoundA
   EXPECT_DOUBLE_EQ(HostNodeX(left), 0);
   EXPECT_DOUBLE_EQ(HostNodeY(left), 50);
 
-  // The segment at a point: within the host's 1 mm of a hairline.
+  // The segment at a point: within the host's own 0.5 mm.
   double t = 0;
-  const HostSegmentRef seg = HostSubPathSegmentAt(sp, 30, 0.9, -1.0, t);
+  const HostSegmentRef seg = HostSubPathSegmentAt(sp, 30, 0.4, -1.0, t);
   ASSERT_TRUE(seg);
   EXPECT_EQ(HostSegmentIndex(seg), 1);
   EXPECT_NEAR(t, 0.3, 1e-9);
   EXPECT_NEAR(HostSegmentPartLength(seg, t), 30, 1e-9);
-  EXPECT_FALSE(HostSubPathSegmentAt(sp, 30, 1.1, -1.0, t));
-  EXPECT_TRUE(HostSubPathSegmentAt(sp, 30, 1.1, 2.0, t));
-  // A wide outline widens the host's own hot area to half its width.
+  EXPECT_FALSE(HostSubPathSegmentAt(sp, 30, 0.6, -1.0, t));
+  EXPECT_TRUE(HostSubPathSegmentAt(sp, 30, 0.6, 2.0, t));
+  // The host's own hot area stays 0.5 mm however wide the outline is.
   HostSetOutlineWidth(HostShapeOutline(square), 8);
-  EXPECT_TRUE(HostSubPathSegmentAt(sp, 30, 3.9, -1.0, t));
+  EXPECT_FALSE(HostSubPathSegmentAt(sp, 30, 3.9, -1.0, t));
 
   // A quarter circle's half is half its length, its point at t found.
   const HostCurveRef c = HostCreateCurve(app_, doc_);
@@ -185,12 +185,20 @@ TEST_F(StandinTubeSupportTest, NodesGoAtLengthsAlongSubPathsAndSegmentsAreFoundA
   HostSegmentOp24(quarter, x, y, 0.5, 2);
   EXPECT_NEAR(x, y, 1e-9);
   EXPECT_NEAR(std::hypot(x, y), 10, 0.01);
-  EXPECT_THROW(HostSegmentOp24(quarter, x, y, 0.5, 1), HostError);
+  // Half the length, as a fraction or a length, is the same point.
+  double fx = 0, fy = 0, lx = 0, ly = 0;
+  HostSegmentOp24(quarter, fx, fy, 0.5, 1);
+  HostSegmentOp24(quarter, lx, ly, HostSegmentLength(quarter) / 2, 0);
+  EXPECT_NEAR(fx, x, 1e-6);
+  EXPECT_NEAR(fy, y, 1e-6);
+  EXPECT_NEAR(lx, x, 1e-6);
+  EXPECT_NEAR(ly, y, 1e-6);
+  EXPECT_THROW(HostSegmentOp24(quarter, x, y, 0.5, 3), HostError);
 }
 
 TEST_F(StandinTubeSupportTest, NodeReductionTakesOutNodesWithinTheTolerance) {
-  // Nodes 2 and 3 lie within 1 mm of the line from node 1 to node 4; node 5
-  // is a corner; node 6 is the open end.
+  // Nodes 2 and 3 lie within 1 mm of the line from node 1 to node 4, the
+  // corner; node 5 lies on the straight run to node 6, the open end.
   const HostShapeRef line = Poly({{0, 0}, {30, 0.5}, {60, -0.5}, {100, 0}, {100, 100}, {100, 200}});
   HostNodeRangeOp23(HostNodesRange(HostCurveNodes(HostShapeCurve(line))), 1.0);
   const HostNodesRef nodes = HostSubPathNodes(Sub(line));
@@ -199,30 +207,32 @@ TEST_F(StandinTubeSupportTest, NodeReductionTakesOutNodesWithinTheTolerance) {
   EXPECT_DOUBLE_EQ(HostNodeY(HostNodesItem(nodes, 2)), 0);
   EXPECT_DOUBLE_EQ(HostNodeY(HostNodesItem(nodes, 3)), 200);
 
-  // A closed square keeps its corners; a curve segment keeps its nodes.
+  // A closed square keeps its corners; a curve segment on a straight course
+  // goes like a line.
   const HostShapeRef square = Poly({{0, 0}, {100, 0}, {100, 100}, {0, 100}}, true);
   HostNodeRangeOp23(HostNodesRange(HostCurveNodes(HostShapeCurve(square))), 1.0);
   EXPECT_EQ(HostNodesCount(HostSubPathNodes(Sub(square))), 4);
   const HostShapeRef bent = Poly({{0, 0}, {50, 0}, {100, 0}});
   HostSetSegmentType(HostSegmentsItem(HostSubPathSegments(Sub(bent)), 1), HostSegmentKind::Curve);
   HostNodeRangeOp23(HostNodesRange(HostCurveNodes(HostShapeCurve(bent))), 1.0);
-  EXPECT_EQ(HostNodesCount(HostSubPathNodes(Sub(bent))), 3);
+  EXPECT_EQ(HostNodesCount(HostSubPathNodes(Sub(bent))), 2);
 }
 
-TEST_F(StandinTubeSupportTest, HitTestsTakeTheHotAreaTheStrokeAndFilledInsides) {
+TEST_F(StandinTubeSupportTest, HitTestsTellTheOutlineFromTheInsideWhateverTheStroke) {
   const HostShapeRef line = Poly({{0, 0}, {100, 0}});
   const HostShapeRef square = Poly({{200, 0}, {300, 0}, {300, 100}, {200, 100}}, true);
-  EXPECT_EQ(HostShapeHitTest(line, 50, 0.9, -1.0), 1);
-  EXPECT_EQ(HostShapeHitTest(line, 50, 1.1, -1.0), 0);
-  EXPECT_EQ(HostShapeHitTest(line, 50, 1.1, 2.0), 1);
+  EXPECT_EQ(HostShapeHitTest(line, 50, 0.4, -1.0), 1);
+  EXPECT_EQ(HostShapeHitTest(line, 50, 0.6, -1.0), 0);
+  EXPECT_EQ(HostShapeHitTest(line, 50, 0.6, 2.0), 1);
+  // A tube-wide stroke does not widen the host's own hot area.
   HostSetOutlineWidth(HostShapeOutline(line), 10);
-  EXPECT_EQ(HostShapeHitTest(line, 50, 4.9, -1.0), 1);
-  EXPECT_EQ(HostShapeHitTest(line, 105, 0, -1.0), 1);  // round the end, too
-  EXPECT_EQ(HostShapeHitTest(line, 50, 5.1, -1.0), 0);
-  // The inside of a closed shape counts only while it is filled.
-  EXPECT_EQ(HostShapeHitTest(square, 250, 50, -1.0), 0);
+  EXPECT_EQ(HostShapeHitTest(line, 50, 0.4, -1.0), 1);
+  EXPECT_EQ(HostShapeHitTest(line, 50, 4.9, -1.0), 0);
+  // Inside a closed shape is 2, filled or not; its outline is 1.
+  EXPECT_EQ(HostShapeHitTest(square, 250, 50, -1.0), 2);
   HostSetUniformFill(HostShapeFill(square), HostCreateRGBColor(app_, 0, 0, 0));
-  EXPECT_EQ(HostShapeHitTest(square, 250, 50, -1.0), 1);
+  EXPECT_EQ(HostShapeHitTest(square, 250, 50, -1.0), 2);
+  EXPECT_EQ(HostShapeHitTest(square, 250, 0.3, -1.0), 1);
 
   const HostShapesRef layerShapes = HostLayerShapes(Layer());
   EXPECT_EQ(HostLayerShapesCount(layerShapes), 2);

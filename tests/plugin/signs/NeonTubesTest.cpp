@@ -210,8 +210,8 @@ TEST_F(NeonTubesTest, ClickDivisionCutsOneGapAtThePoint) {
   const Case cases[] = {
       // The gap crosses the start: one open tube from 30 mm round to the click.
       {"20 mm before a closed start", kSquare, true, {0, 20}, {{30, 3980}}},
-      {"closed", kSquare, true, {500, 1}, {{550, 500}}},
-      {"near an open start", line, false, {20, 2}, {{0, 20}, {70, 1000}}},
+      {"closed", kSquare, true, {500, 0.4}, {{550, 500}}},
+      {"near an open start", line, false, {20, 0.4}, {{0, 20}, {70, 1000}}},
       // Node A is the start itself: the first piece has no segments.
       {"on an open start", line, false, {0, 0}, {{50, 1000}}},
       // Too close to the end for a piece of TubeMinLen: nothing happens.
@@ -241,7 +241,7 @@ TEST_F(NeonTubesTest, ClickDivisionCutsOneGapAtThePoint) {
 
 TEST_F(NeonTubesTest, ClickDivisionCutsOnlyTheClickedSubPath) {
   Curve({{{0, 0}, {1000, 0}}, {{0, 100}, {1000, 100}}}, false, kTubeName);
-  Click(500, 101);
+  Click(500, 100.4);
   DivideTube(false, false);
   const std::vector<Piece> got = Pieces(Named(kTubeName));
   ASSERT_EQ(got.size(), 3u);
@@ -255,7 +255,7 @@ TEST_F(NeonTubesTest, ClickDivisionCutsOnlyTheClickedSubPath) {
 TEST_F(NeonTubesTest, ClickDivisionOfANonCurveOrWithoutAClickDoesNothing) {
   HostCreateRectangle(HostActiveLayer(app), 0, 100, 100, 0);
   Mark();
-  Click(50, 0.5);  // on its outline
+  Click(50, 0.3);  // on its outline
   DivideTube(false, false);
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Convert selection to curves."});
   Esc();
@@ -353,7 +353,7 @@ TEST_F(NeonTubesTest, SupportDistanceZeroDrawsNothingAndSaysSo) {
 TEST_F(NeonTubesTest, ASupportAtAClickIsSnappedOntoTheCurve) {
   Tube({{0, 0}, {1000, 0}});
   Mark();
-  Click(300, 3);
+  Click(300, 0.4);
   MakeSupportAtPoint();
   Click(300, 50);  // beside the tube
   MakeSupportAtPoint();
@@ -415,7 +415,7 @@ TEST_F(NeonTubesTest, DoublebacksAreBandsAlongOpenEndsBehindTheTube) {
 TEST_F(NeonTubesTest, ADarkSegmentCoversTheClickedSegmentBetweenRoundEnds) {
   const HostShapeRef tube = Tube({{0, 0}, {100, 0}, {200, 0}});
   Mark();
-  Click(150, 2);
+  Click(150, 0.4);
   MakeDarkSegment();
   EXPECT_EQ(Steps(), 1);
   EXPECT_EQ(LastStep(), "Dark Segment");
@@ -449,7 +449,7 @@ TEST_F(NeonTubesTest, ADarkSegmentNeedsATube) {
 TEST_F(NeonTubesTest, ADarkSegmentOnATubeWithoutWidthHasTinyEnds) {
   Tube({{0, 0}, {100, 0}}, false, kTubeName, 0);
   Mark();
-  Click(50, 0.5);
+  Click(50, 0.3);
   MakeDarkSegment();
   EXPECT_EQ(Steps(), 1);
   // The end circles are 0.11 mm round; a stroke of no width has no object.
@@ -465,8 +465,8 @@ TEST_F(NeonTubesTest, ConnectTubesJoinsTheNearestOpenEnds) {
   Tube({{0, 0}, {100, 0}}, false, "left");
   Tube({{110, 0}, {200, 0}}, false, "right");
   Mark();
-  Click(95, 1);
-  Click(115, 1);
+  Click(95, 0.4);
+  Click(115, 0.4);
   ConnectTubes();
   EXPECT_EQ(Steps(), 1);
   EXPECT_EQ(LastStep(), "Connect tubes");
@@ -482,8 +482,8 @@ TEST_F(NeonTubesTest, ConnectTubesJoinsTheNearestOpenEnds) {
 
 TEST_F(NeonTubesTest, ConnectTubesJoinsTwoSubPathsOfOneTube) {
   Curve({{{0, 0}, {100, 0}}, {{0, 20}, {100, 20}}}, false, kTubeName);
-  Click(99, 1);
-  Click(99, 19);
+  Click(99, 0.4);
+  Click(99, 19.6);
   ConnectTubes();
   ASSERT_EQ(Shapes(), 1);
   const std::vector<Piece> got = Pieces(Named(kTubeName));
@@ -554,12 +554,14 @@ TEST_F(NeonTubesTest, SelectByColorSelectsTheClickedCurveAndTubesOfItsColour) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"red line", "zelk12 a", "zelk12 b"}));
 
-  Click(250, 50);  // a rectangle is no curve: the selection is only cleared
+  Click(250, 0.3);  // on a rectangle's outline: no curve, the selection is only cleared
   SelectTubesByColor();
   EXPECT_TRUE(Selection().empty());
   Click(500, 500);  // nothing
   SelectTubesByColor();
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Select tube."});
+  Click(250, 50);  // inside the filled rectangle, off its outline: nothing picked either
+  SelectTubesByColor();
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Select tube.", "Select tube."}));
 }
 
 TEST_F(NeonTubesTest, SelectionParametersCountSubPathsAndMetres) {
