@@ -122,6 +122,10 @@ class IHostDocument {
   virtual HostPageRef AddPages(int count, bool before, int pageIndex, double width, double height);
   // The application the document belongs to.
   virtual HostApplicationRef Application();
+
+  // A shape of the document's guides layer (HostGuides.h), and the rulers.
+  virtual HostShapeRef GuidesShape();
+  virtual HostRulersRef Rulers();
 };
 
 int HostGetDocumentUnit(const HostDocumentRef& document);
@@ -140,6 +144,8 @@ void HostExportFile(const HostDocumentRef& document, const std::string& fileName
                     int range, int options = 0, int paletteOptions = 0);
 // Number of shapes in the collection HostDocumentShapes gave.
 int HostDocumentShapesCount(const HostShapesRef& documentShapes);
+// Item index (from 1) of that collection.
+HostShapeRef HostDocumentShapesItem(const HostShapesRef& documentShapes, int index);
 HostLayerRef HostDocumentActiveLayer(const HostDocumentRef& document);
 // The document's file name with its full path (empty when never saved).
 std::string HostDocumentFileName(const HostDocumentRef& document);

@@ -31,6 +31,9 @@ class IHostFill {
   // Whether the other fill is alike: of the same type, and of matching
   // colours (a fountain or pattern fill: the same in every part).
   virtual bool Matches(IHostFill& other);
+  // The fill becomes what the other fill is (a copy of its value). (A host
+  // without it throws.)
+  virtual void CopyFrom(IHostFill& source);
 };
 
 void HostSetUniformFill(const HostFillRef& fill, const HostColorRef& color);
@@ -43,5 +46,7 @@ HostFillRef HostFillObject24(const HostFillRef& fill);
 // Whether two fills are alike: both none, both uniform with matching
 // colours, or the same fountain or pattern.
 bool HostFillMatches(const HostFillRef& fill, const HostFillRef& other);
+// The fill takes the source's type and colours (IHostFill::CopyFrom).
+void HostFillCopyFrom(const HostFillRef& fill, const HostFillRef& source);
 
 }  // namespace zelk

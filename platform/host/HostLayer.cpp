@@ -98,6 +98,5 @@ void HostImportOptionsSet22(const HostImportOptionsRef& options, int value) {
 
 HostShapesRef IHostLayer::LayerShapes() { throw HostError("The host lists no shapes of a layer."); }
 HostShapesRef HostLayerShapes64(const HostLayerRef& layer) { return HostNeed(layer, "layer").LayerShapes(); }
-HostShapesRef HostLayerShapes(const HostLayerRef& layer) { return HostLayerShapes64(layer); }
 int HostLayerShapesCount(const HostShapesRef& layerShapes) { return HostNeed(layerShapes, "shapes").Count(); }
 }  // namespace zelk

@@ -79,6 +79,9 @@ class IHostLayer {
   virtual void Import(const std::string& fileName, int filter, const HostImportOptionsRef& options);
   // The layer's top-level shapes (a live collection).
   virtual HostShapesRef LayerShapes();
+
+  // A linear dimension on the layer (HostDimension.h).
+  virtual HostShapeRef CreateLinearDimension(const HostLinearDimensionSpec& spec);
 };
 
 HostShapeRef HostCreateRectangle(const HostLayerRef& layer, double left, double top, double right,
@@ -115,9 +118,9 @@ HostShapeRef HostCreateParagraphText(const HostLayerRef& layer, double left, dou
 void HostLayerImport(const HostLayerRef& layer, const std::string& fileName, int filter = 0,
                      const HostImportOptionsRef& options = nullptr);
 HostShapesRef HostLayerShapes64(const HostLayerRef& layer);
+void HostImportOptionsSet22(const HostImportOptionsRef& options, int value);
 // The layer's top-level shapes (IHostLayer::LayerShapes), and how many.
 HostShapesRef HostLayerShapes(const HostLayerRef& layer);
 int HostLayerShapesCount(const HostShapesRef& layerShapes);
-void HostImportOptionsSet22(const HostImportOptionsRef& options, int value);
 
 }  // namespace zelk

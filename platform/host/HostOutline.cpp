@@ -48,16 +48,11 @@ void HostSetOutlineEndArrow(const HostOutlineRef& outline, const HostArrowHeadRe
   HostNeed(outline, "outline").SetEndArrow(arrow);
 }
 HostShapeRef IHostOutline::ToObject() { throw HostError("The host cannot convert outlines."); }
-void IHostOutline::CopyFrom(const HostOutlineRef&) { throw HostError("The host cannot copy outlines."); }
 void IHostOutline::SetStyle(const HostOutlineStyleRef&) { throw HostError("The host has no line styles."); }
 void IHostOutline::SetFlag27(int) { throw HostError("The host has no such outline setting."); }
 int IHostOutline::Flag27() { throw HostError("The host has no such outline setting."); }
 
 HostShapeRef HostOutlineToObject(const HostOutlineRef& outline) { return HostNeed(outline, "outline").ToObject(); }
-void HostOutlineCopyFrom(const HostOutlineRef& target, const HostOutlineRef& source) {
-  HostNeed(source, "outline");
-  HostNeed(target, "outline").CopyFrom(source);
-}
 HostOutlineStylesRef HostOutlineStyles(const HostApplicationRef& app) {
   return HostNeed(app, "host application").OutlineStyles();
 }

@@ -32,6 +32,10 @@ class IHostOutline {
   // without them throws.)
   virtual void SetStartArrow(const HostArrowHeadRef& arrow);
   virtual void SetEndArrow(const HostArrowHeadRef& arrow);
+  // The outline becomes what the other outline is: shown or not, width,
+  // colour, ends, corners, dashes and arrow heads. (A host without it
+  // throws.)
+  virtual void CopyFrom(IHostOutline& source);
   // (A host without them throws.)
   // A new closed curve shape covering the outline's stroke (the shape's
   // outline geometry widened by half the width to each side, straight ends
@@ -40,9 +44,6 @@ class IHostOutline {
   // just above the shape. The shape loses its outline; a shape without a
   // fill goes. An outline of width 0 (or none) throws.
   virtual HostShapeRef ToObject();
-  // Takes every setting of the other outline (width, colour, ends,
-  // corners, dashes, arrows).
-  virtual void CopyFrom(const HostOutlineRef& other);
   // Gives the outline the line style (its dashes; style 0: solid).
   virtual void SetStyle(const HostOutlineStyleRef& style);
   // A setting of the outline that the neon marks switch off with 0; what
@@ -103,10 +104,10 @@ void HostSetOutlineStartArrow(const HostOutlineRef& outline, const HostArrowHead
 void HostSetOutlineEndArrow(const HostOutlineRef& outline, const HostArrowHeadRef& arrow);
 int HostArrowHeadsCount(const HostArrowHeadsRef& heads);
 HostArrowHeadRef HostArrowHeadsItem(const HostArrowHeadsRef& heads, int index);
+// The outline takes the source's settings (IHostOutline::CopyFrom).
+void HostOutlineCopyFrom(const HostOutlineRef& outline, const HostOutlineRef& source);
 // The outline's stroke as a new closed shape (IHostOutline::ToObject).
 HostShapeRef HostOutlineToObject(const HostOutlineRef& outline);
-// The target outline takes every setting of the source (IHostOutline::CopyFrom).
-void HostOutlineCopyFrom(const HostOutlineRef& target, const HostOutlineRef& source);
 // The line styles of the host, item 0 solid.
 HostOutlineStylesRef HostOutlineStyles(const HostApplicationRef& app);
 int HostOutlineStylesCount(const HostOutlineStylesRef& styles);

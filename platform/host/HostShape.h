@@ -21,7 +21,9 @@ constexpr int Group = 7;
 constexpr int Selection = 8;
 constexpr int Guideline = 9;
 // Codes from 10 up name shapes that effects make (groups of blend steps,
-// contour rings, ...) and further kinds; the stand-in makes none of them.
+// contour rings, ...) and further kinds; of those the stand-in makes
+// linear dimensions only (HostDimension.h).
+constexpr int Dimension = 21;
 }  // namespace HostShapeKind
 
 // A shape's box in the document unit; Top is the larger Y.
@@ -149,7 +151,10 @@ class IHostShape {
   // shape's sub-paths even-odd, a group's members united); open sub-paths
   // of the target are lines cut into pieces, which lie exactly on the line.
   // The result is a new curve with the target's fill, outline and name,
-  // placed where the target lay; empty when nothing is left. The flags say
+  // placed where the target lay; empty when nothing is left. A target
+  // standing for several shapes (the selection, HostShapeCopyRef) has each
+  // shape under it (groups opened) cut alone: the results, each with its
+  // shape's fill, outline and name, come as one group. The flags say
   // whether this shape and the target stay.
   // Union leaves the target and this shape welded into one area.
   enum class BooleanKind { TargetLessThis, TargetInsideThis, Union };
@@ -191,6 +196,9 @@ class IHostShape {
   // last first), with the name, fill, outline and stacking place of the
   // shape selected last; the others go and the curve is selected.
   virtual HostShapeRef CombineSelection();
+
+  // What a guideline is (throws for any other shape).
+  virtual HostGuideRef Guide();
 };
 
 // A shape's link: where it leads, and a setting of the host's.
@@ -323,5 +331,10 @@ HostShapeRef HostCombineSelection(const HostShapeRef& selection);
 // The shape's rotation centre becomes (x, y); it moves with the shape from
 // then on.
 void HostShapeSetPoint124(const HostShapeRef& shape, double x, double y);
+// Breaks the shape apart (HostBreakApart); the pieces are not returned.
+void HostShapeOp73(const HostShapeRef& shape);
+// Copies moved by (dx, dy) as a range (HostDuplicateAsRange): on the
+// selection shape, one copy per selected shape.
+HostShapeRangeRef HostShapeOp155(const HostShapeRef& shape, double dx, double dy);
 
 }  // namespace zelk

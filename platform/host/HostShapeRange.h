@@ -55,6 +55,32 @@ class IHostShapeRange {
   // A new range of items first to last (1-based; an empty range when last
   // < first); throws outside the range.
   virtual HostShapeRangeRef SubRange(int first, int last);
+
+  // Transformations of the range's shapes together, each one undo step,
+  // in the document's unit. (A host without them throws.) The range has a
+  // rotation centre: the centre of its box, unless one was set; a set
+  // centre moves, scales and skews with the shapes, and a range's copy
+  // keeps it where it lies to the copies.
+  // Moves every shape by (dx, dy).
+  virtual void Move(double dx, double dy);
+  // Moves the shapes so that the reference point (the document's current
+  // code) of the range's box lands on (x, y).
+  virtual void SetPosition(double x, double y);
+  // Scales the shapes about the reference point of the range's box until
+  // the box measures width x height. A side without extent must be asked
+  // for 0, a side with extent for more than 0; other sizes throw.
+  virtual void SetSize(double width, double height);
+  // Slants the shapes about the reference point of the range's box:
+  // x' = x - tan(angleX) (y - y_ref). Only horizontal skews are known
+  // (angleY must be 0).
+  virtual void Skew(double angleX, double angleY);
+  // Mirrors the shapes about the centre of the range's box: left to right
+  // (horizontal) and upside down (vertical).
+  virtual void Mirror(bool horizontal, bool vertical);
+  virtual void GetRotationCenter(double& x, double& y);
+  virtual void SetRotationCenter(double x, double y);
+  // Turns every shape by the angle (degrees counter-clockwise) about (x, y).
+  virtual void RotateAbout(double angle, double x, double y);
 };
 
 int HostRangeCount(const HostShapeRangeRef& range);
@@ -86,5 +112,24 @@ void HostRangeDelete(const HostShapeRangeRef& range);
 HostShapeRangeRef HostRangeSubRange(const HostShapeRangeRef& range);
 // Deletes the range's shapes (HostRangeDelete).
 void HostRangeOp20(const HostShapeRangeRef& range);
+// Moves the range's shapes by (dx, dy) (IHostShapeRange::Move).
+void HostRangeOp23(const HostShapeRangeRef& range, double dx, double dy);
+// The reference point of the range's box to (x, y).
+void HostRangeSetPosition(const HostShapeRangeRef& range, double x, double y);
+void HostRangeGetSize(const HostShapeRangeRef& range, double& width, double& height);
+void HostRangeSetSize(const HostShapeRangeRef& range, double width, double height);
+// A skew by two angles in degrees about the reference point (the second
+// must be 0): a positive angleX gives x - y tan(angleX).
+void HostRangeOp37(const HostShapeRangeRef& range, double angleX, double angleY);
+// Mirrors the range about the centre of its box: 1 left to right, 2 upside
+// down, 3 both; other codes throw.
+void HostRangeOp40(const HostShapeRangeRef& range, int code);
+// The range's rotation centre, x (49) and y (51), and setting them (50 and
+// 52, the other coordinate kept).
+double HostRangeGetValue49(const HostShapeRangeRef& range);
+double HostRangeGetValue51(const HostShapeRangeRef& range);
+void HostRangeSetValue50(const HostShapeRangeRef& range, double x);
+void HostRangeSetValue52(const HostShapeRangeRef& range, double y);
+void HostRangeRotateAbout(const HostShapeRangeRef& range, double angle, double x, double y);
 
 }  // namespace zelk

@@ -46,6 +46,8 @@
 //   HostCrossPoint.h   the points where segments or sub-paths meet
 //   HostText.h         the text object of a text shape: its story, whether
 //                      it fits its frame, the characters selected in it
+//   HostGuides.h       guidelines and the rulers' unit
+//   HostDimension.h    snap points and linear dimensions
 // Export options join as classes of their own when the first tool needs
 // them.
 
@@ -139,6 +141,15 @@ using HostLinkRef = std::shared_ptr<IHostLink>;
 using HostImportOptionsRef = std::shared_ptr<IHostImportOptions>;
 using HostOutlineStyleRef = std::shared_ptr<IHostOutlineStyle>;
 using HostOutlineStylesRef = std::shared_ptr<IHostOutlineStyles>;
+// Guidelines, the rulers, snap points and dimensions (HostGuides.h,
+// HostDimension.h).
+class IHostGuide;
+class IHostRulers;
+class IHostSnapPoint;
+struct HostLinearDimensionSpec;
+using HostGuideRef = std::shared_ptr<IHostGuide>;
+using HostRulersRef = std::shared_ptr<IHostRulers>;
+using HostSnapPointRef = std::shared_ptr<IHostSnapPoint>;
 
 // For tests of failure paths (test::HostFailsAtCall): while above 0, every
 // host operation counts it down, and the one that reaches 0 throws

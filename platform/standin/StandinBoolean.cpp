@@ -184,6 +184,12 @@ void CutLine(const std::vector<Pt>& line, const std::vector<Edge>& edges, const 
 HostShapeRef StandinShape::Boolean(BooleanKind kind, const HostShapeRef& target, bool keepThis,
                                    bool keepTarget) {
   auto d = LiveDocument();
+  // A target standing for several shapes (the selection, or a shape
+  // standing for it) has each of them cut alone. A group given itself is
+  // one area, as the effects take it.
+  if (kind != BooleanKind::Union)
+    if (auto* several = dynamic_cast<StandinSelectionShape*>(target.get()))
+      return BooleanOfEach(kind, several->Members(), keepThis, keepTarget);
   StandinShapePtr t = StandinShapeOf(target);
   if (t->LiveDocument() != d) throw HostError("The target lies in another document.");
   if (t.get() == this) throw HostError("A shape cannot cut itself.");

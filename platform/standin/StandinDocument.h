@@ -60,6 +60,8 @@ class StandinLayer : public IHostLayer, public std::enable_shared_from_this<Stan
   // shape afterwards).
   void ImportDrawing(std::string_view text, const std::string& fileName);
   HostShapesRef LayerShapes() override;
+  // A linear dimension, as a group of its lines and value (StandinDimension.cpp).
+  HostShapeRef CreateLinearDimension(const HostLinearDimensionSpec& spec) override;
 
   const std::string& LayerName() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
@@ -284,7 +286,20 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   const std::string& SourceFile() const { return sourceFile_; }
   void SetSourceFile(std::string path) { sourceFile_ = std::move(path); }
 
+  // Guidelines and rulers (StandinGuides.cpp). The guides layer holds the
+  // guidelines of the document, apart from the pages and their layers; it
+  // is made on first use.
+  std::shared_ptr<StandinLayer> GuidesLayer();
+  HostShapeRef GuidesShape() override;
+  HostRulersRef Rulers() override;
+  // The unit the rulers show (a HostUnit code; millimetres unless set).
+  int RulerUnit() const { return rulerUnit_; }
+  void SetRulerUnit(int unit);
+
  private:
+  std::shared_ptr<StandinLayer> guides_;
+  int rulerUnit_ = HostUnit::Millimeter;
+
   StandinDocument() = default;
 
   // The selection shares its value with the undo steps that keep it; a

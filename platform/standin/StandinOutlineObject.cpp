@@ -74,13 +74,6 @@ HostShapeRef StandinOutline::ToObject() {
   return shape_->OutlineToObject();
 }
 
-void StandinOutline::CopyFrom(const HostOutlineRef& other) {
-  auto* source = dynamic_cast<StandinOutline*>(other.get());
-  if (!source) throw HostError("The outline does not belong to this host.");
-  const StandinOutlineValue value = source->Read();
-  Write([&value](StandinOutlineValue& outline) { outline = value; });
-}
-
 void StandinOutline::SetStyle(const HostOutlineStyleRef& style) {
   const int index = HostNeed(style, "line style").Index();
   if (index != 0) throw HostError("Unknown line style " + std::to_string(index) + ".");

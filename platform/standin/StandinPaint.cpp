@@ -163,12 +163,14 @@ int StandinFill::Type() {
 HostColorRef StandinFill::Color() {
   const StandinFillValue v = Read();
   if (v.Pattern) throw HostError("A pattern fill has no single colour.");
-  if (!v.Uniform && !v.Fountain) throw HostError("The shape has no fill.");
+  // The colour of a missing fill is the one it would have; giving it a
+  // colour makes the fill uniform.
   auto self = shared_from_this();
   return std::make_shared<StandinColor>([self] { return self->Read().Color; },
                                         [self](const StandinColorValue& c) {
                                           self->Write([&c](StandinFillValue& f) {
                                             f.Color = c;
+                                            if (!f.Fountain && !f.Pattern) f.Uniform = true;
                                             if (!f.Fountain) return;
                                             auto fountain = std::make_shared<StandinFountainValue>(*f.Fountain);
                                             fountain->Stops.front().Color = c;

@@ -199,6 +199,7 @@ class StandinFill : public IHostFill, public std::enable_shared_from_this<Standi
   HostColorRef Color() override;
   HostFillRef Copy() override { return std::make_shared<StandinFill>(Read()); }
   bool Matches(IHostFill& other) override;
+  void CopyFrom(IHostFill& source) override;
   // The value the fill has now.
   StandinFillValue Value() const { return Read(); }
 
@@ -232,8 +233,8 @@ class StandinOutline : public IHostOutline, public std::enable_shared_from_this<
   HostOutlineRef Copy() override;
   void SetStartArrow(const HostArrowHeadRef& arrow) override;
   void SetEndArrow(const HostArrowHeadRef& arrow) override;
+  void CopyFrom(IHostOutline& source) override;
   HostShapeRef ToObject() override;
-  void CopyFrom(const HostOutlineRef& other) override;
   void SetStyle(const HostOutlineStyleRef& style) override;
   void SetFlag27(int value) override;
   int Flag27() override { return Read().Flag27; }

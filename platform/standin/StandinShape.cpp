@@ -9,6 +9,7 @@
 
 #include "platform/base/TextUtil.h"
 #include "platform/standin/StandinCurve.h"
+#include "platform/standin/StandinDimension.h"
 #include "platform/standin/StandinText.h"
 
 namespace zelk {
@@ -113,6 +114,7 @@ standin::Box StandinShape::BoundsMM() const {
       return standin::EllipseBounds(state_.Width, state_.Height, state_.Matrix);
     case HostShapeKind::Rectangle:
     case HostShapeKind::Bitmap:
+    case HostShapeKind::Guideline:
       frame();
       return b;
     case HostShapeKind::Text:
@@ -147,6 +149,7 @@ void StandinShape::TranslateUnrecorded(double dx, double dy) {
   }
   state_.Fill.Map(Affine::Translate(dx, dy));
   if (state_.RotationCenter) *state_.RotationCenter = {state_.RotationCenter->X + dx, state_.RotationCenter->Y + dy};
+  if (state_.Dimension) state_.Dimension = MappedDimension(*state_.Dimension, Affine::Translate(dx, dy));
 }
 
 StandinShapePtr StandinShape::CloneDetached() const {
@@ -318,6 +321,7 @@ void StandinShape::RemoveFromContainer() {
 
 int StandinShape::Type() {
   LiveDocument();
+  if (state_.Dimension && state_.Type == HostShapeKind::Group) return HostShapeKind::Dimension;
   return state_.Type;
 }
 
@@ -350,6 +354,8 @@ void StandinShape::ConvertToCurves() {
     case HostShapeKind::Curve: return;
     case HostShapeKind::Group:
       for (const auto& m : LiveOnly(state_.Members)) m->ConvertToCurves();
+      // A dimension so converted is a group of curves.
+      if (state_.Dimension) Change().Dimension.reset();
       return;
     case HostShapeKind::Rectangle:
     case HostShapeKind::Ellipse:
@@ -691,8 +697,11 @@ void Find(const std::vector<StandinShapePtr>& shapes, const std::string& name, i
   for (const auto& s : shapes) {
     if (!s->IsLive()) continue;
     const StandinShapeState& st = s->State();
-    if ((name.empty() || st.Name == name) && (type == 0 || st.Type == type)) out.Add(s);
-    if (recursive && st.Type == HostShapeKind::Group) Find(st.Members, name, type, true, out);
+    // A dimension is a shape of its own kind, not a group to look into.
+    const bool dimension = st.Dimension && st.Type == HostShapeKind::Group;
+    const int kind = dimension ? HostShapeKind::Dimension : st.Type;
+    if ((name.empty() || st.Name == name) && (type == 0 || kind == type)) out.Add(s);
+    if (recursive && st.Type == HostShapeKind::Group && !dimension) Find(st.Members, name, type, true, out);
   }
 }
 

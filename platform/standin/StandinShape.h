@@ -23,6 +23,7 @@
 namespace zelk {
 
 struct StandinKeptElement;
+struct StandinDimensionValue;
 
 // The kinds of live effects the stand-in makes.
 enum class StandinEffectKind { None, Contour, Extrude };
@@ -79,6 +80,9 @@ struct StandinShapeState {
   // The element of an SVG file the shape was read from, kept as written
   // there for what this host does not show of it (StandinSvgKept.h).
   std::shared_ptr<const StandinKeptElement> Kept;
+  // A group that is a linear dimension: what it measures and shows
+  // (StandinDimension.h); its members are the lines and the text.
+  std::shared_ptr<const StandinDimensionValue> Dimension;
 };
 
 class StandinShape : public IHostShape, public std::enable_shared_from_this<StandinShape> {
@@ -136,6 +140,15 @@ class StandinShape : public IHostShape, public std::enable_shared_from_this<Stan
   HostEffectRef CreateContour(const HostContourSpec& spec) override;
   HostEffectRef CreateExtrude(const HostExtrudeSpec& spec) override;
   HostShapeRef ConvertToImage(int resolution) override;
+  // Guidelines (StandinGuides.cpp).
+  HostGuideRef Guide() override;
+
+  // A boolean whose target stands for several shapes (the selection or a
+  // shape standing for it, HostShapeCopyRef): each shape under them, in
+  // groups too, is cut alone and keeps its looks; the results come as one
+  // group (StandinCadShapes.cpp).
+  HostShapeRef BooleanOfEach(BooleanKind kind, const std::vector<StandinShapePtr>& targets, bool keepThis,
+                             bool keepTarget);
 
   // Stand-in access.
   const StandinShapeState& State() const { return state_; }
@@ -332,7 +345,24 @@ class StandinShapeRange : public IHostShapeRange,
   // document or the range changes).
   const std::vector<StandinShapePtr>& LiveShapes() const;
 
+  // Transformations of the shapes together (StandinCadShapes.cpp).
+  void Move(double dx, double dy) override;
+  void SetPosition(double x, double y) override;
+  void SetSize(double width, double height) override;
+  void Skew(double angleX, double angleY) override;
+  void Mirror(bool horizontal, bool vertical) override;
+  void GetRotationCenter(double& x, double& y) override;
+  void SetRotationCenter(double x, double y) override;
+  void RotateAbout(double angle, double x, double y) override;
+
  private:
+  // Maps every live shape by m (millimetres), and the rotation centre when
+  // one is set, as one undo step named step.
+  void TransformAll(const standin::Affine& m, const char* step);
+  // The rotation centre in millimetres: the one set, else the box's centre.
+  standin::Pt RotationCenterMM() const;
+  std::optional<standin::Pt> rotationCenter_;  // millimetres, once set
+
   // The live shapes, their document and their box in millimetres; throws
   // when none is left.
   std::shared_ptr<StandinDocument> LiveBox(standin::Box& box) const;

@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "platform/standin/StandinDimension.h"
 #include "platform/standin/StandinShape.h"
 #include "platform/standin/StandinText.h"
 
@@ -31,6 +32,7 @@ void StandinShape::TransformMM(const Affine& m) {
   }
   s.Fill.Map(m);
   if (s.RotationCenter) s.RotationCenter = m.Apply(*s.RotationCenter);
+  if (s.Dimension) s.Dimension = MappedDimension(*s.Dimension, m);
 }
 
 void StandinShape::TurnMM(double degrees, Pt about) {
@@ -45,6 +47,7 @@ void StandinShape::TurnMM(double degrees, Pt about) {
   }
   s.Fill.Map(r);
   if (s.RotationCenter) s.RotationCenter = r.Apply(*s.RotationCenter);
+  if (s.Dimension) s.Dimension = MappedDimension(*s.Dimension, r);
   s.RotationDeg = standin::NormalizedDegrees(s.RotationDeg + degrees);
 }
 
@@ -270,6 +273,11 @@ HostShapeRangeRef StandinShapeRange::Duplicate(double dx, double dy) {
     StandinDocument::Edit edit(*d, "Duplicate");
     out->Add(s->DuplicateMM(d->ToMM(dx), d->ToMM(dy)));
   }
+  // The copies keep the rotation centre where it lies to them.
+  if (rotationCenter_) {
+    auto d = live.front()->LiveDocument();
+    out->rotationCenter_ = Pt{rotationCenter_->X + d->ToMM(dx), rotationCenter_->Y + d->ToMM(dy)};
+  }
   return out;
 }
 
@@ -310,7 +318,7 @@ void StandinShapeRange::Rotate(double angle) {
   if (!std::isfinite(angle)) throw HostError("An angle must be a number.");
   standin::Box b;
   auto d = LiveBox(b);
-  const Pt c = standin::Anchor(b, HostRefPoint::Center);
+  const Pt c = rotationCenter_ ? *rotationCenter_ : standin::Anchor(b, HostRefPoint::Center);
   const auto live = LiveShapes();
   StandinDocument::Edit edit(*d, "Rotate");
   for (const auto& s : live) s->TurnMM(angle, c);

@@ -22,6 +22,8 @@ class StandinShapeSet : public StandinSelectionShape {
   // Grouping and combining work on the selection itself only.
   HostShapeRef GroupSelection() override;
   HostShapeRef CombineSelection() override;
+  // Deletes its shapes (one undo step).
+  void Delete() override;
 
  protected:
   std::function<std::vector<StandinShapePtr>()> MemberSource() const override;

@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "platform/base/TextUtil.h"
+#include "platform/standin/StandinDimension.h"
+#include "platform/standin/StandinGuides.h"
 #include "platform/standin/StandinShape.h"
 #include "platform/standin/StandinSvgKept.h"
 #include "platform/standin/StandinSvgPaint.h"
@@ -179,6 +181,7 @@ class Writer {
     Z(svg, "unit", std::to_string(d.Unit()));
     Z(svg, "referencePoint", std::to_string(d.ReferencePoint()));
     Z(svg, "scale", Num(d.Scale()));
+    if (d.RulerUnit() != HostUnit::Millimeter) Z(svg, "ruler-unit", RulerUnitName(d.RulerUnit()));
     defs_.emplace(svg, z_);
     std::map<std::string, int> names;
     for (const auto& page : pages)
@@ -211,6 +214,7 @@ class Writer {
           if (s->State().Alive) Shape(lg, *s, page->HeightMM);
       }
     }
+    Guidelines(svg, d);
     // Markers come after the pages: readers take the drawing's first
     // element for its first page.
     ArrowMarkers(svg, d);
@@ -536,6 +540,18 @@ class Writer {
     if (s.Type == HostShapeKind::Curve) SelectedNodes(n, s.Curve);
   }
 
+  // The guidelines as elements of this host's own, which other programs
+  // pass over: their orientation and position (millimetres on the page).
+  void Guidelines(pugi::xml_node svg, StandinDocument& d) {
+    for (const auto& g : d.GuidesLayer()->Shapes()) {
+      if (!g->State().Alive || g->State().Type != HostShapeKind::Guideline) continue;
+      pugi::xml_node n = svg.append_child((z_ + ":guide").c_str());
+      const bool vertical = GuidelineOrientation(g->State()) == HostGuideOrientation::Vertical;
+      n.append_attribute("orientation") = vertical ? "vertical" : "horizontal";
+      n.append_attribute("position") = Num(GuidelinePositionMM(g->State())).c_str();
+    }
+  }
+
   // What only this host keeps: names, effects, rotation.
   void Extras(pugi::xml_node n, const StandinShapeState& s) {
     if (idNames_.count(s.Name)) n.prepend_attribute("id") = s.Name.c_str();
@@ -543,6 +559,11 @@ class Writer {
     if (s.EffectCount > 0) Z(n, "effects", std::to_string(s.EffectCount));
     if (s.RotationDeg != 0) Z(n, "rotation", Num(s.RotationDeg));
     if (s.RotationCenter) Z(n, "rotation-center", Num(s.RotationCenter->X) + " " + Num(s.RotationCenter->Y));
+    if (s.Dimension) {
+      Z(n, "dimension", DimensionAttribute(*s.Dimension));
+      if (!s.Dimension->Prefix.empty()) Z(n, "dimension-prefix", s.Dimension->Prefix);
+      if (!s.Dimension->Suffix.empty()) Z(n, "dimension-suffix", s.Dimension->Suffix);
+    }
   }
 
   // ---- Live effects, selected nodes and arrow heads ----------------------------------

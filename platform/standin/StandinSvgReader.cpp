@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "platform/base/TextUtil.h"
+#include "platform/standin/StandinDimension.h"
+#include "platform/standin/StandinGuides.h"
 #include "platform/standin/StandinShape.h"
 #include "platform/standin/StandinSvg.h"
 #include "platform/standin/StandinSvgClip.h"
@@ -363,9 +365,14 @@ class Reader {
     if (base.Mask) ++notes_.Masks;
     if (base.Filter) ++notes_.Filters;
     if (base.Blend) ++notes_.BlendModes;
+    std::vector<pugi::xml_node> guides;
     for (pugi::xml_node child : root.children()) {
       if (child.type() != pugi::node_element) continue;
       if (Local(child) == "defs") continue;  // definitions draw nothing of their own
+      if (!z_.empty() && child.name() == z_ + ":guide") {
+        guides.push_back(child);  // read once the pages are there
+        continue;
+      }
       if (Local(child) == "g" && Z(child, "page")) {
         double pw = w, ph = h;
         if (auto a = Z(child, "width")) pw = ParseNumber(a, "page width");
@@ -387,6 +394,7 @@ class Reader {
     for (const auto& page : doc_->Pages())
       if (page->Layers.empty()) doc_->AddLayer(page, "Layer 1");
     doc_->SetActiveLayer(active_ ? active_ : firstPage->Layers.front());
+    for (pugi::xml_node g : guides) Guideline(g);
     ResolveEffectLinks();
     doc_->SetReadApproximations(notes_.Text());
     return doc_;
@@ -2072,6 +2080,30 @@ class Reader {
       if (!(scale > 0)) Bad("the document scale must be above 0");
       doc_->SetScale(scale);
     }
+    if (auto a = Z(root, "ruler-unit")) {
+      // A unit this host does not know counts as none given: millimetres.
+      if (const int unit = RulerUnitCode(a)) doc_->SetRulerUnit(unit);
+      else ++notes_.BadValues;
+    }
+  }
+
+  // A guideline of this host's (see StandinGuides.h); one that cannot be
+  // read is left out.
+  void Guideline(pugi::xml_node n) {
+    const std::string orientation = n.attribute("orientation").value();
+    double position = 0;
+    try {
+      position = ParseNumber(n.attribute("position").value(), "guideline position");
+    } catch (const BadFile&) {
+      ++notes_.BadValues;
+      return;
+    }
+    if ((orientation != "vertical" && orientation != "horizontal") || !std::isfinite(position)) {
+      ++notes_.BadValues;
+      return;
+    }
+    BuildGuideline(*doc_, orientation == "vertical" ? HostGuideOrientation::Vertical : HostGuideOrientation::Horizontal,
+                   position);
   }
 
   std::shared_ptr<StandinPage> FirstPage(double w, double h) {
@@ -2309,6 +2341,7 @@ class Reader {
     if (name == "g" || name == "a") {
       const StandinShapePtr g = Group(n, st, ctx);
       NoteEffectLink(n, g);
+      NoteDimension(n, g);
       inner.Into = {ctx.Into.Layer, g};
       inner.ToPage = toPage;
       inner.Parent = &st;
@@ -2715,6 +2748,17 @@ class Reader {
       if (k >= 1 && k <= static_cast<double>(nodes.size()) && k == std::floor(k))
         nodes[static_cast<size_t>(k) - 1]->Selected = true;
     }
+  }
+
+  // A group that is a linear dimension (a value that cannot be read leaves
+  // a plain group).
+  void NoteDimension(pugi::xml_node n, const StandinShapePtr& group) {
+    const char* value = Z(n, "dimension");
+    if (!value || group->State().Type != HostShapeKind::Group) return;
+    const char* prefix = Z(n, "dimension-prefix");
+    const char* suffix = Z(n, "dimension-suffix");
+    group->BuildState().Dimension = ParseDimensionAttribute(value, prefix ? prefix : "", suffix ? suffix : "");
+    if (!group->State().Dimension) ++notes_.BadValues;
   }
 
   // A live effect's group names its control by the number the control

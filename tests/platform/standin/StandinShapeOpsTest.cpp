@@ -204,7 +204,9 @@ TEST_F(StandinShapeOpsTest, FillAndOutlineCopiesLeaveTheShapeAlone) {
   EXPECT_DOUBLE_EQ(HostOutlineWidth(outline), 0.5 / 25.4);
   HostSetNoFill(HostShapeFill(round));
   EXPECT_EQ(HostFillType(HostShapeFill(round)), HostFillKind::None);
-  EXPECT_THROW(HostFillColor(HostShapeFill(round)), HostError);
+  // The colour of a missing fill reads without giving it a fill.
+  HostColorRed(HostFillColor(HostShapeFill(round)));
+  EXPECT_EQ(HostFillType(HostShapeFill(round)), HostFillKind::None);
   HostSetDocumentUnit(Doc(), HostUnit::Millimeter);
   HostUndo(Doc(), 4);
   EXPECT_EQ(SvgDocumentText(*doc_), before);
