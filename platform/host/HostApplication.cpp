@@ -106,6 +106,7 @@ HostImportOptionsRef HostImportOptions(const HostApplicationRef& app) {
 }
 
 HostArrowHeadsRef IHostApplication::ArrowHeads() { throw HostError("The host has no arrow heads."); }
+HostOutlineStylesRef IHostApplication::OutlineStyles() { throw HostError("The host has no line styles."); }
 
 HostColorRef HostCreateColor3(const HostApplicationRef& app, int first, int second, int third) {
   return HostCreateRGBColor(app, first, second, third);

@@ -50,6 +50,8 @@ class IHostApplication {
   virtual HostExportOptionsRef CreateExportOptions();
   // The arrow heads outlines can end in.
   virtual HostArrowHeadsRef ArrowHeads();
+  // The line styles outlines can take, 0 solid.
+  virtual HostOutlineStylesRef OutlineStyles();
 };
 
 HostDocumentRef HostActiveDocument(const HostApplicationRef& app);

@@ -80,6 +80,7 @@ bool IHostColor::Matches(IHostColor& other) {
 bool HostColorMatches(const HostColorRef& color, const HostColorRef& other) {
   return HostNeed(color, "colour").Matches(HostNeed(other, "colour"));
 }
+bool HostColorIsSame(const HostColorRef& color, const HostColorRef& other) { return HostColorMatches(color, other); }
 void HostSetColor3(const HostColorRef& color, int first, int second, int third) {
   HostSetColorRGB(color, first, second, third);
 }

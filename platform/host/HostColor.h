@@ -62,6 +62,8 @@ int HostColorGreen(const HostColorRef& color);
 int HostColorBlue(const HostColorRef& color);
 // Non-zero when the colours match (IHostColor::Matches).
 bool HostColorMatches(const HostColorRef& color, const HostColorRef& other);
+// Non-zero when the colours are the same (IHostColor::Matches).
+bool HostColorIsSame(const HostColorRef& color, const HostColorRef& other);
 int HostPaletteFindColor(const HostPaletteRef& palette, const HostColorRef& color);
 HostColorRef HostPaletteColor(const HostPaletteRef& palette, int index);
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/host/HostCurve.h"
+#include "platform/host/HostShapes.h"
 
 namespace zelk {
 
@@ -103,4 +104,5 @@ void HostImportOptionsSet22(const HostImportOptionsRef& options, int value) {
 
 HostShapesRef IHostLayer::LayerShapes() { throw HostError("The host lists no shapes of a layer."); }
 HostShapesRef HostLayerShapes64(const HostLayerRef& layer) { return HostNeed(layer, "layer").LayerShapes(); }
+int HostLayerShapesCount(const HostShapesRef& layerShapes) { return HostNeed(layerShapes, "shapes").Count(); }
 }  // namespace zelk

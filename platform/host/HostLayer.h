@@ -123,7 +123,8 @@ void HostLayerImport(const HostLayerRef& layer, const std::string& fileName, int
                      const HostImportOptionsRef& options = nullptr);
 HostShapesRef HostLayerShapes64(const HostLayerRef& layer);
 void HostImportOptionsSet22(const HostImportOptionsRef& options, int value);
-// The layer's top-level shapes (IHostLayer::LayerShapes).
+// The layer's top-level shapes (IHostLayer::LayerShapes), and how many.
 HostShapesRef HostLayerShapes(const HostLayerRef& layer);
+int HostLayerShapesCount(const HostShapesRef& layerShapes);
 
 }  // namespace zelk

@@ -1,5 +1,6 @@
 #include "platform/host/HostOutline.h"
 
+#include "platform/host/HostApplication.h"
 #include "platform/host/HostColor.h"
 
 namespace zelk {
@@ -46,6 +47,25 @@ void HostSetOutlineEndArrow(const HostOutlineRef& outline, const HostArrowHeadRe
   HostNeed(arrow, "arrow head");
   HostNeed(outline, "outline").SetEndArrow(arrow);
 }
+HostShapeRef IHostOutline::ToObject() { throw HostError("The host cannot convert outlines."); }
+void IHostOutline::SetStyle(const HostOutlineStyleRef&) { throw HostError("The host has no line styles."); }
+void IHostOutline::SetFlag27(int) { throw HostError("The host has no such outline setting."); }
+int IHostOutline::Flag27() { throw HostError("The host has no such outline setting."); }
+
+HostShapeRef HostOutlineToObject(const HostOutlineRef& outline) { return HostNeed(outline, "outline").ToObject(); }
+HostOutlineStylesRef HostOutlineStyles(const HostApplicationRef& app) {
+  return HostNeed(app, "host application").OutlineStyles();
+}
+int HostOutlineStylesCount(const HostOutlineStylesRef& styles) { return HostNeed(styles, "line styles").Count(); }
+HostOutlineStyleRef HostOutlineStylesItem(const HostOutlineStylesRef& styles, int index) {
+  return HostNeed(styles, "line styles").Item(index);
+}
+void HostSetOutlineStyle(const HostOutlineRef& outline, const HostOutlineStyleRef& style) {
+  HostNeed(style, "line style");
+  HostNeed(outline, "outline").SetStyle(style);
+}
+void HostOutlineFlag27(const HostOutlineRef& outline, int value) { HostNeed(outline, "outline").SetFlag27(value); }
+
 int HostArrowHeadsCount(const HostArrowHeadsRef& heads) { return HostNeed(heads, "arrow heads").Count(); }
 HostArrowHeadRef HostArrowHeadsItem(const HostArrowHeadsRef& heads, int index) {
   return HostNeed(heads, "arrow heads").Item(index);

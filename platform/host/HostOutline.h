@@ -36,6 +36,36 @@ class IHostOutline {
   // colour, ends, corners, dashes and arrow heads. (A host without it
   // throws.)
   virtual void CopyFrom(IHostOutline& source);
+  // (A host without them throws.)
+  // A new closed curve shape covering the outline's stroke (the shape's
+  // outline geometry widened by half the width to each side, straight ends
+  // cut square at the path's ends, corners mitred up to the outline's
+  // miter limit), filled with the outline's colour and without an outline,
+  // just above the shape. The shape loses its outline; a shape without a
+  // fill goes. An outline of width 0 (or none) throws.
+  virtual HostShapeRef ToObject();
+  // Gives the outline the line style (its dashes; style 0: solid).
+  virtual void SetStyle(const HostOutlineStyleRef& style);
+  // A setting of the outline that the neon marks switch off with 0; what
+  // it changes is the host's. The stand-in keeps it (and saves it) without
+  // drawing anything differently. -1 by default.
+  virtual void SetFlag27(int value);
+  virtual int Flag27();
+};
+
+// A line style the host offers: a pattern of dashes (none: solid).
+class IHostOutlineStyle {
+ public:
+  virtual ~IHostOutlineStyle() = default;
+  // Its place in the host's list, from 0 (solid).
+  virtual int Index() = 0;
+};
+
+class IHostOutlineStyles {
+ public:
+  virtual ~IHostOutlineStyles() = default;
+  virtual int Count() = 0;
+  virtual HostOutlineStyleRef Item(int index) = 0;  // 0-based; throws out of range
 };
 
 // An arrow head the host offers; the outline draws it at a path's end,
@@ -77,5 +107,14 @@ int HostArrowHeadsCount(const HostArrowHeadsRef& heads);
 HostArrowHeadRef HostArrowHeadsItem(const HostArrowHeadsRef& heads, int index);
 // The outline takes the source's settings (IHostOutline::CopyFrom).
 void HostOutlineCopyFrom(const HostOutlineRef& outline, const HostOutlineRef& source);
+// The outline's stroke as a new closed shape (IHostOutline::ToObject).
+HostShapeRef HostOutlineToObject(const HostOutlineRef& outline);
+// The line styles of the host, item 0 solid.
+HostOutlineStylesRef HostOutlineStyles(const HostApplicationRef& app);
+int HostOutlineStylesCount(const HostOutlineStylesRef& styles);
+HostOutlineStyleRef HostOutlineStylesItem(const HostOutlineStylesRef& styles, int index);
+void HostSetOutlineStyle(const HostOutlineRef& outline, const HostOutlineStyleRef& style);
+// Sets the outline's setting 27 (IHostOutline::SetFlag27).
+void HostOutlineFlag27(const HostOutlineRef& outline, int value);
 
 }  // namespace zelk

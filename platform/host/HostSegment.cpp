@@ -56,4 +56,6 @@ void HostSetSegmentEndControlY(const HostSegmentRef& segment, double y) {
   IHostSegment& s = AsCurve(segment);
   s.SetEndControl(s.EndControl().X, y);
 }
+
+void HostSegmentOp23(const HostSegmentRef& segment) { HostNeed(segment, "segment"); }
 }  // namespace zelk

@@ -100,6 +100,10 @@ HostCurveRef HostSegmentAsCurve(const HostSegmentRef& segment);
 double HostSegmentPartLength(const HostSegmentRef& segment, double parameter);
 // The point at the offset along the segment (HostOffsetKind).
 void HostSegmentOp24(const HostSegmentRef& segment, double& x, double& y, double offset, int kind);
+// Called on the first segment of a sub-path closed again whose first and
+// last segments are lines; what it does is the host's, and the stand-in
+// has nothing to do (it only checks the segment).
+void HostSegmentOp23(const HostSegmentRef& segment);
 // HostSegmentAddNode under the name the CAD tools call it by.
 HostNodeRef HostSegmentAddNodeAt(const HostSegmentRef& segment, double offset, int kind = 2);
 

@@ -102,6 +102,8 @@ class IHostLink;
 class IHostImportOptions;
 class IHostExportOptions;
 class IHostExportFilter;
+class IHostOutlineStyle;
+class IHostOutlineStyles;
 
 using HostApplicationRef = std::shared_ptr<IHostApplication>;
 using HostDocumentRef = std::shared_ptr<IHostDocument>;
@@ -139,6 +141,8 @@ using HostGridRef = std::shared_ptr<IHostGrid>;
 using HostTextRef = std::shared_ptr<IHostText>;
 using HostLinkRef = std::shared_ptr<IHostLink>;
 using HostImportOptionsRef = std::shared_ptr<IHostImportOptions>;
+using HostOutlineStyleRef = std::shared_ptr<IHostOutlineStyle>;
+using HostOutlineStylesRef = std::shared_ptr<IHostOutlineStyles>;
 // Guidelines, the rulers, snap points and dimensions (HostGuides.h,
 // HostDimension.h).
 class IHostGuide;

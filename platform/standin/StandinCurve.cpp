@@ -256,10 +256,29 @@ double StandinSegment::Length() { return subPath_->OwnCurve()->FromMM(Read().Seg
 
 void StandinSegment::SetType(int type) { subPath_->SetSegmentType(index_, type); }
 
+StandinNode::StandinNode(std::shared_ptr<StandinSubPath> subPath, size_t index)
+    : subPath_(std::move(subPath)), index_(index) {
+  try {
+    const SubPathData& sp = subPath_->Read();
+    if (index_ < sp.Nodes.size()) id_ = sp.Nodes[index_].Id;
+  } catch (const HostError&) {
+    // A sub-path that is gone: the node is found by its place, and is gone too.
+  }
+}
+
+size_t StandinNode::Place() const {
+  const SubPathData& sp = subPath_->Read();
+  if (index_ < sp.Nodes.size() && sp.Nodes[index_].Id == id_) return index_;
+  for (size_t k = 0; k < sp.Nodes.size(); ++k)
+    if (sp.Nodes[k].Id == id_) return index_ = k;
+  return index_;  // no longer in this sub-path: the node at its place
+}
+
 const standin::NodeData& StandinNode::Read() const {
   const SubPathData& sp = subPath_->Read();
-  if (index_ >= sp.Nodes.size()) throw HostError("The node no longer exists.");
-  return sp.Nodes[index_];
+  const size_t k = Place();
+  if (k >= sp.Nodes.size()) throw HostError("The node no longer exists.");
+  return sp.Nodes[k];
 }
 
 HostPoint StandinNode::Position() {
@@ -270,6 +289,6 @@ HostPoint StandinNode::Position() {
 
 int StandinNode::Type() { return Read().Type; }
 
-void StandinNode::SetType(int type) { subPath_->SetNodeType(index_, type); }
+void StandinNode::SetType(int type) { subPath_->SetNodeType(Place(), type); }
 
 }  // namespace zelk

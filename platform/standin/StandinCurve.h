@@ -179,10 +179,11 @@ class StandinSegment : public IHostSegment {
   size_t index_;
 };
 
+// A node of a sub-path: it follows its node when nodes are added or taken
+// out before it (while the node stays in that sub-path).
 class StandinNode : public IHostNode {
  public:
-  StandinNode(std::shared_ptr<StandinSubPath> subPath, size_t index)
-      : subPath_(std::move(subPath)), index_(index) {}
+  StandinNode(std::shared_ptr<StandinSubPath> subPath, size_t index);
   HostPoint Position() override;
   int Type() override;
   void SetType(int type) override;
@@ -199,13 +200,15 @@ class StandinNode : public IHostNode {
   void Delete() override;
 
   const std::shared_ptr<StandinSubPath>& OwnSubPath() const { return subPath_; }
-  size_t Place() const { return index_; }
+  // The node's place in its sub-path now, from 0.
+  size_t Place() const;
 
  private:
   const standin::NodeData& Read() const;
 
   std::shared_ptr<StandinSubPath> subPath_;
-  size_t index_;
+  mutable size_t index_;
+  std::uint64_t id_ = 0;
 };
 
 // Nodes of one curve, each named by its sub-path and its place there.

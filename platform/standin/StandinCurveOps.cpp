@@ -168,7 +168,7 @@ HostNodeRef StandinSegment::AddNodeAt(double parameter) {
 
 void StandinNode::BreakApart() {
   const SubPathData& now = subPath_->Read();
-  const size_t k = index_;
+  const size_t k = Place();
   if (k >= now.Nodes.size()) throw HostError("The node no longer exists.");
   if (!now.Closed && (k == 0 || k + 1 == now.Nodes.size())) return;  // an end: nothing to break
   if (now.Closed) {

@@ -3,7 +3,9 @@
 // in-memory curve (sub-paths of line and cubic Bezier segments). Everything
 // here is in millimetres with Y upwards.
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -50,11 +52,21 @@ constexpr int kCuspNode = 0;
 constexpr int kSmoothNode = 1;
 constexpr int kSymmetricalNode = 2;
 
+// A number no other node made in this process has: a node keeps it through
+// copies (the undo history's too), so that a handle of the node finds it
+// again after nodes were added or taken out before it.
+inline std::uint64_t NewNodeId() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
 struct NodeData {
   double X = 0, Y = 0;
   int Type = kCuspNode;
   bool Selected = false;  // selected by the user (editing the curve's nodes)
-  bool operator==(const NodeData&) const = default;
+  std::uint64_t Id = NewNodeId();
+  // Nodes are alike by what they are, whatever their identity.
+  bool operator==(const NodeData& o) const { return X == o.X && Y == o.Y && Type == o.Type && Selected == o.Selected; }
 };
 
 // Control points of a curve segment; a line segment ignores them.

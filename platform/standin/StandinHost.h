@@ -70,6 +70,7 @@ class StandinApplication : public IHostApplication,
   HostImportOptionsRef CreateImportOptions() override;
   HostExportOptionsRef CreateExportOptions() override;
   HostArrowHeadsRef ArrowHeads() override;
+  HostOutlineStylesRef OutlineStyles() override;
 
   // Where every document asks for the user's clicks and areas; without a
   // source every request is answered with Esc.

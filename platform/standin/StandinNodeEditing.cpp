@@ -275,7 +275,7 @@ double StandinSegment::PartLength(double parameter) {
 
 int StandinNode::Index() {
   Read();
-  return static_cast<int>(index_) + 1;
+  return static_cast<int>(Place()) + 1;
 }
 
 HostSubPathRef StandinNode::SubPath() {
@@ -286,7 +286,7 @@ HostSubPathRef StandinNode::SubPath() {
 HostSegmentRef StandinNode::Segment() {
   Read();
   const SubPathData& sp = subPath_->Read();
-  if (index_ > 0) return std::make_shared<StandinSegment>(subPath_, index_ - 1);
+  if (Place() > 0) return std::make_shared<StandinSegment>(subPath_, Place() - 1);
   if (sp.Closed && !sp.Segments.empty()) return std::make_shared<StandinSegment>(subPath_, sp.Segments.size() - 1);
   return nullptr;
 }
@@ -294,7 +294,7 @@ HostSegmentRef StandinNode::Segment() {
 HostNodeRef StandinNode::Next() {
   Read();
   const SubPathData& sp = subPath_->Read();
-  if (index_ + 1 < sp.Nodes.size()) return std::make_shared<StandinNode>(subPath_, index_ + 1);
+  if (Place() + 1 < sp.Nodes.size()) return std::make_shared<StandinNode>(subPath_, Place() + 1);
   if (sp.Closed) return std::make_shared<StandinNode>(subPath_, 0);
   return nullptr;
 }
@@ -302,7 +302,7 @@ HostNodeRef StandinNode::Next() {
 HostNodeRef StandinNode::Previous() {
   Read();
   const SubPathData& sp = subPath_->Read();
-  if (index_ > 0) return std::make_shared<StandinNode>(subPath_, index_ - 1);
+  if (Place() > 0) return std::make_shared<StandinNode>(subPath_, Place() - 1);
   if (sp.Closed) return std::make_shared<StandinNode>(subPath_, sp.Nodes.size() - 1);
   return nullptr;
 }
@@ -311,7 +311,7 @@ void StandinNode::Delete() {
   Read();
   const auto& curve = subPath_->OwnCurve();
   StandinDocument::Edit edit(*curve->Document(), "Delete node");
-  const size_t sub = subPath_->Place(), k = index_;
+  const size_t sub = subPath_->Place(), k = Place();
   curve->Change([sub, k](CurveData& c) {
     if (!DeleteNode(c.SubPaths[sub], k)) c.SubPaths.erase(c.SubPaths.begin() + static_cast<std::ptrdiff_t>(sub));
   });

@@ -160,7 +160,7 @@ void StandinNode::SetPosition(double x, double y) {
   const StandinCurve& c = *subPath_->OwnCurve();
   const double dx = c.ToMM(x) - n.X, dy = c.ToMM(y) - n.Y;
   if (dx == 0 && dy == 0) return;
-  const size_t k = index_;
+  const size_t k = Place();
   subPath_->Change([k, dx, dy](SubPathData& sp) { MoveNode(sp, k, dx, dy); });
 }
 
@@ -169,7 +169,7 @@ bool StandinNode::Selected() { return Read().Selected; }
 HostNodeRangeRef StandinNode::AsRange() {
   Read();
   auto range = std::make_shared<StandinNodeRange>(subPath_->OwnCurve());
-  range->AddAt(subPath_->Place(), index_);
+  range->AddAt(subPath_->Place(), Place());
   return range;
 }
 
@@ -180,7 +180,7 @@ void StandinNode::JoinWith(const HostNodeRef& other) {
   const auto& curve = subPath_->OwnCurve();
   if (!curve->SameAs(*o.subPath_->OwnCurve())) throw HostError("The nodes lie on different curves.");
   const size_t sa = subPath_->Place(), sb = o.subPath_->Place();
-  const size_t ka = index_, kb = o.index_;
+  const size_t ka = Place(), kb = o.Place();
   const SubPathData& a = subPath_->Read();
   const SubPathData& b = o.subPath_->Read();
   const auto isEnd = [](const SubPathData& sp, size_t k) { return !sp.Closed && (k == 0 || k + 1 == sp.Nodes.size()); };

@@ -145,6 +145,9 @@ struct StandinOutlineValue {
   // Arrow heads at the start and the end of the paths (their places in
   // the list of StandinArrowHeadKinds; 0: none).
   int StartArrow = 0, EndArrow = 0;
+  // A setting of the host's that changes nothing drawn here, kept and
+  // saved (IHostOutline::SetFlag27).
+  int Flag27 = -1;
   bool operator==(const StandinOutlineValue&) const = default;
 };
 
@@ -231,6 +234,10 @@ class StandinOutline : public IHostOutline, public std::enable_shared_from_this<
   void SetStartArrow(const HostArrowHeadRef& arrow) override;
   void SetEndArrow(const HostArrowHeadRef& arrow) override;
   void CopyFrom(IHostOutline& source) override;
+  HostShapeRef ToObject() override;
+  void SetStyle(const HostOutlineStyleRef& style) override;
+  void SetFlag27(int value) override;
+  int Flag27() override { return Read().Flag27; }
 
  private:
   std::shared_ptr<StandinDocument> Document() const;
@@ -271,6 +278,24 @@ class StandinArrowHeads : public IHostArrowHeads {
  public:
   int Count() override { return kStandinArrowHeadCount; }
   HostArrowHeadRef Item(int index) override;
+};
+
+// The line styles of the stand-in: only solid (0).
+inline constexpr int kStandinOutlineStyleCount = 1;
+
+class StandinOutlineStyle : public IHostOutlineStyle {
+ public:
+  explicit StandinOutlineStyle(int index) : index_(index) {}
+  int Index() override { return index_; }
+
+ private:
+  int index_;
+};
+
+class StandinOutlineStyles : public IHostOutlineStyles {
+ public:
+  int Count() override { return kStandinOutlineStyleCount; }
+  HostOutlineStyleRef Item(int index) override;
 };
 
 }  // namespace zelk

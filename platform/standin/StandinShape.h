@@ -223,6 +223,8 @@ class StandinShape : public IHostShape, public std::enable_shared_from_this<Stan
   void LeaveEffect();
   // Cuts the link between an effect group and its control (recorded).
   void UnlinkEffect();
+  // The outline's stroke as a new closed shape (IHostOutline::ToObject).
+  StandinShapePtr OutlineToObject();
 
  private:
   friend class StandinLayer;

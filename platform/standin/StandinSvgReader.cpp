@@ -2730,6 +2730,10 @@ class Reader {
     };
     s.Outline.StartArrow = arrow("start-arrow");
     s.Outline.EndArrow = arrow("end-arrow");
+    if (const char* flag = Z(n, "outline-flag27")) {
+      const double v = ParseNumber(flag, "outline setting");
+      if (v == std::floor(v) && std::abs(v) <= 1e6) s.Outline.Flag27 = static_cast<int>(v);
+    }
     const char* selected = Z(n, "selected-nodes");
     if (!selected || s.Type != HostShapeKind::Curve) return;
     std::vector<NodeData*> nodes;

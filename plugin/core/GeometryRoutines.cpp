@@ -118,4 +118,19 @@ bool BoundsOverlap(double left1, double right1, double bottom1, double top1, dou
   return xs && ys;
 }
 
+double VectorAngle2Pi(double x1, double y1, double x2, double y2) {
+  const double dx = x2 - x1, dy = y2 - y1;
+  if (dx == 0) return dy > 0 ? kPi / 2 : 3 * kPi / 2;
+  if (dy == 0) return dx > 0 ? 0 : kPi;
+  const double a = std::atan(std::abs(dy / dx));
+  if (dx > 0) return dy > 0 ? a : 2 * kPi - a;
+  return dy > 0 ? kPi - a : kPi + a;
+}
+
+int WrapIndex(int index, int count) {
+  if (index > count) return index - count;
+  if (index <= 0) return index + count;
+  return index;
+}
+
 }  // namespace zelk

@@ -58,4 +58,14 @@ bool RectsOverlap(const TRectDbl& a, const TRectDbl& b, double margin);
 bool BoundsOverlap(double left1, double right1, double bottom1, double top1, double left2, double right2,
                    double bottom2, double top2);
 
+// The direction of the vector from (x1, y1) to (x2, y2) in [0, 2 pi), 0
+// along +X and pi / 2 along +Y, exact on the axes: a vertical vector gives
+// pi / 2 upwards and 3 pi / 2 otherwise (so does a zero vector), a
+// horizontal one 0 to the right and pi to the left.
+double VectorAngle2Pi(double x1, double y1, double x2, double y2);
+
+// An index brought back into 1..count by one period: above count it loses
+// count, at 0 or below it gains count; others stay.
+int WrapIndex(int index, int count);
+
 }  // namespace zelk

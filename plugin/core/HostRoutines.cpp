@@ -8,6 +8,7 @@
 #include "platform/host/HostDocument.h"
 #include "platform/host/HostLayer.h"
 #include "platform/host/HostOutline.h"
+#include "platform/host/HostPage.h"
 #include "platform/host/HostShape.h"
 #include "platform/host/HostShapeRange.h"
 #include "platform/host/HostShapes.h"
@@ -169,6 +170,35 @@ HostShapeRef CreateCutGrid(int32_t rows, int32_t cols, double cellWidth, double 
   HostSetColorRGB(HostOutlineColor(outline), 255, 0, 0);
   HostSetOutlineWidth(outline, 0.000000001);
   return grid;
+}
+
+void PickShapeAtClick(TPickShape& pick) {
+  pick.Picked = pick.PickedCurve = pick.PickedTube = false;
+  pick.S = nullptr;
+  const HostDocumentRef doc = HostActiveDocument(HostApp);
+  int shift = 0;
+  double x = pick.X, y = pick.Y;
+  if (HostGetUserClick(doc, x, y, shift, 10, 0, 301) != HostUserInput::Done) return;
+  pick.X = x;
+  pick.Y = y;
+  const HostPagesRef pages = HostDocumentPages(doc);
+  for (int p = 1, pageCount = HostPagesCount(pages); p <= pageCount; ++p) {
+    const HostLayersRef layers = HostPageLayers(HostPagesItem(pages, p));
+    for (int l = 1, layerCount = HostPageLayersCount(layers); l <= layerCount; ++l) {
+      const HostShapesRef shapes = HostLayerShapes(HostPageLayersItem(layers, l));
+      for (int k = 1, count = HostLayerShapesCount(shapes); k <= count; ++k) {
+        const HostShapeRef shape = HostShapesItem(shapes, k);
+        const double px = HostGetPositionX(shape), py = HostGetPositionY(shape);
+        const double w = HostGetSizeWidth(shape), h = HostGetSizeHeight(shape);
+        if (x < px - w - h || x > px + 2 * w + h || y < py - h - w || y > py + 2 * h + w) continue;
+        if (HostShapeHitTest(shape, x, y, -1.0) != 1) continue;  // on the outline only, not inside
+        pick.Picked = true;
+        pick.PickedCurve = HostShapeType(shape) == HostShapeKind::Curve;
+        if (pick.PickedCurve) pick.S = shape;
+        return;
+      }
+    }
+  }
 }
 
 }  // namespace zelk

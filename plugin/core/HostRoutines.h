@@ -51,4 +51,25 @@ void SelectInListedOrder(const std::vector<HostShapeRef>& shapes);
 // unit), no fill. Host errors pass on.
 HostShapeRef CreateCutGrid(int32_t rows, int32_t cols, double cellWidth, double cellHeight, double overcut = 0);
 
+// A shape the user clicked in the document (the fillet and neon tools).
+struct TPickShape {
+  bool Picked = false;       // a shape lies under the click
+  bool PickedCurve = false;  // and it is a curve
+  bool PickedTube = false;
+  double X = 0, Y = 0;  // the click, in the document unit
+  HostShapeRef S;       // the shape, only when it is a curve
+};
+
+// Waits for the user's click in the active document (time-out 10 seconds,
+// no snapping, the pick cursor) and finds the shape under it: pages, their
+// layers and the layers' shapes in order, the first shape whose box, widened
+// by its width and height to each side (and its own size once more to the
+// right and upwards), holds the point and whose outline the click is on
+// (the host's hit test gives 1 within its own hot area; a click inside a
+// closed shape, off its outline, picks nothing). Positions are read under
+// the document's current reference point.
+// Without a click (Esc, the time-out) nothing is picked. Host errors pass
+// on.
+void PickShapeAtClick(TPickShape& pick);
+
 }  // namespace zelk

@@ -118,5 +118,25 @@ TEST(GeometryRoutines, BoxOverlapCountsTouchingAndBridgesMargins) {
   EXPECT_FALSE(BoundsOverlap(0, 10, 0, 10, 0, 10, -5, -0.5));
 }
 
+TEST(GeometryRoutines, VectorAngle2PiIsExactOnTheAxesAndWrapIndexWrapsOnePeriod) {
+  struct Case {
+    double dx, dy, angle;
+  };
+  const Case cases[] = {
+      {1, 0, 0},           {0, 1, kPi / 2},      {-1, 0, kPi},          {0, -1, 3 * kPi / 2},
+      {0, 0, 3 * kPi / 2},  // a zero vector points down
+      {1, 1, kPi / 4},     {-1, 1, 3 * kPi / 4}, {-1, -1, 5 * kPi / 4}, {1, -1, 7 * kPi / 4},
+  };
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(VectorAngle2Pi(5, 7, 5 + c.dx, 7 + c.dy), c.angle) << c.dx << "," << c.dy;
+
+  EXPECT_EQ(WrapIndex(6, 5), 1);
+  EXPECT_EQ(WrapIndex(12, 5), 7);  // one period only
+  EXPECT_EQ(WrapIndex(0, 5), 5);
+  EXPECT_EQ(WrapIndex(-1, 5), 4);
+  EXPECT_EQ(WrapIndex(3, 5), 3);
+  EXPECT_EQ(WrapIndex(5, 5), 5);
+}
+
 }  // namespace
 }  // namespace zelk
