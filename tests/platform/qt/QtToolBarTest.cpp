@@ -226,7 +226,7 @@ TEST_F(QtToolBar, MenusBreakIntoColumns) {
   answer();
   ClickArrow(cad);
   QTRY_COMPARE(seen.size(), 2);
-  EXPECT_EQ(seen[1], "Route optimizer: not available in this build.");
+  EXPECT_EQ(seen[1], "Select shapes.");  // tool 52 ran, with nothing selected
   EXPECT_EQ(bar->ToolButtons[5]->Tag(), 52);
 }
 
