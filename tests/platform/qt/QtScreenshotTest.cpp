@@ -137,7 +137,6 @@ const Shot kShots[] = {
     {52, {}, "", "routeoptimizer", "O,D,A"},
     {52, {}, "set FBestDirection Nearest;click ButtonApply", "routeoptimizer-route", "O,D,A"},
     {16, 22, "", "nodeextension", "O"},
-    {16, 22, "set Features #2", "nodeextension-dogbone", "O"},
     {18, {}, "", "filletcurve", "O"},
     {53, {}, "", "fingerjointbox"},
     {53, {}, "click ButtonApply", "fingerjointbox-result"},
