@@ -9,11 +9,14 @@
 
 namespace zelk {
 
-// A point of a sampled polyline.
+// A point of a sampled polyline. (The curve intersections have a point
+// record of this name with other fields: this one lives apart.)
+namespace fillet {
 struct TDblNode {
   double X = 0, Y = 0;
   bool B = false;
 };
+}  // namespace fillet
 
 // One cubic Bezier segment (a straight one with its control points at a
 // third and two thirds of it) with its sampled polyline.
@@ -23,7 +26,7 @@ struct TSegSingleToSmooth {
   double EndNodeX = 0, EndNodeY = 0;                    // P3
   double EndNodeControlX = 0, EndNodeControlY = 0;      // P2, next to P3
   int PointCount = 0;
-  std::vector<TDblNode> Points;  // samples 1..PointCount
+  std::vector<fillet::TDblNode> Points;  // samples 1..PointCount
   double Length = 0;             // of the control polygon P0-P1-P2-P3
   double StartAngle = 0;         // direction of P0 to P1
   double EndAngle = 0;           // direction of P2 to P3

@@ -62,13 +62,13 @@ double Fraction(double v, double a, double b) {
   return std::clamp(std::fabs((v - a) / (a - b)), 0.0001, 0.9999);
 }
 
-double PieceFraction(double x, double y, const TDblNode& p, const TDblNode& q) {
+double PieceFraction(double x, double y, const fillet::TDblNode& p, const fillet::TDblNode& q) {
   if (p.X != q.X) return Fraction(x, p.X, q.X);
   if (p.Y != q.Y) return Fraction(y, p.Y, q.Y);
   return 0.5;
 }
 
-bool InGrownBox(double x, double y, const TDblNode& p, const TDblNode& q) {
+bool InGrownBox(double x, double y, const fillet::TDblNode& p, const fillet::TDblNode& q) {
   return x >= std::min(p.X, q.X) - kBoxMargin && x <= std::max(p.X, q.X) + kBoxMargin &&
          y >= std::min(p.Y, q.Y) - kBoxMargin && y <= std::max(p.Y, q.Y) + kBoxMargin;
 }
@@ -114,11 +114,11 @@ double ControlPolygonLength(const TSegSingleToSmooth& s) {
 void SampleBezierPoints(TSegSingleToSmooth& s, int n) {
   n = std::max(n, 2);
   s.PointCount = n;
-  s.Points.assign(static_cast<size_t>(n), TDblNode{});
+  s.Points.assign(static_cast<size_t>(n), fillet::TDblNode{});
   for (int k = 1; k <= n; ++k) {
     const double t = static_cast<double>(k - 1) / (n - 1), u = 1 - t;
     const double b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
-    TDblNode& p = s.Points[static_cast<size_t>(k - 1)];
+    fillet::TDblNode& p = s.Points[static_cast<size_t>(k - 1)];
     p.X = b0 * s.StartNodeX + b1 * s.StartNodeControlX + b2 * s.EndNodeControlX + b3 * s.EndNodeX;
     p.Y = b0 * s.StartNodeY + b1 * s.StartNodeControlY + b2 * s.EndNodeControlY + b3 * s.EndNodeY;
   }
@@ -203,16 +203,16 @@ void SplitSegToSmooth(TSegToSmooth& seg, double code, double r) {
 
 bool IntersectOffsetPolylines(const TSegToSmooth& a, const TSegToSmooth& b, bool left, double& x, double& y,
                               double& tA, double& tB) {
-  const std::vector<TDblNode>& P = left ? a.Left.Points : a.Right.Points;
-  const std::vector<TDblNode>& Q = left ? b.Left.Points : b.Right.Points;
+  const std::vector<fillet::TDblNode>& P = left ? a.Left.Points : a.Right.Points;
+  const std::vector<fillet::TDblNode>& Q = left ? b.Left.Points : b.Right.Points;
   const int nA = static_cast<int>(P.size()), nB = static_cast<int>(Q.size());
   for (int i = nA - 1; i >= 1; --i) {
-    const TDblNode& p0 = P[static_cast<size_t>(i - 1)];
-    const TDblNode& p1 = P[static_cast<size_t>(i)];
+    const fillet::TDblNode& p0 = P[static_cast<size_t>(i - 1)];
+    const fillet::TDblNode& p1 = P[static_cast<size_t>(i)];
     const double angA = FilletVectorAngle(p0.X, p0.Y, p1.X, p1.Y);
     for (int j = 1; j <= nB - 1; ++j) {
-      const TDblNode& q0 = Q[static_cast<size_t>(j - 1)];
-      const TDblNode& q1 = Q[static_cast<size_t>(j)];
+      const fillet::TDblNode& q0 = Q[static_cast<size_t>(j - 1)];
+      const fillet::TDblNode& q1 = Q[static_cast<size_t>(j)];
       double cx = 0, cy = 0;
       if (!IntersectLinesByAngles(p0.X, p0.Y, angA, q0.X, q0.Y, FilletVectorAngle(q0.X, q0.Y, q1.X, q1.Y), cx,
                                   cy))

@@ -131,7 +131,7 @@ void TClassicEdgeRoll::DrawEdgeFlangeStrip(int shape, int path) {
   const double x0 = m.BoundBox().Left + StripOffset;
 
   for (int32_t k = 0; k < m.SegmentCount(); ++k) m.GetSegment(k).ApproximateSegment(8);
-  for (TSegmentsOrderOne& e : Edges.Item) {
+  for (edgeroll::TSegmentsOrderOne& e : Edges.Item) {
     e.Node.clear();
     for (int32_t k = e.StartSegment; k <= e.EndSegment; ++k) {
       const TZelkOneSegment& segment = m.GetSegment(k);
@@ -148,7 +148,7 @@ void TClassicEdgeRoll::DrawEdgeFlangeStrip(int shape, int path) {
   const auto atStart = [&](double x, double y) { HostAppendLineSegment(strip, x, y, -1); };
 
   for (int32_t i = 0; i < Edges.Count; ++i) {
-    const TSegmentsOrderOne& e = Edges.Item[static_cast<size_t>(i)];
+    const edgeroll::TSegmentsOrderOne& e = Edges.Item[static_cast<size_t>(i)];
     const std::vector<TNodeSimple>& node = e.Node;
     const size_t n = node.size();
     const bool last = i == Edges.Count - 1;

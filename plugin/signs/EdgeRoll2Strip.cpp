@@ -81,8 +81,8 @@ void Orient(TZelkOnePath& path, const HostSubPathRef& sp, int sign) {
 
 }  // namespace
 
-TSegmentsOrder SplitOutlineIntoEdges(const TZelkOnePath& path, double minAngle) {
-  TSegmentsOrder order;
+edgeroll::TSegmentsOrder SplitOutlineIntoEdges(const TZelkOnePath& path, double minAngle) {
+  edgeroll::TSegmentsOrder order;
   order.Count = 1;
   order.Item.push_back({0, 0, {}});
   const int32_t n = path.SegmentCount();
@@ -322,7 +322,7 @@ void TClassicEdgeRoll::DrawEdgeStrip(int shape, int path) {
   double total = 0;
   const double x0 = m.BoundBox().Left + StripOffset;
   for (int32_t i = 0; i < Edges.Count; ++i) {
-    const TSegmentsOrderOne& e = Edges.Item[static_cast<size_t>(i)];
+    const edgeroll::TSegmentsOrderOne& e = Edges.Item[static_cast<size_t>(i)];
     const bool last = i == Edges.Count - 1;
     const TZelkOneSegment& first = m.GetSegment(e.StartSegment);
     const TZelkOneSegment& end = m.GetSegment(e.EndSegment);

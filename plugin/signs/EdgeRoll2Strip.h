@@ -39,6 +39,10 @@ struct TEdgeRollParams {
   int32_t Units = 0;               // the legend's lengths: 0 mm, 1 M, 2 inch
 };
 
+// The edge roll's own records of a path's edges; the LED tool has records
+// of the same names with other fields.
+namespace edgeroll {
+
 // One edge of a measured path: its first and last segment (0-based) and,
 // for the flange, the flattened and simplified points along it.
 struct TSegmentsOrderOne {
@@ -52,11 +56,13 @@ struct TSegmentsOrder {
   std::vector<TSegmentsOrderOne> Item;
 };
 
+}  // namespace edgeroll
+
 // The edges of a path: a new edge starts after every joint whose direction
 // changes by more than minAngle degrees. The joint between the last and
 // the first segment of a closed path is never a break: edge 0 starts at
 // the path's first node (which "Set first point" chooses).
-TSegmentsOrder SplitOutlineIntoEdges(const TZelkOnePath& path, double minAngle);
+edgeroll::TSegmentsOrder SplitOutlineIntoEdges(const TZelkOnePath& path, double minAngle);
 
 // One line of the legend: "i -  Length=", the length in the unit (0
 // "0.0mm", 1 "0.000M", 2 "0.00" and an inch sign), the turn at the edge's

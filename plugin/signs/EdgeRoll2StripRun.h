@@ -42,7 +42,7 @@ class TClassicEdgeRoll {
   double SelLeft = 0, SelTop = 0, SelBottom = 0, NextY = 0;
   double StripOffset = -2147483647.0;
   double MarkerSize = 1.0;
-  TSegmentsOrder Edges;  // of the measured path being drawn
+  edgeroll::TSegmentsOrder Edges;  // of the measured path being drawn
   std::string Legend;    // of the strip being drawn, lines ending in CR
   std::string Label;     // the turn to write where the next edge begins
   HostShapeRef Outline;

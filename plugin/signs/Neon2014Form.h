@@ -51,6 +51,9 @@ bool IsTubeName(const std::string& name);
 
 // The shapes selected for the tube layout, items counted from 1 (item 0
 // holds nothing), each with the tubes built for it so far (1..TubeCount).
+// (Other tools have records of these names with other fields: these live
+// apart.)
+namespace neon {
 struct TShapeSingleSelection {
   HostShapeRef Original;
   int TubeCount = 0;
@@ -60,6 +63,7 @@ struct TShapeSelection {
   int Count = 0;
   std::vector<TShapeSingleSelection> Shape;
 };
+}  // namespace neon
 
 // A one-step contour of the shape at the offset (direction 0: inside).
 HostEffectRef CreateContourEffect(const HostShapeRef& shape, int direction, double offset);

@@ -164,7 +164,7 @@ TEST(FilletCurveEngine, RightAngleIsCutTenMillimetresFromTheCorner) {
   EXPECT_FALSE(sbp.Seg[1].EnableToSmooth);
   EXPECT_FALSE(sbp.Changed);
   // The arc's midpoint lies about R from the centre (90, 10).
-  const TDblNode& mid = arc.Points[static_cast<size_t>(arc.PointCount / 2)];
+  const fillet::TDblNode& mid = arc.Points[static_cast<size_t>(arc.PointCount / 2)];
   EXPECT_NEAR(std::hypot(mid.X - 90, mid.Y - 10), 10, 0.05);
 }
 

@@ -37,9 +37,9 @@ TZelkOnePath Polyline(const std::vector<TNodeSimple>& points) {
   return path;
 }
 
-std::vector<std::pair<int, int>> EdgeRanges(const TSegmentsOrder& order) {
+std::vector<std::pair<int, int>> EdgeRanges(const edgeroll::TSegmentsOrder& order) {
   std::vector<std::pair<int, int>> out;
-  for (const TSegmentsOrderOne& e : order.Item) out.emplace_back(e.StartSegment, e.EndSegment);
+  for (const edgeroll::TSegmentsOrderOne& e : order.Item) out.emplace_back(e.StartSegment, e.EndSegment);
   EXPECT_EQ(order.Count, static_cast<int>(order.Item.size()));
   return out;
 }
