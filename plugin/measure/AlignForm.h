@@ -29,12 +29,15 @@
 namespace zelk {
 
 // A box and the shape it belongs to: x1, x2 left and right, y1, y2 bottom
-// and top, b whether the box is still in use.
+// and top, b whether the box is still in use. (The DXF simulation has a
+// record of this name with other fields: this one lives apart.)
+namespace align {
 struct TDRect {
   double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
   bool b = false;
   HostShapeRef s;
 };
+}  // namespace align
 
 class TAlignFm : public TForm {
   ZELK_COMPONENT(TAlignFm, TForm)
