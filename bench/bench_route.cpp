@@ -163,8 +163,12 @@ double Travel(const Plain& p, const std::vector<int32_t>& order, const std::vect
 double TwoOpt(const Plain& p, std::vector<int32_t> order) {
   const size_t n = order.size();
   std::vector<char> rev(n, 0);
-  auto in = [&](size_t k) { return rev[k] ? p.exit[static_cast<size_t>(order[k])] : p.entry[static_cast<size_t>(order[k])]; };
-  auto out = [&](size_t k) { return rev[k] ? p.entry[static_cast<size_t>(order[k])] : p.exit[static_cast<size_t>(order[k])]; };
+  auto in = [&](size_t k) {
+    return rev[k] ? p.exit[static_cast<size_t>(order[k])] : p.entry[static_cast<size_t>(order[k])];
+  };
+  auto out = [&](size_t k) {
+    return rev[k] ? p.entry[static_cast<size_t>(order[k])] : p.exit[static_cast<size_t>(order[k])];
+  };
   auto d = [](Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); };
   for (int pass = 0; pass < 5; ++pass) {
     bool better = false;
@@ -174,7 +178,8 @@ double TwoOpt(const Plain& p, std::vector<int32_t> order) {
         const double old = d(before, in(i)) + (j + 1 < n ? d(out(j), in(j + 1)) : 0);
         const double now = d(before, out(j)) + (j + 1 < n ? d(in(i), in(j + 1)) : 0);
         if (now < old - 1e-9) {
-          std::reverse(order.begin() + static_cast<std::ptrdiff_t>(i), order.begin() + static_cast<std::ptrdiff_t>(j) + 1);
+          std::reverse(order.begin() + static_cast<std::ptrdiff_t>(i),
+                       order.begin() + static_cast<std::ptrdiff_t>(j) + 1);
           std::reverse(rev.begin() + static_cast<std::ptrdiff_t>(i), rev.begin() + static_cast<std::ptrdiff_t>(j) + 1);
           for (size_t k = i; k <= j; ++k) rev[k] = !rev[k];
           better = true;

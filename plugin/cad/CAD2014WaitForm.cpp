@@ -12,27 +12,13 @@ namespace zelk {
 
 void RunCADOperation(int32_t Operation) {
   switch (static_cast<uint8_t>(static_cast<uint32_t>(Operation) & 0xFF)) {
-    case 21:
-      RunFilletCurve();
-      break;
-    case 22:
-      RunNodeExtension();
-      break;
-    case 26:
-      RunRouteOptimizer();
-      break;
-    case 27:
-      RunFingerJointBox();
-      break;
-    case 28:
-      RunFingerJointShape();
-      break;
-    case 30:
-      RunVolumeCalculator();
-      break;
-    default:
-      ToolNotAvailable("CAD tools");
-      break;
+    case 21: RunFilletCurve(); break;
+    case 22: RunNodeExtension(); break;
+    case 26: RunRouteOptimizer(); break;
+    case 27: RunFingerJointBox(); break;
+    case 28: RunFingerJointShape(); break;
+    case 30: RunVolumeCalculator(); break;
+    default: ToolNotAvailable("CAD tools"); break;
   }
 }
 

@@ -233,13 +233,11 @@ bool TNodeExtensionRun::WriteNodeExtensionResult() {
               if (HostSegmentType(in) != 0)
                 a.MakeCurve(inStart.X, inStart.Y, HostSegmentStartControlX(in), HostSegmentStartControlY(in),
                             HostSegmentEndControlX(in), HostSegmentEndControlY(in), m.X, m.Y);
-              else
-                a.MakeLine(inStart.X, inStart.Y, m.X, m.Y);
+              else a.MakeLine(inStart.X, inStart.Y, m.X, m.Y);
               if (HostSegmentType(out) != 0)
                 b.MakeCurve(m.X, m.Y, HostSegmentStartControlX(out), HostSegmentStartControlY(out),
                             HostSegmentEndControlX(out), HostSegmentEndControlY(out), outEnd.X, outEnd.Y);
-              else
-                b.MakeLine(m.X, m.Y, outEnd.X, outEnd.Y);
+              else b.MakeLine(m.X, m.Y, outEnd.X, outEnd.Y);
               // A line's controls lie on it, so its far node gives the same
               // direction as the host's rule of taking the node itself.
               const TNodeTurn t = TurnAt(a, b);
@@ -287,8 +285,8 @@ namespace {
 constexpr int kClientWidth = 303, kClientHeight = 674;
 constexpr int kPictureWidth = 271, kPictureHeight = 200;
 
-const char* const kFeatureNames[] = {"Node extension",         "Special cornerform",   "Dog-bone inner corners",
-                                     "Kerf compensation",      "Fillet inner corners", "Fillet outer corners"};
+const char* const kFeatureNames[] = {"Node extension",    "Special cornerform",   "Dog-bone inner corners",
+                                     "Kerf compensation", "Fillet inner corners", "Fillet outer corners"};
 
 // A quarter circle as a polyline, angles with y downwards.
 void QuarterArc(Canvas& c, int cx, int cy, int r, double from, double to) {
@@ -337,12 +335,8 @@ std::shared_ptr<Bitmap> FeaturePicture(int feature) {
         c.LineTo(q.X, q.Y);
       }
       break;
-    case kFeatureDogBone:
-      c.Ellipse(inner.X - 6, inner.Y - 46, inner.X + 34, inner.Y - 6);
-      break;
-    case kFeatureKerf:
-      c.Ellipse(inner.X - 24, inner.Y - 24, inner.X + 24, inner.Y + 24);
-      break;
+    case kFeatureDogBone: c.Ellipse(inner.X - 6, inner.Y - 46, inner.X + 34, inner.Y - 6); break;
+    case kFeatureKerf: c.Ellipse(inner.X - 24, inner.Y - 24, inner.X + 24, inner.Y + 24); break;
     case kFeatureFilletInner:  // a quarter round in the notch's corner
       QuarterArc(c, inner.X + 30, inner.Y - 30, 30, kPi / 2, kPi);
       break;
@@ -362,10 +356,9 @@ TCAD2015NodeExtensionFm::TCAD2015NodeExtensionFm(TComponent* owner) : TForm(owne
                          .clientHeight = kClientHeight});
   SetFormStyle(TFormStyle::fsStayOnTop);
 
-  Features = MakeComboBox(this, this, "Features", 8, 8, kClientWidth - 16,
-                          {kFeatureNames[0], kFeatureNames[1], kFeatureNames[2], kFeatureNames[3], kFeatureNames[4],
-                           kFeatureNames[5]},
-                          0);
+  Features = MakeComboBox(
+      this, this, "Features", 8, 8, kClientWidth - 16,
+      {kFeatureNames[0], kFeatureNames[1], kFeatureNames[2], kFeatureNames[3], kFeatureNames[4], kFeatureNames[5]}, 0);
   Features->Style = TComboBoxStyle::csOwnerDrawFixed;
   Features->ItemHeight = 34;
   Features->SetHeight(40);

@@ -13,7 +13,9 @@ constexpr double kPi = std::numbers::pi;
 
 bool Same(const TNodeSimple& a, const TNodeSimple& b) { return a.X == b.X && a.Y == b.Y; }
 
-TNodeSimple Along(const TNodeSimple& p, double d, double phi) { return {p.X + d * std::cos(phi), p.Y + d * std::sin(phi)}; }
+TNodeSimple Along(const TNodeSimple& p, double d, double phi) {
+  return {p.X + d * std::cos(phi), p.Y + d * std::sin(phi)};
+}
 
 TZelkOneSegment LineSeg(const TNodeSimple& a, const TNodeSimple& b) {
   TZelkOneSegment s;
@@ -79,9 +81,7 @@ bool TNodeExtensionEngine::ApplyCornerFeature() {
     for (int32_t p = 0; p < curve.PathCount(); ++p) {
       TZelkOnePath& path = curve.GetPath(p);
       switch (Params.Feature) {
-        case kFeatureNodeExtension:
-          ExtendStartNode(path);
-          break;
+        case kFeatureNodeExtension: ExtendStartNode(path); break;
         case kFeatureSpecialCornerform: {
           auto made = AddCornerLoops(path);
           if (pieces) {
@@ -92,11 +92,8 @@ bool TNodeExtensionEngine::ApplyCornerFeature() {
           break;
         }
         case kFeatureDogBone:
-        case kFeatureKerf:
-          CollectCorners(path);
-          break;
-        default:
-          break;  // fillets are the host's
+        case kFeatureKerf: CollectCorners(path); break;
+        default: break;  // fillets are the host's
       }
     }
     if (pieces) {
@@ -229,10 +226,8 @@ void TNodeExtensionEngine::CollectCorners(const TZelkOnePath& path) {
     if (!closed && k + 1 >= n) break;
     const TNodeTurn t = TurnAt(path.GetSegment(k), path.GetSegment(closed ? (k + 1) % n : k + 1));
     if (!(t.deviation > Params.MinAngle) || (closed && t.turn >= 0)) continue;
-    if (Params.Feature == kFeatureDogBone)
-      CornerPoints.push_back(Along(t.M, d / 2, t.thetaBack + t.turn / 2));
-    else
-      CornerPoints.push_back(t.M);
+    if (Params.Feature == kFeatureDogBone) CornerPoints.push_back(Along(t.M, d / 2, t.thetaBack + t.turn / 2));
+    else CornerPoints.push_back(t.M);
   }
 }
 

@@ -30,9 +30,9 @@ enum TCornerFeature : int32_t {
 struct TNodeExtensionParams {
   int32_t Feature = kFeatureNodeExtension;
   bool LeaveOriginal = false;
-  double Size = 1;           // extension size (0, 1) or radius (2 .. 5)
-  int32_t ProcessNodes = 0;  // 0 "in+out", 1 "in", 2 "out"
-  int32_t ExtensionType = 0; // 0 "arc", 1 "line"
+  double Size = 1;            // extension size (0, 1) or radius (2 .. 5)
+  int32_t ProcessNodes = 0;   // 0 "in+out", 1 "in", 2 "out"
+  int32_t ExtensionType = 0;  // 0 "arc", 1 "line"
   double ExtensionAngle = 0;
   double MinAngle = 5;
   bool ReverseDirection = false;

@@ -126,8 +126,8 @@ class TRouteEngine::Pool {
 
   void RemoveItem(int32_t item) {
     if (item < 0 || static_cast<size_t>(item) >= firstOf_.size() || firstOf_[static_cast<size_t>(item)] < 0) return;
-    for (size_t i = static_cast<size_t>(firstOf_[static_cast<size_t>(item)]); i < cands_.size() && cands_[i].item == item;
-         ++i) {
+    for (size_t i = static_cast<size_t>(firstOf_[static_cast<size_t>(item)]);
+         i < cands_.size() && cands_[i].item == item; ++i) {
       if (dead_[i]) continue;
       dead_[i] = 1;
       for (int32_t node = leafOf_[i]; node >= 0; node = nodes_[static_cast<size_t>(node)].parent)
@@ -183,7 +183,8 @@ class TRouteEngine::Pool {
     } else {
       const bool alongU = nd.maxU - nd.minU >= nd.maxV - nd.minV;
       const size_t mid = (lo + hi) / 2;
-      std::nth_element(order_.begin() + static_cast<std::ptrdiff_t>(lo), order_.begin() + static_cast<std::ptrdiff_t>(mid),
+      std::nth_element(order_.begin() + static_cast<std::ptrdiff_t>(lo),
+                       order_.begin() + static_cast<std::ptrdiff_t>(mid),
                        order_.begin() + static_cast<std::ptrdiff_t>(hi), [&](int32_t a, int32_t b) {
                          const Candidate& ca = cands_[static_cast<size_t>(a)];
                          const Candidate& cb = cands_[static_cast<size_t>(b)];
@@ -390,8 +391,7 @@ bool TRouteEngine::TakeManualRouteItem(double X, double Y, double PrKoeff) {
         if (o != m && path0(family[o]).IsPointInsidePath(f.X, f.Y)) ++depth;
       ranked.emplace_back(depth, family[m]);
     }
-    std::stable_sort(ranked.begin() + 1, ranked.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(ranked.begin() + 1, ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     // The top's depth 0 keeps it first: nothing sorts before it.
     if (seq == 4) std::reverse(ranked.begin(), ranked.end());
     for (const auto& r : ranked) take(r.second);
@@ -535,8 +535,7 @@ void TRouteEngine::ComputeNesting() {
   for (int32_t i = 0; i < n; ++i) {
     if (!closed[static_cast<size_t>(i)]) continue;
     const TNodeSimple f = RouteItems.GetShape(i).Curve().GetPath(0).GetSegment(0).StartNode();
-    const std::vector<int32_t>& cands =
-        LiteralScans ? std::vector<int32_t>{} : grid.At(f.X, f.Y);
+    const std::vector<int32_t>& cands = LiteralScans ? std::vector<int32_t>{} : grid.At(f.X, f.Y);
     auto consider = [&](int32_t j) {
       if (j == i || !closed[static_cast<size_t>(j)]) return;
       TZelkOneCurve& c = RouteItems.GetShape(j).Curve();
@@ -674,8 +673,7 @@ int32_t TRouteEngine::FindNearestRouteItem(int32_t ColourFilter, int32_t LevelFi
     PrepareRun();
     run_->Indexed = false;  // no pools outside a run
   }
-  if (run_->Indexed && !(ColourFilter != -1 && LevelFilter != -1))
-    return FindIndexed(ColourFilter, LevelFilter, X, Y);
+  if (run_->Indexed && !(ColourFilter != -1 && LevelFilter != -1)) return FindIndexed(ColourFilter, LevelFilter, X, Y);
   return FindLiteral(ColourFilter, LevelFilter, X, Y);
 }
 
@@ -728,7 +726,7 @@ int32_t TRouteEngine::FindLiteral(int32_t ColourFilter, int32_t LevelFilter, dou
 
 int32_t TRouteEngine::FindIndexed(int32_t ColourFilter, int32_t LevelFilter, double X, double Y) {
   RunState& r = *run_;
-  const std::pair<int32_t, int32_t> key = ColourFilter != -1 ? std::make_pair(1, ColourFilter)
+  const std::pair<int32_t, int32_t> key = ColourFilter != -1  ? std::make_pair(1, ColourFilter)
                                           : LevelFilter != -1 ? std::make_pair(2, LevelFilter)
                                                               : std::make_pair(0, 0);
   if (UsesSearchRule()) {

@@ -96,20 +96,20 @@ TRouteOptimizerFm::TRouteOptimizerFm(TRouteEngine& engine, TComponent* owner) : 
   constexpr int kRight = kPreviewWidth + 8, kGroupWidth = 344;
   GroupBox1 = MakeGroupBox(this, this, "GroupBox1", "Main", kRight, 4, kGroupWidth, 380);
   FProcessUnit = MakeOptionList(this, GroupBox1, "FProcessUnit", 18, {"Each path", "Selected groups"}, 0);
-  FOrigin =
-      MakeOptionList(this, GroupBox1, "FOrigin", 62, {"Left-bottom", "Left-top", "Right-top", "Right-bottom"}, 0);
+  FOrigin = MakeOptionList(this, GroupBox1, "FOrigin", 62, {"Left-bottom", "Left-top", "Right-top", "Right-bottom"}, 0);
   FBestDirection = MakeOptionList(this, GroupBox1, "FBestDirection", 106,
                                   {"Horizontal", "Vertical", "Nearest", "Nearest to search path", "Manual"}, 0);
-  FSequenceCB = MakeOptionList(this, GroupBox1, "FSequenceCB", 150,
-                               {"No sorting", "Separate by color", "Inside - outside", "Parent - child", "Child-parent"},
-                               0);
+  FSequenceCB =
+      MakeOptionList(this, GroupBox1, "FSequenceCB", 150,
+                     {"No sorting", "Separate by color", "Inside - outside", "Parent - child", "Child-parent"}, 0);
   FChangeFirstPoint = MakeOptionList(this, GroupBox1, "FChangeFirstPoint", 194,
                                      {"No", "Nearest", "Left-Bottom", "Left-Top", "Right-Top", "Right-Bottom"}, 0);
   FChangeFirstPoint->Style = TComboBoxStyle::csOwnerDrawVariable;
   FChangeFirstPoint->OnMeasureItem = [](TWinControl*, int, int& height) { height = kListItemHeight; };
   FChangeCurveDirection = MakeOptionList(this, GroupBox1, "FChangeCurveDirection", 238,
                                          {"No", "CW + CCW", "CCW + CW", "CW + CW", "CCW + CCW"}, 0);
-  FUseCenter = MakeCheckBox(this, GroupBox1, "FUseCenter", "Use the center instead of first point", 10, 288, false, 324);
+  FUseCenter =
+      MakeCheckBox(this, GroupBox1, "FUseCenter", "Use the center instead of first point", 10, 288, false, 324);
   FAllowReverse = MakeCheckBox(this, GroupBox1, "FAllowReverse", "Allow reverse opened paths", 10, 310, false, 324);
   FLeaveOriginal = MakeCheckBox(this, GroupBox1, "FLeaveOriginal", "Leave original", 10, 332, true, 324);
   FReverse = MakeCheckBox(this, GroupBox1, "FReverse", "Reverse shape creation", 10, 354, false, 324);
@@ -200,12 +200,12 @@ void TRouteOptimizerFm::FOriginDrawItem(TComboBox* list, int index, Bitmap& item
   const bool chosen = (state & odSelected) != 0;
   FillListItem(item, chosen);
   if (index < 0 || index >= list->Items().Count()) return;
-  const char* caption = list == FOrigin              ? "Origin"
-                        : list == FBestDirection     ? "Best search direction"
-                        : list == FSequenceCB        ? "Sequence"
-                        : list == FProcessUnit       ? "Process unit"
-                        : list == FChangeFirstPoint  ? "Change first node (slower)"
-                                                     : "Change curve direction";
+  const char* caption = list == FOrigin             ? "Origin"
+                        : list == FBestDirection    ? "Best search direction"
+                        : list == FSequenceCB       ? "Sequence"
+                        : list == FProcessUnit      ? "Process unit"
+                        : list == FChangeFirstPoint ? "Change first node (slower)"
+                                                    : "Change curve direction";
   DrawCaptionOverName(item, list->Font(), chosen, 5, item.Height() / 2, TranslateText(caption), list->Items()[index]);
 }
 
@@ -305,8 +305,7 @@ void TRouteOptimizerFm::BuildRoutePreview(TZelkShapes& Items, bool Fit) {
   const int unit = ecUnits->ItemIndex();
   if (unit == 1) length /= 1000;
   if (unit == 2) length /= 25.4;
-  CarUpLabel->SetCaption(TranslateText("Carriage up") + " " + FloatToStrFixed(length, 2, '.') + " " +
-                         ecUnits->Text());
+  CarUpLabel->SetCaption(TranslateText("Carriage up") + " " + FloatToStrFixed(length, 2, '.') + " " + ecUnits->Text());
 }
 
 void TRouteOptimizerFm::ButtonApplyClick(TObject*) {
@@ -442,7 +441,7 @@ void WriteRoutedPaths(TRouteEngine& engine, const std::function<void(int32_t)>& 
         HostSetNoFill(HostShapeFill(shape));
       } else {
         HostSetUniformFill(HostShapeFill(shape), HostCreateRGBColor(HostApp, color.Fill & 255, (color.Fill >> 8) & 255,
-                                                                     (color.Fill >> 16) & 255));
+                                                                    (color.Fill >> 16) & 255));
       }
       const HostOutlineRef outline = HostShapeOutline(shape);
       if (color.Outline < 0) {
@@ -501,8 +500,9 @@ void RunRouteOptimizer() {
   form->BuildRoutePreview(engine.RouteItems, true);
   form->ecUnitsChange(form.get());
   form->Memo1->SetText(TranslateText("Note: use this option careful, because it can break original sequence."));
-  form->Memo2->SetText(TranslateText("Note: route optimizer will change colors of all shapes to RGB model. Use RGB "
-                                     "model in your artwork to have same color in resulting shapes."));
+  form->Memo2->SetText(
+      TranslateText("Note: route optimizer will change colors of all shapes to RGB model. Use RGB "
+                    "model in your artwork to have same color in resulting shapes."));
   form->ShowModal();
   // The values are kept however the dialog closes.
   StoreFormControls(form.get(), sfWrite);

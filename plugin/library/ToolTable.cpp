@@ -9,8 +9,8 @@
 #include "plugin/library/ToolTable.h"
 
 #include "plugin/cad/CAD2014WaitForm.h"
-#include "plugin/cad/RouteOptimizerForm.h"
 #include "plugin/cad/Fillet2014Form.h"
+#include "plugin/cad/RouteOptimizerForm.h"
 #include "plugin/cad/SmartDivide2014Form.h"
 #include "plugin/centerline/CenterLine2014Form.h"
 #include "plugin/core/ZelkAboutForm.h"
@@ -72,10 +72,12 @@ constexpr ToolTable kTools = {{
     /* 13 */ {.caption = "Create draft", .warnsOnScale = true, .launch = [](int32_t) { RunCreateDraft(); }},
     /* 14 */ {.caption = "Make center line", .warnsOnScale = true, .launch = [](int32_t) { RunMakeCenterLine(); }},
     /* 15 */ {.caption = "Smart divider", .launch = [](int32_t) { RunSmartDivider(); }},
-    /* 16 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true, .launch = [](int32_t arg) { RunCADTools(arg); }},
+    /* 16 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true,
+              .launch = [](int32_t arg) { RunCADTools(arg); }},
     /* 17 */ {.caption = "Connect open paths"},                 // RunConnectOpenPaths
     /* 18 */ {.caption = "Fillet curve", .warnsOnScale = true, .launch = [](int32_t) { RunFilletCurve(); }},
-    /* 19 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true, .launch = [](int32_t arg) { RunCADTools(arg); }},
+    /* 19 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true,
+              .launch = [](int32_t arg) { RunCADTools(arg); }},
     /* 20 */ {.caption = "Show intersection", .launch = [](int32_t) { RunShowIntersection(); }},
     /* 21 */ {.caption = "Find duplicates", .launch = [](int32_t) { RunFindDuplicates(); }},
     /* 22 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true, .launch = RunSearch},
@@ -86,7 +88,8 @@ constexpr ToolTable kTools = {{
     /* 27 */ {.caption = "Create simple cropmarks", .warnsOnScale = true,
               .launch = [](int32_t) { RunCreateSimpleCropmarks(); }},
     /* 28 */ {.caption = "Reduce nodes"},                                       // RunReduceNodes
-    /* 29 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true, .launch = [](int32_t arg) { RunCADTools(arg); }},
+    /* 29 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true,
+              .launch = [](int32_t arg) { RunCADTools(arg); }},
     /* 30 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true, .launch = RunSearch},
     /* 31 */ {.caption = "Effects", .takesArg = true, .warnsOnScale = true, .launch = RunEffects},
     /* 32 */ {.caption = "Edge roll", .warnsOnScale = true, .launch = [](int32_t) { RunEdgeRoll(); }},
@@ -100,10 +103,14 @@ constexpr ToolTable kTools = {{
     /* 39 */ {.caption = "Align", .warnsOnScale = true, .launch = [](int32_t) { RunAlign(); }},
     /* 40 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true, .launch = RunSearch},
     /* 41 */ {.caption = "Set size", .warnsOnScale = true, .launch = [](int32_t) { RunSetSize(); }},
-    /* 42 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true, .launch = [](int32_t arg) { RunCADTools(arg); }},
-    /* 43 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true, .launch = [](int32_t arg) { RunCADTools(arg); }},
-    /* 44 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true, .launch = [](int32_t arg) { RunCADTools(arg); }},
-    /* 45 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true, .launch = [](int32_t arg) { RunCADTools(arg); }},
+    /* 42 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true,
+              .launch = [](int32_t arg) { RunCADTools(arg); }},
+    /* 43 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true,
+              .launch = [](int32_t arg) { RunCADTools(arg); }},
+    /* 44 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true,
+              .launch = [](int32_t arg) { RunCADTools(arg); }},
+    /* 45 */ {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true,
+              .launch = [](int32_t arg) { RunCADTools(arg); }},
     /* 46 */ {.caption = "DXF export", .warnsOnScale = true, .launch = [](int32_t) { RunDXFExport(); }},
     /* 47 */ {.caption = "Replace", .warnsOnScale = true, .launch = [](int32_t) { RunReplace(); }},
     /* 48 */ {.caption = "Reference scale", .warnsOnScale = true, .launch = [](int32_t) { RunReferenceScale(); }},

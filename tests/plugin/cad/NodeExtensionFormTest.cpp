@@ -22,11 +22,11 @@ namespace {
 
 // An L of 20 x 20 mm with its notch at the top right, its lower left
 // corner at (20, 20) of the document (a page 100 mm high, Y up).
-const char* kEl = R"(<path zelk:name="el" fill="none" stroke="#000000" d="M 20 80 L 20 60 L 30 60 L 30 70 L 40 70 L 40 80 Z"/>)";
+const char* kEl =
+    R"(<path zelk:name="el" fill="none" stroke="#000000" d="M 20 80 L 20 60 L 30 60 L 30 70 L 40 70 L 40 80 Z"/>)";
 // Two 10 mm squares, one drawn clockwise and one counter-clockwise.
-const char* kSquares =
-    R"(<path zelk:name="cw" fill="none" stroke="#000000" d="M 10 50 L 10 40 L 20 40 L 20 50 Z"/>)"
-    R"(<path zelk:name="ccw" fill="none" stroke="#000000" d="M 40 50 L 50 50 L 50 40 L 40 40 Z"/>)";
+const char* kSquares = R"(<path zelk:name="cw" fill="none" stroke="#000000" d="M 10 50 L 10 40 L 20 40 L 20 50 Z"/>)"
+                       R"(<path zelk:name="ccw" fill="none" stroke="#000000" d="M 40 50 L 50 50 L 50 40 L 40 40 Z"/>)";
 
 class NodeExtensionTest : public test::StandinHostFixture {
  protected:

@@ -157,12 +157,12 @@ TEST(RouteEngine, SearchLinesOrderThePathsTheyCross) {
 
 // Letters with counters: two outlines, each with a hole, and a dot.
 void AddRings(TRouteEngine& e) {
-  AddShape(e, {Rect(0, 0, 30, 30)});        // 0 outline
-  AddShape(e, {Rect(10, 10, 20, 20)});      // 1 its counter
-  AddShape(e, {Rect(100, 0, 130, 30)});     // 2 outline
-  AddShape(e, {Rect(105, 5, 125, 25)});     // 3 its counter
-  AddShape(e, {Rect(110, 10, 120, 20)});    // 4 a part inside the counter
-  AddShape(e, {Rect(60, 0, 70, 10)});       // 5 alone
+  AddShape(e, {Rect(0, 0, 30, 30)});      // 0 outline
+  AddShape(e, {Rect(10, 10, 20, 20)});    // 1 its counter
+  AddShape(e, {Rect(100, 0, 130, 30)});   // 2 outline
+  AddShape(e, {Rect(105, 5, 125, 25)});   // 3 its counter
+  AddShape(e, {Rect(110, 10, 120, 20)});  // 4 a part inside the counter
+  AddShape(e, {Rect(60, 0, 70, 10)});     // 5 alone
 }
 
 TEST(RouteEngine, SequencesByNesting) {
@@ -239,10 +239,10 @@ TEST(RouteEngine, HandMadeOrder) {
   AddRings(e);
   Ready(e);
   e.Options.FBestDirection = kRouteBestManual;
-  const double k = 1.0;  // a pixel per millimetre: 5 mm reach
+  const double k = 1.0;                            // a pixel per millimetre: 5 mm reach
   EXPECT_FALSE(e.TakeManualRouteItem(80, 50, k));  // over nothing
   e.TakeManualSnapshot();
-  EXPECT_TRUE(e.TakeManualRouteItem(61, 10, k));  // the lone square's top edge
+  EXPECT_TRUE(e.TakeManualRouteItem(61, 10, k));   // the lone square's top edge
   EXPECT_FALSE(e.TakeManualRouteItem(61, 10, k));  // taken already
   EXPECT_EQ(e.RouteOrder, (std::vector<int32_t>{5, 0, 1, 2, 3, 4}));
   // "Parent - child" takes a whole family, outline first, by depth.
