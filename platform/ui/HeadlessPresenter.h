@@ -88,6 +88,9 @@ class HeadlessPresenter : public Presenter {
   void LoadScriptFile(const std::string& nativePath);
   void AddAction(ScriptAction a) { actions_.push_back(std::move(a)); }
   size_t PendingActions() const { return actions_.size(); }
+  // Forgets the actions not used so far (a run that stopped early leaves
+  // them), so that the next script starts afresh.
+  void ClearScript() { actions_.clear(); }
   // The script lines not used so far.
   std::vector<std::string> UnusedActions() const;
 

@@ -1,0 +1,42 @@
+#pragma once
+// CAD operation 32, "Set curve direction": open paths made to run left to
+// right, right to left, top to bottom or bottom to top, closed paths
+// clockwise or counterclockwise, for machines that cut in the path's
+// direction.
+
+#include "platform/ui/Forms.h"
+
+namespace zelk {
+
+class TCAD2019SetCurveDirectionFm : public TForm {
+  ZELK_COMPONENT(TCAD2019SetCurveDirectionFm, TForm)
+ public:
+  explicit TCAD2019SetCurveDirectionFm(TComponent* owner = nullptr);
+
+  TGroupBox* GroupBox3;  // "Options"
+  TLabel* Label1;
+  // "do not change", "Left -> Right", "Right -> Left", "Top -> Bottom",
+  // "Bottom -> Top".
+  TComboBox* OpenCurveMethod;
+  TLabel* Label2;
+  TComboBox* ClosedCurveMethod;  // "do not change", "clockwise", "counterclockwise"
+  TButton* Button1;              // Cancel
+  TButton* Button2;              // OK
+
+  void FormCreate(TObject* sender);
+  void FormKeyPress(TObject* sender, char32_t& key);
+};
+
+// Whether a path of that signed area (positive: clockwise, Y up) is
+// reversed for the closed paths' method (1 clockwise, 2 counterclockwise).
+bool ReverseClosedPath(double area, int method);
+// Whether an open path from (x1, y1) to (x2, y2) is reversed for the open
+// paths' method (1 left to right, 2 right to left, 3 top to bottom, 4
+// bottom to top). Ends level in the method's direction stay.
+bool ReverseOpenPath(double x1, double y1, double x2, double y2, int method);
+
+// The launcher: the dialog over a selection; its choices are kept however
+// it closes, and OK sets the directions of every curve under the selection.
+void RunSetCurveDirection();
+
+}  // namespace zelk
