@@ -137,6 +137,8 @@ const Shot kShots[] = {
     {52, {}, "", "routeoptimizer", "O,D,A"},
     {52, {}, "set FBestDirection Nearest;click ButtonApply", "routeoptimizer-route", "O,D,A"},
     {16, 22, "", "nodeextension", "O"},
+    {16, 29, "", "dimensions", "O"},
+    {16, 32, "", "curvedirection", "O"},
     {18, {}, "", "filletcurve", "O"},
     {53, {}, "", "fingerjointbox"},
     {53, {}, "click ButtonApply", "fingerjointbox-result"},
