@@ -51,8 +51,16 @@ void TCAD2019SetCurveDirectionFm::FormKeyPress(TObject*, char32_t& key) {
   SetModalResult(mrCancel);
 }
 
+namespace {
+
+// Whether a closed path of that signed area (positive: clockwise, Y up) is
+// reversed for the method (1 clockwise, 2 counterclockwise); one of no
+// area stays.
 bool ReverseClosedPath(double area, int method) { return (area > 0 && method == 2) || (area < 0 && method == 1); }
 
+// Whether an open path from (x1, y1) to (x2, y2) is reversed for the method
+// (1 left to right, 2 right to left, 3 top to bottom, 4 bottom to top);
+// ends level in the method's direction stay.
 bool ReverseOpenPath(double x1, double y1, double x2, double y2, int method) {
   switch (method) {
     case 1: return x2 < x1;
@@ -62,8 +70,6 @@ bool ReverseOpenPath(double x1, double y1, double x2, double y2, int method) {
     default: return false;
   }
 }
-
-namespace {
 
 void SetDirections(int openMethod, int closedMethod) {
   CommandGroupScope group(HostActiveDocument(HostApp), "");

@@ -27,14 +27,6 @@ class TCAD2019SetCurveDirectionFm : public TForm {
   void FormKeyPress(TObject* sender, char32_t& key);
 };
 
-// Whether a path of that signed area (positive: clockwise, Y up) is
-// reversed for the closed paths' method (1 clockwise, 2 counterclockwise).
-bool ReverseClosedPath(double area, int method);
-// Whether an open path from (x1, y1) to (x2, y2) is reversed for the open
-// paths' method (1 left to right, 2 right to left, 3 top to bottom, 4
-// bottom to top). Ends level in the method's direction stay.
-bool ReverseOpenPath(double x1, double y1, double x2, double y2, int method);
-
 // The launcher: the dialog over a selection; its choices are kept however
 // it closes, and OK sets the directions of every curve under the selection.
 void RunSetCurveDirection();

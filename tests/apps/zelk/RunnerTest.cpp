@@ -51,7 +51,7 @@ TEST_F(RunnerTest, ToolRunsWithSelectionScriptAndOutput) {
   const std::string outFile = (root / "out.svg").string();
   ASSERT_EQ(Run({"--select", "Plate,Tag", "--script", (root / "s.txt").string(), "--out", outFile, drawing, "300", "2"}), 0);
   // Message boxes go to standard error as one line each.
-  EXPECT_NE(err.str().find("Zelk 6: CAD tools: not available in this build.\n"), std::string::npos);
+  EXPECT_NE(err.str().find("Zelk 6: Press ESC when done\nZelk 6: Select one simple path.\n"), std::string::npos);
   EXPECT_NE(err.str().find("script action not used: line 2: click Nothing"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(outFile));
 }
@@ -66,7 +66,8 @@ TEST_F(RunnerTest, WhatTheDrawingCouldOnlyApproximateIsSaidOnceBeforeTheTool) {
   ASSERT_EQ(Run({"--script", (root / "s.txt").string(), (root / "shaded.svg").string(), "300", "2"}), 0);
   EXPECT_EQ(err.str(),
             "Zelk 6: the drawing was read with approximations: 1 mask ignored\n"
-            "Zelk 6: CAD tools: not available in this build.\n");
+            "Zelk 6: Press ESC when done\n"
+            "Zelk 6: Select one simple path.\n");
 }
 
 TEST_F(RunnerTest, BadInputGivesAClearMessageAndStatus) {

@@ -38,7 +38,7 @@ class CADNodeOpsTest : public test::CADOperationTest {
   }
 };
 
-TEST_F(CADNodeOpsTest, TangentAndPerpendicularRunThroughTheSmoothNode) {
+TEST_F(CADNodeOpsTest, TangentPerpendicularAndBisectorAtASmoothNode) {
   OpenMM(kSmooth);
   SelectNodes("arc", {1});
   RunOperation(9);
@@ -56,7 +56,16 @@ TEST_F(CADNodeOpsTest, TangentAndPerpendicularRunThroughTheSmoothNode) {
   EXPECT_NEAR(b.Right, 40, 1e-9);
   EXPECT_NEAR(b.Bottom, 20, 1e-9);
   EXPECT_NEAR(b.Top, 40, 1e-9);
-  EXPECT_EQ(doc->UndoSteps(), 2);
+
+  // The bisector at a smooth node: from the node square to the curve, as
+  // long as the incoming handle.
+  RunOperation(11);
+  const standin::Box s = Shapes().back()->BoundsMM();
+  EXPECT_NEAR(s.Left, 40, 1e-9);
+  EXPECT_NEAR(s.Right, 40, 1e-9);
+  EXPECT_NEAR(s.Bottom, 20, 1e-9);
+  EXPECT_NEAR(s.Top, 30, 1e-9);
+  EXPECT_EQ(doc->UndoSteps(), 3);
 }
 
 TEST_F(CADNodeOpsTest, RefusalsComeBeforeAnythingIsDrawn) {
