@@ -134,6 +134,8 @@ const Shot kShots[] = {
     {56, {}, "", "doorpanels"},
     {32, {}, "", "edgeroll"},
     {37, {}, "", "eyelets"},
+    {12, {}, "", "neon"},
+    {12, {}, "set NeonMethodCB #2; set nnColor #17; set enUnits Inch", "neon-fill-inch"},
     {52, {}, "", "routeoptimizer", "O,D,A"},
     {52, {}, "set FBestDirection Nearest;click ButtonApply", "routeoptimizer-route", "O,D,A"},
     {16, 22, "", "nodeextension", "O"},
