@@ -282,6 +282,7 @@ void BuildNeonFill(double angle) {
             if (P.Clearence > 0.0) {
               const HostShapeRangeRef inset = HostSeparateEffect(CreateContourEffect(shape, 0, P.Clearence));
               HostDeleteShape(shape);
+              if (HostRangeCount(inset) < 1) throw HostError("The gap from edge leaves nothing of a shape to fill.");
               shape = HostRangeItem(inset, 1);
             }
             const HostShapeRef result = HostShapeBoolean77(shape, lines, 0, 0);
