@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -340,7 +341,7 @@ void TNeon2014Fm::ButtonPickAngleClick(TObject*) {
   ToolWindowBusyScope busy(*this);
   double angle = 0;
   bool picked = false;
-  RunOrReport([&] { picked = PickCurveAngle(angle, true); });
+  if (!RunOrReport([&] { picked = PickCurveAngle(angle, true); })) return;
   if (picked) nnTubeAngle->SetValue(angle);
   else ZelkMessageBox(TranslateText("Can not find shape at point."), MB_OK | MB_ICONERROR);
 }
