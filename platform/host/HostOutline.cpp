@@ -51,6 +51,8 @@ HostShapeRef IHostOutline::ToObject() { throw HostError("The host cannot convert
 void IHostOutline::SetStyle(const HostOutlineStyleRef&) { throw HostError("The host has no line styles."); }
 void IHostOutline::SetFlag27(int) { throw HostError("The host has no such outline setting."); }
 int IHostOutline::Flag27() { throw HostError("The host has no such outline setting."); }
+void IHostOutline::SetFlag29(int) { throw HostError("The host has no such outline setting."); }
+int IHostOutline::Flag29() { throw HostError("The host has no such outline setting."); }
 
 HostShapeRef HostOutlineToObject(const HostOutlineRef& outline) { return HostNeed(outline, "outline").ToObject(); }
 HostOutlineStylesRef HostOutlineStyles(const HostApplicationRef& app) {
@@ -65,6 +67,7 @@ void HostSetOutlineStyle(const HostOutlineRef& outline, const HostOutlineStyleRe
   HostNeed(outline, "outline").SetStyle(style);
 }
 void HostOutlineFlag27(const HostOutlineRef& outline, int value) { HostNeed(outline, "outline").SetFlag27(value); }
+void HostOutlineFlag29(const HostOutlineRef& outline, int value) { HostNeed(outline, "outline").SetFlag29(value); }
 
 int HostArrowHeadsCount(const HostArrowHeadsRef& heads) { return HostNeed(heads, "arrow heads").Count(); }
 HostArrowHeadRef HostArrowHeadsItem(const HostArrowHeadsRef& heads, int index) {

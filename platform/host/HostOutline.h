@@ -51,6 +51,10 @@ class IHostOutline {
   // drawing anything differently. -1 by default.
   virtual void SetFlag27(int value);
   virtual int Flag27();
+  // Another setting of the outline, set to 1 on neon tubes; what it
+  // changes is the host's. Kept and saved likewise; 0 by default.
+  virtual void SetFlag29(int value);
+  virtual int Flag29();
 };
 
 // A line style the host offers: a pattern of dashes (none: solid).
@@ -116,5 +120,7 @@ HostOutlineStyleRef HostOutlineStylesItem(const HostOutlineStylesRef& styles, in
 void HostSetOutlineStyle(const HostOutlineRef& outline, const HostOutlineStyleRef& style);
 // Sets the outline's setting 27 (IHostOutline::SetFlag27).
 void HostOutlineFlag27(const HostOutlineRef& outline, int value);
+// Sets the outline's setting 29 (IHostOutline::SetFlag29).
+void HostOutlineFlag29(const HostOutlineRef& outline, int value);
 
 }  // namespace zelk

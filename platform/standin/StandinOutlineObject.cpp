@@ -87,6 +87,10 @@ void StandinOutline::SetFlag27(int value) {
   Write([value](StandinOutlineValue& outline) { outline.Flag27 = value; });
 }
 
+void StandinOutline::SetFlag29(int value) {
+  Write([value](StandinOutlineValue& outline) { outline.Flag29 = value; });
+}
+
 HostOutlineStyleRef StandinOutlineStyles::Item(int index) {
   if (index < 0 || index >= Count()) throw HostError("Line style " + std::to_string(index) + " is out of range.");
   return std::make_shared<StandinOutlineStyle>(index);

@@ -146,8 +146,9 @@ struct StandinOutlineValue {
   // the list of StandinArrowHeadKinds; 0: none).
   int StartArrow = 0, EndArrow = 0;
   // A setting of the host's that changes nothing drawn here, kept and
-  // saved (IHostOutline::SetFlag27).
+  // saved (IHostOutline::SetFlag27, SetFlag29).
   int Flag27 = -1;
+  int Flag29 = 0;
   bool operator==(const StandinOutlineValue&) const = default;
 };
 
@@ -238,6 +239,8 @@ class StandinOutline : public IHostOutline, public std::enable_shared_from_this<
   void SetStyle(const HostOutlineStyleRef& style) override;
   void SetFlag27(int value) override;
   int Flag27() override { return Read().Flag27; }
+  void SetFlag29(int value) override;
+  int Flag29() override { return Read().Flag29; }
 
  private:
   std::shared_ptr<StandinDocument> Document() const;

@@ -663,6 +663,7 @@ class Writer {
   void Arrows(pugi::xml_node n, const StandinShapeState& s) {
     const StandinOutlineValue& o = s.Outline;
     if (o.Flag27 != StandinOutlineValue{}.Flag27) Z(n, "outline-flag27", std::to_string(o.Flag27));
+    if (o.Flag29 != StandinOutlineValue{}.Flag29) Z(n, "outline-flag29", std::to_string(o.Flag29));
     if (!o.Visible) return;
     if (o.StartArrow > 0) {
       Z(n, "start-arrow", std::to_string(o.StartArrow));

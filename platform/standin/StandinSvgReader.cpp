@@ -2730,10 +2730,14 @@ class Reader {
     };
     s.Outline.StartArrow = arrow("start-arrow");
     s.Outline.EndArrow = arrow("end-arrow");
-    if (const char* flag = Z(n, "outline-flag27")) {
-      const double v = ParseNumber(flag, "outline setting");
-      if (v == std::floor(v) && std::abs(v) <= 1e6) s.Outline.Flag27 = static_cast<int>(v);
-    }
+    const auto setting = [&](const char* name, int& value) {
+      if (const char* flag = Z(n, name)) {
+        const double v = ParseNumber(flag, "outline setting");
+        if (v == std::floor(v) && std::abs(v) <= 1e6) value = static_cast<int>(v);
+      }
+    };
+    setting("outline-flag27", s.Outline.Flag27);
+    setting("outline-flag29", s.Outline.Flag29);
     const char* selected = Z(n, "selected-nodes");
     if (!selected || s.Type != HostShapeKind::Curve) return;
     std::vector<NodeData*> nodes;

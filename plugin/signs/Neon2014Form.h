@@ -1,8 +1,10 @@
 #pragma once
-// The neon tool's work on tubes: the parameter set every neon operation
-// reads, how tubes are known in the document, dividing tubes into pieces
-// the glass allows, supports and doublebacks, and the tube editing tools
-// (dark segments, connecting, converting, selecting by colour, measuring).
+// The neon tool (tool 12): its window, the parameter set every neon
+// operation reads, how tubes are known in the document, the layouts (tubes
+// laid into letters, letters filled with straight tubes), dividing tubes
+// into pieces the glass allows, supports and doublebacks, and the tube
+// editing tools (dark segments, connecting, converting, selecting by
+// colour, measuring).
 //
 // A tube is a curve shape named "zelk12" (any name of at least 6
 // characters starting so); a converted tube is named "zelkDONE". Every
@@ -11,11 +13,14 @@
 // failure ends an operation with "Unable to proceed." and the host's
 // reason; what was done until then stays, in the one undo step.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/host/HostTypes.h"
+#include "platform/ui/Forms.h"
 #include "plugin/cad/Fillet2014Records.h"
+#include "plugin/core/ZelkNumericEditSpin.h"
 
 namespace zelk {
 
@@ -105,6 +110,122 @@ void ConnectTubes();
 void ConvertTubesToCurves();
 void SelectTubesByColor();
 void ShowTubeParameters();
+
+// Lays tubes into every selected curve: TubeCount div 2 rings inside the
+// outline (the first at Clearence, or a copy of the outline when it is 0,
+// each further one TubeDistance inside the one before, until a contour
+// vanishes) and, for an odd count, the centre line of the region inside
+// the innermost ring. Every tube is styled as the parameters say, then
+// rounded, divided and marked with doublebacks when asked. Shapes that
+// are no curves leave the selection and get nothing. One undo step
+// "VELMO"; a host failure that is not one tube's own takes the run back
+// and is told ("Unable to proceed." and why).
+void BuildNeonTubes();
+// Fills every selected shape with straight tubes TubeDistance apart (at
+// least 1 mm, which stays in the parameters) at angle degrees, clipped to
+// the shape or to its Clearence inset. The fill consumes copies: the
+// selected shapes stay. A host failure takes the whole run back: "Bad
+// parameters." and the host's reason.
+void BuildNeonFill(double angle);
+
+// The diameters of nnTubeD's items, millimetres.
+inline constexpr int kNeonTubeDiameters[9] = {8, 9, 10, 12, 13, 15, 18, 20, 22};
+// The glass colours of nnColor's items 1..17 (item 0 keeps the host's).
+struct TNeonGlassColor {
+  const char* Name;
+  uint8_t R, G, B;
+};
+extern const TNeonGlassColor kNeonGlassColors[18];
+
+// The neon window: a tool window made once and kept. Its "Neon" page lays
+// tubes out ("Apply"), its "Tools" page runs the tube tools, its "Options"
+// page holds the production settings.
+class TNeon2014Fm : public TForm {
+  ZELK_COMPONENT(TNeon2014Fm, TForm)
+ public:
+  explicit TNeon2014Fm(TComponent* owner = nullptr);
+
+  TPageControl* PageControl1;
+  TTabSheet* TabSheet1;  // "Neon"
+  TComboBox* NeonMethodCB;
+  TLabel* Label1;
+  TComboBox* nnColor;
+  TLabel* Label2;
+  TComboBox* nnTubeD;
+  TLabel* Label3;
+  TZelkSpinEdit* nnClearence;
+  TLabel* Label4;
+  TZelkSpinEdit* nnTubeCount;
+  TLabel* Label5;
+  TZelkSpinEdit* nnTubeDistance;
+  TLabel* Label6;
+  TZelkSpinEdit* nnTubeAngle;
+  TBitBtn* ButtonPickAngle;
+  TCheckBox* nnCreateBack;
+  TCheckBox* nnRoundCorner;
+  TCheckBox* nnAutoSeparate;
+  TButton* ButtonAssignShape;
+  TTabSheet* TabSheet2;  // "Tools"
+  TGroupBox* GroupBox1;
+  TButton* Button1;  // "Fillet curve"
+  TButton* Button2;  // the tube tools, their command in the tag (3..12)
+  TButton* Button3;
+  TButton* Button4;
+  TButton* Button5;
+  TButton* Button6;
+  TButton* Button7;
+  TButton* Button8;
+  TButton* Button9;
+  TButton* Button10;
+  TButton* Button11;
+  TTabSheet* TabSheet3;  // "Options"
+  TLabel* Label7;
+  TZelkSpinEdit* nnBackLen;
+  TLabel* Label8;
+  TZelkSpinEdit* nnTubeSepLen;
+  TLabel* Label9;
+  TZelkSpinEdit* nnThreshAngle;
+  TLabel* Label10;
+  TZelkSpinEdit* nnSupportDistance;
+  TLabel* Label11;
+  TZelkSpinEdit* nnTubeMaxLen;
+  TLabel* Label12;
+  TZelkSpinEdit* nnTubeMinLen;
+  TLabel* Label13;
+  TZelkSpinEdit* nnTubeSupportD;
+  TLabel* Label14;
+  TZelkSpinEdit* nnTubeRoundD;
+  TLabel* Label15;
+  TComboBox* enUnits;
+  TButton* ButtonClose;
+  TImageList* ButtonsImageList;
+  TImageList* nnColorImageList;
+  TImageList* NeonMethodCBImageList;
+
+  void FormCreate(TObject* sender);
+  void FormKeyPress(TObject* sender, char32_t& key);
+  void ButtonAssignShapeClick(TObject* sender);
+  void Button1Click(TObject* sender);
+  void Button2Click(TObject* sender);
+  void ButtonPickAngleClick(TObject* sender);
+  void ButtonCloseClick(TObject* sender);
+  void enUnitsChange(TObject* sender);
+  void NeonMethodCBChange(TObject* sender);
+  void NeonMethodCBDrawItem(TWinControl* control, int index, Bitmap& item, TOwnerDrawState state);
+};
+
+// The launcher of tool 12: the neon window, made on the first launch and
+// kept; every launch restores its values, shows the "Neon" page and shows
+// it.
+void RunNeon();
+// The neon window, or null before the first launch.
+TNeon2014Fm* NeonWindow();
+// Copies the window's values into NeonParameters.
+void ReadNeonParameters();
+// Runs one neon command: 3..12 (by the number's low byte) the tube tools
+// directly; any other number the layout of that method (0 "Neon", 1
+// "Contour neon", 2 "Neon fill") in the "Wait..." window.
+void RunNeonCommand(int number);
 
 // Shared by the neon units.
 // An error box with the translated text.

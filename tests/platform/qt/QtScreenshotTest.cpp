@@ -34,8 +34,8 @@
 #include "platform/qt/QtDocumentWindow.h"
 #include "platform/standin/StandinDocument.h"
 #include "platform/standin/StandinHost.h"
-#include "plugin/centerline/CenterLine2014Form.h"
 #include "platform/standin/StandinShape.h"
+#include "plugin/centerline/CenterLine2014Form.h"
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/Options.h"
 #include "plugin/core/ShapesClassForm.h"
@@ -43,6 +43,7 @@
 #include "plugin/core/ZelkMainForm.h"
 #include "plugin/library/Exports.h"
 #include "plugin/measure/Search2018WaitForm.h"
+#include "plugin/signs/Neon2014WaitForm.h"
 #include "support/FontCacheRelease.h"
 #include "support/TempRoot.h"
 #include "support/VersionResource.h"
@@ -134,6 +135,8 @@ const Shot kShots[] = {
     {56, {}, "", "doorpanels"},
     {32, {}, "", "edgeroll"},
     {37, {}, "", "eyelets"},
+    {12, {}, "", "neon"},
+    {12, {}, "set NeonMethodCB #2; set nnColor #17; set enUnits Inch", "neon-fill-inch"},
     {52, {}, "", "routeoptimizer", "O,D,A"},
     {52, {}, "set FBestDirection Nearest;click ButtonApply", "routeoptimizer-route", "O,D,A"},
     {16, 22, "", "nodeextension", "O"},
@@ -437,6 +440,29 @@ TEST_F(QtWaitWindows, CenterLineWaitWindow) {
     form.Close();
   }
   FinalizeTranslate();
+}
+
+// The neon layouts' wait window, shown without a layout to run, at both
+// form scales.
+TEST_F(QtWaitWindows, NeonWaitWindow) {
+  for (int scale : {100, 200}) {
+    test::TempRoot root;
+    IniWriteInteger(FormSettingsFile("TZelkMainFm"), "Position", "FormScaleFactor", scale);
+    InitializeTranslate();
+    {
+      TNeon2014WaitFm form;
+      ScaleFormToFactor(&form);
+      form.ProcedureIndex = -1;
+      form.Show();
+      QWidget* win = Ui().WidgetOf(&form);
+      ASSERT_NE(win, nullptr);
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(win));
+      EXPECT_EQ(form.Caption(), "Zelk 6 - Neon");
+      test::Screenshot(win, "neon-wait-" + std::to_string(scale));
+      form.Close();
+    }
+    FinalizeTranslate();
+  }
 }
 
 // The search's progress window is scaled like the dialogs.

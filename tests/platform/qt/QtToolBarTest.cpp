@@ -78,7 +78,7 @@ TEST_F(QtToolBar, ArrowMenuRunsAToolAndTheButtonKeepsIt) {
   // answers with a box.
   test::WhenPopup([&](QWidget* popup) {
     test::Screenshot(popup, "toolbar-menu");
-    ClickMenuItem(popup, "Neon");
+    ClickMenuItem(popup, "LED");
   });
   test::WhenModal<QMessageBox>([&](QMessageBox* box) {
     seen << box->windowTitle() + ": " + box->text();
@@ -86,10 +86,10 @@ TEST_F(QtToolBar, ArrowMenuRunsAToolAndTheButtonKeepsIt) {
   });
   ClickArrow(button);
   QTRY_COMPARE(seen.size(), 1);
-  EXPECT_EQ(seen[0], "Zelk 6: Neon: not available in this build.");
-  EXPECT_EQ(bar->ToolButtons[3]->Tag(), 12);
-  EXPECT_EQ(bar->ToolButtons[3]->ImageIndex(), 12);
-  EXPECT_TRUE(button->toolTip().contains("Neon"));
+  EXPECT_EQ(seen[0], "Zelk 6: LED: not available in this build.");
+  EXPECT_EQ(bar->ToolButtons[3]->Tag(), 11);
+  EXPECT_EQ(bar->ToolButtons[3]->ImageIndex(), 11);
+  EXPECT_TRUE(button->toolTip().contains("LED"));
 
   // The face runs the button's tool again.
   test::WhenModal<QMessageBox>([&](QMessageBox* box) {
@@ -98,7 +98,7 @@ TEST_F(QtToolBar, ArrowMenuRunsAToolAndTheButtonKeepsIt) {
   });
   QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
   ASSERT_EQ(seen.size(), 2);
-  EXPECT_EQ(seen[1], "Neon: not available in this build.");
+  EXPECT_EQ(seen[1], "LED: not available in this build.");
 }
 
 // Every tool has a picture of its own, drawn for the normal and the doubled

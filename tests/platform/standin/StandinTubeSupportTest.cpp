@@ -128,13 +128,18 @@ TEST_F(StandinTubeSupportTest, OutlinesAreCopiedStyledAndKeepSettingTwentySeven)
   HostSetOutlineStyle(HostShapeOutline(b), HostOutlineStylesItem(styles, 0));
 
   HostOutlineFlag27(HostShapeOutline(b), 0);
+  HostOutlineFlag29(HostShapeOutline(b), 1);
   EXPECT_EQ(HostShapeOutline(b)->Flag27(), 0);
   EXPECT_EQ(HostShapeOutline(a)->Flag27(), -1);
+  EXPECT_EQ(HostShapeOutline(b)->Flag29(), 1);
+  EXPECT_EQ(HostShapeOutline(a)->Flag29(), 0);
   const auto again = ParseSvgDocument(SvgDocumentText(*doc_), "again.svg");
   const auto shapes = again->TopLevelShapes();
   ASSERT_EQ(shapes.size(), 2u);
   EXPECT_EQ(shapes[0]->State().Outline.Flag27, -1);
   EXPECT_EQ(shapes[1]->State().Outline.Flag27, 0);
+  EXPECT_EQ(shapes[0]->State().Outline.Flag29, 0);
+  EXPECT_EQ(shapes[1]->State().Outline.Flag29, 1);
 }
 
 TEST_F(StandinTubeSupportTest, NodesGoAtLengthsAlongSubPathsAndSegmentsAreFoundAndMeasured) {
