@@ -324,10 +324,10 @@ void CreateManualBridges(const TBridgeSettings& s, TForm*) {
 }  // namespace bridges
 
 TBridgeFm::TBridgeFm(TComponent* owner) : TForm(owner) {
-  SetDialogFrame(*this, {.name = "BridgeFm", .caption = kZelkCaption, .clientWidth = 260, .clientHeight = 338});
-  constexpr int kField = 150, kFieldWidth = 90, kLabelWidth = 136;
+  SetDialogFrame(*this, {.name = "BridgeFm", .caption = kZelkCaption, .clientWidth = 300, .clientHeight = 338});
+  constexpr int kField = 190, kFieldWidth = 86, kLabelWidth = 176;
 
-  GroupBox1 = MakeGroupBox(this, this, "GroupBox1", "Bridge", 8, 8, 244, 106);
+  GroupBox1 = MakeGroupBox(this, this, "GroupBox1", "Bridge", 8, 8, 284, 106);
   Label1 = MakeRowLabel(this, GroupBox1, "Label1", "Bridge length", 10, 20, kLabelWidth);
   B1 = MakeSpinEdit(this, GroupBox1, "B1", kField, 20, vtFloat, 2, 0.1, 1000, 3, true, kFieldWidth);
   Label2 = MakeRowLabel(this, GroupBox1, "Label2", "Stroke length", 10, 48, kLabelWidth);
@@ -335,7 +335,7 @@ TBridgeFm::TBridgeFm(TComponent* owner) : TForm(owner) {
   Label3 = MakeRowLabel(this, GroupBox1, "Label3", "Between strokes", 10, 76, kLabelWidth);
   B3 = MakeSpinEdit(this, GroupBox1, "B3", kField, 76, vtFloat, 2, 0.01, 1000, 1, true, kFieldWidth);
 
-  GroupBox2 = MakeGroupBox(this, this, "GroupBox2", "Auto", 8, 120, 244, 150);
+  GroupBox2 = MakeGroupBox(this, this, "GroupBox2", "Auto", 8, 120, 284, 150);
   Label4 = MakeRowLabel(this, GroupBox2, "Label4", "Min. path length", 10, 20, kLabelWidth);
   ABLen = MakeSpinEdit(this, GroupBox2, "ABLen", kField, 20, vtFloat, 2, 0, 100000, 10, true, kFieldWidth);
   Method1 = MakeCheckBox(this, GroupBox2, "Method1", "Distance between bridges", 10, 50, true, kLabelWidth);
@@ -348,7 +348,7 @@ TBridgeFm::TBridgeFm(TComponent* owner) : TForm(owner) {
   Label5 = MakeRowLabel(this, this, "Label5", "Units", 18, 276, kLabelWidth);
   NUnits = MakeComboBox(this, this, "NUnits", kField + 8, 276, kFieldWidth, {"mm", "inch"}, 0);
   NUnits->Style = TComboBoxStyle::csDropDownList;
-  MakeButtonRow(this, this, 96, 306, {{ButtonAuto, "ButtonAuto", "Auto"}, {ButtonManual, "ButtonManual", "Manual"}});
+  MakeButtonRow(this, this, 136, 306, {{ButtonAuto, "ButtonAuto", "Auto"}, {ButtonManual, "ButtonManual", "Manual"}});
 
   ButtonAuto->OnClick = [this](TObject* s) { ButtonAutoClick(s); };
   ButtonManual->OnClick = [this](TObject* s) { ButtonManualClick(s); };
