@@ -1,9 +1,11 @@
 #include "plugin/cad/ConnectOpenedPathsEngine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace zelk::connect_paths {
 
@@ -24,38 +26,77 @@ void MoveChainEnds(int attachCase, const TStartEnd& e, double& sx, double& sy, d
   }
 }
 
-// The ends of the free sub-paths in square cells as wide as the tolerance:
-// an end nearer than the tolerance to a point lies in the point's cell or
-// one of the eight around it.
+// The ends of the free sub-paths in square cells four tolerances wide: an
+// end nearer than the tolerance to a point lies in one of the cells that
+// the square of the tolerance round the point meets, most often one or two.
+// The ends are kept sorted by cell in one array, each cell a run of it
+// found through an open-addressing table, so that a look-up touches little
+// memory even with hundreds of thousands of ends. Cells of different
+// places that share a key only add candidates, which the caller measures.
 class EndGrid {
  public:
-  explicit EndGrid(double cell) : cell_(cell) {}
-
-  void Add(int index, double x, double y) { cells_[Key(Cell(x), Cell(y))].push_back(index); }
+  EndGrid(double tolerance, const std::vector<TStartEnd>& ends, const std::vector<bool>& free)
+      : reach_(tolerance), cell_(4 * tolerance) {
+    std::vector<std::pair<uint64_t, int>> sorted;
+    sorted.reserve(2 * ends.size());
+    for (size_t j = 0; j < ends.size(); ++j) {
+      if (!free[j]) continue;
+      sorted.emplace_back(Key(Cell(ends[j].x1), Cell(ends[j].y1)), static_cast<int>(j));
+      sorted.emplace_back(Key(Cell(ends[j].x2), Cell(ends[j].y2)), static_cast<int>(j));
+    }
+    std::sort(sorted.begin(), sorted.end());
+    size_t cells = 0;
+    for (size_t k = 0; k < sorted.size(); ++k)
+      if (k == 0 || sorted[k].first != sorted[k - 1].first) ++cells;
+    size_t size = 16;
+    while (size < 2 * cells) size *= 2;
+    mask_ = size - 1;
+    slots_.assign(size, {});
+    entries_.reserve(sorted.size());
+    for (size_t k = 0; k < sorted.size(); ++k) {
+      if (k == 0 || sorted[k].first != sorted[k - 1].first) {
+        size_t at = Slot(sorted[k].first);
+        while (slots_[at].used) at = (at + 1) & mask_;
+        slots_[at] = {sorted[k].first, static_cast<uint32_t>(runs_.size()), true};
+        runs_.push_back({static_cast<uint32_t>(k), 0});
+      }
+      ++runs_.back().live;
+      entries_.push_back(sorted[k].second);
+    }
+  }
 
   // Calls f for the sub-paths with an end near (x, y), a sub-path once for
   // each of its ends there; forgets those that are no longer free.
   template <class F>
   void Near(double x, double y, const std::vector<bool>& free, F&& f) {
-    const int64_t cx = Cell(x), cy = Cell(y);
-    for (int64_t dx = -1; dx <= 1; ++dx)
-      for (int64_t dy = -1; dy <= 1; ++dy) {
-        auto found = cells_.find(Key(cx + dx, cy + dy));
-        if (found == cells_.end()) continue;
-        std::vector<int>& list = found->second;
-        for (size_t k = 0; k < list.size();) {
-          if (!free[static_cast<size_t>(list[k])]) {
-            list[k] = list.back();
-            list.pop_back();
+    const int64_t x1 = Cell(x - reach_), x2 = Cell(x + reach_), y1 = Cell(y - reach_), y2 = Cell(y + reach_);
+    for (int64_t cx = x1; cx <= x2; ++cx)
+      for (int64_t cy = y1; cy <= y2; ++cy) {
+        Run* run = Find(Key(cx, cy));
+        if (!run) continue;
+        for (uint32_t k = run->start; k < run->start + run->live;) {
+          const int j = entries_[k];
+          if (!free[static_cast<size_t>(j)]) {
+            entries_[k] = entries_[run->start + run->live - 1];
+            --run->live;
             continue;
           }
-          f(list[k]);
+          f(j);
           ++k;
         }
       }
   }
 
  private:
+  struct Run {
+    uint32_t start, live;  // the cell's ends: entries_[start, start + live)
+  };
+  struct SlotEntry {
+    uint64_t key = 0;
+    uint32_t run = 0;
+    bool used = false;
+  };
+
   int64_t Cell(double v) const {
     double c = std::floor(v / cell_);
     // Ends far beyond any drawing (or not numbers) share the outermost
@@ -68,9 +109,25 @@ class EndGrid {
   static uint64_t Key(int64_t x, int64_t y) {
     return static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ (static_cast<uint64_t>(y) + 0x632BE59BD9B4E019ull);
   }
+  size_t Slot(uint64_t key) const {
+    key ^= key >> 31;
+    key *= 0xBF58476D1CE4E5B9ull;
+    key ^= key >> 29;
+    return static_cast<size_t>(key) & mask_;
+  }
+  Run* Find(uint64_t key) {
+    for (size_t at = Slot(key);; at = (at + 1) & mask_) {
+      if (!slots_[at].used) return nullptr;
+      if (slots_[at].key == key) return &runs_[slots_[at].run];
+    }
+  }
 
+  double reach_;
   double cell_;
-  std::unordered_map<uint64_t, std::vector<int>> cells_;
+  size_t mask_ = 0;
+  std::vector<SlotEntry> slots_;
+  std::vector<Run> runs_;
+  std::vector<int> entries_;
 };
 
 }  // namespace
@@ -91,13 +148,8 @@ std::vector<TChain> ChainOpenPaths(const std::vector<TStartEnd>& ends, const std
   const int n = static_cast<int>(ends.size());
   const double tol2 = tolerance * tolerance;
   const bool search = tol2 > 0 && std::isfinite(tol2);
-  EndGrid grid(search ? tolerance : 1);
-  if (search)
-    for (int j = 0; j < n; ++j)
-      if (free[static_cast<size_t>(j)]) {
-        grid.Add(j, ends[static_cast<size_t>(j)].x1, ends[static_cast<size_t>(j)].y1);
-        grid.Add(j, ends[static_cast<size_t>(j)].x2, ends[static_cast<size_t>(j)].y2);
-      }
+  static const std::vector<TStartEnd> kNoEnds;
+  EndGrid grid(search ? tolerance : 1, search ? ends : kNoEnds, free);
   std::vector<TChain> chains;
   for (int i = 0; i < n; ++i) {
     if (!free[static_cast<size_t>(i)]) continue;
