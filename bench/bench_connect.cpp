@@ -4,7 +4,7 @@
 // same chains (checked in each run; the counter same is 1).
 //
 //   BM_ChainOpenPaths/grid   the search as the tool runs it: the ends in a
-//                            grid as wide as the tolerance
+//                            grid of cells four tolerances wide
 //   BM_ChainOpenPaths/plain  every free sub-path tried in every pass
 //       The job: an imported drawing of outlines that arrived as loose
 //       lines: squares of 10 mm, each as four lines in random directions
