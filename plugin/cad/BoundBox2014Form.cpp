@@ -15,6 +15,7 @@
 #include "platform/ui/FormBuilders.h"
 #include "plugin/core/GeometryRoutines.h"
 #include "plugin/core/HostConnection.h"
+#include "plugin/core/HostRoutines.h"
 #include "plugin/core/HostScopes.h"
 #include "plugin/core/Options.h"
 #include "plugin/core/Translate.h"
@@ -183,11 +184,10 @@ void CreateCarriers(const TBoundBoxParams& p) {
     CommandGroupScope step(doc, "BoundBox", GroupEnd::UndoIfFailed);
     OptimizationScope optimize(HostApp);
 
-    const HostShapesRef shapes = HostShapeShapes(HostSelectionShape(HostApp));
     std::vector<carrier::TDRect> r;
-    for (int i = 1, count = HostShapesCount(shapes); i <= count; ++i) {
+    for (const HostShapeRef& shape : ListShapes(HostShapeShapes(HostSelectionShape(HostApp)))) {
       carrier::TDRect e;
-      e.shape = HostShapesItem(shapes, i);
+      e.shape = shape;
       e.x1 = HostBoxLeft(e.shape) - p.GapLeft;
       e.x2 = HostBoxRight(e.shape) + p.GapRight;
       e.y1 = HostBoxBottom(e.shape) - p.GapBottom;

@@ -17,6 +17,7 @@
 #include "platform/host/HostView.h"
 #include "platform/ui/FormBuilders.h"
 #include "plugin/core/HostConnection.h"
+#include "plugin/core/HostRoutines.h"
 #include "plugin/core/HostScopes.h"
 #include "plugin/core/Options.h"
 #include "plugin/core/SegmentRoutines.h"
@@ -270,9 +271,7 @@ void CreateAutoBridges(const TBridgeSettings& s, TForm*) {
   GetHostState(state);
   if (state.DocumentCount <= 0) return;
   RunOrReport([&] {
-    const HostShapesRef shapes = HostShapeShapes(HostSelectionShape(HostApp));
-    std::vector<HostShapeRef> listed;
-    for (int i = 1, count = HostShapesCount(shapes); i <= count; ++i) listed.push_back(HostShapesItem(shapes, i));
+    const std::vector<HostShapeRef> listed = ListShapes(HostShapeShapes(HostSelectionShape(HostApp)));
     for (const HostShapeRef& shape : listed)
       if (HostShapeType(shape) != HostShapeKind::Curve) {
         ZelkMessageBox(TranslateText("Ungroup and convert to curves all shapes before processing.") + "\n" +

@@ -196,10 +196,7 @@ void ConnectOpenedPaths(double tolerance, const std::function<void(int)>& progre
     ConvertSelectionToCurves(false);
     const HostShapeRef selection = HostSelectionShape(HostApp);
     HostShapeOp45(selection);
-    const HostShapesRef shapes = HostShapeShapes(selection);
-    std::vector<HostShapeRef> listed;
-    for (int i = 1, count = HostShapesCount(shapes); i <= count; ++i) listed.push_back(HostShapesItem(shapes, i));
-    for (const HostShapeRef& shape : listed)
+    for (const HostShapeRef& shape : ListShapes(HostShapeShapes(selection)))
       if (HostShapeType(shape) == HostShapeKind::Curve) ConnectShape(shape, doc, tolerance, progress);
   });
   if (selected) RunOrReport([] { HostRefreshView(HostActiveView(HostApp)); });

@@ -12,6 +12,7 @@
 #include "platform/host/HostShapes.h"
 #include "platform/ui/FormBuilders.h"
 #include "plugin/core/HostConnection.h"
+#include "plugin/core/HostRoutines.h"
 #include "plugin/core/HostScopes.h"
 #include "plugin/core/Options.h"
 #include "plugin/core/Translate.h"
@@ -67,10 +68,7 @@ int ReduceSelectedNodes(double tolerance) {
     // The tolerance is in millimetres: the host takes it in the document's
     // unit.
     DocumentUnitScope mm(doc);
-    const HostShapesRef shapes = HostShapeShapes(HostSelectionShape(HostApp));
-    std::vector<HostShapeRef> listed;
-    for (int i = 1, count = HostShapesCount(shapes); i <= count; ++i) listed.push_back(HostShapesItem(shapes, i));
-    for (const HostShapeRef& shape : listed) {
+    for (const HostShapeRef& shape : ListShapes(HostShapeShapes(HostSelectionShape(HostApp)))) {
       if (HostShapeType(shape) != HostShapeKind::Curve) {
         ++lost;
         continue;
