@@ -155,10 +155,7 @@ void SmartDivide() {
     ConvertSelectionToCurves(false);
     const HostShapeRef selection = HostSelectionShape(HostApp);
     HostShapeOp45(selection);
-    const HostShapesRef shapes = HostShapeShapes(selection);
-    std::vector<HostShapeRef> listed;
-    for (int i = 1; i <= HostShapesCount(shapes); ++i) listed.push_back(HostShapesItem(shapes, i));
-    for (const HostShapeRef& shape : listed)
+    for (const HostShapeRef& shape : ListShapes(HostShapeShapes(selection)))
       if (HostShapeType(shape) == HostShapeKind::Curve) DivideShape(shape, doc, choice);
   });
   RunOrReport([] { HostRefreshView(HostActiveView(HostApp)); });

@@ -137,6 +137,12 @@ TCurveConversion ConvertSelectionToCurves(bool useOwnGroup) {
   return conversion;
 }
 
+std::vector<HostShapeRef> ListShapes(const HostShapesRef& shapes) {
+  std::vector<HostShapeRef> listed;
+  for (int i = 1, count = HostShapesCount(shapes); i <= count; ++i) listed.push_back(HostShapesItem(shapes, i));
+  return listed;
+}
+
 void SelectInListedOrder(const std::vector<HostShapeRef>& shapes) {
   for (auto s = shapes.rbegin(); s != shapes.rend(); ++s) {
     try {

@@ -35,6 +35,11 @@ struct TCurveConversion {
 // and counted in NotConverted.
 TCurveConversion ConvertSelectionToCurves(bool useOwnGroup);
 
+// The shapes of a host collection, items 1 to its count, read once: a tool
+// that changes the document while it goes through them keeps this list.
+//   for (const HostShapeRef& shape : ListShapes(HostShapeShapes(HostSelectionShape(HostApp))))
+std::vector<HostShapeRef> ListShapes(const HostShapesRef& shapes);
+
 // Adds the shapes to the selection so that it lists them in the given
 // order (the host lists the shape selected last first): a selection read
 // as items 1 to n and selected back this way is as it was. A shape that no

@@ -8,8 +8,12 @@
 
 #include "plugin/library/ToolTable.h"
 
+#include "plugin/cad/BoundBox2014Form.h"
+#include "plugin/cad/BridgeForm.h"
 #include "plugin/cad/CAD2014WaitForm.h"
+#include "plugin/cad/ConnectOpenedPaths2014Form.h"
 #include "plugin/cad/Fillet2014Form.h"
+#include "plugin/cad/ReduceNodes2014Form.h"
 #include "plugin/cad/RouteOptimizerForm.h"
 #include "plugin/cad/SmartDivide2014Form.h"
 #include "plugin/centerline/CenterLine2014Form.h"
@@ -78,7 +82,7 @@ constexpr ToolTable kTools = {{
     /* 15 */ {.caption = "Smart divider", .launch = [](int32_t) { RunSmartDivider(); }},
     /* 16 */
     {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true, .launch = [](int32_t arg) { RunCADTools(arg); }},
-    /* 17 */ {.caption = "Connect open paths"},  // RunConnectOpenPaths
+    /* 17 */ {.caption = "Connect open paths", .launch = [](int32_t) { RunConnectOpenPaths(); }},
     /* 18 */ {.caption = "Fillet curve", .warnsOnScale = true, .launch = [](int32_t) { RunFilletCurve(); }},
     /* 19 */
     {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true, .launch = [](int32_t arg) { RunCADTools(arg); }},
@@ -91,8 +95,8 @@ constexpr ToolTable kTools = {{
     /* 26 */ {.caption = "Create grid", .warnsOnScale = true, .launch = [](int32_t) { RunCreateGrid(); }},
     /* 27 */
     {.caption = "Create simple cropmarks", .warnsOnScale = true, .launch = [](int32_t) { RunCreateSimpleCropmarks(); }},
-    /* 28 */ {.caption = "Reduce nodes"},  // RunReduceNodes
-                                           /* 29 */
+    /* 28 */ {.caption = "Reduce nodes", .launch = [](int32_t) { RunReduceNodes(); }},
+    /* 29 */
     {.caption = "CAD tools", .takesArg = true, .warnsOnScale = true, .launch = [](int32_t arg) { RunCADTools(arg); }},
     /* 30 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true, .launch = RunSearch},
     /* 31 */ {.caption = "Effects", .takesArg = true, .warnsOnScale = true, .launch = RunEffects},
@@ -103,7 +107,7 @@ constexpr ToolTable kTools = {{
     /* 35 */ {.caption = "Remove duplicate edges", .launch = [](int32_t) { RunRemoveDuplicateEdges(); }},
     /* 36 */ {.caption = "Slice shape", .warnsOnScale = true},  // RunSliceShape
     /* 37 */ {.caption = "Eyelets", .warnsOnScale = true, .launch = [](int32_t) { RunEyelets(); }},
-    /* 38 */ {.caption = "Create carrier", .warnsOnScale = true},  // RunCreateCarrier
+    /* 38 */ {.caption = "Create carrier", .warnsOnScale = true, .launch = [](int32_t) { RunCreateCarrier(); }},
     /* 39 */ {.caption = "Align", .warnsOnScale = true, .launch = [](int32_t) { RunAlign(); }},
     /* 40 */ {.caption = "Search", .takesArg = true, .warnsOnScale = true, .launch = RunSearch},
     /* 41 */ {.caption = "Set size", .warnsOnScale = true, .launch = [](int32_t) { RunSetSize(); }},
@@ -118,7 +122,7 @@ constexpr ToolTable kTools = {{
     /* 46 */ {.caption = "DXF export", .warnsOnScale = true, .launch = [](int32_t) { RunDXFExport(); }},
     /* 47 */ {.caption = "Replace", .warnsOnScale = true, .launch = [](int32_t) { RunReplace(); }},
     /* 48 */ {.caption = "Reference scale", .warnsOnScale = true, .launch = [](int32_t) { RunReferenceScale(); }},
-    /* 49 */ {.caption = "Create links", .warnsOnScale = true},  // RunCreateLinks
+    /* 49 */ {.caption = "Create links", .warnsOnScale = true, .launch = [](int32_t) { RunCreateLinks(); }},
     /* 50 */ {.caption = "Variables", .warnsOnScale = true, .launch = [](int32_t) { RunVariables(); }},
     /* 51 */ {.caption = "Hotwire cutting"},  // RunFoamCutting
     /* 52 */ {.caption = "Route optimizer", .launch = [](int32_t) { RunRouteOptimizer(); }},
