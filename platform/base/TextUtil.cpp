@@ -235,14 +235,20 @@ bool FollowLinks(fs::path& path, std::error_code& error) {
 
 // A character device or a FIFO takes the data as it is written. A FIFO
 // without a reader is not waited for.
-bool WriteDirect(const fs::path& path, bool fifo, std::string_view data, std::error_code& error) {
+bool WriteDirect(const fs::path& path, bool fifo, const FileContent& content, std::error_code& error) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | (fifo ? O_NONBLOCK : 0));
   if (fd < 0) {
     error = LastError();
     return false;
   }
   if (fifo) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  const bool ok = WriteAll(fd, data, error);
+  bool ok = true;
+  try {
+    content([&](std::string_view piece) { return ok = ok && WriteAll(fd, piece, error); });
+  } catch (...) {
+    ::close(fd);
+    throw;  // what made the content failed: the caller says why
+  }
   if (::close(fd) != 0 && ok) {
     error = LastError();
     return false;
@@ -301,6 +307,10 @@ int OpenTemporary(const fs::path& temp, std::error_code& error) {
 }  // namespace
 
 bool WriteFileAtomic(const std::string& nativePath, std::string_view data, std::string* reason) {
+  return WriteFileAtomic(nativePath, FileContent([data](const FilePieceWriter& put) { put(data); }), reason);
+}
+
+bool WriteFileAtomic(const std::string& nativePath, const FileContent& content, std::string* reason) {
   std::error_code error;
   const auto fail = [&](const std::string& text) {
     if (reason) *reason = text;
@@ -316,7 +326,7 @@ bool WriteFileAtomic(const std::string& nativePath, std::string_view data, std::
   if (exists) {
     if (S_ISDIR(st.st_mode)) return fail("it is a folder");
     if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) {
-      if (WriteDirect(target, S_ISFIFO(st.st_mode), data, error)) return true;
+      if (WriteDirect(target, S_ISFIFO(st.st_mode), content, error)) return true;
       return fail(error == std::errc::no_such_device_or_address ? "no program reads from it" : error.message());
     }
     if (!S_ISREG(st.st_mode)) return fail("it is not a regular file");
@@ -340,7 +350,16 @@ bool WriteFileAtomic(const std::string& nativePath, std::string_view data, std::
     ::close(fd);
     return fail(text);
   };
-  if (!WriteAll(fd, data, error)) return abandon(WriteFailure(error));
+  bool written = true;
+  try {
+    content([&](std::string_view piece) { return written = written && WriteAll(fd, piece, error); });
+  } catch (...) {
+    // What made the content failed: the old file stays, the caller says why.
+    ::unlink(temp.c_str());
+    ::close(fd);
+    throw;
+  }
+  if (!written) return abandon(WriteFailure(error));
   if (exists) {
     if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
       // Only the super-user may give a file away; others keep it as theirs.

@@ -3,6 +3,7 @@
 // marks, and safe whole-file writes.
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -53,6 +54,14 @@ std::optional<std::string> ReadBinaryFile(const std::string& nativePath);
 // folders are refused. False on failure; reason, when given, then says why
 // in a few words ("the file is read-only").
 bool WriteFileAtomic(const std::string& nativePath, std::string_view data, std::string* reason = nullptr);
+// The same for content made piece by piece while it is written, so that a
+// large file need not be held whole first: content hands each piece to the
+// writer it is given, which answers false once writing has failed (later
+// pieces are then passed over). An exception from content leaves the old
+// file as it was and goes on to the caller.
+using FilePieceWriter = std::function<bool(std::string_view)>;
+using FileContent = std::function<void(const FilePieceWriter&)>;
+bool WriteFileAtomic(const std::string& nativePath, const FileContent& content, std::string* reason = nullptr);
 
 std::vector<std::string> SplitLines(std::string_view text);
 

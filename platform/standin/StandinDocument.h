@@ -19,6 +19,7 @@
 // redo. Redoing a step brings back the selection as it was when the step
 // was taken back.
 
+#include <deque>
 #include <functional>
 #include <list>
 #include <memory>
@@ -329,7 +330,7 @@ class StandinDocument : public IHostDocument, public std::enable_shared_from_thi
   };
   struct Step {
     std::string Name;
-    std::vector<StepChange> Changes;
+    std::deque<StepChange> Changes;  // grows without moving what it holds
     std::unordered_set<const void*> Keys;
     std::shared_ptr<SelectionSet> SelectionBefore, SelectionAfter;
     long Revision = 0;

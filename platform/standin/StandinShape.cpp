@@ -67,7 +67,18 @@ void StandinShape::RecordState() {
   auto d = document_.lock();
   if (!d) throw HostError("The document of the shape has been closed.");
   Revise();
-  d->Record(this, [this] {
+  d->Record(this, [this]() -> std::function<void()> {
+    // A shape that was never placed is taken back by making it unplaced
+    // again: nothing reads the rest of a shape that is not live, and redo
+    // keeps the whole state it had. Large runs of new shapes so keep no
+    // second copy of each.
+    if (!state_.Alive && IsEmptyWeak(state_.Layer) && IsEmptyWeak(state_.Group))
+      return [self = shared_from_this()] {
+        self->state_.Alive = false;
+        self->state_.Layer.reset();
+        self->state_.Group.reset();
+        self->Revise();
+      };
     return [self = shared_from_this(), saved = state_] {
       self->state_ = saved;
       self->Revise();

@@ -803,15 +803,27 @@ std::shared_ptr<StandinDocument> ReadSvgDocument(const std::string& path) {
 
 namespace {
 
-std::string DocumentText(StandinDocument& document) {
-  pugi::xml_document xml;
+void BuildDocumentXml(StandinDocument& document, pugi::xml_document& xml) {
   pugi::xml_node decl = xml.append_child(pugi::node_declaration);
   decl.append_attribute("version") = "1.0";
   decl.append_attribute("encoding") = "UTF-8";
   Writer writer("zelk");
   writer.Document(xml.append_child("svg"), document);
+}
+
+std::string DocumentText(StandinDocument& document) {
+  pugi::xml_document xml;
+  BuildDocumentXml(document, xml);
   return svg::XmlText(xml, "  ", pugi::format_default);
 }
+
+// Hands the text over as pugixml writes it, so that a large drawing is
+// never held as one text besides its tree.
+struct PieceWriter final : pugi::xml_writer {
+  explicit PieceWriter(const FilePieceWriter& put) : put_(put) {}
+  void write(const void* data, size_t size) override { put_(std::string_view(static_cast<const char*>(data), size)); }
+  const FilePieceWriter& put_;
+};
 
 }  // namespace
 
@@ -831,9 +843,9 @@ void WriteSvgDocument(StandinDocument& document, const std::string& path) {
     throw StandinFileError("Cannot write the drawing " + Quoted(path) + ": it is " + Quoted(document.SourceFile()) +
                            ", the file the drawing was read from, which is never written (the drawing is saved as "
                            "SVG under another name).");
-  std::string text;
+  pugi::xml_document xml;
   try {
-    text = DocumentText(document);
+    BuildDocumentXml(document, xml);
   } catch (const BadFile& e) {
     throw StandinFileError("Cannot write the drawing " + Quoted(path) + ": " + e.Reason + ".");
   } catch (const std::bad_alloc&) {
@@ -843,8 +855,20 @@ void WriteSvgDocument(StandinDocument& document, const std::string& path) {
     throw StandinFileError("Cannot write the drawing " + Quoted(path) + ": " + e.what());
   }
   std::string reason;
-  if (!WriteFileAtomic(path, text, &reason))
-    throw StandinFileError("Cannot write the drawing " + Quoted(path) + ": " + reason + ".");
+  bool written = false;
+  try {
+    written = WriteFileAtomic(
+        path,
+        FileContent([&xml](const FilePieceWriter& put) {
+          PieceWriter out(put);
+          xml.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+        }),
+        &reason);
+  } catch (const std::bad_alloc&) {
+    throw StandinFileError("Cannot write the drawing " + Quoted(path) +
+                           ": there is not enough memory to write it; the file is as it was.");
+  }
+  if (!written) throw StandinFileError("Cannot write the drawing " + Quoted(path) + ": " + reason + ".");
   document.SetFileName(path);
   document.MarkSaved();
 }

@@ -130,6 +130,8 @@ std::unique_ptr<TZelkOneCurve> BuildCenterLine(const TZelkOneCurve& Curve, const
 
 TCenterLine2014Fm::TCenterLine2014Fm() {
   MakeWaitWindow(*this, "CenterLine2014Fm", Label1, Timer1, [this](TObject* s) { Timer1Timer(s); });
+  Progress.Make(*this, Label1, kCenterLineOfferStopAbove);
+  Run.Progress = [this](int64_t done, int64_t total) { return Progress.Report(done, total); };
 
   OnActivate = [this](TObject* s) { FormActivate(s); };
   OnCreate = [this](TObject* s) { FormCreate(s); };
@@ -170,7 +172,12 @@ void RunMakeCenterLinesCommand(TMakeCenterLineRun& run) {
     try {
       const HostShapeRangeRef lines = HostCreateShapeRange(HostApp);
       for (int32_t i = 0; i < shapes.ShapeCount(); ++i) {
-        ProcessMessages();
+        if (!run.Progress) {
+          ProcessMessages();
+        } else if (!run.Progress(i, shapes.ShapeCount())) {
+          run.Stopped = true;
+          break;
+        }
         // A shape whose line cannot be written gets none and is counted;
         // the others go on.
         std::string why;
@@ -192,7 +199,7 @@ void RunMakeCenterLinesCommand(TMakeCenterLineRun& run) {
         }
         if (run.FailedShapes++ == 0) run.Failure = why;
       }
-      if (HostRangeCount(lines) > 0) {
+      if (!run.Stopped && HostRangeCount(lines) > 0) {
         HostClearSelection(document);
         HostRangeSelect(lines);
       }
@@ -202,7 +209,11 @@ void RunMakeCenterLinesCommand(TMakeCenterLineRun& run) {
     mm.Restore();
     optimize.Restore();
     HostRefreshView(HostActiveView(HostApp));
-    group.Close();
+    group.Close(run.Stopped ? GroupEnd::Undo : GroupEnd::Keep);
+  }
+  if (run.Stopped) {
+    run.LinedShapes = run.CenterPaths = run.FailedShapes = 0;
+    return;
   }
   // Told once the document is back as the user had it; the lines written
   // so far stay, in the one undo step.

@@ -14,6 +14,7 @@
 
 #include "platform/ui/Forms.h"
 #include "plugin/centerline/CenterLine2014Glyph.h"
+#include "plugin/core/ZelkDialog.h"
 
 namespace zelk {
 
@@ -58,7 +59,14 @@ struct TMakeCenterLineRun {
   // could not.
   int32_t FailedShapes = 0;
   std::string Failure;
+  // Told before each shape (shapes done, shapes in all); false stops the
+  // run, which is then taken back (Stopped).
+  std::function<bool(int64_t done, int64_t total)> Progress;
+  bool Stopped = false;
 };
+
+// Runs over more shapes than this show their progress and offer Stop.
+inline constexpr int64_t kCenterLineOfferStopAbove = 200;
 
 // The tool's "Wait..." window: its activation draws the center lines of the
 // selection, and its timer then closes it.
@@ -69,6 +77,7 @@ class TCenterLine2014Fm : public TForm {
 
   TLabel* Label1;
   TTimer* Timer1;
+  TWaitProgress Progress;
 
   TMakeCenterLineRun Run;
 
@@ -86,7 +95,8 @@ void RunMakeCenterLine();
 // one undo step; the selected shapes stay as they are. A shape whose line
 // cannot be written is passed over and counted; those shapes, or a failure
 // of the run as a whole, are reported ("Unable to proceed." and why) after
-// the document is put back; the lines written so far stay.
+// the document is put back; the lines written so far stay. A run the user
+// stops writes nothing.
 void RunMakeCenterLinesCommand(TMakeCenterLineRun& run);
 
 }  // namespace zelk

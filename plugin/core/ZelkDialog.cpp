@@ -1,5 +1,6 @@
 #include "plugin/core/ZelkDialog.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "plugin/core/Options.h"
@@ -46,6 +47,31 @@ void MakeWaitWindow(TForm& form, const char* name, TLabel*& label, TTimer*& time
   label->Layout = TTextLayout::tlCenter;
   label->SetCaption("Wait...");
   timer = MakeTimer(&form, "Timer1", 10, std::move(onTimer));
+}
+
+void TWaitProgress::Make(TForm& form, TLabel* label, int64_t offerAbove) {
+  form_ = &form;
+  label_ = label;
+  offerAbove_ = offerAbove;
+  ProgressBar1 = PlaceControl<TProgressBar>(&form, &form, "ProgressBar1", 9, 50, 182, 16);
+  ButtonStop = MakeButton(&form, &form, "ButtonStop", "Stop", 62, 74);
+  ProgressBar1->SetVisible(false);
+  ButtonStop->SetVisible(false);
+  ButtonStop->OnClick = [this](TObject*) { stopped_ = true; };
+}
+
+bool TWaitProgress::Report(int64_t done, int64_t total) {
+  if (total > offerAbove_ && !ButtonStop->Visible()) {
+    label_->SetAlign(TAlign::alNone);
+    label_->SetBounds(0, 0, form_->ClientWidth(), 50);
+    form_->SetClientHeight(form_->ClientHeight() + 56);
+    ProgressBar1->SetVisible(true);
+    ButtonStop->SetVisible(true);
+  }
+  if (ButtonStop->Visible())
+    ProgressBar1->SetPosition(static_cast<int>(total > 0 ? std::min(done, total) * 100 / total : 100));
+  ProcessMessages();
+  return !stopped_;
 }
 
 TProgressBar* MakeProgressWindow(TForm& form, const char* name) {

@@ -54,6 +54,28 @@ struct WaitLabelPlace {
 void MakeWaitWindow(TForm& form, const char* name, TLabel*& label, TTimer*& timer, TNotifyEvent onTimer,
                     const WaitLabelPlace& labelPlace = {});
 
+// A wait window's bar and Stop for long runs: hidden until the first report
+// of a run of more than offerAbove steps, then shown below the window's
+// text (which keeps its height). Stop is for the run to take itself back.
+class TWaitProgress {
+ public:
+  // Made on form, below its label (a MakeWaitWindow label).
+  void Make(TForm& form, TLabel* label, int64_t offerAbove);
+  // done of total steps: moves the bar (of a long run) and lets the window
+  // answer the user; false once Stop was pressed.
+  bool Report(int64_t done, int64_t total);
+  bool Stopped() const { return stopped_; }
+
+  TProgressBar* ProgressBar1 = nullptr;
+  TButton* ButtonStop = nullptr;
+
+ private:
+  TForm* form_ = nullptr;
+  TLabel* label_ = nullptr;
+  int64_t offerAbove_ = 0;
+  bool stopped_ = false;
+};
+
 // The small progress window of a tool: the plug-in's tool-window frame with
 // a 300 x 35 client area scaled with the screen's font, and the bar across
 // it.

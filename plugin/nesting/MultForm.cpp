@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/base/NumberFormat.h"
-#include "platform/base/SystemMemory.h"
+#include "plugin/core/CopyLimits.h"
 #include "platform/host/HostApplication.h"
 #include "platform/host/HostCurve.h"
 #include "platform/host/HostDocument.h"
@@ -55,13 +55,6 @@ bool MultiplyTurns(const TMultiplyParams& p, double w, double h) {
   const double leftUpright = bw - ((w + d) * Fit(bw + d, w, d) - d);
   const double leftTurned = bw - ((h + d) * Fit(bw + d, h, d) - d);
   return leftUpright > leftTurned;
-}
-
-int64_t MultiplyMostCopies(int64_t shapes, uint64_t memoryBytes) {
-  if (memoryBytes == 0) memoryBytes = PhysicalMemoryBytes();
-  if (memoryBytes == 0) return std::numeric_limits<int64_t>::max();  // unknown: only the question guards
-  const uint64_t perCopy = static_cast<uint64_t>(std::max<int64_t>(shapes, 1)) * kMultiplyBytesPerShape;
-  return static_cast<int64_t>(std::min<uint64_t>(memoryBytes / perCopy, std::numeric_limits<int64_t>::max()));
 }
 
 TMultiplyGrid MultiplyGrid(const TMultiplyParams& p, double w, double h) {
@@ -234,7 +227,7 @@ class TMultiplyRun {
   // the user agrees, and can be stopped.
   void CheckSize(int64_t shapes) {
     const std::string count = IntToStr(grid_.Copies);
-    if (grid_.Copies > MultiplyMostCopies(shapes))
+    if (grid_.Copies > MostCopiesInMemory(shapes))
       throw std::runtime_error("The block would hold " + count + " copies, more than the memory can hold.");
     if (grid_.Copies <= kMultiplyAskAbove) return;
     if (ZelkMessageBox("The block holds " + count + " copies; making them takes long and much memory. Go on?",

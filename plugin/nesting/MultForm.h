@@ -39,13 +39,6 @@ struct TMultiplyGrid {
 // a Stop in its progress window: a hundred thousand copies take minutes
 // and hundreds of megabytes.
 inline constexpr int64_t kMultiplyAskAbove = 100000;
-// What a copy needs of the memory at the least, for each shape in it: a
-// block that cannot fit the machine's memory by this count is refused
-// before anything is made.
-inline constexpr int64_t kMultiplyBytesPerShape = 1024;
-// The most copies of a selection of `shapes` shapes that the machine's
-// memory can hold (memoryBytes 0: the machine's own).
-int64_t MultiplyMostCopies(int64_t shapes, uint64_t memoryBytes = 0);
 
 // Whether the selection (w x h) is turned by 90 degrees first: with "Fill
 // area" when turned copies are strictly more, else when the width left over

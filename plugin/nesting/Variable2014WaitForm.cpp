@@ -9,6 +9,7 @@ namespace zelk {
 
 TVariable2014WaitFm::TVariable2014WaitFm() {
   MakeWaitWindow(*this, "Variable2014WaitFm", Label1, Timer1, [this](TObject* s) { Timer1Timer(s); });
+  Progress.Make(*this, Label1, kVariableOfferStopAbove);
 
   OnActivate = [this](TObject* s) { FormActivate(s); };
   OnCloseQuery = [this](TObject* s, bool& c) { FormCloseQuery(s, c); };

@@ -3,9 +3,11 @@
 // document commands: shown modally, it runs the command when it is
 // activated and closes itself by its timer once the command returned.
 
+#include <cstdint>
 #include <functional>
 
 #include "platform/ui/Forms.h"
+#include "plugin/core/ZelkDialog.h"
 
 namespace zelk {
 
@@ -16,6 +18,9 @@ class TVariable2014WaitFm : public TForm {
 
   TLabel* Label1;
   TTimer* Timer1;
+  // Long runs show how far they are and offer Stop, which takes the run
+  // back.
+  TWaitProgress Progress;
   // Set by the timer: the window may close. Until then the user cannot
   // close it.
   bool CanClose = true;
@@ -27,5 +32,8 @@ class TVariable2014WaitFm : public TForm {
   void FormCloseQuery(TObject* sender, bool& canClose);
   void Timer1Timer(TObject* sender);
 };
+
+// Runs of more copies than this show their progress and offer Stop.
+inline constexpr int64_t kVariableOfferStopAbove = 100;
 
 }  // namespace zelk

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include "platform/host/HostTextRange.h"
 #include "platform/host/HostView.h"
 #include "platform/ui/Dialogs.h"
+#include "plugin/core/CopyLimits.h"
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/HostScopes.h"
 #include "plugin/core/Translate.h"
@@ -126,10 +129,27 @@ struct TCopy {
   double Left = 0, Bottom = 0;
 };
 
+// The user stopped the run: it is taken back.
+struct ApplyStopped {};
+// The labels cannot be made whole: the run is taken back and the reason told.
+struct ApplyRefused {
+  std::string Reason;
+};
+
+// The shapes a copy is made of, groups opened.
+int64_t ShapesIn(const HostShapeRef& shape) {
+  if (HostShapeType(shape) != HostShapeKind::Group) return 1;
+  const HostShapesRef members = HostShapeShapes(shape);
+  int64_t n = 1;
+  for (int i = 1; i <= HostShapesCount(members); ++i) n += ShapesIn(HostShapesItem(members, i));
+  return n;
+}
+
 class TApplyRun {
  public:
-  TApplyRun(const TVariableState& state, TBarcode& barcode)
-      : state_(state),
+  TApplyRun(const TVariableState& state, TBarcode& barcode, const TVariableProgress& progress)
+      : progress_(progress),
+        state_(state),
         p_(state.VariableParams),
         base_(state.CurrentVariableBase),
         barcode_(barcode),
@@ -164,10 +184,20 @@ class TApplyRun {
     DocumentUnitScope mm(doc_);
     OptimizationScope optimize(app_);
     std::string failure;
+    GroupEnd end = GroupEnd::Keep;
     try {
       MakeCopies();
       MeasureCopies();
       LayOut();
+    } catch (const ApplyStopped&) {
+      end = GroupEnd::Undo;
+    } catch (const ApplyRefused& refused) {
+      end = GroupEnd::Undo;
+      failure = refused.Reason;
+    } catch (const std::bad_alloc&) {
+      // Half a sheet of labels is no use and the memory is needed back.
+      end = GroupEnd::Undo;
+      failure = "There is not enough memory for the labels; the drawing is as it was.";
     } catch (const std::exception& e) {
       // What was made stays in the undo step; the user hears why it ends.
       failure = e.what();
@@ -181,7 +211,7 @@ class TApplyRun {
     }
     centre.Restore();
     mm.Restore();
-    group.Close();
+    group.Close(end);
     if (!failure.empty()) throw HostError(failure);
   }
 
@@ -203,7 +233,9 @@ class TApplyRun {
     std::vector<HostShapeRef> shapes;
     for (int i = 1; i <= count; ++i) shapes.push_back(HostShapesItem(templ, i));
     const int32_t copies = std::max(p_.CopyCount, 1);
+    const int64_t total = static_cast<int64_t>(base_.RowCount()) * copies;
     for (int32_t r = 0; r < base_.RowCount(); ++r) {
+      if (!progress_(static_cast<int64_t>(copies_.size()), total)) throw ApplyStopped{};
       const HostShapeRangeRef row = HostCreateShapeRange(app_);
       for (const HostShapeRef& t : shapes) {
         const HostShapeRef p = HostDuplicateShape(t, 0, 0);
@@ -213,11 +245,21 @@ class TApplyRun {
       }
       HostShapeRef copy = HostRangeGroup(row);
       copies_.push_back({copy});
+      if (r == 0) CheckMemory(ShapesIn(copy), total);
       for (int32_t c = 1; c < copies; ++c) {
         copy = HostDuplicateShape(copy, 0, 0);
         copies_.push_back({copy});
       }
     }
+    progress_(total, total);
+  }
+
+  // The first label tells how many shapes each one takes; labels beyond
+  // what the memory holds are refused before the others are made.
+  static void CheckMemory(int64_t shapesPerLabel, int64_t labels) {
+    if (labels <= MostCopiesInMemory(shapesPerLabel)) return;
+    throw ApplyRefused{"The " + IntToStr(labels) + " labels of " + IntToStr(shapesPerLabel) +
+                       " shapes each would need more memory than there is; the drawing is as it was."};
   }
 
   // --- filling one template copy ---
@@ -439,6 +481,7 @@ class TApplyRun {
     }
   }
 
+  const TVariableProgress& progress_;
   const TVariableState& state_;
   const TVariableParams& p_;
   const TVariableBase& base_;
@@ -452,13 +495,13 @@ class TApplyRun {
 
 }  // namespace
 
-void ApplyVariableData(const TVariableState& state, TBarcode& barcode) {
+void ApplyVariableData(const TVariableState& state, TBarcode& barcode, const TVariableProgress& progress) {
   THostState host;
   GetHostState(host);
   if (!host.HasDocument) return;
   HostSetOptimization(HostApp, 0);
   if (host.SelectionCount == 0) return;
-  TApplyRun run(state, barcode);
+  TApplyRun run(state, barcode, progress);
   run.FindActiveColumns();
   run.Run();
 }

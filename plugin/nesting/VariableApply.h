@@ -11,6 +11,7 @@
 //   text the user types.
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 
 #include "platform/host/HostTypes.h"
@@ -22,11 +23,16 @@ class TForm;
 struct TVariableParams;
 struct TVariableState;
 
+// Told before each row of the table is filled (copies made so far, copies
+// in all) and once at the end; false stops the run.
+using TVariableProgress = std::function<bool(int64_t made, int64_t total)>;
 // Fills and lays out the copies. Nothing happens without a selection. A
 // cell that cannot be rendered leaves its template copy as it is. When the
 // run fails on the way, what was made stays in the undo step, the unit and
-// reference point come back, and the failure passes on.
-void ApplyVariableData(const TVariableState& state, TBarcode& barcode);
+// reference point come back, and the failure passes on. A run that is
+// stopped, that the memory cannot hold (counted from the first label) or
+// that runs out of memory is taken back whole; the last two say why.
+void ApplyVariableData(const TVariableState& state, TBarcode& barcode, const TVariableProgress& progress);
 // Warns "Select shape with number" without a selection and "There is no
 // number in selection" when no selected text is a whole number.
 void NumberPages();

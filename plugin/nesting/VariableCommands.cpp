@@ -33,7 +33,10 @@ void RunVariablesCommand(TVariable2014Fm& form, int mode) {
   auto wait = std::make_unique<TVariable2014WaitFm>();
   wait->Command = [&form, mode](TVariable2014WaitFm& self) {
     switch (mode) {
-      case vcApply: ApplyVariableData(form.State, form.Barcode); break;
+      case vcApply:
+        ApplyVariableData(form.State, form.Barcode,
+                          [&self](int64_t made, int64_t total) { return self.Progress.Report(made, total); });
+        break;
       case vcNumberPages: NumberPages(); break;
       case vcFindReplace: ReplaceTextInDocument(&self); break;
       default: break;

@@ -163,7 +163,11 @@ TEST_F(StandinDocumentTest, SelectionPositionGroupingAndTransparency) {
   EXPECT_THROW(HostSetTransparency24(group, 101), HostError);
   HostUndo(Doc(), 1);  // one step takes back the group and its transparency
   EXPECT_EQ(ShapeCount(), 2);
-  EXPECT_EQ(StandinShapeOf(group)->State().TransparencyPct, 0);
+  EXPECT_FALSE(StandinShapeOf(group)->IsLive());
+  EXPECT_THROW(HostSetTransparency24(group, 20), HostError);
+  doc_->Redo(1);  // and redo brings both back
+  EXPECT_EQ(ShapeCount(), 1);
+  EXPECT_EQ(StandinShapeOf(group)->State().TransparencyPct, 10);
 }
 
 TEST_F(StandinDocumentTest, PositionsReferToTheReferencePoint) {

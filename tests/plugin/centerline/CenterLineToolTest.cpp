@@ -91,6 +91,28 @@ TEST_F(MakeCenterLineTest, WithoutALineNothingIsWrittenAndTheSelectionStays) {
   EXPECT_EQ(TakeToolSummary(), "Make center line: 1 shapes, 0 with a center line (0 paths), 1 without");
 }
 
+// The run tells its progress before each shape; a Stop takes it back
+// whole, lines written before it included.
+TEST_F(MakeCenterLineTest, AStoppedRunWritesNothing) {
+  Open(test::Drawing(kShapes));
+  Select({"bar", "ring", "open", "pair"});
+  const std::string before = Svg();
+  std::vector<int64_t> told;
+  TMakeCenterLineRun run;
+  run.Progress = [&](int64_t done, int64_t total) {
+    EXPECT_EQ(total, 4);
+    told.push_back(done);
+    return done < 2;
+  };
+  RunMakeCenterLinesCommand(run);
+  EXPECT_EQ(told, (std::vector<int64_t>{0, 1, 2}));
+  EXPECT_TRUE(run.Stopped);
+  EXPECT_EQ(run.LinedShapes, 0);
+  EXPECT_TRUE(BoxTexts().empty());
+  EXPECT_EQ(Svg(), before);
+  EXPECT_EQ(doc->CommandGroupDepth(), 0);
+}
+
 TEST_F(MakeCenterLineTest, WithoutASelectionItAsksForOne) {
   Open(test::Drawing(kShapes));
   HostClearSelection(doc);

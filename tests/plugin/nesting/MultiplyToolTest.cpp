@@ -15,6 +15,7 @@
 #include "platform/host/HostShapes.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/standin/StandinShape.h"
+#include "plugin/core/CopyLimits.h"
 #include "plugin/core/Options.h"
 #include "plugin/nesting/MultForm.h"
 #include "plugin/nesting/MultProgressForm.h"
@@ -229,7 +230,7 @@ TEST_F(MultiplyToolTest, ABlockThatHoldsNoCopyChangesNothingButTheStep) {
 // A block is counted before anything is made: one beyond the memory is
 // refused, a large one asks first and its Stop takes the run back.
 TEST_F(MultiplyToolTest, LargeBlocksAreCountedFirstAskedForAndCanBeStopped) {
-  EXPECT_EQ(MultiplyMostCopies(4, 4096 * 1000), 1000);
+  EXPECT_EQ(MostCopiesInMemory(4, 4096 * 1000), 1000);
   // A 10 x 10 m block of 20 x 30 mm labels holds 500 x 333 copies.
   Open(test::Drawing(R"(<rect x="10" y="50" width="20" height="30" zelk:name="Label"/>)"));
   const std::string before = Svg();

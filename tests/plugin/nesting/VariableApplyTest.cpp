@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,7 +76,7 @@ class VariableApplyTest : public test::StandinHostFixture {
 
   void Apply(const TVariableState& state) {
     templ = OnPage(1);
-    ApplyVariableData(state, barcode);
+    ApplyVariableData(state, barcode, progress);
   }
 
   // The top-level shapes of a page, bottom first.
@@ -116,6 +117,7 @@ class VariableApplyTest : public test::StandinHostFixture {
   }
 
   TBarcode barcode;
+  TVariableProgress progress = [](int64_t, int64_t) { return true; };
   std::vector<HostShapeRef> templ;  // the shapes of page 1 before the run
 };
 
@@ -559,6 +561,60 @@ TEST_F(VariableApplyTest, AFailedLayoutSaysWhyAndKeepsWhatItMadeInOneUndoStep) {
   HostUndo(doc, 1);
   EXPECT_TRUE(Copies(1).empty());
   EXPECT_EQ(OnPage(1).size(), 1u);
+}
+
+// Long runs: the progress is told row by row; Stop, a shortage of memory
+// and a table the memory cannot hold take the whole run back, the last two
+// saying why.
+TEST_F(VariableApplyTest, AStoppedRefusedOrStarvedRunIsTakenBackWhole) {
+  Open(Pages(210, 297, 1, kCard));
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 0; i < 300; ++i) rows.push_back({"P" + IntToStr(i)});
+  const auto table = [&] {
+    TVariableState s = Table({"Name"}, rows);
+    s.AssignedShapes[0] = Named("Greeting");
+    return s;
+  };
+  Select({"Card", "Greeting"});
+  const std::string before = Svg();
+
+  std::vector<std::pair<int64_t, int64_t>> told;
+  progress = [&](int64_t made, int64_t total) {
+    told.emplace_back(made, total);
+    return made < 120;  // Stop pressed after 120 labels
+  };
+  Apply(table());
+  ASSERT_FALSE(told.empty());
+  EXPECT_EQ(told.front(), std::make_pair(int64_t{0}, int64_t{300}));
+  EXPECT_EQ(told.back(), std::make_pair(int64_t{120}, int64_t{300}));
+  EXPECT_EQ(Svg(), before);
+
+  progress = [](int64_t made, int64_t) {
+    if (made == 50) throw std::bad_alloc();
+    return true;
+  };
+  try {
+    Apply(table());
+    ADD_FAILURE() << "a shortage of memory passes on";
+  } catch (const HostError& e) {
+    EXPECT_STREQ(e.what(), "There is not enough memory for the labels; the drawing is as it was.");
+  }
+  EXPECT_EQ(Svg(), before);
+
+  // Two billion labels are refused once the first one is made.
+  progress = [](int64_t, int64_t) { return true; };
+  TVariableState huge = table();
+  huge.VariableParams.CopyCount = 7000000;
+  try {
+    Apply(huge);
+    ADD_FAILURE() << "the table is refused";
+  } catch (const HostError& e) {
+    EXPECT_STREQ(e.what(),
+                 "The 2100000000 labels of 3 shapes each would need more memory than there is; the drawing is as "
+                 "it was.");
+  }
+  EXPECT_EQ(Svg(), before);
+  EXPECT_EQ(HostGetDocumentUnit(doc), HostUnit::Inch);
 }
 
 }  // namespace
