@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <string>
 
+#include "platform/canvas/Canvas.h"
 #include "platform/host/HostApplication.h"
 #include "platform/host/HostDocument.h"
 #include "platform/host/HostShape.h"
@@ -170,6 +172,32 @@ namespace {
 constexpr int kClientWidth = 800, kClientHeight = 391;
 constexpr int kPreviewWidth = 520, kPreviewHeight = 375;
 
+// The zoom panel's three pictures, 18 pixels square: a frame (fit), a plus
+// and a minus, black on light grey.
+void FillZoomPictures(TImageList& list) {
+  list.Width = list.Height = 18;
+  for (int i = 0; i < 3; ++i) {
+    auto picture = std::make_shared<Bitmap>(18, 18);
+    Canvas& c = picture->GetCanvas();
+    c.Brush = {ColorSilver, BrushStyle::Solid};
+    c.Pen = {ColorGray, 1, PenStyle::Solid};
+    c.Rectangle(0, 0, 18, 18);
+    c.Pen = {ColorBlack, 2, PenStyle::Solid};
+    if (i == 0) {
+      c.Brush.Style = BrushStyle::Clear;
+      c.Rectangle(4, 4, 14, 14);
+    } else {
+      c.MoveTo(4, 9);
+      c.LineTo(14, 9);
+      if (i == 1) {
+        c.MoveTo(9, 4);
+        c.LineTo(9, 14);
+      }
+    }
+    list.Images.push_back(std::move(picture));
+  }
+}
+
 }  // namespace
 
 TCAD2020FlangeFm::TCAD2020FlangeFm(TComponent* owner) : TForm(owner) {
@@ -206,6 +234,9 @@ TCAD2020FlangeFm::TCAD2020FlangeFm(TComponent* owner) : TForm(owner) {
                  {ButtonCancel, "ButtonCancel", "Cancel", mrCancel},
                  {ButtonOK, "ButtonOK", "OK", mrOk}});
   ButtonOK->Default = true;
+  ImageList1 = Make<TImageList>();
+  ImageList1->SetName("ImageList1");
+  FillZoomPictures(*ImageList1);
 
   ecUnits->OnChange = [this](TObject* s) { ecUnitsChange(s); };
   ButtonApply->OnClick = [this](TObject* s) { ButtonApplyClick(s); };
@@ -299,6 +330,7 @@ void RunFlange() {
   form->ecUnitsChange(form.get());
   form->Memo1->Lines().Add(TranslateText("Note: each segment will be processed separately."));
   form->PreviewImage->ToolPanelDraw = true;
+  form->PreviewImage->ToolPanelImageList = form->ImageList1;
   form->Source = std::move(source);
   form->Source->PutInsidePreviewImage(*form->PreviewImage, true, true);
   if (form->ShowModal() != mrOk) return;

@@ -70,6 +70,7 @@ class TCAD2020FlangeFm : public TForm {
   TButton* ButtonApply;
   TButton* ButtonCancel;
   TButton* ButtonOK;
+  TImageList* ImageList1;  // the preview's zoom panel: fit, zoom in, zoom out
 
   // The selection as read and oriented; every build starts from it.
   std::unique_ptr<TZelkShapes> Source;
