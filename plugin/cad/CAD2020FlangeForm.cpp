@@ -13,10 +13,10 @@
 #include "platform/host/HostApplication.h"
 #include "platform/host/HostDocument.h"
 #include "platform/host/HostShape.h"
-#include "platform/host/HostView.h"
 #include "platform/ui/FormBuilders.h"
 #include "plugin/core/GeometryRoutines.h"
 #include "plugin/core/HostConnection.h"
+#include "plugin/core/HostRoutines.h"
 #include "plugin/core/HostScopes.h"
 #include "plugin/core/Options.h"
 #include "plugin/core/Translate.h"
@@ -158,11 +158,7 @@ void WriteFlangeShapes(const TZelkShapes& Flanges, bool Move) {
   mm.Restore();
   group.Close();
   optimize.Restore();
-  try {
-    HostRefreshView(HostActiveView(HostApp));
-  } catch (const HostError&) {
-    // The flanges are in the document; only the view shows them later.
-  }
+  RefreshActiveView();
 }
 
 // --- the dialog ---

@@ -13,9 +13,9 @@
 #include "platform/host/HostOutline.h"
 #include "platform/host/HostShape.h"
 #include "platform/host/HostShapeRange.h"
-#include "platform/host/HostView.h"
 #include "plugin/core/GeometryRoutines.h"
 #include "plugin/core/HostConnection.h"
+#include "plugin/core/HostRoutines.h"
 #include "plugin/core/HostScopes.h"
 
 namespace zelk {
@@ -205,11 +205,7 @@ void WriteHotWirePaths(THotWireModel& Model) {
   mm.Restore();
   group.Close();
   optimize.Restore();
-  try {
-    HostRefreshView(HostActiveView(HostApp));
-  } catch (const HostError&) {
-    // The paths are in the document; only the view shows them later.
-  }
+  RefreshActiveView();
 }
 
 }  // namespace zelk

@@ -9,24 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "CadToolFixture.h"
 #include "platform/base/ZelkPaths.h"
 #include "platform/host/HostShape.h"
 #include "plugin/cad/CAD2020FlangeForm.h"
 #include "plugin/core/Options.h"
 #include "plugin/core/ZelkMessages.h"
 #include "plugin/core/ZelkPreviewImage.h"
-#include "support/HostFakes.h"
-#include "support/StandinHostFixture.h"
 
 namespace zelk {
 namespace {
-
-// A drawing's text without its document unit.
-std::string WithoutUnit(std::string svg) {
-  const size_t at = svg.find(" zelk:unit=\"");
-  if (at != std::string::npos) svg.erase(at, svg.find('"', at + 13) - at + 1);
-  return svg;
-}
 
 constexpr double kDeg = std::numbers::pi / 180;
 
@@ -214,17 +206,9 @@ const char* kDrawing =
     R"(<path zelk:name="part" fill="#FF0000" stroke="none" d="M 20 80 L 20 30 L 120 30 L 120 80 Z"/>)"
     R"(<path zelk:name="line" fill="none" stroke="#000000" d="M 10 10 L 50 10"/>)";
 
-class FlangeToolTest : public test::StandinHostFixture {
+class FlangeToolTest : public test::CadToolFixture {
  protected:
-  FlangeToolTest() { OpenPart(); }
-  void OpenPart() {
-    Open(test::Drawing(kDrawing));
-    Select({"part"});
-  }
-  void RunTool(const std::string& script) {
-    ui.LoadScript(script);
-    RunOrReport([] { RunFlange(); });
-  }
+  FlangeToolTest() : CadToolFixture(kDrawing, {"part"}, [] { RunFlange(); }) {}
 };
 
 TEST_F(FlangeToolTest, OkWritesTheFlangeAsOneStepBesideThePart) {
@@ -294,47 +278,7 @@ TEST_F(FlangeToolTest, NothingSelectedOrAnOpenPathStopsTheTool) {
 // A failing host while writing is told with its reason and leaves the
 // drawing as it was.
 TEST_F(FlangeToolTest, AFailureWhileWritingIsToldAndLosesNothing) {
-  const std::string script = "click ButtonOK\n";
-  // The reading (its own step, taken back) comes first: the failures
-  // counted are those after it.
-  int reading = 0, calls = 0;
-  {
-    test::HostFailsAtCall count(1 << 30);
-    RunTool("click ButtonCancel\n");
-    reading = count.Calls();
-  }
-  OpenPart();
-  {
-    test::HostFailsAtCall count(1 << 30);
-    RunTool(script);
-    calls = count.Calls();
-  }
-  ASSERT_GT(calls, reading + 10);
-  int told = 0;
-  for (int n : test::FailurePoints(calls - reading)) {
-    n += reading;
-    SCOPED_TRACE(n);
-    OpenPart();
-    const std::string before = Svg();
-    ui.Boxes.clear();
-    {
-      test::HostFailsAtCall fail(n);
-      RunTool(script);
-      if (!fail.Failed()) continue;
-    }
-    if (doc->CommandGroupDepth() > 0 || app->Optimization()) {
-      app->SetOptimization(false);
-      while (doc->CommandGroupDepth() > 0) HostEndCommandGroup(doc);
-      continue;
-    }
-    if (BoxTexts().empty()) continue;  // the view's refresh or the optimisation's switch
-    if (BoxTexts().back() != "Unable to proceed.\nThe host failed.") continue;  // told by the reading
-    ++told;
-    // A unit the host would not set back stays, and was told; the shapes
-    // are as they were.
-    EXPECT_EQ(WithoutUnit(Svg()), WithoutUnit(before));
-  }
-  EXPECT_GT(told, 0);
+  ExpectWriteFailuresLoseNothing("click ButtonCancel\n", "click ButtonOK\n");
 }
 
 }  // namespace

@@ -9,24 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "CadToolFixture.h"
 #include "platform/base/ZelkPaths.h"
 #include "platform/host/HostShape.h"
 #include "plugin/cad/HotWireForm.h"
 #include "plugin/core/Options.h"
 #include "plugin/core/ZelkMessages.h"
 #include "plugin/core/ZelkPreviewImage.h"
-#include "support/HostFakes.h"
-#include "support/StandinHostFixture.h"
 
 namespace zelk {
 namespace {
-
-// A drawing's text without its document unit.
-std::string WithoutUnit(std::string svg) {
-  const size_t at = svg.find(" zelk:unit=\"");
-  if (at != std::string::npos) svg.erase(at, svg.find('"', at + 13) - at + 1);
-  return svg;
-}
 
 TZelkOnePath Polygon(std::initializer_list<TNodeSimple> points) {
   TZelkOnePath path;
@@ -343,19 +335,10 @@ const char* kDrawing =
     R"(<path zelk:name="part" fill="#808080" stroke="#000000" d="M 20 80 L 20 30 L 120 30 L 120 80 Z M 60 60 L 80 60 L 80 50 L 60 50 Z"/>)"
     R"(<path zelk:name="line" fill="none" stroke="#000000" d="M 10 10 L 50 10"/>)";
 
-class HotWireToolTest : public test::StandinHostFixture {
+class HotWireToolTest : public test::CadToolFixture {
  protected:
-  HotWireToolTest() {
+  HotWireToolTest() : CadToolFixture(kDrawing, {"part"}, [] { RunFoamCutting(); }) {
     ForceDirectories("C:\\Zelk\\temp");  // the exchange file's folder, made by the plug-in's entry
-    OpenPart();
-  }
-  void OpenPart() {
-    Open(test::Drawing(kDrawing));
-    Select({"part"});
-  }
-  void RunTool(const std::string& script) {
-    ui.LoadScript(script);
-    RunOrReport([] { RunFoamCutting(); });
   }
 };
 
@@ -396,47 +379,7 @@ TEST_F(HotWireToolTest, NothingSelectedOrAnOpenPathStopsTheTool) {
 }
 
 TEST_F(HotWireToolTest, AFailureWhileWritingIsToldAndLosesNothing) {
-  const std::string script = "click Button1\n";
-  // The reading (its own step, taken back) comes first: the failures
-  // counted are those after it.
-  int reading = 0, calls = 0;
-  {
-    test::HostFailsAtCall count(1 << 30);
-    RunTool("key Button1 Esc\n");
-    reading = count.Calls();
-  }
-  OpenPart();
-  {
-    test::HostFailsAtCall count(1 << 30);
-    RunTool(script);
-    calls = count.Calls();
-  }
-  ASSERT_GT(calls, reading + 10);
-  int told = 0;
-  for (int n : test::FailurePoints(calls - reading)) {
-    n += reading;
-    SCOPED_TRACE(n);
-    OpenPart();
-    const std::string before = Svg();
-    ui.Boxes.clear();
-    {
-      test::HostFailsAtCall fail(n);
-      RunTool(script);
-      if (!fail.Failed()) continue;
-    }
-    if (doc->CommandGroupDepth() > 0 || app->Optimization()) {
-      app->SetOptimization(false);
-      while (doc->CommandGroupDepth() > 0) HostEndCommandGroup(doc);
-      continue;
-    }
-    if (BoxTexts().empty()) continue;                                           // the view's refresh
-    if (BoxTexts().back() != "Unable to proceed.\nThe host failed.") continue;  // told by the reading
-    ++told;
-    // A unit the host would not set back stays, and was told; the shapes
-    // are as they were.
-    EXPECT_EQ(WithoutUnit(Svg()), WithoutUnit(before));
-  }
-  EXPECT_GT(told, 0);
+  ExpectWriteFailuresLoseNothing("key Button1 Esc\n", "click Button1\n");
 }
 
 }  // namespace
