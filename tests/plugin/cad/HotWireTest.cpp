@@ -16,6 +16,7 @@
 #include "plugin/core/Options.h"
 #include "plugin/core/ZelkMessages.h"
 #include "plugin/core/ZelkPreviewImage.h"
+#include "support/FontCacheRelease.h"
 
 namespace zelk {
 namespace {
