@@ -6,7 +6,9 @@
 #include "plugin/cad/CAD2018CreateDimentionsForm.h"
 #include "plugin/cad/CAD2018SandwichGroupForm.h"
 #include "plugin/cad/CAD2019SetCurveDirectionForm.h"
+#include "plugin/cad/CAD2020FlangeForm.h"
 #include "plugin/cad/Fillet2014Form.h"
+#include "plugin/cad/HotWireForm.h"
 #include "plugin/cad/RouteOptimizerForm.h"
 #include "plugin/core/ZelkMainForm.h"
 #include "plugin/measure/VolumeCalculator2018Form.h"
@@ -33,6 +35,7 @@ void RunCADOperation(int32_t Operation) {
     case 19: CADBreakApart(); break;
     case 21: RunFilletCurve(); break;
     case 22: RunNodeExtension(); break;
+    case 23: RunFoamCutting(); break;
     case 24: CADSetFirstPoint(); break;
     case 25: CADChangeCurveDirection(); break;
     case 26: RunRouteOptimizer(); break;
@@ -42,6 +45,7 @@ void RunCADOperation(int32_t Operation) {
     case 30: RunVolumeCalculator(); break;
     case 31: CADSandwichGroup(); break;
     case 32: RunSetCurveDirection(); break;
+    case 33: RunFlange(); break;
     default: ToolNotAvailable("CAD tools"); break;
   }
 }

@@ -207,4 +207,12 @@ void PickShapeAtClick(TPickShape& pick) {
   }
 }
 
+void RefreshActiveView() noexcept {
+  try {
+    HostRefreshView(HostActiveView(HostApp));
+  } catch (const std::exception&) {
+    // Only the view lags behind; what was written stands.
+  }
+}
+
 }  // namespace zelk

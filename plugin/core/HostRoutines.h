@@ -77,4 +77,9 @@ struct TPickShape {
 // on.
 void PickShapeAtClick(TPickShape& pick);
 
+// Redraws the active view after a tool wrote into the document. A host that
+// fails to redraw leaves the view behind until its next redraw; the
+// document is as written, so the failure is passed over.
+void RefreshActiveView() noexcept;
+
 }  // namespace zelk

@@ -13,6 +13,7 @@
 #include "plugin/cad/CAD2014WaitForm.h"
 #include "plugin/cad/ConnectOpenedPaths2014Form.h"
 #include "plugin/cad/Fillet2014Form.h"
+#include "plugin/cad/HotWireForm.h"
 #include "plugin/cad/ReduceNodes2014Form.h"
 #include "plugin/cad/RouteOptimizerForm.h"
 #include "plugin/cad/SmartDivide2014Form.h"
@@ -124,7 +125,7 @@ constexpr ToolTable kTools = {{
     /* 48 */ {.caption = "Reference scale", .warnsOnScale = true, .launch = [](int32_t) { RunReferenceScale(); }},
     /* 49 */ {.caption = "Create links", .warnsOnScale = true, .launch = [](int32_t) { RunCreateLinks(); }},
     /* 50 */ {.caption = "Variables", .warnsOnScale = true, .launch = [](int32_t) { RunVariables(); }},
-    /* 51 */ {.caption = "Hotwire cutting"},  // RunFoamCutting
+    /* 51 */ {.caption = "Hotwire cutting", .launch = [](int32_t) { RunFoamCutting(); }},
     /* 52 */ {.caption = "Route optimizer", .launch = [](int32_t) { RunRouteOptimizer(); }},
     /* 53 */ {.caption = "Finger joint box", .launch = [](int32_t) { RunFingerJointBox(); }},
     /* 54 */ {.caption = "Finger joint shape", .launch = [](int32_t) { RunFingerJointShape(); }},
