@@ -91,20 +91,7 @@ HostShapeRef OneSimplePathSelected() {
   return shape;
 }
 
-std::vector<HostShapeRef> SelectedShapes() {
-  const HostShapesRef shapes = HostShapeShapes(HostSelectionShape(HostApp));
-  std::vector<HostShapeRef> out;
-  for (int i = 1, n = HostShapesCount(shapes); i <= n; ++i) out.push_back(HostShapesItem(shapes, i));
-  return out;
-}
-
-void RefreshActiveView() {
-  try {
-    HostRefreshView(HostActiveView(HostApp));
-  } catch (const HostError&) {
-    // The changes are made; the view only shows them later.
-  }
-}
+std::vector<HostShapeRef> SelectedShapes() { return ListShapes(HostShapeShapes(HostSelectionShape(HostApp))); }
 
 // The operations without a selection check still need a document.
 HostDocumentRef OpenDocument() {

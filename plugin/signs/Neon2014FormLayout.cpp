@@ -37,21 +37,8 @@
 namespace zelk {
 namespace {
 
-void RefreshActiveView() {
-  try {
-    HostRefreshView(HostActiveView(HostApp));
-  } catch (const HostError&) {
-    // Only the view lags behind; the document is as the run left it.
-  }
-}
-
 // The shapes the selection lists now, in its order.
-std::vector<HostShapeRef> ListSelection() {
-  const HostShapesRef shapes = HostShapeShapes(HostSelectionShape(HostApp));
-  std::vector<HostShapeRef> out;
-  for (int i = 1, n = HostShapesCount(shapes); i <= n; ++i) out.push_back(HostShapesItem(shapes, i));
-  return out;
-}
+std::vector<HostShapeRef> ListSelection() { return ListShapes(HostShapeShapes(HostSelectionShape(HostApp))); }
 
 // Converts the selection to curves (inside the run's step) and takes every
 // shape that is still no curve (groups, pictures) out of it. The list is
