@@ -133,6 +133,8 @@ const Shot kShots[] = {
     {24, {}, "click Button1", "cassette-old"},
     {56, {}, "", "doorpanels"},
     {32, {}, "", "edgeroll"},
+    {32, {}, "set Features Create smoothed edge (new);click Button4", "edgeroll2018", "O"},
+    {32, {}, "set Features Create smoothed edge (new);click Button4;click ButtonApply", "edgeroll2018-applied", "O"},
     {37, {}, "", "eyelets"},
     {52, {}, "", "routeoptimizer", "O,D,A"},
     {52, {}, "set FBestDirection Nearest;click ButtonApply", "routeoptimizer-route", "O,D,A"},
