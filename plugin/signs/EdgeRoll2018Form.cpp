@@ -44,13 +44,7 @@ TZelkPreviewShape PreviewOf(TZelkOneShape& shape, int32_t index, int32_t pen, Co
   TZelkOneCurve& curve = shape.Curve();
   for (int32_t p = 0; p < curve.PathCount(); ++p) {
     TZelkOnePath& path = curve.GetPath(p);
-    TZelkPreviewPath item;
-    item.Enabled = true;
-    item.Color = colourOf(path);
-    item.PenWidth = pen;
-    for (int32_t k = 0; k < path.SegmentCount(); ++k) item.Segment.push_back(PreviewSegmentOf(path.GetSegment(k)));
-    item.SegmentsCount = static_cast<int32_t>(item.Segment.size());
-    entry.Path.push_back(std::move(item));
+    entry.Path.push_back(PreviewPathOf(path, colourOf(path), pen));
   }
   entry.PathCount = static_cast<int32_t>(entry.Path.size());
   return entry;
