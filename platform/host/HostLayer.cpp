@@ -54,6 +54,9 @@ void IHostLayer::Import(const std::string&, int, const HostImportOptionsRef&) {
 
 std::string HostLayerName(const HostLayerRef& layer) { return HostNeed(layer, "layer").Name(); }
 
+void IHostLayer::Activate() { throw HostError("The host's layers cannot be activated."); }
+void HostLayerActivate(const HostLayerRef& layer) { HostNeed(layer, "layer").Activate(); }
+
 HostShapeRef HostCreateEllipse(const HostLayerRef& layer, double left, double top, double right,
                                double bottom, double startAngle, double endAngle, int pie) {
   IHostLayer& l = HostNeed(layer, "layer");

@@ -82,6 +82,9 @@ class IHostLayer {
 
   // A linear dimension on the layer (HostDimension.h).
   virtual HostShapeRef CreateLinearDimension(const HostLinearDimensionSpec& spec);
+  // Makes the layer the one new shapes go to (its page's and the
+  // document's active layer).
+  virtual void Activate();
 };
 
 HostShapeRef HostCreateRectangle(const HostLayerRef& layer, double left, double top, double right,
@@ -100,6 +103,7 @@ HostShapeRef HostCreateCurveShape(const HostLayerRef& layer, const HostCurveRef&
 // The integer the host reports for a layer: its position on its page.
 int HostLayerValue50(const HostLayerRef& layer);
 std::string HostLayerName(const HostLayerRef& layer);
+void HostLayerActivate(const HostLayerRef& layer);
 // The ellipse inscribed in the box between two opposite corners (angles 0
 // to 360 and no pie only). A box without width or height throws.
 HostShapeRef HostCreateEllipse(const HostLayerRef& layer, double left, double top, double right,

@@ -203,6 +203,12 @@ int StandinLayer::Index() {
   throw HostError("The layer no longer belongs to its document.");
 }
 
+void StandinLayer::Activate() {
+  auto d = Lock(document_);
+  Index();  // throws for a layer taken away
+  d->SetActiveLayer(shared_from_this());
+}
+
 // ---- Document --------------------------------------------------------------
 
 std::shared_ptr<StandinDocument> StandinDocument::CreateEmpty() {

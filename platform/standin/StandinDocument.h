@@ -64,6 +64,7 @@ class StandinLayer : public IHostLayer, public std::enable_shared_from_this<Stan
   HostShapesRef LayerShapes() override;
   // A linear dimension, as a group of its lines and value (StandinDimension.cpp).
   HostShapeRef CreateLinearDimension(const HostLinearDimensionSpec& spec) override;
+  void Activate() override;
 
   const std::string& LayerName() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }

@@ -56,16 +56,7 @@ TZelkPreviewShape PreviewShapeOf(TZelkOneShape& shape, ColorValue color, int32_t
   TZelkPreviewShape entry;
   entry.Index = index;
   TZelkOneCurve& curve = shape.Curve();
-  for (int32_t p = 0; p < curve.PathCount(); ++p) {
-    const TZelkOnePath& path = curve.GetPath(p);
-    TZelkPreviewPath item;
-    item.Enabled = true;
-    item.Color = color;
-    item.PenWidth = 1;
-    for (int32_t k = 0; k < path.SegmentCount(); ++k) item.Segment.push_back(PreviewSegmentOf(path.GetSegment(k)));
-    item.SegmentsCount = static_cast<int32_t>(item.Segment.size());
-    entry.Path.push_back(std::move(item));
-  }
+  for (int32_t p = 0; p < curve.PathCount(); ++p) entry.Path.push_back(PreviewPathOf(curve.GetPath(p), color, 1));
   entry.PathCount = static_cast<int32_t>(entry.Path.size());
   return entry;
 }

@@ -38,6 +38,16 @@ TZelkPrevireSegment PreviewSegmentOf(const TZelkOneSegment& s) {
   return ps;
 }
 
+TZelkPreviewPath PreviewPathOf(const TZelkOnePath& path, int32_t color, int32_t pen) {
+  TZelkPreviewPath item;
+  item.Enabled = true;
+  item.Color = color;
+  item.PenWidth = pen;
+  for (int32_t k = 0; k < path.SegmentCount(); ++k) item.Segment.push_back(PreviewSegmentOf(path.GetSegment(k)));
+  item.SegmentsCount = static_cast<int32_t>(item.Segment.size());
+  return item;
+}
+
 // ---- One shape -----------------------------------------------------------------
 
 TZelkOneShape::TZelkOneShape() : FCurve(std::make_unique<TZelkOneCurve>()) {

@@ -22,9 +22,13 @@ namespace zelk {
 
 class TZelkPreviewImage;
 struct TZelkPrevireSegment;
+struct TZelkPreviewPath;
 
 // A segment of a collected path as the preview draws it.
 TZelkPrevireSegment PreviewSegmentOf(const TZelkOneSegment& s);
+// A path as the preview draws it: enabled, its segments, in the colour
+// (0x00BBGGRR), pen pixels wide.
+TZelkPreviewPath PreviewPathOf(const TZelkOnePath& path, int32_t color, int32_t pen);
 
 class TZelkOneShape {
  public:

@@ -134,6 +134,8 @@ const Shot kShots[] = {
     {24, {}, "click Button1", "cassette-old"},
     {56, {}, "", "doorpanels"},
     {32, {}, "", "edgeroll"},
+    {32, {}, "set Features Create smoothed edge (new);click Button4", "edgeroll2018", "O"},
+    {32, {}, "set Features Create smoothed edge (new);click Button4;click ButtonApply", "edgeroll2018-applied", "O"},
     {37, {}, "", "eyelets"},
     {12, {}, "", "neon"},
     {12, {}, "set NeonMethodCB #2; set nnColor #17; set enUnits Inch", "neon-fill-inch"},

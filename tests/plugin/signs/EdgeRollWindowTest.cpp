@@ -115,19 +115,23 @@ TEST_F(EdgeRollWindowTest, ApplyDrawsTheStripsOrStartsTheSmoothedEdgeRoll) {
   EXPECT_EQ(doc->UndoSteps(), 1);
   EXPECT_EQ(doc->UndoStepName(0), "edge");
   EXPECT_EQ(doc->TopLevelShapes().size(), 4u);
-  // The smoothed edge roll is another tool: no strips, no wait window.
-  Run("set Features \"Create smoothed edge (new)\"\nclick Button4\n");
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Create smoothed edge (new): not available in this build."});
-  EXPECT_EQ(doc->UndoSteps(), 1);
+  // The smoothed edge roll is another tool: its own dialog, no strips
+  // when it is cancelled, no wait window.
+  Run("set Features \"Create smoothed edge (new)\"\nclick Button4\nset MainDepth 30\nclick ButtonCancel\n");
+  EXPECT_TRUE(ui.Boxes.empty());
+  EXPECT_EQ(doc->TopLevelShapes().size(), 4u);
+  EXPECT_NE(doc->UndoStepName(0), "edge2018");
+  EXPECT_DOUBLE_EQ(IniReadFloat(FormSettingsFile("TEdgeRoll2018Fm"), "Form", "MainDepth", 0), 30);
   // The tool buttons work whatever the feature.
+  const int steps = doc->UndoSteps();
   Run("click Button1\n");
-  EXPECT_EQ(doc->UndoSteps(), 2);
+  EXPECT_EQ(doc->UndoSteps(), steps + 1);
   // Without a selection: nothing but the message.
   ui.Boxes.clear();
   HostClearSelection(doc);
   Run("set Features None\nclick Button4\n");
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Select shapes."});
-  EXPECT_EQ(doc->UndoSteps(), 2);
+  EXPECT_EQ(doc->UndoSteps(), steps + 1);
 }
 
 TEST_F(EdgeRollWindowTest, AFailureWhileDrawingIsToldAndKeepsTheStripsDrawn) {
