@@ -20,7 +20,10 @@ using standin::SubPathData;
 namespace {
 
 // The crossings of segments of a with segments of b (all of them when
-// segment is npos), each point once, in the order of a's segments.
+// segment is npos), each point once, in the order of a's segments (and of
+// b's for one segment of a). Only segments whose boxes meet are compared:
+// b's segments are sorted by their left edges, so that each segment of a
+// looks at those that can reach it, not at every one.
 std::vector<Pt> Crossings(const SubPathData& a, size_t onlyA, const SubPathData& b, size_t onlyB) {
   std::vector<Pt> out;
   const auto boxOf = [](const Bezier& z) {
@@ -28,18 +31,37 @@ std::vector<Pt> Crossings(const SubPathData& a, size_t onlyA, const SubPathData&
     for (Pt p : {z.P0, z.P1, z.P2, z.P3}) box.Add(p);
     return box;
   };
+  struct Piece {
+    Bezier z;
+    standin::Box box;
+    size_t index;
+  };
+  std::vector<Piece> pieces;
+  double widest = 0;
+  for (size_t j = 0; j < b.Segments.size(); ++j) {
+    if (onlyB != std::string::npos && j != onlyB) continue;
+    const Bezier z = standin::SegmentBezier(b, j);
+    pieces.push_back({z, boxOf(z), j});
+    widest = std::max(widest, pieces.back().box.Right - pieces.back().box.Left);
+  }
+  std::sort(pieces.begin(), pieces.end(), [](const Piece& x, const Piece& y) { return x.box.Left < y.box.Left; });
+  std::vector<const Piece*> near;
   for (size_t i = 0; i < a.Segments.size(); ++i) {
     if (onlyA != std::string::npos && i != onlyA) continue;
     const Bezier sa = standin::SegmentBezier(a, i);
     const standin::Box ba = boxOf(sa);
-    for (size_t j = 0; j < b.Segments.size(); ++j) {
-      if (onlyB != std::string::npos && j != onlyB) continue;
-      const Bezier sb = standin::SegmentBezier(b, j);
-      const standin::Box bb = boxOf(sb);
-      if (ba.Right < bb.Left - 1e-9 || bb.Right < ba.Left - 1e-9 || ba.Top < bb.Bottom - 1e-9 ||
-          bb.Top < ba.Bottom - 1e-9)
-        continue;
-      for (Pt p : standin::SegmentCrossings(sa, sb)) {
+    near.clear();
+    // Boxes starting further left than the widest reach cannot meet ba.
+    auto from = std::lower_bound(pieces.begin(), pieces.end(), ba.Left - widest - 1e-9,
+                                 [](const Piece& x, double left) { return x.box.Left < left; });
+    for (auto it = from; it != pieces.end() && it->box.Left <= ba.Right + 1e-9; ++it) {
+      const standin::Box& bb = it->box;
+      if (bb.Right < ba.Left - 1e-9 || ba.Top < bb.Bottom - 1e-9 || bb.Top < ba.Bottom - 1e-9) continue;
+      near.push_back(&*it);
+    }
+    std::sort(near.begin(), near.end(), [](const Piece* x, const Piece* y) { return x->index < y->index; });
+    for (const Piece* piece : near) {
+      for (Pt p : standin::SegmentCrossings(sa, piece->z)) {
         bool same = false;
         for (Pt q : out) same = same || std::hypot(p.X - q.X, p.Y - q.Y) <= 1e-9;
         if (!same) out.push_back(p);
@@ -106,7 +128,8 @@ HostSegmentRef StandinCurve::FindSegmentAt(double x, double y, double tolerance,
 // ---- Sub-path ------------------------------------------------------------------
 
 HostCrossPointsRef StandinSubPath::Intersections(const HostSubPathRef& other) {
-  const SubPathData a = Read(), b = OtherSubPath(other).Read();
+  const SubPathData& a = Read();
+  const SubPathData& b = OtherSubPath(other).Read();
   return ToHost(Crossings(a, std::string::npos, b, std::string::npos), *curve_);
 }
 
