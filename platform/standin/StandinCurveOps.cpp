@@ -107,19 +107,40 @@ HostSegmentRef StandinCurve::FindSegmentAt(double x, double y, double tolerance,
   const CurveData& c = Read();
   const Pt p{ToMM(x), ToMM(y)};
   const double tol = HotAreaMM(tolerance);
-  double best = std::numeric_limits<double>::infinity(), bestT = 0;
-  size_t bestSub = 0, bestSeg = 0;
+  // Each segment lies inside the box of its points, so no point of it is
+  // nearer than that box: the segments are measured from the nearest box
+  // on, until the boxes lie further than the nearest segment found. Of
+  // segments equally near, the first in the curve is taken.
+  struct Candidate {
+    double boxDistance;
+    size_t sub, seg;
+  };
+  std::vector<Candidate> candidates;
   for (size_t k = 0; k < c.SubPaths.size(); ++k)
     for (size_t i = 0; i < c.SubPaths[k].Segments.size(); ++i) {
-      double distance = 0;
-      const double t = standin::NearestParameter(standin::SegmentBezier(c.SubPaths[k], i), p, distance);
-      if (distance < best) {
-        best = distance;
-        bestT = t;
-        bestSub = k;
-        bestSeg = i;
-      }
+      const Bezier z = standin::SegmentBezier(c.SubPaths[k], i);
+      standin::Box box;
+      for (Pt q : {z.P0, z.P1, z.P2, z.P3}) box.Add(q);
+      const double dx = std::max({box.Left - p.X, 0.0, p.X - box.Right});
+      const double dy = std::max({box.Bottom - p.Y, 0.0, p.Y - box.Top});
+      candidates.push_back({std::sqrt(dx * dx + dy * dy), k, i});
     }
+  std::sort(candidates.begin(), candidates.end(),
+            [](const Candidate& a, const Candidate& b) { return a.boxDistance < b.boxDistance; });
+  double best = std::numeric_limits<double>::infinity(), bestT = 0;
+  size_t bestSub = 0, bestSeg = 0;
+  for (const Candidate& at : candidates) {
+    if (at.boxDistance > best) break;
+    double distance = 0;
+    const double t = standin::NearestParameter(standin::SegmentBezier(c.SubPaths[at.sub], at.seg), p, distance);
+    const bool earlier = at.sub < bestSub || (at.sub == bestSub && at.seg < bestSeg);
+    if (distance < best || (distance == best && earlier)) {
+      best = distance;
+      bestT = t;
+      bestSub = at.sub;
+      bestSeg = at.seg;
+    }
+  }
   if (!(best <= tol)) return nullptr;
   parameter = bestT;
   return std::make_shared<StandinSegment>(std::make_shared<StandinSubPath>(shared_from_this(), bestSub), bestSeg);
