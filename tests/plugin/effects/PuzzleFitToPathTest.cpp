@@ -18,8 +18,10 @@
 
 #include "platform/base/Random.h"
 #include "platform/host/HostApplication.h"
+#include "platform/host/HostCurve.h"
 #include "platform/host/HostDocument.h"
 #include "platform/host/HostShape.h"
+#include "platform/host/HostSubPath.h"
 #include "plugin/core/ShapesClassShapes.h"
 #include "plugin/core/ZelkMainForm.h"
 #include "plugin/core/ZelkMessages.h"
@@ -186,6 +188,46 @@ TEST_F(PuzzleTest, StopTakesTheDrawingBack) {
   EXPECT_TRUE(opened);
   EXPECT_TRUE(Shapes().empty());
   ExpectStateKept();
+}
+
+TEST_F(PuzzleTest, LinesThatCannotBeSeparatedGiveTheCombinedPattern) {
+  // A 2 x 2 puzzle whose cut lines are changed as the crossings are about
+  // to be sought (the third progress report): the wavy horizontal line
+  // turned back across the wavy vertical one (two crossings), or the left
+  // border given a second part (one part too many after splitting).
+  struct Case {
+    const char* what;
+    size_t line;  // in drawing order: verticals 0, 1, 2, then horizontals 0, 1, 2
+    bool newPart;
+  };
+  for (const Case& c : {Case{"two crossings", 4, false}, Case{"a part too many", 0, true}}) {
+    SCOPED_TRACE(c.what);
+    Open(test::Drawing(""));
+    ui.Boxes.clear();
+    FixRandomSeed(8);
+    int reports = 0;
+    TPuzzleHooks hooks;
+    hooks.Progress = [&](int) {
+      if (++reports != 3) return;
+      const HostCurveRef curve = HostShapeCurve(Shapes()[c.line]);
+      if (c.newPart) {
+        HostAppendLineSegment(HostCreateSubPath(curve, -10, 10), -10, 20, 0);
+      } else {
+        const HostSubPathRef first = HostSubPathsItem(HostCurveSubPaths(curve), 1);
+        HostAppendLineSegment(first, 100, 90, 0);
+        HostAppendLineSegment(first, 0, 90, 0);
+      }
+    };
+    const TPuzzleParams p{100, 100, 2, 2, 5, 0.2, true};
+    EXPECT_EQ(DrawPuzzle(p, hooks), TPuzzleEnd::Combined);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Can not separate puzzle!"}));
+    ExpectStateKept();
+    ASSERT_EQ(doc->UndoSteps(), 1);
+    const auto shapes = Shapes();
+    ASSERT_EQ(shapes.size(), 1u);
+    EXPECT_FALSE(shapes[0]->State().Fill.Uniform);
+    EXPECT_NEAR(shapes[0]->State().Outline.WidthMM, 1.0, 1e-9);
+  }
 }
 
 TEST_F(PuzzleTest, DialogApplyOkCancelAndEsc) {
