@@ -47,29 +47,20 @@ struct Tiles {
 
 Tiles CheckTiles(const std::string& svg, double width, double height) {
   Tiles t;
-  const char* dir = std::getenv("ZELK_TEST_DATA");  // set by CTest
-  const std::string script = std::string(dir ? dir : ".") + "/puzzle_tiles.py";
-  if (!fs::exists(script)) {
-    t.why = script + " is missing (run the test through CTest)";
-    return t;
-  }
   const fs::path file = fs::temp_directory_path() / ("zelk-puzzle-" + std::to_string(::getpid()) + ".svg");
   std::ofstream(file) << svg;
-  t.why = "shapely (Debian package python3-shapely) is not installed";
-  for (const std::string& python : {std::string("/usr/bin/python3"), test::FindProgram("python3")}) {
-    if (python.empty() || !fs::exists(python)) continue;
-    const test::ProgramRun run =
-        test::RunProgram(python, {script, file.string(), std::to_string(width), std::to_string(height)});
-    if (run.output.rfind("SKIP", 0) == 0) continue;
-    if (run.status != 0 ||
-        std::sscanf(run.output.c_str(),
-                    "pieces %d closed %d invalid %d area %lf union %lf board %lf outside %lf overlap %lf", &t.pieces,
-                    &t.closed, &t.invalid, &t.area, &t.unionArea, &t.board, &t.outside, &t.overlap) != 8) {
-      t.why = "the check failed: " + run.output;
-      break;
-    }
+  const test::ShapelyRun s =
+      test::RunShapelyScript("puzzle_tiles.py", {file.string(), std::to_string(width), std::to_string(height)});
+  if (!s.ran) {
+    t.why = s.why;
+  } else if (s.run.status != 0 ||
+             std::sscanf(s.run.output.c_str(),
+                         "pieces %d closed %d invalid %d area %lf union %lf board %lf outside %lf overlap %lf",
+                         &t.pieces, &t.closed, &t.invalid, &t.area, &t.unionArea, &t.board, &t.outside,
+                         &t.overlap) != 8) {
+    t.why = "the check failed: " + s.run.output;
+  } else {
     t.ran = true;
-    break;
   }
   fs::remove(file);
   return t;
