@@ -473,11 +473,6 @@ bool TFXPuzzleFm::GeneratePuzzle() {
     ReportUnableToProceed(TranslateText("Bad parameters."));
     return false;
   }
-  const int64_t pieces = int64_t{p.Cols} * p.Rows;
-  if (pieces > kPuzzleAskAbovePieces &&
-      ZelkMessageBox("The puzzle has " + IntToStr(pieces) + " pieces; drawing them takes long. Go on?",
-                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
-    return false;
   ProgressBar1->SetPosition(10);
   ProcessMessages();
   StopRequested = false;
@@ -500,8 +495,17 @@ bool TFXPuzzleFm::GeneratePuzzle() {
   return ran && end != TPuzzleEnd::Stopped;
 }
 
+bool TFXPuzzleFm::ConfirmPieces() {
+  const int64_t pieces =
+      static_cast<int64_t>(Trunc(ColCount->Value())) * static_cast<int64_t>(Trunc(RowCount->Value()));
+  return pieces <= kPuzzleAskAbovePieces ||
+         ZelkMessageBox("The puzzle has " + IntToStr(pieces) + " pieces; drawing them takes long. Go on?",
+                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
 void TFXPuzzleFm::Button3Click(TObject*) {
-  if (Busy) return;
+  // A large puzzle is asked for before the last one is taken back.
+  if (Busy || !ConfirmPieces()) return;
   Busy = true;
   bool undone = !Applied;
   if (Applied) {
@@ -522,6 +526,8 @@ void TFXPuzzleFm::Button2Click(TObject*) {
     SetModalResult(mrOk);
     return;
   }
+  // Declining a large puzzle leaves the dialog open to make it smaller.
+  if (!Applied && !ConfirmPieces()) return;
   Busy = true;
   if (!Applied) GeneratePuzzle();
   Busy = false;

@@ -69,6 +69,9 @@ class TFXPuzzleFm : public TForm {
   // when it could not ("Unable to proceed."). Answers whether a puzzle (or
   // the combined pattern) is in the document.
   bool GeneratePuzzle();
+  // A puzzle of more than kPuzzleAskAbovePieces pieces is drawn only when
+  // the user agrees.
+  bool ConfirmPieces();
 };
 
 // Effect 10's launcher: without an open document "Create document";
@@ -108,7 +111,8 @@ struct TPuzzleHooks {
 // pass on; what was drawn until then stays in the step.
 TPuzzleEnd DrawPuzzle(const TPuzzleParams& p, const TPuzzleHooks& hooks = {});
 
-// A puzzle of more pieces than this is made only when the user agrees.
+// A puzzle of more pieces than this is drawn from the dialog only when the
+// user agrees.
 inline constexpr int64_t kPuzzleAskAbovePieces = 10000;
 
 // A multiple of 0.0001 from 0 up to below x (0 when x is below 0.0001);

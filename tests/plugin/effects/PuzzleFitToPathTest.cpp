@@ -247,6 +247,21 @@ TEST_F(PuzzleTest, DialogApplyOkCancelAndEsc) {
   }
 }
 
+TEST_F(PuzzleTest, ALargePuzzleIsAskedForFirst) {
+  // 101 x 100 pieces: declined (Apply, then OK), nothing is drawn and the
+  // dialog stays; agreed, the puzzle is drawn.
+  const std::string ask = "The puzzle has 10100 pieces; drawing them takes long. Go on?";
+  ui.LoadScript(
+      "set ColCount 101\nset RowCount 100\nclick Button3\nanswer no\nclick Button2\nanswer no\n"
+      "print ColCount\nclick Button3\nanswer yes\nkey FXPuzzleFm Esc\n");
+  RunFXPuzzle();
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{ask, ask, ask}));
+  EXPECT_EQ(ui.Printed, (std::vector<std::string>{"ColCount: 101"}));
+  EXPECT_EQ(doc->UndoSteps(), 1);
+  ASSERT_EQ(Shapes().size(), 1u);
+  EXPECT_EQ(Shapes()[0]->State().Curve.SubPaths.size(), 101u + 1 + 100 + 1);
+}
+
 TEST_F(PuzzleTest, SettingsAreSavedAsEachDrawingStarts) {
   ui.LoadScript(
       "set BlockWidth 250\nset Wavy 40\nset LeafSizeVal 30\nset ecUnits inch\nclick Button3\nclick Button1\n");
