@@ -10,6 +10,12 @@
 //
 // N runs 499, 4999 and 10000 (the dialog's largest): 1,000, 10,000 and
 // 20,002 lines.
+//
+//   BM_PuzzleCombined/N    effect 10's puzzle of N x N pieces on a board of
+//                          10 mm cells, its cut lines combined into one shape
+//   BM_PuzzleSeparated/N   the same puzzle cut into N x N closed pieces
+//
+// N runs 10, 30 and 100; "per_piece" is the time per piece.
 
 #include <benchmark/benchmark.h>
 
@@ -17,11 +23,13 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/Random.h"
 #include "platform/host/HostDocument.h"
 #include "platform/standin/StandinHost.h"
 #include "platform/standin/StandinSvg.h"
 #include "plugin/core/HostConnection.h"
 #include "plugin/core/HostRoutines.h"
+#include "plugin/effects/FX10_PuzzleForm.h"
 
 namespace zelk {
 namespace {
@@ -102,9 +110,36 @@ void BM_GridPathText(benchmark::State& state) {
   state.counters["path_bytes"] = static_cast<double>(bytes);
 }
 
+void Puzzle(benchmark::State& state, bool separate) {
+  const auto n = static_cast<int32_t>(state.range(0));
+  FixRandomSeed(1);
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      Drawing d;
+      state.ResumeTiming();
+      const TPuzzleParams p{10.0 * n, 10.0 * n, n, n, 5, 0.2, separate};
+      if (DrawPuzzle(p) != (separate ? TPuzzleEnd::Pieces : TPuzzleEnd::Combined))
+        state.SkipWithError("the puzzle was not made");
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+  ReleaseRandomSeed();
+  const double pieces = static_cast<double>(n) * n;
+  state.counters["pieces"] = pieces;
+  state.counters["per_piece"] =
+      benchmark::Counter(pieces, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_PuzzleCombined(benchmark::State& state) { Puzzle(state, false); }
+void BM_PuzzleSeparated(benchmark::State& state) { Puzzle(state, true); }
+
 BENCHMARK(BM_Grid)->Arg(499)->Arg(4999)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridSaved)->Arg(499)->Arg(4999)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridPathText)->Arg(499)->Arg(4999)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PuzzleCombined)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PuzzleSeparated)->Arg(10)->Arg(30)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zelk

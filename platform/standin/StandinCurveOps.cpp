@@ -20,7 +20,10 @@ using standin::SubPathData;
 namespace {
 
 // The crossings of segments of a with segments of b (all of them when
-// segment is npos), each point once, in the order of a's segments.
+// segment is npos), each point once, in the order of a's segments (and of
+// b's for one segment of a). Only segments whose boxes meet are compared:
+// b's segments are sorted by their left edges, so that each segment of a
+// looks at those that can reach it, not at every one.
 std::vector<Pt> Crossings(const SubPathData& a, size_t onlyA, const SubPathData& b, size_t onlyB) {
   std::vector<Pt> out;
   const auto boxOf = [](const Bezier& z) {
@@ -28,18 +31,37 @@ std::vector<Pt> Crossings(const SubPathData& a, size_t onlyA, const SubPathData&
     for (Pt p : {z.P0, z.P1, z.P2, z.P3}) box.Add(p);
     return box;
   };
+  struct Piece {
+    Bezier z;
+    standin::Box box;
+    size_t index;
+  };
+  std::vector<Piece> pieces;
+  double widest = 0;
+  for (size_t j = 0; j < b.Segments.size(); ++j) {
+    if (onlyB != std::string::npos && j != onlyB) continue;
+    const Bezier z = standin::SegmentBezier(b, j);
+    pieces.push_back({z, boxOf(z), j});
+    widest = std::max(widest, pieces.back().box.Right - pieces.back().box.Left);
+  }
+  std::sort(pieces.begin(), pieces.end(), [](const Piece& x, const Piece& y) { return x.box.Left < y.box.Left; });
+  std::vector<const Piece*> near;
   for (size_t i = 0; i < a.Segments.size(); ++i) {
     if (onlyA != std::string::npos && i != onlyA) continue;
     const Bezier sa = standin::SegmentBezier(a, i);
     const standin::Box ba = boxOf(sa);
-    for (size_t j = 0; j < b.Segments.size(); ++j) {
-      if (onlyB != std::string::npos && j != onlyB) continue;
-      const Bezier sb = standin::SegmentBezier(b, j);
-      const standin::Box bb = boxOf(sb);
-      if (ba.Right < bb.Left - 1e-9 || bb.Right < ba.Left - 1e-9 || ba.Top < bb.Bottom - 1e-9 ||
-          bb.Top < ba.Bottom - 1e-9)
-        continue;
-      for (Pt p : standin::SegmentCrossings(sa, sb)) {
+    near.clear();
+    // Boxes starting further left than the widest reach cannot meet ba.
+    auto from = std::lower_bound(pieces.begin(), pieces.end(), ba.Left - widest - 1e-9,
+                                 [](const Piece& x, double left) { return x.box.Left < left; });
+    for (auto it = from; it != pieces.end() && it->box.Left <= ba.Right + 1e-9; ++it) {
+      const standin::Box& bb = it->box;
+      if (bb.Right < ba.Left - 1e-9 || ba.Top < bb.Bottom - 1e-9 || bb.Top < ba.Bottom - 1e-9) continue;
+      near.push_back(&*it);
+    }
+    std::sort(near.begin(), near.end(), [](const Piece* x, const Piece* y) { return x->index < y->index; });
+    for (const Piece* piece : near) {
+      for (Pt p : standin::SegmentCrossings(sa, piece->z)) {
         bool same = false;
         for (Pt q : out) same = same || std::hypot(p.X - q.X, p.Y - q.Y) <= 1e-9;
         if (!same) out.push_back(p);
@@ -85,19 +107,40 @@ HostSegmentRef StandinCurve::FindSegmentAt(double x, double y, double tolerance,
   const CurveData& c = Read();
   const Pt p{ToMM(x), ToMM(y)};
   const double tol = HotAreaMM(tolerance);
-  double best = std::numeric_limits<double>::infinity(), bestT = 0;
-  size_t bestSub = 0, bestSeg = 0;
+  // Each segment lies inside the box of its points, so no point of it is
+  // nearer than that box: the segments are measured from the nearest box
+  // on, until the boxes lie further than the nearest segment found. Of
+  // segments equally near, the first in the curve is taken.
+  struct Candidate {
+    double boxDistance;
+    size_t sub, seg;
+  };
+  std::vector<Candidate> candidates;
   for (size_t k = 0; k < c.SubPaths.size(); ++k)
     for (size_t i = 0; i < c.SubPaths[k].Segments.size(); ++i) {
-      double distance = 0;
-      const double t = standin::NearestParameter(standin::SegmentBezier(c.SubPaths[k], i), p, distance);
-      if (distance < best) {
-        best = distance;
-        bestT = t;
-        bestSub = k;
-        bestSeg = i;
-      }
+      const Bezier z = standin::SegmentBezier(c.SubPaths[k], i);
+      standin::Box box;
+      for (Pt q : {z.P0, z.P1, z.P2, z.P3}) box.Add(q);
+      const double dx = std::max({box.Left - p.X, 0.0, p.X - box.Right});
+      const double dy = std::max({box.Bottom - p.Y, 0.0, p.Y - box.Top});
+      candidates.push_back({std::sqrt(dx * dx + dy * dy), k, i});
     }
+  std::sort(candidates.begin(), candidates.end(),
+            [](const Candidate& a, const Candidate& b) { return a.boxDistance < b.boxDistance; });
+  double best = std::numeric_limits<double>::infinity(), bestT = 0;
+  size_t bestSub = 0, bestSeg = 0;
+  for (const Candidate& at : candidates) {
+    if (at.boxDistance > best) break;
+    double distance = 0;
+    const double t = standin::NearestParameter(standin::SegmentBezier(c.SubPaths[at.sub], at.seg), p, distance);
+    const bool earlier = at.sub < bestSub || (at.sub == bestSub && at.seg < bestSeg);
+    if (distance < best || (distance == best && earlier)) {
+      best = distance;
+      bestT = t;
+      bestSub = at.sub;
+      bestSeg = at.seg;
+    }
+  }
   if (!(best <= tol)) return nullptr;
   parameter = bestT;
   return std::make_shared<StandinSegment>(std::make_shared<StandinSubPath>(shared_from_this(), bestSub), bestSeg);
@@ -106,7 +149,8 @@ HostSegmentRef StandinCurve::FindSegmentAt(double x, double y, double tolerance,
 // ---- Sub-path ------------------------------------------------------------------
 
 HostCrossPointsRef StandinSubPath::Intersections(const HostSubPathRef& other) {
-  const SubPathData a = Read(), b = OtherSubPath(other).Read();
+  const SubPathData& a = Read();
+  const SubPathData& b = OtherSubPath(other).Read();
   return ToHost(Crossings(a, std::string::npos, b, std::string::npos), *curve_);
 }
 

@@ -239,6 +239,38 @@ void StandinNodeRange::SetType(int type) {
   if (nodes_.empty()) return;
   StandinDocument::Edit edit(*curve_->Document());
   for (const auto& [sp, k] : nodes_) std::make_shared<StandinSubPath>(curve_, sp)->SetNodeType(k, type);
+  if (type != standin::kSmoothNode) return;
+  // As a host does when the nodes of a selection are made smooth: a corner
+  // between two curve segments gets its two handles in one line, each
+  // keeping its length, along the mean of their directions.
+  curve_->Change([this](CurveData& c) {
+    for (const auto& [sp, k] : nodes_) {
+      if (sp >= c.SubPaths.size()) continue;
+      standin::SubPathData& path = c.SubPaths[sp];
+      const size_t n = path.Nodes.size();
+      if (k >= n || path.Segments.empty()) continue;
+      const bool hasIn = k > 0 || path.Closed, hasOut = k < path.Segments.size();
+      if (!hasIn || !hasOut) continue;
+      const size_t in = k > 0 ? k - 1 : path.Segments.size() - 1;
+      standin::SegmentData& before = path.Segments[in];
+      standin::SegmentData& after = path.Segments[k];
+      if (before.Type != standin::kCurveSegment || after.Type != standin::kCurveSegment) continue;
+      const NodeData& node = path.Nodes[k];
+      const double ux = node.X - before.EX, uy = node.Y - before.EY;
+      const double vx = after.SX - node.X, vy = after.SY - node.Y;
+      const double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+      if (!(lu > 0) || !(lv > 0)) continue;
+      double dx = ux / lu + vx / lv, dy = uy / lu + vy / lv;
+      const double ld = std::hypot(dx, dy);
+      if (!(ld > 1e-9)) continue;  // the handles point back along each other
+      dx /= ld;
+      dy /= ld;
+      before.EX = node.X - dx * lu;
+      before.EY = node.Y - dy * lu;
+      after.SX = node.X + dx * lv;
+      after.SY = node.Y + dy * lv;
+    }
+  });
 }
 
 HostNodeRangeRef StandinApplication::CreateNodeRange() { return std::make_shared<StandinNodeRange>(nullptr); }

@@ -19,6 +19,8 @@
 #include "plugin/effects/FX07_FilletForm.h"
 #include "plugin/effects/FX08_MultForm.h"
 #include "plugin/effects/FX09_CircleFillForm.h"
+#include "plugin/effects/FX10_PuzzleForm.h"
+#include "plugin/effects/FX11_AlongCurveForm.h"
 
 namespace zelk {
 
@@ -40,8 +42,8 @@ const std::array<TEffectRow, kEffectCount> kEffects = {{
     {"Process sharp nodes", RunFXFillet},
     {"Random copy", RunFXMult},
     {"Circles fill", RunFXCircleFill},
-    {"Puzzle", nullptr},       // RunFXPuzzle
-    {"Fit to path", nullptr},  // RunFXAlongCurve
+    {"Puzzle", RunFXPuzzle},
+    {"Fit to path", RunFXAlongCurve},
 }};
 
 // Designed sizes of the palette: the buttons stacked in the group box.

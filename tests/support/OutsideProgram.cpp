@@ -63,4 +63,26 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   return run;
 }
 
+ShapelyRun RunShapelyScript(const std::string& script, const std::vector<std::string>& args) {
+  ShapelyRun s;
+  const char* dir = std::getenv("ZELK_TEST_DATA");  // set by CTest
+  const std::string path = std::string(dir ? dir : ".") + "/" + script;
+  if (!std::filesystem::exists(path)) {
+    s.why = path + " is missing (run the test through CTest)";
+    return s;
+  }
+  std::vector<std::string> all = {path};
+  all.insert(all.end(), args.begin(), args.end());
+  s.why = "shapely (Debian package python3-shapely) is not installed";
+  for (const std::string& python : {std::string("/usr/bin/python3"), FindProgram("python3")}) {
+    if (python.empty() || !std::filesystem::exists(python)) continue;
+    s.run = RunProgram(python, all);
+    if (s.run.output.rfind("SKIP", 0) == 0) continue;
+    s.ran = true;
+    s.why.clear();
+    break;
+  }
+  return s;
+}
+
 }  // namespace zelk::test

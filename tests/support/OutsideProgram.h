@@ -25,4 +25,18 @@ struct ProgramRun {
 // folder when one is given, and waits for it.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder = {});
 
+// A check written in Python with shapely: the script (a file in the test's
+// source folder, ZELK_TEST_DATA) run with args by /usr/bin/python3 or the
+// python3 on the PATH, the first that has shapely (a script without it
+// prints a line starting with SKIP). When none ran it, or the script is
+// missing, ran is false and why says so.
+//   const test::ShapelyRun s = test::RunShapelyScript("puzzle_tiles.py", {svg, "100", "100"});
+//   if (!s.ran) GTEST_SKIP() << s.why;
+struct ShapelyRun {
+  bool ran = false;
+  std::string why;
+  ProgramRun run;
+};
+ShapelyRun RunShapelyScript(const std::string& script, const std::vector<std::string>& args);
+
 }  // namespace zelk::test

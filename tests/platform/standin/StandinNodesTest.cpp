@@ -83,7 +83,7 @@ class StandinNodesTest : public ::testing::Test {
   std::shared_ptr<StandinDocument> doc_;
 };
 
-TEST_F(StandinNodesTest, RangesOfSegmentsAndNodesChangeTypesOnly) {
+TEST_F(StandinNodesTest, RangesOfSegmentsAndNodesChangeTypesAndSmoothCorners) {
   const HostShapeRef s = Poly({{{0, 0}, {30, 0}, {30, 30}}}, false);
   HostSegmentRangeOp17(HostSegmentsRange(HostSubPathSegments(Sub(s))), 1);
   const HostSegmentRef first = HostSegmentsItem(HostSubPathSegments(Sub(s)), 1);
@@ -92,9 +92,21 @@ TEST_F(StandinNodesTest, RangesOfSegmentsAndNodesChangeTypesOnly) {
   EXPECT_DOUBLE_EQ(HostSegmentEndControlX(first), 20);
   const HostNodeRangeRef nodes = HostNodesRange(HostSubPathNodes(Sub(s)));
   EXPECT_EQ(HostNodeRangeCount(nodes), 3);
+  HostNodeRangeOp25(nodes, 0);
+  EXPECT_DOUBLE_EQ(HostSegmentEndControlX(first), 20);  // cusps keep their controls
   HostNodeRangeOp25(nodes, 1);
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(HostNodeType(Node(s, 1, i)), HostNodeKind::Smooth);
-  EXPECT_DOUBLE_EQ(HostSegmentEndControlX(first), 20);  // the controls stay
+  // The right-angled corner at (30, 0) becomes smooth: both handles, 10
+  // long as before, in line along the mean of their directions (45
+  // degrees); the ends keep theirs.
+  const HostSegmentRef second = HostSegmentsItem(HostSubPathSegments(Sub(s)), 2);
+  const double h = 10 / std::sqrt(2.0);
+  EXPECT_NEAR(HostSegmentEndControlX(first), 30 - h, 1e-12);
+  EXPECT_NEAR(HostSegmentEndControlY(first), -h, 1e-12);
+  EXPECT_NEAR(HostSegmentStartControlX(second), 30 + h, 1e-12);
+  EXPECT_NEAR(HostSegmentStartControlY(second), h, 1e-12);
+  EXPECT_DOUBLE_EQ(HostSegmentStartControlX(first), 10);
+  EXPECT_DOUBLE_EQ(HostSegmentEndControlY(second), 20);
   EXPECT_EQ(HostNodeRangeCount(HostNodesRange(HostCurveNodes(HostShapeCurve(s)))), 3);
 }
 

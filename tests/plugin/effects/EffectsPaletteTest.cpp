@@ -62,14 +62,13 @@ TEST_F(EffectsPaletteTest, ThePaletteIsMadeOnceAndShownAgain) {
 
 TEST_F(EffectsPaletteTest, EffectNumbersStartTheirEffects) {
   // From the palette's buttons, and at once from the tool bar's items
-  // (tool 31 with the effect number). Nothing is selected: the shadow asks
-  // for shapes; effects not built say so.
+  // (tool 31 with the effect number). Nothing is selected: the shadow and
+  // fit to path ask for shapes.
   RunEffects(-1);
   Run("click Button1\nclick Button11\n");
   ZelkR6Pro(31, 4);
   ZelkR6Pro(31, 12);
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Select shapes.", "Fit to path: not available in this build.",
-                                                  "Select shapes."}));
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Select shapes.", "Select shapes.", "Select shapes."}));
   EXPECT_EQ(ui.Boxes[0].flags & MB_ICONERROR, static_cast<unsigned>(MB_ICONERROR));
   EXPECT_EQ(doc->UndoSteps(), 0);
 }

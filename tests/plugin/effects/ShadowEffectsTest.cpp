@@ -54,29 +54,19 @@ struct Construction {
 Construction Construct(const std::string& svg, const std::string& source, int effect, bool relief, bool contour,
                        const std::vector<double>& values) {
   Construction c;
-  const char* dir = std::getenv("ZELK_TEST_DATA");  // set by CTest
-  const std::string script = std::string(dir ? dir : ".") + "/shadow_construction.py";
-  if (!fs::exists(script)) {
-    c.why = script + " is missing (run the test through CTest)";
-    return c;
-  }
   const fs::path file = fs::temp_directory_path() / ("zelk-shadow-" + std::to_string(::getpid()) + ".svg");
   std::ofstream(file) << svg;
-  std::vector<std::string> args = {
-      script, file.string(), source, std::to_string(effect), relief ? "1" : "0", contour ? "1" : "0"};
+  std::vector<std::string> args = {file.string(), source, std::to_string(effect), relief ? "1" : "0",
+                                   contour ? "1" : "0"};
   for (double v : values) args.push_back(std::to_string(v));
-  c.why = "shapely (Debian package python3-shapely) is not installed";
-  for (const std::string& python : {std::string("/usr/bin/python3"), test::FindProgram("python3")}) {
-    if (python.empty() || !fs::exists(python)) continue;
-    const test::ProgramRun run = test::RunProgram(python, args);
-    if (run.output.rfind("SKIP", 0) == 0) continue;
-    if (run.status != 0 || std::sscanf(run.output.c_str(), "got %lf expected %lf difference %lf", &c.got, &c.expected,
-                                       &c.difference) != 3) {
-      c.why = "the construction failed: " + run.output;
-      break;
-    }
+  const test::ShapelyRun s = test::RunShapelyScript("shadow_construction.py", args);
+  if (!s.ran) {
+    c.why = s.why;
+  } else if (s.run.status != 0 || std::sscanf(s.run.output.c_str(), "got %lf expected %lf difference %lf", &c.got,
+                                              &c.expected, &c.difference) != 3) {
+    c.why = "the construction failed: " + s.run.output;
+  } else {
     c.ran = true;
-    break;
   }
   fs::remove(file);
   return c;
