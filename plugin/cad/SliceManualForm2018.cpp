@@ -63,6 +63,8 @@ TSliceManualFm::TSliceManualFm(TComponent* owner) : TForm(owner) {
       PlaceControl<TZelkPreviewImage>(this, PreviewPanel, "PreviewImage", 0, 0, kPreviewWidth, kClientHeight);
   // Over the preview, filling the panel; the band is drawn on it.
   PaintBox1 = PlaceControl<slice::TSliceBandBox>(this, PreviewPanel, "PaintBox1", 0, 0, kPreviewWidth, kClientHeight);
+  PreviewImage->SetAlign(TAlign::alClient);
+  PaintBox1->SetAlign(TAlign::alClient);
 
   constexpr int kRight = kPreviewWidth + 10, kColumn = kClientWidth - kRight - 10;
   GroupBox1 = MakeGroupBox(this, this, "GroupBox1", "Options", kRight, 8, kColumn, 84);
@@ -165,12 +167,16 @@ void TSliceManualFm::FillSlicePreview(TZelkShapes& Pieces, bool Fit) {
 
 void TSliceManualFm::DrawSliceHint() {
   if (Hint.empty()) return;
+  // The strip and its text grow with the dialog's scale.
+  const int32_t scale = GetFormScaleFactor();
+  const auto scaled = [scale](int32_t v) { return v * scale / 100; };
   Canvas& c = PreviewImage->GetCanvas();
   c.Pen = {ColorBlack, 1, PenStyle::Solid};
   c.Brush = {ColorYellow, BrushStyle::Solid};
-  c.Rectangle(1, 1, c.ClipRect().Right - 2, 15);
+  c.Rectangle(1, 1, c.ClipRect().Right - 2, scaled(15));
   c.Brush.Style = BrushStyle::Clear;
-  c.TextOut(10, 1, TranslateText(Hint));
+  c.Font.Height = scaled(-11);
+  c.TextOut(scaled(10), 1, TranslateText(Hint));
   c.Brush = {ColorBtnFace, BrushStyle::Solid};
   PreviewImage->Refresh();
 }

@@ -134,6 +134,9 @@ const Shot kShots[] = {
     {56, {}, "", "doorpanels"},
     {32, {}, "", "edgeroll"},
     {37, {}, "", "eyelets"},
+    {36, {}, "", "slice"},
+    {36, {}, "set Method Guidelines", "slice-guidelines"},
+    {36, {}, "click Button3", "slice-manual"},
     {52, {}, "", "routeoptimizer", "O,D,A"},
     {52, {}, "set FBestDirection Nearest;click ButtonApply", "routeoptimizer-route", "O,D,A"},
     {16, 22, "", "nodeextension", "O"},
@@ -267,7 +270,9 @@ class ShotRun {
     visiting_.erase(&form);
     // A window that an action closed is not pictured: the one it led to is.
     if (pictures_ == 0 && win->isVisible() && form.ModalResult() == mrNone) Picture(form, win);
-    win->close();
+    // A window an action closed with a result of its own keeps it (closing
+    // it here would cancel it).
+    if (form.ModalResult() == mrNone) win->close();
   }
 
   void Do(TForm& form, const std::string& action) {
