@@ -82,6 +82,45 @@ class SliceToolTest : public test::StandinHostFixture {
     EXPECT_FALSE(BoxTexts().empty());
     HostSetDocumentUnit(doc, HostUnit::Inch);
   }
+  // Runs run once to count its host operations, then once for each of
+  // them on the drawing opened anew by open, failing there: every failure
+  // takes the run back, says why and leaves the user's shapes as they
+  // were. Only where the view's refresh failed does the result stand
+  // (standing: that many shapes).
+  template <class Open, class Run>
+  void ExpectEveryFailureLosesNothing(Open open, Run run, size_t standing) {
+    int calls = 0;
+    {
+      test::HostFailsAtCall count(1 << 30);
+      run();
+      calls = count.Calls();
+    }
+    ASSERT_GT(calls, 10);
+    for (int n = 1; n <= calls; ++n) {
+      SCOPED_TRACE(n);
+      open();
+      const std::string before = Svg();
+      ui.Boxes.clear();
+      {
+        test::HostFailsAtCall fail(n);
+        run();
+        ASSERT_TRUE(fail.Failed());
+      }
+      if (doc->CommandGroupDepth() > 0 || app->Optimization()) {
+        // Only when closing the step was what failed; as the user would:
+        app->SetOptimization(false);
+        while (doc->CommandGroupDepth() > 0) HostEndCommandGroup(doc);
+        continue;
+      }
+      RestoreUnitRefused();
+      if (BoxTexts().empty()) {
+        EXPECT_EQ(doc->TopLevelShapes().size(), standing);
+        continue;
+      }
+      EXPECT_EQ(BoxTexts().back().rfind("Unable to proceed.", 0), 0u) << BoxTexts().back();
+      EXPECT_EQ(Svg(), before);
+    }
+  }
   void ExpectStateKept() const {
     EXPECT_EQ(HostGetDocumentUnit(doc), HostUnit::Inch);
     EXPECT_EQ(doc->CommandGroupDepth(), 0);
@@ -219,39 +258,15 @@ TEST_F(SliceToolTest, TheTilesCoverTheArtworkAndOverlapAsSet) {
 // Every failure of the host takes the run back, says why and leaves the
 // user's shapes as they were.
 TEST_F(SliceToolTest, AFailureAtAnyStepLosesNothing) {
-  const TSliceRun run{.Columns = 2, .Rows = 1, .Overlap = 10, .RemoveEdges = true};
-  int calls = 0;
-  {
-    test::HostFailsAtCall count(1 << 30);
-    ASSERT_TRUE(RunOrReport([&] { SliceSelection(run); }));
-    calls = count.Calls();
-  }
-  ASSERT_GT(calls, 20);
-  for (int n = 1; n <= calls; ++n) {
-    SCOPED_TRACE(n);
-    OpenArtwork();
-    const std::string before = Svg();
-    ui.Boxes.clear();
-    {
-      test::HostFailsAtCall fail(n);
-      RunOrReport([&] { SliceSelection(run); });
-      ASSERT_TRUE(fail.Failed());
-    }
-    if (doc->CommandGroupDepth() > 0 || app->Optimization()) {
-      // Only when closing the step was what failed; as the user would:
-      app->SetOptimization(false);
-      while (doc->CommandGroupDepth() > 0) HostEndCommandGroup(doc);
-      continue;
-    }
-    RestoreUnitRefused();
-    if (BoxTexts().empty()) {
-      // The view's refresh that failed: the tiles stand.
-      EXPECT_EQ(doc->TopLevelShapes().size(), 2u);
-      continue;
-    }
-    EXPECT_EQ(BoxTexts().back().rfind("Unable to proceed.", 0), 0u);
-    EXPECT_EQ(Svg(), before);
-  }
+  const TSliceRun table{.Columns = 2, .Rows = 1, .Overlap = 10, .RemoveEdges = true};
+  ExpectEveryFailureLosesNothing([&] { OpenArtwork(); }, [&] { RunOrReport([&] { SliceSelection(table); }); }, 2);
+  const TSliceRun guidelines{.Method = 1, .Overlap = 10};
+  ExpectEveryFailureLosesNothing(
+      [&] {
+        OpenArtwork();
+        AddGuideline(*doc, HostGuideOrientation::Horizontal, 20);
+      },
+      [&] { RunOrReport([&] { SliceSelection(guidelines); }); }, 2);
 }
 
 // The manual window over the artwork, as its launcher leaves it.
@@ -382,33 +397,7 @@ TEST_F(SliceManualTest, ApplyWritesBlueHairlinesBesideOrInPlace) {
 TEST_F(SliceManualTest, AFailureWhileApplyingLosesNothing) {
   Cut(-10, 20, 110, 20);
   form->LeaveOriginal->SetChecked(false);
-  int calls = 0;
-  {
-    test::HostFailsAtCall count(1 << 30);
-    WriteSlicePieces(*form->SlicePieces->GetCopy(), false);
-    calls = count.Calls();
-  }
-  ASSERT_GT(calls, 10);
-  for (int n = 1; n <= calls; ++n) {
-    SCOPED_TRACE(n);
-    OpenArtwork(kSideBySide);
-    const std::string before = Svg();
-    ui.Boxes.clear();
-    {
-      test::HostFailsAtCall fail(n);
-      form->Button1Click(form.get());
-      ASSERT_TRUE(fail.Failed());
-    }
-    if (doc->CommandGroupDepth() > 0 || app->Optimization()) {
-      app->SetOptimization(false);
-      while (doc->CommandGroupDepth() > 0) HostEndCommandGroup(doc);
-      continue;
-    }
-    RestoreUnitRefused();
-    if (BoxTexts().empty()) continue;  // the view's refresh: the pieces stand
-    EXPECT_EQ(BoxTexts().back().rfind("Unable to proceed.", 0), 0u);
-    EXPECT_EQ(Svg(), before);
-  }
+  ExpectEveryFailureLosesNothing([&] { OpenArtwork(kSideBySide); }, [&] { form->Button1Click(form.get()); }, 4);
 }
 
 TEST_F(SliceManualTest, OpenPathsAreRefused) {

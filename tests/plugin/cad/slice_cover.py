@@ -14,41 +14,19 @@ vertical band from BAND_LEFT to BAND_RIGHT (millimetres). Prints
 tiles, the area the tiles share, and the artwork's area inside the band),
 or SKIP when shapely is missing.
 """
-import re
+import os
 import sys
 import xml.etree.ElementTree as ET
 
 try:
-    from shapely.geometry import Polygon, box
+    from shapely.geometry import box
     from shapely.ops import unary_union
 except ImportError:
     print("SKIP shapely is not installed")
     sys.exit(0)
 
-SVG = "{http://www.w3.org/2000/svg}"
-
-
-def area_of_path(d, height):
-    """The area of straight path data, sub-paths even-odd, Y upwards."""
-    rings, ring = [], []
-    for token in re.findall(r"[MLZmlz]|-?[0-9.]+(?:[eE]-?[0-9]+)?", d):
-        if token in "Mm":
-            if ring:
-                rings.append(ring)
-            ring = []
-        elif token in "Zz":
-            rings.append(ring)
-            ring = []
-        elif token not in "Ll":
-            ring.append(float(token))
-    if ring:
-        rings.append(ring)
-    area = Polygon()
-    for r in rings:
-        pts = [(r[i], height - r[i + 1]) for i in range(0, len(r) - 1, 2)]
-        if len(pts) >= 3:
-            area = area.symmetric_difference(Polygon(pts).buffer(0))
-    return area
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from svg_area import SVG, area_of_path  # noqa: E402
 
 
 def layer_shapes(path):
