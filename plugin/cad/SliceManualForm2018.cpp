@@ -250,8 +250,9 @@ void TSliceManualFm::PreviewImageMouseUp(TObject*, TMouseButton, TShiftState shi
     if (v != 0) CutPiecesWithBand(*SlicePieces, P1, P2, v);
     else CutPiecesAlongLine(*SlicePieces, P1, P2, Hint);
     FillSlicePreview(*SlicePieces, false);
-    DrawSliceHint();
   }
+  // A pan redrew the preview without the hint.
+  DrawSliceHint();
   PressedWithCtrl = false;
   PaintBox1->Corners.clear();
   PaintBox1->Repaint();

@@ -24,6 +24,7 @@
 #include "plugin/core/ShapesClassForm.h"
 #include "plugin/core/ZelkMessages.h"
 #include "plugin/core/ZelkPreviewImage.h"
+#include "support/FontCacheRelease.h"
 #include "support/HostFakes.h"
 #include "support/OutsideProgram.h"
 #include "support/StandinHostFixture.h"
