@@ -401,6 +401,13 @@ TEST_F(SliceManualTest, AFailureWhileApplyingLosesNothing) {
   ExpectEveryFailureLosesNothing([&] { OpenArtwork(kSideBySide); }, [&] { form->Button1Click(form.get()); }, 4);
 }
 
+TEST_F(SliceManualTest, TheUnitsSwitchTheOverlapShown) {
+  form->Overlap->SetValue(-25.4);
+  ASSERT_TRUE(form->ecUnits->UserSetValue("inch"));
+  EXPECT_EQ(form->Overlap->Text(), "-1.00");
+  EXPECT_DOUBLE_EQ(form->Overlap->Value(), -25.4);  // still millimetres inside
+}
+
 TEST_F(SliceManualTest, OpenPathsAreRefused) {
   Open(test::Drawing(R"(<path d="M 0 100 L 100 100 L 100 60" zelk:name="Line" stroke="#000000" fill="none"/>)"));
   Select({"Line"});
