@@ -333,7 +333,16 @@ void TZelkPreviewImage::DrawToolPanel() {
   Invalidate();
 }
 
+void TZelkPreviewImage::TakeRealPoint(int x, int y) {
+  if (Shapes.Count <= 0) return;
+  const Geometry g = CanvasGeometry();
+  RealPointCoordinates = {(static_cast<double>(x - g.ox) - 6) / g.k - PrSP.x + SRect.Left,
+                          (static_cast<double>(g.H + g.oy - y) - 6) / g.k - PrSP.y + SRect.Bottom};
+}
+
 void TZelkPreviewImage::MouseDown(TMouseButton b, TShiftState s, int x, int y) {
+  // The point pressed, also when no move came before the press.
+  TakeRealPoint(x, y);
   TImage::MouseDown(b, s, x, y);
   PrMouseDownWithCtrl = (s & ssCtrl) != 0;
   if (PrMouseDownWithCtrl) return;  // the press belongs to the tool
@@ -351,11 +360,7 @@ void TZelkPreviewImage::MouseMove(TShiftState s, int x, int y) {
     PrStartDXY = {PrStartPoint.X - x, PrStartPoint.Y - y};
     if (PrStartDXY.X != 0 && PrStartDXY.Y != 0) Redraw();
   }
-  if (Shapes.Count > 0) {
-    const Geometry g = CanvasGeometry();
-    RealPointCoordinates = {(static_cast<double>(x - g.ox) - 6) / g.k - PrSP.x + SRect.Left,
-                            (static_cast<double>(g.H + g.oy - y) - 6) / g.k - PrSP.y + SRect.Bottom};
-  }
+  TakeRealPoint(x, y);
   if (ToolPanelDraw && x >= 0 && x < 60 && y >= 0 && y < 20) DrawToolPanel();
   // The tool's handler comes last: it sees the point under the mouse and
   // draws over what the preview redrew.
@@ -363,6 +368,7 @@ void TZelkPreviewImage::MouseMove(TShiftState s, int x, int y) {
 }
 
 void TZelkPreviewImage::MouseUp(TMouseButton b, TShiftState s, int x, int y) {
+  if (PrMouseDownWithCtrl) TakeRealPoint(x, y);  // a pan moves the drawing, not the point
   if (!PrMouseDownWithCtrl) {
     PrStartM = false;
     PrDrawBound = false;

@@ -128,6 +128,8 @@ class TZelkPreviewImage : public TImage {
     int64_t ox = 0, oy = 0;
   };
   Geometry CanvasGeometry();
+  // RealPointCoordinates from the pixel (x, y), once something is drawn.
+  void TakeRealPoint(int x, int y);
   // The drawing's mapping with the pan offset of the moment.
   FloatPoint Map(const Geometry& g, double x, double y) const;
   void Zoom(bool out);

@@ -16,6 +16,7 @@
 #include "plugin/cad/HotWireForm.h"
 #include "plugin/cad/ReduceNodes2014Form.h"
 #include "plugin/cad/RouteOptimizerForm.h"
+#include "plugin/cad/SliceForm.h"
 #include "plugin/cad/SmartDivide2014Form.h"
 #include "plugin/centerline/CenterLine2014Form.h"
 #include "plugin/core/ZelkAboutForm.h"
@@ -106,7 +107,7 @@ constexpr ToolTable kTools = {{
     {.caption = "Create contour cutting", .warnsOnScale = true, .launch = [](int32_t) { RunCreateContourCutting(); }},
     /* 34 */ {.caption = "Separate curve", .warnsOnScale = true, .launch = [](int32_t) { RunSeparateCurve(); }},
     /* 35 */ {.caption = "Remove duplicate edges", .launch = [](int32_t) { RunRemoveDuplicateEdges(); }},
-    /* 36 */ {.caption = "Slice shape", .warnsOnScale = true},  // RunSliceShape
+    /* 36 */ {.caption = "Slice shape", .warnsOnScale = true, .launch = [](int32_t) { RunSliceShape(); }},
     /* 37 */ {.caption = "Eyelets", .warnsOnScale = true, .launch = [](int32_t) { RunEyelets(); }},
     /* 38 */ {.caption = "Create carrier", .warnsOnScale = true, .launch = [](int32_t) { RunCreateCarrier(); }},
     /* 39 */ {.caption = "Align", .warnsOnScale = true, .launch = [](int32_t) { RunAlign(); }},

@@ -60,7 +60,9 @@ struct Shot {
   // pictured, ';' between actions: "click NAME" clicks the control NAME
   // (a click that opens another window leads to that one), "set NAME VALUE"
   // sets its value as a user does, "file NAME" answers the next file dialog
-  // with NAME in the Zelk folder's temp, "enter NAME" presses Enter in it.
+  // with NAME in the Zelk folder's temp, "enter NAME" presses Enter in it,
+  // "ctrl-drag NAME X1 Y1 X2 Y2" drags over it with Ctrl held, from and to
+  // the points at those fractions of its width and height.
   const char* script;
   const char* name;
   // The shapes selected, by name, ',' between them; none given: all.
@@ -139,6 +141,16 @@ const Shot kShots[] = {
     {37, {}, "", "eyelets"},
     {12, {}, "", "neon"},
     {12, {}, "set NeonMethodCB #2; set nnColor #17; set enUnits Inch", "neon-fill-inch"},
+    {36, {}, "", "slice"},
+    {36, {}, "set Method Guidelines", "slice-guidelines"},
+    {36, {}, "click Button3", "slice-manual"},
+    {36,
+     {},
+     "click Button3; set SliceLinesAnyDirection 1; set Overlap 0; ctrl-drag PaintBox1 0.53 0.1 0.53 0.9; set Overlap "
+     "-3; "
+     "ctrl-drag PaintBox1 0.002 0.45 0.998 0.45",
+     "slice-manual-cuts",
+     "O,D,A"},
     {52, {}, "", "routeoptimizer", "O,D,A"},
     {52, {}, "set FBestDirection Nearest;click ButtonApply", "routeoptimizer-route", "O,D,A"},
     {16, 22, "", "nodeextension", "O"},
@@ -277,7 +289,9 @@ class ShotRun {
  private:
   void Visit(TForm& form, QWidget* win) {
     visiting_.insert(&form);
-    while (!actions_.empty()) {
+    // A window an action closed leaves the further actions to the window
+    // shown next.
+    while (!actions_.empty() && form.ModalResult() == mrNone) {
       const std::string action = actions_.front();
       actions_.pop_front();
       Do(form, action);  // may show another window, visited in turn
@@ -285,7 +299,9 @@ class ShotRun {
     visiting_.erase(&form);
     // A window that an action closed is not pictured: the one it led to is.
     if (pictures_ == 0 && win->isVisible() && form.ModalResult() == mrNone) Picture(form, win);
-    win->close();
+    // A window an action closed with a result of its own keeps it (closing
+    // it here would cancel it).
+    if (form.ModalResult() == mrNone) win->close();
   }
 
   void Do(TForm& form, const std::string& action) {
@@ -303,6 +319,25 @@ class ShotRun {
         d->selectFile(path);
         static_cast<QDialog*>(d)->accept();
       });
+      return;
+    }
+    if (verb == "ctrl-drag") {
+      std::istringstream words(target);
+      std::string name;
+      double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+      words >> name >> x1 >> y1 >> x2 >> y2;
+      auto* control = As<TControl>(form.FindComponentDeep(name));
+      QWidget* w = control ? Ui().WidgetOf(control) : nullptr;
+      if (!words || !w || !w->isVisible()) {
+        ADD_FAILURE() << prefix_ << ": cannot do '" << action << "' in " << form.Name();
+        return;
+      }
+      const auto at = [w](double fx, double fy) {
+        return QPoint(static_cast<int>(fx * w->width()), static_cast<int>(fy * w->height()));
+      };
+      QTest::mousePress(w, Qt::LeftButton, Qt::ControlModifier, at(x1, y1));
+      QTest::mouseMove(w, at((x1 + x2) / 2, (y1 + y2) / 2));
+      QTest::mouseRelease(w, Qt::LeftButton, Qt::ControlModifier, at(x2, y2));
       return;
     }
     auto* control = As<TControl>(form.FindComponentDeep(target));

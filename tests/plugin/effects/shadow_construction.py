@@ -15,7 +15,7 @@ DEPTH PERSPECTIVE), then RELIEF-WIDTH CONTOUR-WIDTH. RELIEF and CONTOUR are
 shadow's box, Y upwards), or SKIP when shapely is missing.
 """
 import math
-import re
+import os
 import sys
 import xml.etree.ElementTree as ET
 
@@ -27,30 +27,10 @@ except ImportError:
     print("SKIP shapely is not installed")
     sys.exit(0)
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from svg_area import area_of_path  # noqa: E402
+
 SVG = "{http://www.w3.org/2000/svg}"
-
-
-def area_of_path(d, height):
-    """The area of straight path data, sub-paths even-odd, Y upwards."""
-    rings, ring = [], []
-    for token in re.findall(r"[MLZmlz]|-?[0-9.]+(?:[eE]-?[0-9]+)?", d):
-        if token in "Mm":
-            if ring:
-                rings.append(ring)
-            ring = []
-        elif token in "Zz":
-            rings.append(ring)
-            ring = []
-        elif token not in "Ll":
-            ring.append(float(token))
-    if ring:
-        rings.append(ring)
-    area = Polygon()
-    for r in rings:
-        pts = [(r[i], height - r[i + 1]) for i in range(0, len(r) - 1, 2)]
-        if len(pts) >= 3:
-            area = area.symmetric_difference(Polygon(pts).buffer(0))
-    return area
 
 
 def read_drawing(path, source_name):
