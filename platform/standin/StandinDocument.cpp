@@ -129,6 +129,18 @@ StandinShapePtr NewShape(const std::weak_ptr<StandinDocument>& document, Standin
   return std::make_shared<StandinShape>(document, std::move(state));
 }
 
+// A new curve of one sub-path on top of the layer, as the step `name`.
+HostShapeRef AddCurveShape(StandinLayer& layer, StandinDocument& d, const std::weak_ptr<StandinDocument>& document,
+                           standin::SubPathData sp, const char* name) {
+  StandinShapeState s;
+  s.Type = HostShapeKind::Curve;
+  s.Curve.SubPaths.push_back(std::move(sp));
+  StandinDocument::Edit edit(d, name);
+  auto shape = NewShape(document, std::move(s));
+  layer.AddShape(shape);
+  return shape;
+}
+
 }  // namespace
 
 HostShapeRef StandinLayer::CreateRectangle(double left, double top, double right, double bottom,
@@ -175,13 +187,7 @@ HostShapeRef StandinLayer::CreateLineSegment(double x1, double y1, double x2, do
   standin::SubPathData sp;
   sp.Nodes.push_back({d->ToMM(x1), d->ToMM(y1), standin::kCuspNode});
   sp.AppendLine(d->ToMM(x2), d->ToMM(y2));
-  StandinShapeState s;
-  s.Type = HostShapeKind::Curve;
-  s.Curve.SubPaths.push_back(std::move(sp));
-  StandinDocument::Edit edit(*d, "Line");
-  auto shape = NewShape(document_, std::move(s));
-  AddShape(shape);
-  return shape;
+  return AddCurveShape(*this, *d, document_, std::move(sp), "Line");
 }
 
 HostShapeRef StandinLayer::CreateSpiral(double x1, double y1, double x2, double y2, int turns, int kind, int growth) {
@@ -220,13 +226,7 @@ HostShapeRef StandinLayer::CreateSpiral(double x1, double y1, double x2, double 
     dy0 = dy1;
   }
   sp.Nodes.back().Type = standin::kCuspNode;
-  StandinShapeState s;
-  s.Type = HostShapeKind::Curve;
-  s.Curve.SubPaths.push_back(std::move(sp));
-  StandinDocument::Edit edit(*d, "Spiral");
-  auto shape = NewShape(document_, std::move(s));
-  AddShape(shape);
-  return shape;
+  return AddCurveShape(*this, *d, document_, std::move(sp), "Spiral");
 }
 
 HostShapeRef StandinLayer::CreateCurveShape(const HostCurveRef& curve) {

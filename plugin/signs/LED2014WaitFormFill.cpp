@@ -109,6 +109,55 @@ void ReadInsets(const std::vector<HostShapeRef>& selected, TZelkShapes& area) {
   }
 }
 
+// The part of the pattern inside each cutter (lines cut to pieces), read
+// into work; then the pieces are the selection. A cutter the host fails on
+// gives no piece. Answers which cutters gave one.
+std::vector<bool> CutPieces(const HostDocumentRef& document, const std::vector<HostShapeRef>& cutters,
+                            const HostShapeRef& pattern, TZelkShapes& work) {
+  std::vector<bool> cut(cutters.size(), false);
+  std::vector<HostShapeRef> pieces;
+  for (size_t i = 0; i < cutters.size(); ++i) {
+    try {
+      if (const HostShapeRef piece = HostShapeBoolean77(cutters[i], pattern, -1, -1)) {
+        work.AddShapeFromCDR(piece, false);
+        pieces.push_back(piece);
+        cut[i] = true;
+      }
+    } catch (const HostError&) {
+      // This letter gets no LEDs.
+    }
+  }
+  HostClearSelection(document);
+  for (const HostShapeRef& piece : pieces) HostSelectShape(piece);
+  return cut;
+}
+
+// The frame of the fills that work on the insets alone: each inset with
+// paths is filled by fill (window messages let through before each), then
+// before runs, then the LEDs are output.
+template <class Fill, class Before>
+void FillInsets(Fill&& fill, Before&& before) {
+  TZelkShapes area, preview;
+  TLEDPreparation preparation;
+  ReadInsets(FillSelection(preview), area);
+  preparation.End();
+
+  area.ApproximateShapes(4, true);
+  PlacedLEDs.clear();
+  for (int32_t i = 0; i < area.ShapeCount(); ++i) {
+    TZelkOneShape& shape = area.GetShape(i);
+    if (shape.Curve().PathCount() == 0) continue;
+    ProcessMessages();
+    fill(shape);
+  }
+  before();
+  OutputLEDs(&preview);
+}
+template <class Fill>
+void FillInsets(Fill&& fill) {
+  FillInsets(std::forward<Fill>(fill), [] {});
+}
+
 // LEDs along every path of the collection (approximated), appended to
 // PlacedLEDs.
 void PlaceAlongAllPaths(TZelkShapes& work, double spacing) {
@@ -246,20 +295,7 @@ int64_t MatrixFillShape(TZelkOneShape& area, bool shift, double angle) {
 void MatrixFillLEDs(bool shift, double angle) {
   const TLEDFillParameters& f = LEDFillParameters;
   if (LEDOptions.BetweenCenters && f.FillSpacing * f.FillRowDistance == 0) return BadParameters();
-  TZelkShapes area, preview;
-  TLEDPreparation preparation;
-  ReadInsets(FillSelection(preview), area);
-  preparation.End();
-
-  area.ApproximateShapes(4, true);
-  PlacedLEDs.clear();
-  for (int32_t i = 0; i < area.ShapeCount(); ++i) {
-    TZelkOneShape& shape = area.GetShape(i);
-    if (shape.Curve().PathCount() == 0) continue;
-    ProcessMessages();
-    MatrixFillShape(shape, shift, angle);
-  }
-  OutputLEDs(&preview);
+  FillInsets([&](TZelkOneShape& area) { MatrixFillShape(area, shift, angle); });
 }
 
 void AutoMatchFillLEDs(double angle) {
@@ -283,7 +319,6 @@ void AutoMatchFillLEDs(double angle) {
   }
 
   double pr = 0, pc = 0;
-  std::vector<HostShapeRef> pieces;
   if (!insets.empty() && LEDGridSteps(false, pr, pc)) {
     const double a = angle * kPi / 180, b = (angle + 90) * kPi / 180;
     const double ux = std::cos(a), uy = std::sin(a), vx = std::cos(b), vy = std::sin(b);
@@ -304,18 +339,7 @@ void AutoMatchFillLEDs(double angle) {
       HostAppendLineSegment(row, j1 * pc * ux + rx, j1 * pc * uy + ry);
     }
     const HostShapeRef lines = HostCreateCurveShape(HostActiveLayer(HostApp), curve);
-    for (const HostShapeRef& inset : insets) {
-      try {
-        if (const HostShapeRef piece = HostShapeBoolean77(inset, lines, -1, -1)) {
-          work.AddShapeFromCDR(piece, false);
-          pieces.push_back(piece);
-        }
-      } catch (const HostError&) {
-        // This letter gets no rows.
-      }
-    }
-    HostClearSelection(document);
-    for (const HostShapeRef& piece : pieces) HostSelectShape(piece);
+    CutPieces(document, insets, lines, work);
   }
   preparation.End();
 
@@ -484,20 +508,11 @@ void ShapeFillLEDs() {
     }
   }
   if (pattern) {
-    std::vector<HostShapeRef> pieces;
-    for (const auto& [shape, inset] : pairs) {
-      try {
-        if (const HostShapeRef piece = HostShapeBoolean77(shape, pattern, -1, -1)) {
-          work.AddShapeFromCDR(piece, false);
-          insets.AddShapeFromCDR(inset, false);
-          pieces.push_back(piece);
-        }
-      } catch (const HostError&) {
-        // This shape gets no LEDs.
-      }
-    }
-    HostClearSelection(document);
-    for (const HostShapeRef& piece : pieces) HostSelectShape(piece);
+    std::vector<HostShapeRef> shapes;
+    for (const auto& pair : pairs) shapes.push_back(pair.first);
+    const std::vector<bool> cut = CutPieces(document, shapes, pattern, work);
+    for (size_t i = 0; i < pairs.size(); ++i)
+      if (cut[i]) insets.AddShapeFromCDR(pairs[i].second, false);
   }
   preparation.End();
 
@@ -550,40 +565,32 @@ void RandomFillLEDs() {
   const TLEDFillParameters& f = LEDFillParameters;
   const bool BC = LEDOptions.BetweenCenters;
   if (BC && f.FillSpacing == 0) return BadParameters();
-  TZelkShapes area, preview;
-  TLEDPreparation preparation;
-  ReadInsets(FillSelection(preview), area);
-  preparation.End();
-
-  area.ApproximateShapes(4, true);
-  PlacedLEDs.clear();
-  for (int32_t i = 0; i < area.ShapeCount(); ++i) {
-    TZelkOneShape& shape = area.GetShape(i);
-    if (shape.Curve().PathCount() == 0) continue;
-    ProcessMessages();
-    if (f.RandomMethod == 1) {
-      TInputCircles input;
-      input.Count = 1;
-      input.Circle = {TOneInputCircle{0, BC ? 0.01 : (LEDOptions.LEDWidth + LEDOptions.LEDHeight) / 4}};
-      input.CircDist = f.FillSpacing;
-      input.IgnoreEdge = true;
-      input.AlwaysRandomR = false;
-      TOutputCircles output;
-      FillShapeWithCircles(input, shape, output);
-      for (int32_t c = 0; c < output.Count; ++c) {
-        const TOneOutputCircle& circle = output.Circle[static_cast<size_t>(c)];
-        AddLED(0, LEDOptions.LEDIndex, LEDOptions.LEDWidth, LEDOptions.LEDHeight, circle.x, circle.y, 0, 0);
-      }
-    } else {
-      RandomPickShape(shape, f.RandomCount);
-    }
-  }
-  // Modules nearer than the spacing (between edges: plus half the smaller
-  // side of each) go, the earlier one staying; the output must not remove
-  // overlaps again.
-  RemoveOverlappingLEDs(f.FillSpacing, BC);
-  LEDOptions.FixIntersections = false;
-  OutputLEDs(&preview);
+  FillInsets(
+      [&](TZelkOneShape& shape) {
+        if (f.RandomMethod == 1) {
+          TInputCircles input;
+          input.Count = 1;
+          input.Circle = {TOneInputCircle{0, BC ? 0.01 : (LEDOptions.LEDWidth + LEDOptions.LEDHeight) / 4}};
+          input.CircDist = f.FillSpacing;
+          input.IgnoreEdge = true;
+          input.AlwaysRandomR = false;
+          TOutputCircles output;
+          FillShapeWithCircles(input, shape, output);
+          for (int32_t c = 0; c < output.Count; ++c) {
+            const TOneOutputCircle& circle = output.Circle[static_cast<size_t>(c)];
+            AddLED(0, LEDOptions.LEDIndex, LEDOptions.LEDWidth, LEDOptions.LEDHeight, circle.x, circle.y, 0, 0);
+          }
+        } else {
+          RandomPickShape(shape, f.RandomCount);
+        }
+      },
+      [&] {
+        // Modules nearer than the spacing (between edges: plus half the
+        // smaller side of each) go, the earlier one staying; the output must
+        // not remove overlaps again.
+        RemoveOverlappingLEDs(f.FillSpacing, BC);
+        LEDOptions.FixIntersections = false;
+      });
 }
 
 }  // namespace zelk
