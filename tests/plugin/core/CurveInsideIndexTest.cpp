@@ -7,35 +7,22 @@
 #include <cstdint>
 #include <memory>
 #include <random>
-#include <utility>
 #include <vector>
 
 #include "plugin/core/CurveInsideIndex.h"
 #include "plugin/core/ShapesClassCurve.h"
 #include "plugin/core/ShapesClassPath.h"
+#include "support/PolygonCurve.h"
 
 namespace zelk {
 namespace {
-
-TZelkOnePath Polygon(const std::vector<std::pair<double, double>>& points) {
-  TZelkOnePath path;
-  for (size_t i = 0; i < points.size(); ++i) {
-    const auto& a = points[i];
-    const auto& b = points[(i + 1) % points.size()];
-    TZelkOneSegment s;
-    s.MakeLine(a.first, a.second, b.first, b.second);
-    path.AddSegment(s);
-  }
-  return path;
-}
 
 // A letter-like curve: a zigzag outline with nodes on whole millimetres, a
 // square hole, a round hole of four arcs, an open stroke (never inside) and
 // a circle standing apart.
 std::unique_ptr<TZelkOneCurve> Letter() {
-  auto curve = std::make_unique<TZelkOneCurve>();
-  curve->AddPath(Polygon({{0, 0}, {60, 0}, {60, 20}, {40, 30}, {60, 40}, {60, 80}, {30, 70}, {0, 80}}));
-  curve->AddPath(Polygon({{10, 10}, {30, 10}, {30, 30}, {10, 30}}));
+  auto curve = test::PolygonCurve({{{0, 0}, {60, 0}, {60, 20}, {40, 30}, {60, 40}, {60, 80}, {30, 70}, {0, 80}},
+                                   {{10, 10}, {30, 10}, {30, 30}, {10, 30}}});
   TZelkOnePath round;
   round.CreatePathCircle(35, 55, 8);
   curve->AddPath(round);

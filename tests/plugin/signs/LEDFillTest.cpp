@@ -22,6 +22,7 @@
 #include "plugin/signs/LED2014CatalogForm.h"
 #include "plugin/signs/LED2014WaitForm.h"
 #include "support/HostFakes.h"
+#include "support/PolygonCurve.h"
 #include "support/StandinHostFixture.h"
 
 namespace zelk {
@@ -55,21 +56,12 @@ Points LShape(double left, double bottom) {
 
 // The same outlines in the shape model, for distances and inside tests.
 std::unique_ptr<TZelkOneCurve> ModelCurve(const std::vector<Points>& rings) {
-  auto curve = std::make_unique<TZelkOneCurve>();
+  std::vector<std::vector<TNodeSimple>> polygons;
   for (const Points& r : rings) {
-    TZelkOnePath path;
-    for (size_t i = 0; i < r.size(); ++i) {
-      const auto& a = r[i];
-      const auto& b = r[(i + 1) % r.size()];
-      TZelkOneSegment s;
-      s.MakeLine(a.first, a.second, b.first, b.second);
-      path.AddSegment(s);
-    }
-    path.ApproximatePath(4);
-    curve->AddPath(path);
+    polygons.emplace_back();
+    for (const auto& [x, y] : r) polygons.back().push_back({x, y});
   }
-  curve->ApproximateCurve(4);
-  return curve;
+  return test::PolygonCurve(polygons);
 }
 
 class LEDFillTest : public test::StandinHostFixture {
