@@ -11,9 +11,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/host/HostTypes.h"
+#include "platform/ui/Forms.h"
 #include "plugin/core/HostScopes.h"
 
 namespace zelk {
@@ -274,5 +276,44 @@ void SelectLEDsUnder(bool byOutline);
 // module number, ascending, with the catalogue's price and power); an
 // empty list when nothing is selected.
 void CountLEDs();
+
+// The distance the LED dialog gives its "Fix intersections" command.
+extern double CommandDistance;
+
+// Runs the LED operation of mode (LEDMode): 0 PlaceLEDsOnCurves, 1
+// RunLEDFillMethod, 2 SelectAllLEDs, 3 SelectSameLEDs, 4
+// FixLEDIntersections (CommandDistance), 5 and 6 SelectLEDsUnder by outline
+// and by shape, 7 CountLEDs.
+void RunLEDOperation(int32_t mode);
+
+// The "Wait..." window of the LED operations: shown modally, it runs the
+// operation of LEDMode once when it is first active and closes itself by
+// its timer once the operation returned.
+class TLED2014WaitFm : public TForm {
+  ZELK_COMPONENT(TLED2014WaitFm, TForm)
+ public:
+  TLED2014WaitFm();
+
+  TLabel* Label1;  // "Wait..."
+  TTimer* Timer1;
+
+  // Why the operation stopped, when a failure stopped it.
+  std::string Failure;
+  bool Failed = false;
+
+  void FormCreate(TObject* sender);
+  void FormActivate(TObject* sender);
+  void Timer1Timer(TObject* sender);
+
+ private:
+  bool started_ = false;
+};
+
+// Sets LEDMode and runs its operation in the wait window; a failure is told
+// with its reason ("Unable to proceed."). Answers whether it got through.
+bool ShowLEDWaitForm(int32_t mode);
+// The LED dialog's commands: CommandDistance := distance, the operation in
+// the wait window, and after operation 7 (counting) the cost window.
+void RunLEDCommand(int32_t operation, double distance);
 
 }  // namespace zelk
