@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "platform/base/NumberFormat.h"
+#include "platform/standin/StandinDocument.h"
+#include "platform/ui/Presenter.h"
 #include "plugin/signs/LED2014CatalogForm.h"
 #include "plugin/signs/LED2014CostForm.h"
+#include "plugin/signs/LED2014Form.h"
 #include "plugin/signs/LED2014WaitForm.h"
 #include "support/HostFakes.h"
 #include "support/StandinHostFixture.h"
@@ -86,6 +89,60 @@ TEST_F(LEDWaitFormTest, AFailureIsToldWithItsReasonAndTheWindowCloses) {
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Unable to proceed.\nThe host failed."});
   EXPECT_TRUE(ui.OpenForms().empty());
   EXPECT_EQ(LEDShapes(), 0u);
+}
+
+TEST_F(LEDWaitFormTest, TheDialogsRunsStoreTheirParametersAndNeedASelection) {
+  OpenSquare();
+  HostClearSelection(doc);
+  RunLEDFill(0, false, 0, 10, 10, 0, 0, 0, 0, true, 1, 0, 0);
+  RunLEDCurveMethod(0, 0, 1, 10, 10, 0, 0, 1, 10, false);
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Select shapes.", "Select shapes."}));
+  EXPECT_EQ(LEDShapes(), 0u);
+
+  ui.Boxes.clear();
+  Select({"sq"});
+  RunLEDCurveMethod(0, 0, 1, 10, 10, 0, 0, 1, 10, false);  // on the outline: 4 x 10
+  EXPECT_EQ(LEDShapes(), 40u);
+  EXPECT_EQ(LEDCurveParameters.CurveSpacing, 10);
+  Select({"sq"});
+  RunLEDFill(1, false, 0, 10, 10, 0, 0, 0, 0, true, 1, 0, 0);  // shifted: 105 more
+  EXPECT_EQ(LEDShapes(), 145u);
+  EXPECT_EQ(LEDFillParameters.FillType, 1);
+  EXPECT_TRUE(BoxTexts().empty());
+}
+
+TEST_F(LEDWaitFormTest, TheShapeFillTakesItsCentreFromAClickInsideTheSelection) {
+  struct Case {
+    bool rotation;
+    std::string script;
+    std::vector<std::string> boxes;
+    size_t leds;  // along one ray to +x, 10 apart between centres, the edge's LED dropped
+  };
+  const std::vector<Case> cases = {
+      {false, "point 20 30\n", {"Set master-shape position."}, 8},
+      {false, "point 150 30\n", {"Set master-shape position.", "Set master-shape position INSIDE shape area."}, 0},
+      {false, "esc\n", {"Set master-shape position."}, 0},
+  };
+  app->SetPickSource([this](bool area) {
+    const DocumentPick p = ui.PickInDocument(area);
+    StandinPick pick;
+    pick.Result = p.cancelled ? HostUserInput::Escape : HostUserInput::Done;
+    pick.X1 = p.x1;
+    pick.Y1 = p.y1;
+    return pick;
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    OpenSquare();
+    ui.Boxes.clear();
+    PlacedLEDs.clear();
+    ui.LoadScript(c.script);
+    RunLEDFill(4, false, 0, 10, 10, 0, 0, 0, 2, c.rotation, 1, 0, 0);
+    EXPECT_TRUE(ui.UnusedActions().empty());
+    EXPECT_EQ(BoxTexts(), c.boxes);
+    EXPECT_EQ(LEDShapes(), c.leds);
+    EXPECT_EQ(LEDFillParameters.PatternCenterBad, c.leds == 0);
+  }
 }
 
 TEST_F(LEDWaitFormTest, CountingEndsInTheCostWindow) {
