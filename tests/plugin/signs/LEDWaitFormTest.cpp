@@ -111,7 +111,7 @@ TEST_F(LEDWaitFormTest, TheDialogsRunsStoreTheirParametersAndNeedASelection) {
   EXPECT_TRUE(BoxTexts().empty());
 }
 
-TEST_F(LEDWaitFormTest, TheShapeFillTakesItsCentreFromAClickInsideTheSelection) {
+TEST_F(LEDWaitFormTest, TheShapeFillTakesItsCentreFromTheRotationCentreOrAClickInside) {
   struct Case {
     bool rotation;
     std::string script;
@@ -119,6 +119,7 @@ TEST_F(LEDWaitFormTest, TheShapeFillTakesItsCentreFromAClickInsideTheSelection) 
     size_t leds;  // along one ray to +x, 10 apart between centres, the edge's LED dropped
   };
   const std::vector<Case> cases = {
+      {true, "", {}, 5},  // the square's centre (50, 50)
       {false, "point 20 30\n", {"Set master-shape position."}, 8},
       {false, "point 150 30\n", {"Set master-shape position.", "Set master-shape position INSIDE shape area."}, 0},
       {false, "esc\n", {"Set master-shape position."}, 0},
