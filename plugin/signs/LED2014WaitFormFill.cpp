@@ -134,9 +134,9 @@ std::vector<bool> CutPieces(const HostDocumentRef& document, const std::vector<H
 
 // The frame of the fills that work on the insets alone: each inset with
 // paths is filled by fill (window messages let through before each), then
-// before runs, then the LEDs are output.
-template <class Fill, class Before>
-void FillInsets(Fill&& fill, Before&& before) {
+// beforeOutput runs and the LEDs are output.
+template <class Fill, class BeforeOutput>
+void FillInsets(Fill&& fill, BeforeOutput&& beforeOutput) {
   TZelkShapes area, preview;
   TLEDPreparation preparation;
   ReadInsets(FillSelection(preview), area);
@@ -150,7 +150,7 @@ void FillInsets(Fill&& fill, Before&& before) {
     ProcessMessages();
     fill(shape);
   }
-  before();
+  beforeOutput();
   OutputLEDs(&preview);
 }
 template <class Fill>
