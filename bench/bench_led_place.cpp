@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/LEDOverlapPairs.h"
 #include "platform/base/ZelkPaths.h"
 #include "platform/host/HostApplication.h"
 #include "platform/host/HostDocument.h"
@@ -83,22 +84,6 @@ TOneLEDArr PlaceAll() {
   return all;
 }
 
-// Every later LED against every kept one.
-TOneLEDArr RemoveByPairs(const TOneLEDArr& leds, double gap) {
-  std::vector<bool> on(leds.size(), true);
-  for (size_t i = 0; i < leds.size(); ++i) {
-    if (!on[i]) continue;
-    for (size_t j = i + 1; j < leds.size(); ++j)
-      if (on[j] && std::min(leds[i].W, leds[i].H) / 2 + std::min(leds[j].W, leds[j].H) / 2 + gap >
-                       std::hypot(leds[j].X - leds[i].X, leds[j].Y - leds[i].Y))
-        on[j] = false;
-  }
-  TOneLEDArr kept;
-  for (size_t i = 0; i < leds.size(); ++i)
-    if (on[i]) kept.push_back(leds[i]);
-  return kept;
-}
-
 void BM_PlaceLetters(benchmark::State& state) {
   Letters();
   PlaceOptions();
@@ -132,13 +117,12 @@ void BM_RemoveOverlappingPairs(benchmark::State& state) {
   const TOneLEDArr all = PlaceAll();
   TOneLEDArr kept;
   for (auto _ : state) {
-    kept = RemoveByPairs(all, 0);
+    kept = bench::RemoveByPairs(all, 0);
     benchmark::DoNotOptimize(kept.data());
   }
   PlacedLEDs = all;
   RemoveOverlappingLEDs(0);
-  bool same = kept.size() == PlacedLEDs.size();
-  for (size_t i = 0; same && i < kept.size(); ++i) same = kept[i].X == PlacedLEDs[i].X && kept[i].Y == PlacedLEDs[i].Y;
+  const bool same = bench::SameLEDs(kept, PlacedLEDs);
   state.counters["kept"] = static_cast<double>(kept.size());
   state.counters["same_survivors"] = same ? 1 : 0;
 }

@@ -38,6 +38,11 @@ HostShapeRef HostCreateCurveShape(const HostLayerRef& layer, const HostCurveRef&
   return HostNeed(layer, "layer").CreateCurveShape(curve);
 }
 
+HostShapeRef HostCreateSpiral(const HostLayerRef& layer, double x1, double y1, double x2, double y2, int turns,
+                              int kind, int growth) {
+  return HostNeed(layer, "layer").CreateSpiral(x1, y1, x2, y2, turns, kind, growth);
+}
+
 int HostLayerValue50(const HostLayerRef& layer) { return HostNeed(layer, "layer").Index(); }
 
 std::string IHostLayer::Name() { throw HostError("The host's layers have no names."); }
@@ -50,6 +55,9 @@ HostShapeRef IHostLayer::CreateParagraphText(double, double, double, double, con
 }
 void IHostLayer::Import(const std::string&, int, const HostImportOptionsRef&) {
   throw HostError("The host imports nothing.");
+}
+HostShapeRef IHostLayer::CreateSpiral(double, double, double, double, int, int, int) {
+  throw HostError("The host makes no spirals.");
 }
 
 std::string HostLayerName(const HostLayerRef& layer) { return HostNeed(layer, "layer").Name(); }

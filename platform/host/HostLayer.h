@@ -85,6 +85,13 @@ class IHostLayer {
   // Makes the layer the one new shapes go to (its page's and the
   // document's active layer).
   virtual void Activate();
+  // A spiral in the box between two opposite corners: one open curve of
+  // `turns` turns (1 to 100,000) from the box's centre out to the middle of
+  // its right edge, its distance from the centre growing evenly with the
+  // angle (in a square box the turns lie half side / turns apart), turning
+  // counter-clockwise from +X and stretched to the box's width and height.
+  // Only the symmetric kind (0) with even growth (100) is made.
+  virtual HostShapeRef CreateSpiral(double x1, double y1, double x2, double y2, int turns, int kind, int growth);
 };
 
 HostShapeRef HostCreateRectangle(const HostLayerRef& layer, double left, double top, double right,
@@ -100,6 +107,9 @@ HostShapeRef HostCreateEllipse2(const HostLayerRef& layer, double centerX, doubl
 HostShapeRef HostCreateLineSegment(const HostLayerRef& layer, double x1, double y1, double x2,
                                    double y2);
 HostShapeRef HostCreateCurveShape(const HostLayerRef& layer, const HostCurveRef& curve);
+// A spiral in a box (IHostLayer::CreateSpiral).
+HostShapeRef HostCreateSpiral(const HostLayerRef& layer, double x1, double y1, double x2, double y2, int turns,
+                              int kind, int growth);
 // The integer the host reports for a layer: its position on its page.
 int HostLayerValue50(const HostLayerRef& layer);
 std::string HostLayerName(const HostLayerRef& layer);

@@ -1,6 +1,8 @@
 #include "platform/standin/StandinDocument.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -127,6 +129,18 @@ StandinShapePtr NewShape(const std::weak_ptr<StandinDocument>& document, Standin
   return std::make_shared<StandinShape>(document, std::move(state));
 }
 
+// A new curve of one sub-path on top of the layer, as the step `name`.
+HostShapeRef AddCurveShape(StandinLayer& layer, StandinDocument& d, const std::weak_ptr<StandinDocument>& document,
+                           standin::SubPathData sp, const char* name) {
+  StandinShapeState s;
+  s.Type = HostShapeKind::Curve;
+  s.Curve.SubPaths.push_back(std::move(sp));
+  StandinDocument::Edit edit(d, name);
+  auto shape = NewShape(document, std::move(s));
+  layer.AddShape(shape);
+  return shape;
+}
+
 }  // namespace
 
 HostShapeRef StandinLayer::CreateRectangle(double left, double top, double right, double bottom,
@@ -173,13 +187,46 @@ HostShapeRef StandinLayer::CreateLineSegment(double x1, double y1, double x2, do
   standin::SubPathData sp;
   sp.Nodes.push_back({d->ToMM(x1), d->ToMM(y1), standin::kCuspNode});
   sp.AppendLine(d->ToMM(x2), d->ToMM(y2));
-  StandinShapeState s;
-  s.Type = HostShapeKind::Curve;
-  s.Curve.SubPaths.push_back(std::move(sp));
-  StandinDocument::Edit edit(*d, "Line");
-  auto shape = NewShape(document_, std::move(s));
-  AddShape(shape);
-  return shape;
+  return AddCurveShape(*this, *d, document_, std::move(sp), "Line");
+}
+
+HostShapeRef StandinLayer::CreateSpiral(double x1, double y1, double x2, double y2, int turns, int kind, int growth) {
+  auto d = Lock(document_);
+  if (kind != 0 || growth != 100) throw HostError("Only even symmetric spirals are supported.");
+  if (turns < 1 || turns > 100000) throw HostError("A spiral needs 1 to 100000 turns.");
+  const double l = d->ToMM(std::min(x1, x2)), r = d->ToMM(std::max(x1, x2));
+  const double b = d->ToMM(std::min(y1, y2)), t = d->ToMM(std::max(y1, y2));
+  if (!(r > l) || !(t > b)) throw HostError("A spiral needs a box with a width and a height.");
+  const double cx = (l + r) / 2, cy = (b + t) / 2, a = (r - l) / 2, c = (t - b) / 2;
+  // Eight cubics a turn, each matching the spiral's point and direction at
+  // its ends.
+  constexpr double kTwoPi = 6.28318530717958647692;
+  constexpr int kPieces = 8;
+  const double total = kTwoPi * turns, step = kTwoPi / kPieces;
+  const auto point = [&](double angle, double& x, double& y, double& dx, double& dy) {
+    const double s = angle / total;
+    x = cx + a * s * std::cos(angle);
+    y = cy + c * s * std::sin(angle);
+    dx = a * (std::cos(angle) / total - s * std::sin(angle));
+    dy = c * (std::sin(angle) / total + s * std::cos(angle));
+  };
+  standin::SubPathData sp;
+  double x0 = 0, y0 = 0, dx0 = 0, dy0 = 0;
+  point(0, x0, y0, dx0, dy0);
+  sp.Nodes.push_back({x0, y0, standin::kCuspNode});
+  const int64_t pieces = static_cast<int64_t>(turns) * kPieces;
+  for (int64_t i = 1; i <= pieces; ++i) {
+    double x1p = 0, y1p = 0, dx1 = 0, dy1 = 0;
+    point(static_cast<double>(i) * step, x1p, y1p, dx1, dy1);
+    sp.AppendCurve(x1p, y1p, x0 + dx0 * step / 3, y0 + dy0 * step / 3, x1p - dx1 * step / 3, y1p - dy1 * step / 3);
+    sp.Nodes.back().Type = standin::kSmoothNode;
+    x0 = x1p;
+    y0 = y1p;
+    dx0 = dx1;
+    dy0 = dy1;
+  }
+  sp.Nodes.back().Type = standin::kCuspNode;
+  return AddCurveShape(*this, *d, document_, std::move(sp), "Spiral");
 }
 
 HostShapeRef StandinLayer::CreateCurveShape(const HostCurveRef& curve) {

@@ -65,6 +65,7 @@ class StandinLayer : public IHostLayer, public std::enable_shared_from_this<Stan
   // A linear dimension, as a group of its lines and value (StandinDimension.cpp).
   HostShapeRef CreateLinearDimension(const HostLinearDimensionSpec& spec) override;
   void Activate() override;
+  HostShapeRef CreateSpiral(double x1, double y1, double x2, double y2, int turns, int kind, int growth) override;
 
   const std::string& LayerName() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }

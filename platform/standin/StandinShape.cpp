@@ -584,6 +584,18 @@ void StandinSelectionShape::GetPosition(double& x, double& y) {
   y = d->FromMM(a.Y);
 }
 
+void StandinSelectionShape::GetRotationCenter(double& x, double& y) {
+  auto d = Document();
+  const std::vector<StandinShapePtr> members = Members();
+  if (members.size() == 1) return members.front()->GetRotationCenter(x, y);
+  standin::Box b;
+  for (const auto& s : members) b.Add(s->BoundsMM());
+  if (b.Empty()) throw HostError("Nothing is selected.");
+  const Pt c = standin::Anchor(b, HostRefPoint::Center);
+  x = d->FromMM(c.X);
+  y = d->FromMM(c.Y);
+}
+
 void StandinSelectionShape::Move(double dx, double dy) {
   auto d = Document();
   const auto selected = Members();

@@ -272,6 +272,9 @@ class StandinSelectionShape : public IHostShape {
   bool Locked() override { return false; }
   HostEffectsRef Effects() override;
   void GetPosition(double& x, double& y) override;
+  // One selected shape's rotation centre, or the centre of the box of
+  // several; nothing selected throws.
+  void GetRotationCenter(double& x, double& y) override;
   HostShapeRef GroupSelection() override;
   void SetUniformTransparency(int percent) override;
   // Every selected shape onto the layer, on top of it in their stacking

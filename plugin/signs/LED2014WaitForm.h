@@ -11,15 +11,18 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/host/HostTypes.h"
+#include "platform/ui/Forms.h"
 #include "plugin/core/HostScopes.h"
 
 namespace zelk {
 
 class Bitmap;
 class TZelkOnePath;
+class TZelkOneShape;
 class TZelkShapes;
 
 // One placed LED.
@@ -129,9 +132,10 @@ int32_t SampleBitmapColor(bool grey, const Bitmap& bitmap, double x, double y, d
 void ColorToRGBBytes(int32_t color, uint8_t& red, uint8_t& green, uint8_t& blue);
 
 // Drops from PlacedLEDs every LED that comes nearer to an earlier one that
-// stays than half the smaller side of each plus gap (centres); the others
-// keep their order and are Enabled.
-void RemoveOverlappingLEDs(double gap);
+// stays than half the smaller side of each plus gap (centres), or with
+// betweenCenters than gap alone; the others keep their order and are
+// Enabled.
+void RemoveOverlappingLEDs(double gap, bool betweenCenters = false);
 // Gives every LED of PlacedLEDs its diode colour: its module's colour
 // (white for a module outside the catalogue), or in a fill that colours
 // after the artwork the colour sampled from the artwork bitmap under it.
@@ -187,6 +191,70 @@ extern TLEDCurveParameters LEDCurveParameters;
 // failure on one shape skips the rest of that shape.
 void PlaceLEDsOnCurves();
 
+// How the fills cover the selected shapes, stored by the LED dialog
+// before a run.
+struct TLEDFillParameters {
+  int32_t FillType = 0;         // 0 matrix, 1 matrix with shift, 2 island, 3 centre line, 4 shape, 5 random
+  double FillSpacing = 10;      // dx: between modules along a row
+  double FillRowDistance = 10;  // dy: between rows
+  double FillEdgeGap = 0;       // from the letter's edge to the modules
+  double MatrixAngle = 0;       // degrees, of the grid's rows
+  bool AutoMatch = false;       // matrix fill along the rows cut to the letter
+  double ShiftAngle = 0;        // degrees, of the shifted grid's rows
+  int32_t IslandCorner = 0;     // 0 sharp, 1 bevel, 2 round
+  int32_t ShapeFillMethod = 0;  // 0 circle, 1 spiral, 2 star, 3 master shape
+  double StarRays = 1;
+  int32_t RandomMethod = 0;  // 0 random pick, 1 uniform fill
+  int32_t RandomCount = 0;   // tries of the random pick per letter
+  double PatternCenterX = 0, PatternCenterY = 0;
+  bool PatternCenterBad = false;  // no usable centre was given: the shape fill places nothing
+  HostShapeRef MasterShape;       // the pattern of the master-shape fill
+};
+extern TLEDFillParameters LEDFillParameters;
+
+// The selection converted to curves (in the caller's command group), as
+// the placements take it: its shapes in the order the host lists them.
+std::vector<HostShapeRef> SelectedLEDShapes();
+
+// Runs the fill that LEDFillParameters.FillType names.
+void RunLEDFillMethod();
+// The master shape: the one selected shape when it is a curve of one path;
+// otherwise none, with the warning "Select shape with one path.".
+void SetLEDMasterShape();
+
+// The fills. Each says "Bad parameters." when a pitch between centres is 0
+// and leaves the drawing alone; otherwise it outputs its LEDs (OutputLEDs)
+// after taking its helper shapes back. A letter the host fails on gets no
+// LEDs.
+//
+// A grid of rows angle degrees from +X anchored at the origin, inside the
+// insets; with shift every other row is moved by half a column and the rows
+// close up as far as the spacing allows.
+void MatrixFillLEDs(bool shift, double angle);
+// The grid's rows cut to each inset, LEDs evenly along each piece.
+void AutoMatchFillLEDs(double angle);
+// Rows along the inset and further insets a row apart.
+void IslandFillLEDs();
+// Along the letters' centre lines.
+void CenterLineFillLEDs();
+// Along a pattern (circle, spiral, star or master shape) about the pattern
+// centre, cut to the letters; modules only where their centre lies in an
+// inset. Warns "Set master-shape first." when the master shape is gone.
+void ShapeFillLEDs();
+// At random points of the insets, or packed by the circle fill; modules
+// nearer than the spacing are removed.
+void RandomFillLEDs();
+
+// The grid of the matrix fills: the row and column pitches; false when
+// they give no grid (a shifted row distance of 0, or a pitch not above 0).
+bool LEDGridSteps(bool shift, double& rowPitch, double& columnPitch);
+// The grid LEDs of one area shape (approximated), appended to PlacedLEDs;
+// answers how many grid points were tried.
+int64_t MatrixFillShape(TZelkOneShape& area, bool shift, double angle);
+// tries random points of the area's box, an LED (angle 0) at each inside
+// it, appended to PlacedLEDs; answers how many.
+int64_t RandomPickShape(TZelkOneShape& area, int32_t tries);
+
 // Selects every LED shape of the active page; nothing without a document
 // or without LED shapes.
 void SelectAllLEDs();
@@ -208,5 +276,44 @@ void SelectLEDsUnder(bool byOutline);
 // module number, ascending, with the catalogue's price and power); an
 // empty list when nothing is selected.
 void CountLEDs();
+
+// The distance the LED dialog gives its "Fix intersections" command.
+extern double CommandDistance;
+
+// Runs the LED operation of mode (LEDMode): 0 PlaceLEDsOnCurves, 1
+// RunLEDFillMethod, 2 SelectAllLEDs, 3 SelectSameLEDs, 4
+// FixLEDIntersections (CommandDistance), 5 and 6 SelectLEDsUnder by outline
+// and by shape, 7 CountLEDs.
+void RunLEDOperation(int32_t mode);
+
+// The "Wait..." window of the LED operations: shown modally, it runs the
+// operation of LEDMode once when it is first active and closes itself by
+// its timer once the operation returned.
+class TLED2014WaitFm : public TForm {
+  ZELK_COMPONENT(TLED2014WaitFm, TForm)
+ public:
+  TLED2014WaitFm();
+
+  TLabel* Label1;  // "Wait..."
+  TTimer* Timer1;
+
+  // Why the operation stopped, when a failure stopped it.
+  std::string Failure;
+  bool Failed = false;
+
+  void FormCreate(TObject* sender);
+  void FormActivate(TObject* sender);
+  void Timer1Timer(TObject* sender);
+
+ private:
+  bool started_ = false;
+};
+
+// Sets LEDMode and runs its operation in the wait window; a failure is told
+// with its reason ("Unable to proceed."). Answers whether it got through.
+bool ShowLEDWaitForm(int32_t mode);
+// The LED dialog's commands: CommandDistance := distance, the operation in
+// the wait window, and after operation 7 (counting) the cost window.
+void RunLEDCommand(int32_t operation, double distance);
 
 }  // namespace zelk

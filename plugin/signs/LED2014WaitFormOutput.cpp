@@ -78,8 +78,9 @@ void DeleteQuietly(const HostShapeRangeRef& made) {
 
 // The predicate of the overlap removal, written once so that every way of
 // running it gives the same answer.
-bool LEDsOverlap(const TOneLED& a, const TOneLED& b, double gap) {
-  return std::min(a.W, a.H) / 2 + std::min(b.W, b.H) / 2 + gap > std::hypot(b.X - a.X, b.Y - a.Y);
+bool LEDsOverlap(const TOneLED& a, const TOneLED& b, double gap, bool betweenCenters) {
+  const double sizes = betweenCenters ? 0 : std::min(a.W, a.H) / 2 + std::min(b.W, b.H) / 2;
+  return sizes + gap > std::hypot(b.X - a.X, b.Y - a.Y);
 }
 
 }  // namespace
@@ -198,7 +199,7 @@ void ColorToRGBBytes(int32_t color, uint8_t& red, uint8_t& green, uint8_t& blue)
 
 // ---- Overlaps and colours ---------------------------------------------------
 
-void RemoveOverlappingLEDs(double gap) {
+void RemoveOverlappingLEDs(double gap, bool betweenCenters) {
   // An LED stays exactly when no earlier LED that stays overlaps it, so
   // each LED is only compared with the LEDs kept so far near it: they are
   // kept in square cells at least as wide as the farthest reach of two
@@ -206,7 +207,7 @@ void RemoveOverlappingLEDs(double gap) {
   double reach = 0;
   bool finite = std::isfinite(gap);
   for (const TOneLED& led : PlacedLEDs) {
-    const double r = std::min(led.W, led.H) / 2;
+    const double r = betweenCenters ? 0 : std::min(led.W, led.H) / 2;
     finite = finite && std::isfinite(r) && std::isfinite(led.X) && std::isfinite(led.Y);
     reach = std::max(reach, r);
   }
@@ -216,7 +217,8 @@ void RemoveOverlappingLEDs(double gap) {
   if (!finite || !(cell > 0)) {
     // Nothing to bucket by: every LED is compared with every one kept.
     for (TOneLED& led : PlacedLEDs) {
-      led.Enabled = std::none_of(kept.begin(), kept.end(), [&](const TOneLED& k) { return LEDsOverlap(k, led, gap); });
+      led.Enabled = std::none_of(kept.begin(), kept.end(),
+                                 [&](const TOneLED& k) { return LEDsOverlap(k, led, gap, betweenCenters); });
       if (led.Enabled) kept.push_back(led);
     }
   } else {
@@ -241,7 +243,7 @@ void RemoveOverlappingLEDs(double gap) {
           const auto it = cells.find({i, j});
           if (it == cells.end()) continue;
           for (size_t k : it->second)
-            if (LEDsOverlap(kept[k], led, gap)) {
+            if (LEDsOverlap(kept[k], led, gap, betweenCenters)) {
               overlaps = true;
               break;
             }

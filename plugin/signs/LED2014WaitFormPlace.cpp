@@ -278,15 +278,7 @@ void OffsetCopies(const HostShapeRef& shape, TZelkShapes& work) {
 void PlaceLEDsOnCurves() {
   TZelkShapes work, preview;
   TLEDPreparation preparation;
-  ConvertSelectionToCurves(false);
-  const HostShapeRef selection = HostSelectionShape(HostApp);
-  HostShapeOp45(selection);
-  std::vector<HostShapeRef> selected;
-  {
-    const HostShapesRef shapes = HostShapeShapes(selection);
-    const int n = HostShapesCount(shapes);
-    for (int i = 1; i <= n; ++i) selected.push_back(HostShapesItem(shapes, i));
-  }
+  const std::vector<HostShapeRef> selected = SelectedLEDShapes();
   if (LEDOptions.OnlyPreview)
     for (const HostShapeRef& s : selected) preview.AddShapeFromCDR(s, false);
   const TLEDCurveParameters& p = LEDCurveParameters;

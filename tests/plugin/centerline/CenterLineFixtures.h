@@ -11,6 +11,7 @@
 
 #include "plugin/centerline/CenterLine2014Glyph.h"
 #include "plugin/core/ShapesClassCurve.h"
+#include "support/PolygonCurve.h"
 
 namespace zelk::test {
 
@@ -73,24 +74,6 @@ inline std::vector<std::pair<int32_t, int32_t>> PointList(const TCenterLineEngin
   std::vector<std::pair<int32_t, int32_t>> out;
   for (int32_t k = 0; k < e.PointCount; ++k) out.push_back({e.PointRow(k), e.PointCol(k)});
   return out;
-}
-
-// A curve of closed polygons (millimetres), flattened as the tool does.
-inline std::unique_ptr<TZelkOneCurve> PolygonCurve(const std::vector<std::vector<TNodeSimple>>& polygons) {
-  auto curve = std::make_unique<TZelkOneCurve>();
-  for (const auto& poly : polygons) {
-    TZelkOnePath path;
-    for (size_t i = 0; i < poly.size(); ++i) {
-      const TNodeSimple& a = poly[i];
-      const TNodeSimple& b = poly[(i + 1) % poly.size()];
-      TZelkOneSegment s;
-      s.MakeLine(a.X, a.Y, b.X, b.Y);
-      path.AddSegment(s);
-    }
-    curve->AddPath(path);
-  }
-  curve->ApproximateCurve(4);
-  return curve;
 }
 
 }  // namespace zelk::test
