@@ -1,6 +1,7 @@
 #include "plugin/cad/CAD2014PathOps.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -326,7 +327,13 @@ void CADBreakApart() {
   RefreshActiveView();
 }
 
-void CADSetFirstPoint() {
+namespace {
+
+// Runs visit on each closed sub-path (item j of paths) of the selected
+// curves, in one undo step, in the document's unit and reference point as
+// the user has them. A host failure ends the work; what was done stays one
+// step.
+void ForEachClosedSubPathOfSelection(const std::function<void(const HostSubPathsRef&, int)>& visit) {
   const HostDocumentRef doc = OpenDocument();
   if (!doc) return;
   CommandGroupScope group(doc, "");
@@ -336,43 +343,33 @@ void CADSetFirstPoint() {
     for (const HostShapeRef& shape : SelectedShapes()) {
       if (HostShapeType(shape) != HostShapeKind::Curve) continue;
       const HostSubPathsRef paths = HostCurveSubPaths(HostShapeCurve(shape));
-      for (int j = 1, n = HostSubPathsCount(paths); j <= n; ++j) {
-        const HostSubPathRef path = HostSubPathsItem(paths, j);
-        if (!HostSubPathClosed(path)) continue;
-        const HostNodesRef nodes = HostSubPathNodes(path);
-        for (int i = 1, count = HostNodesCount(nodes); i <= count; ++i) {
-          const HostNodeRef node = HostNodesItem(nodes, i);
-          if (!HostNodeOp36(node)) continue;
-          // Opened at the node, which becomes the first, and closed again.
-          HostNodeOp22(node);
-          HostSetSubPathClosed(HostSubPathsItem(paths, j), -1);
-          break;
-        }
-      }
+      for (int j = 1, n = HostSubPathsCount(paths); j <= n; ++j)
+        if (HostSubPathClosed(HostSubPathsItem(paths, j))) visit(paths, j);
     }
   } catch (const HostError&) {
-    // A host failure ends the work; what was done stays one step.
+    // Passed over by design: the operations have no message of their own.
   }
 }
 
-void CADChangeCurveDirection() {
-  const HostDocumentRef doc = OpenDocument();
-  if (!doc) return;
-  CommandGroupScope group(doc, "");
-  ReferencePointScope reference(doc, HostGetReferencePoint(doc));
-  DocumentUnitScope unit(doc);
-  try {
-    for (const HostShapeRef& shape : SelectedShapes()) {
-      if (HostShapeType(shape) != HostShapeKind::Curve) continue;
-      const HostSubPathsRef paths = HostCurveSubPaths(HostShapeCurve(shape));
-      for (int j = 1, n = HostSubPathsCount(paths); j <= n; ++j) {
-        const HostSubPathRef path = HostSubPathsItem(paths, j);
-        if (HostSubPathClosed(path)) HostSubPathOp22(path);
-      }
+}  // namespace
+
+void CADSetFirstPoint() {
+  ForEachClosedSubPathOfSelection([](const HostSubPathsRef& paths, int j) {
+    const HostNodesRef nodes = HostSubPathNodes(HostSubPathsItem(paths, j));
+    for (int i = 1, count = HostNodesCount(nodes); i <= count; ++i) {
+      const HostNodeRef node = HostNodesItem(nodes, i);
+      if (!HostNodeOp36(node)) continue;
+      // Opened at the node, which becomes the first, and closed again.
+      HostNodeOp22(node);
+      HostSetSubPathClosed(HostSubPathsItem(paths, j), -1);
+      break;
     }
-  } catch (const HostError&) {
-    // A host failure ends the work; what was done stays one step.
-  }
+  });
+}
+
+void CADChangeCurveDirection() {
+  ForEachClosedSubPathOfSelection(
+      [](const HostSubPathsRef& paths, int j) { HostSubPathOp22(HostSubPathsItem(paths, j)); });
 }
 
 }  // namespace zelk
