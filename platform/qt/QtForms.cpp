@@ -171,6 +171,21 @@ void QtPresenter::Impl::KeepInScreen(QWidget* win) {
   if (x != frame.x() || y != frame.y()) win->move(x, y);
 }
 
+void QtPresenter::Impl::KeepShownInScreen(QWidget* win) {
+  KeepInScreen(win);
+  std::erase_if(awaitingFrame, [](const QPointer<QWidget>& w) { return w.isNull(); });
+  if (win->frameGeometry() == win->geometry() && std::find(awaitingFrame.begin(), awaitingFrame.end(), win) == awaitingFrame.end())
+    awaitingFrame.emplace_back(win);
+}
+
+void QtPresenter::Impl::FrameArrived(QWidget* win) {
+  if (awaitingFrame.empty() || win->frameGeometry() == win->geometry()) return;
+  const auto it = std::find(awaitingFrame.begin(), awaitingFrame.end(), win);
+  if (it == awaitingFrame.end()) return;
+  awaitingFrame.erase(it);
+  KeepInScreen(win);
+}
+
 void QtPresenter::Impl::PlaceForm(TForm& f, View& v) {
   QWidget* win = v.widget;
   ApplyFormGeometry(f, v);
@@ -264,7 +279,7 @@ int QtPresenter::RunModal(TForm& form) {
   d.PlaceForm(form, *v);
   d.ApplyOwner(*v);
   win->show();
-  d.KeepInScreen(win);  // with the frame the window system gave it
+  d.KeepShownInScreen(win);  // with the frame the window system gives it
   win->raise();
   win->activateWindow();
   d.Guard([&] {
@@ -342,7 +357,7 @@ void QtPresenter::ShowForm(TForm& form) {
     d.PlaceForm(form, *d.Find(&form));
     d.ApplyOwner(*d.Find(&form));
     win->show();
-    d.KeepInScreen(win);
+    d.KeepShownInScreen(win);
   }
   win->raise();
   win->activateWindow();

@@ -31,6 +31,7 @@ bool QtPresenter::Impl::eventFilter(QObject* o, QEvent* e) {
     case QEvent::Resize:
     case QEvent::Move:
     case QEvent::Show:
+      if (w->isWindow()) FrameArrived(w);
       // A widget shown gets the geometry a layout gave it while hidden.
       Geometry(w);
       return false;

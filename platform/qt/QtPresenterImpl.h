@@ -207,6 +207,11 @@ class QtPresenter::Impl : public QObject {
   void MakeScroller(TForm& f, View& v);
   // Moves a window wholly into the available area, as far as it fits.
   void KeepInScreen(QWidget* win);
+  // The same for a window just shown, and again once the window manager
+  // has put its frame round it (which comes later and makes it larger).
+  void KeepShownInScreen(QWidget* win);
+  std::vector<QPointer<QWidget>> awaitingFrame;
+  void FrameArrived(QWidget* win);
   void ApplyFormGeometry(TForm& f, View& v);
   void PlaceForm(TForm& f, View& v);
   void CloseRequest(TForm* f);

@@ -376,7 +376,9 @@ class ShotRun {
     ++pictures_;
     if (!screen_.small) return;
     const QRect screen(0, 0, screen_.width, screen_.height);
-    EXPECT_TRUE(screen.contains(win->frameGeometry())) << name << ": the window leaves the screen";
+    const QRect frame = win->frameGeometry();
+    EXPECT_TRUE(screen.contains(frame)) << name << ": the window leaves the screen (its frame " << frame.x() << ","
+                                        << frame.y() << " " << frame.width() << " x " << frame.height() << ")";
     ExpectInside(form, name);
   }
 
