@@ -62,9 +62,10 @@ void TWaitProgress::Make(TForm& form, TLabel* label, int64_t offerAbove) {
 
 bool TWaitProgress::Report(int64_t done, int64_t total) {
   if (total > offerAbove_ && !ButtonStop->Visible()) {
+    // Measured on the controls, which carry the form's scale.
     label_->SetAlign(TAlign::alNone);
-    label_->SetBounds(0, 0, form_->ClientWidth(), 50);
-    form_->SetClientHeight(form_->ClientHeight() + 56);
+    label_->SetBounds(0, 0, form_->ClientWidth(), ProgressBar1->Top());
+    form_->SetClientHeight(ButtonStop->Top() + ButtonStop->Height() + ButtonStop->Height() / 3);
     ProgressBar1->SetVisible(true);
     ButtonStop->SetVisible(true);
   }

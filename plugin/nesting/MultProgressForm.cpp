@@ -19,7 +19,8 @@ TMultProgressFm::TMultProgressFm(TComponent* owner) : TForm(owner) {
 void TMultProgressFm::FormCreate(TObject*) { SetToolWindowStyle(*this, ToolWindowHeight::KeepClientGrowOne); }
 
 void TMultProgressFm::OfferStop() {
-  SetClientHeight(ClientHeight() + 32);
+  // Measured on the button, which carries the form's scale.
+  SetClientHeight(ButtonStop->Top() + ButtonStop->Height() + ButtonStop->Height() / 3);
   ButtonStop->SetVisible(true);
 }
 

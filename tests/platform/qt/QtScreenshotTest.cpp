@@ -43,6 +43,7 @@
 #include "plugin/core/ZelkMainForm.h"
 #include "plugin/library/Exports.h"
 #include "plugin/measure/Search2018WaitForm.h"
+#include "plugin/nesting/Variable2014WaitForm.h"
 #include "plugin/signs/Neon2014WaitForm.h"
 #include "support/FontCacheRelease.h"
 #include "support/TempRoot.h"
@@ -509,6 +510,34 @@ TEST_F(QtWaitWindows, NeonWaitWindow) {
       EXPECT_TRUE(QTest::qWaitForWindowExposed(win));
       EXPECT_EQ(form.Caption(), "Zelk 6 - Neon");
       test::Screenshot(win, "neon-wait-" + std::to_string(scale));
+      form.Close();
+    }
+    FinalizeTranslate();
+  }
+}
+
+// A long label run's wait window with its bar and Stop below "Wait...", at
+// both form scales: the whole window stays in view and Stop in reach.
+TEST_F(QtWaitWindows, VariablesWaitWindowOfALongRun) {
+  for (int scale : {100, 200}) {
+    test::TempRoot root;
+    IniWriteInteger(FormSettingsFile("TZelkMainFm"), "Position", "FormScaleFactor", scale);
+    InitializeTranslate();
+    {
+      TVariable2014WaitFm form;
+      ScaleFormToFactor(&form);
+      form.Show();
+      EXPECT_TRUE(form.Progress.Report(120, 300));
+      QWidget* win = Ui().WidgetOf(&form);
+      ASSERT_NE(win, nullptr);
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(win));
+      EXPECT_TRUE(form.Progress.ButtonStop->Visible());
+      const QRect client = win->rect();
+      for (TControl* c : {static_cast<TControl*>(form.Progress.ProgressBar1), static_cast<TControl*>(form.Progress.ButtonStop)})
+        EXPECT_TRUE(client.contains(QRect(c->Left(), c->Top(), c->Width(), c->Height()))) << scale;
+      test::Screenshot(win, "variables-wait-" + std::to_string(scale));
+      form.Progress.ButtonStop->Click();
+      EXPECT_FALSE(form.Progress.Report(121, 300));
       form.Close();
     }
     FinalizeTranslate();
