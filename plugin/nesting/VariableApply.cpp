@@ -247,6 +247,7 @@ class TApplyRun {
       copies_.push_back({copy});
       if (r == 0) CheckMemory(ShapesIn(copy), total);
       for (int32_t c = 1; c < copies; ++c) {
+        if (c % 64 == 0 && !progress_(static_cast<int64_t>(copies_.size()), total)) throw ApplyStopped{};
         copy = HostDuplicateShape(copy, 0, 0);
         copies_.push_back({copy});
       }

@@ -23,8 +23,9 @@ class TForm;
 struct TVariableParams;
 struct TVariableState;
 
-// Told before each row of the table is filled (copies made so far, copies
-// in all) and once at the end; false stops the run.
+// Told before each row of the table is filled and every 64 copies of a
+// row (copies made so far, copies in all), and once at the end; false
+// stops the run.
 using TVariableProgress = std::function<bool(int64_t made, int64_t total)>;
 // Fills and lays out the copies. Nothing happens without a selection. A
 // cell that cannot be rendered leaves its template copy as it is. When the

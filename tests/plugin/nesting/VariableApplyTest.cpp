@@ -589,6 +589,15 @@ TEST_F(VariableApplyTest, AStoppedRefusedOrStarvedRunIsTakenBackWhole) {
   EXPECT_EQ(told.back(), std::make_pair(int64_t{120}, int64_t{300}));
   EXPECT_EQ(Svg(), before);
 
+  // The copies of one row are counted as they are made.
+  TVariableState many = Table({"Name"}, {{"Ann"}});
+  many.AssignedShapes[0] = Named("Greeting");
+  many.VariableParams.CopyCount = 200;
+  told.clear();
+  Apply(many);
+  EXPECT_EQ(told.back(), std::make_pair(int64_t{128}, int64_t{200}));
+  EXPECT_EQ(Svg(), before);
+
   progress = [](int64_t made, int64_t) {
     if (made == 50) throw std::bad_alloc();
     return true;
