@@ -66,7 +66,16 @@ class Pages final : public ControlFamily {
   void Sync(Impl&, TControl* c, View& v, Prop p) const override {
     const bool all = p == Prop::Other;
     if ((all || p == Prop::Caption || p == Prop::Text) && v.isTabSheet)
-      if (QTabWidget* tw = TabsOf(v.widget)) tw->setTabText(tw->indexOf(v.widget), ToQ(c->Caption()));
+      if (QTabWidget* tw = TabsOf(v.widget)) {
+        const int at = tw->indexOf(v.widget);
+        tw->setTabText(at, ToQ(c->Caption()));
+        auto* sheet = As<TTabSheet>(c);
+        TPageControl* pc = sheet ? sheet->PageControl() : nullptr;
+        if (pc && pc->Images && sheet->ImageIndex >= 0) {
+          tw->setTabIcon(at, IconOf(pc->Images, sheet->ImageIndex));
+          tw->setIconSize(QSize(pc->Images->Width, pc->Images->Height));
+        }
+      }
     if (all || p == Prop::ActivePage) {
       if (auto* pc = As<TPageControl>(c)) {
         auto* tw = static_cast<QTabWidget*>(v.widget.data());
