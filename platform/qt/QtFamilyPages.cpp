@@ -5,6 +5,7 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/QtPresenterImpl.h"
@@ -72,8 +73,12 @@ class Pages final : public ControlFamily {
         auto* sheet = As<TTabSheet>(c);
         TPageControl* pc = sheet ? sheet->PageControl() : nullptr;
         if (pc && pc->Images && sheet->ImageIndex >= 0) {
-          tw->setTabIcon(at, IconOf(pc->Images, sheet->ImageIndex));
-          tw->setIconSize(QSize(pc->Images->Width, pc->Images->Height));
+          // Grown with an enlarged form, as the list views' pictures.
+          const double scale = std::max(1.0, static_cast<double>(FontPx(pc->Font())) / kStandardFontPx);
+          const QSize size(static_cast<int>(std::lround(pc->Images->Width * scale)),
+                           static_cast<int>(std::lround(pc->Images->Height * scale)));
+          tw->setTabIcon(at, IconOf(pc->Images, sheet->ImageIndex, size.width()));
+          tw->setIconSize(size);
         }
       }
     if (all || p == Prop::ActivePage) {

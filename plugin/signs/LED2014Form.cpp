@@ -24,7 +24,7 @@ constexpr int kPanel1Width = 290, kPanel2Width = 300, kPanelHeight = 500;
 constexpr int kMethodItemHeight = 36;  // the method boxes' items: a 32 pixel picture and two lines
 constexpr int kOptionItemHeight = 18;  // the option boxes' items
 constexpr int kPicture = 32;
-constexpr int kLabelLeft = 8, kFieldLeft = 160, kFieldWidth = 110, kRow = 26;
+constexpr int kLabelLeft = 8, kFieldLeft = 174, kFieldWidth = 92, kRow = 26;
 
 constexpr const char* kSvgHead = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">)";
 std::string Svg(std::string_view body) { return std::string(kSvgHead) + std::string(body) + "</svg>"; }
