@@ -231,7 +231,7 @@ TLED2014Fm::TLED2014Fm() {
     g->SetTag(tag);
     return g;
   };
-  const int buttonsTop = kPanelHeight - 12 - 30 - 36;
+  const int buttonsTop = kPanelHeight - 12 - 30 - 46;
 
   TabSheet3 = MakeTabSheet(this, FunctionPageControl, "TabSheet3", "");
   TabSheet3->ImageIndex = 0;
