@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "plugin/signs/LED2014Form.h"
 #include "plugin/signs/LED2014PreviewForm.h"
 #include "plugin/signs/LED2014WaitForm.h"
+#include "support/HostFakes.h"
 #include "support/StandinHostFixture.h"
 
 namespace zelk {
@@ -67,6 +69,11 @@ class LEDDialogTest : public test::StandinHostFixture {
     Open(
         test::Drawing("<rect x='0' y='0' width='100' height='100' fill='none' stroke='black' zelk:name='sq'/>" + more));
     Select({"sq"});
+  }
+  // The drawing without the document's unit and reference point, which a
+  // placement leaves as its output says.
+  std::string Shapes() const {
+    return std::regex_replace(Svg(), std::regex(R"( zelk:(unit|referencePoint)="[0-9]+")"), "");
   }
   size_t LEDShapes() const {
     size_t n = 0;
@@ -180,6 +187,44 @@ TEST_F(LEDDialogTest, CreateAndPreviewFromBothPages) {
   EXPECT_GT(LEDShapes(), 0u);
   EXPECT_FALSE(LEDOptions.OnlyPreview);
   (void)form;
+}
+
+// A host failure at any step of a fill from the dialog: the wait window
+// closes, nothing is left half made, and a failure that stopped the run is
+// told with its reason.
+TEST_F(LEDDialogTest, AHostFailureAtAnyStepLeavesTheDrawingWhole) {
+  OpenSquare();
+  TLED2014Fm& form = Launch();
+  Run("set FBetweenCenters Center\nset FDrawLEDs no\nset FunctionPageControl TabSheet4\nset FLF_dx 20\n"
+      "set FLF_dy 20\n");
+  const std::string before = Shapes();
+  int calls = 0;
+  {
+    test::HostFailsAtCall count(1 << 30);
+    form.FLF_CreateLEDsClick(form.FLF_CreateLEDs);
+    calls = count.Calls();
+  }
+  ASSERT_EQ(LEDShapes(), 20u);  // 4 x 5 grid points whose module fits
+  const int steps = doc->UndoSteps();
+  HostUndo(doc, steps);
+  ASSERT_EQ(Shapes(), before);
+  for (int n : test::FailurePoints(calls, 40)) {
+    SCOPED_TRACE(n);
+    ui.Boxes.clear();
+    Select({"sq"});
+    {
+      test::HostFailsAtCall fail(n);
+      form.FLF_CreateLEDsClick(form.FLF_CreateLEDs);
+    }
+    TakeToolFailure();
+    ASSERT_EQ(ui.OpenForms().size(), 1u);                               // the dialog alone: the wait window closed
+    if (doc->CommandGroupDepth() > 0 || app->Optimization()) continue;  // closing the step failed
+    for (const std::string& box : BoxTexts())
+      EXPECT_TRUE(box.starts_with("Unable to proceed.") || box == "Select shapes.") << box;
+    ASSERT_LE(doc->UndoSteps(), steps);
+    HostUndo(doc, doc->UndoSteps());
+    EXPECT_EQ(Shapes(), before);
+  }
 }
 
 TEST_F(LEDDialogTest, TheMethodBoxesShowTheirOptions) {
