@@ -5,6 +5,7 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/QtPresenterImpl.h"
@@ -66,7 +67,20 @@ class Pages final : public ControlFamily {
   void Sync(Impl&, TControl* c, View& v, Prop p) const override {
     const bool all = p == Prop::Other;
     if ((all || p == Prop::Caption || p == Prop::Text) && v.isTabSheet)
-      if (QTabWidget* tw = TabsOf(v.widget)) tw->setTabText(tw->indexOf(v.widget), ToQ(c->Caption()));
+      if (QTabWidget* tw = TabsOf(v.widget)) {
+        const int at = tw->indexOf(v.widget);
+        tw->setTabText(at, ToQ(c->Caption()));
+        auto* sheet = As<TTabSheet>(c);
+        TPageControl* pc = sheet ? sheet->PageControl() : nullptr;
+        if (pc && pc->Images && sheet->ImageIndex >= 0) {
+          // Grown with an enlarged form, as the list views' pictures.
+          const double scale = std::max(1.0, static_cast<double>(FontPx(pc->Font())) / kStandardFontPx);
+          const QSize size(static_cast<int>(std::lround(pc->Images->Width * scale)),
+                           static_cast<int>(std::lround(pc->Images->Height * scale)));
+          tw->setTabIcon(at, IconOf(pc->Images, sheet->ImageIndex, size.width()));
+          tw->setIconSize(size);
+        }
+      }
     if (all || p == Prop::ActivePage) {
       if (auto* pc = As<TPageControl>(c)) {
         auto* tw = static_cast<QTabWidget*>(v.widget.data());

@@ -392,6 +392,9 @@ class TPageControl : public TWinControl {
   // A user clicks a tab: OnChanging may refuse, then the page changes and OnChange fires.
   void UserSelectPage(int i);
   std::function<void(TObject*, bool& allow)> OnChanging;
+  // The pictures of the tabs (a sheet's ImageIndex); a tab without a
+  // caption shows its picture alone.
+  TImageList* Images = nullptr;
   TNotifyEvent OnChange;
 
  private:
@@ -408,6 +411,7 @@ class TTabSheet : public TWinControl {
   void SetPageControl(TPageControl* pc);
   int PageIndex() const;
   bool TabVisible = true;
+  int ImageIndex = -1;  // picture of the page control's Images on the tab
 
  private:
   TPageControl* pageControl_ = nullptr;

@@ -53,6 +53,7 @@
 #include "plugin/panels/FingerJointShapeForm.h"
 #include "plugin/signs/EdgeRoll2Form.h"
 #include "plugin/signs/Eyelets2014Form.h"
+#include "plugin/signs/LED2014Form.h"
 #include "plugin/signs/Neon2014Form.h"
 
 namespace zelk {
@@ -77,7 +78,7 @@ constexpr ToolTable kTools = {{
      .takesArg = true,
      .warnsOnScale = true,
      .launch = [](int32_t n) { RunRectNesting(n); }},
-    /* 11 */ {.caption = "LED", .warnsOnScale = true},  // RunLED
+    /* 11 */ {.caption = "LED", .warnsOnScale = true, .launch = [](int32_t) { RunLED(); }},
     /* 12 */ {.caption = "Neon", .warnsOnScale = true, .launch = [](int32_t) { RunNeon(); }},
     /* 13 */ {.caption = "Create draft", .warnsOnScale = true, .launch = [](int32_t) { RunCreateDraft(); }},
     /* 14 */ {.caption = "Make center line", .warnsOnScale = true, .launch = [](int32_t) { RunMakeCenterLine(); }},

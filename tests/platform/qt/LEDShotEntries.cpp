@@ -3,6 +3,7 @@
 #include "plugin/core/ShapesClassShapes.h"
 #include "plugin/signs/LED2014CatalogForm.h"
 #include "plugin/signs/LED2014CostForm.h"
+#include "plugin/signs/LED2014Form.h"
 #include "plugin/signs/LED2014PreviewForm.h"
 
 namespace zelk::test {
@@ -41,6 +42,12 @@ void ShowLEDCatalogShot() {
   SampleCatalogue();
   ShowLEDCatalogEditor(0);
   LEDCatalog = {};
+}
+
+void ShowLEDDialogShot() {
+  SampleCatalogue();
+  SaveLEDCatalog();
+  RunLED();
 }
 
 void ShowLEDCostShot() {

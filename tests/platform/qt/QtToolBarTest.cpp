@@ -45,19 +45,6 @@ TEST_F(QtToolBar, ShowsAsStayOnTopToolWindow) {
   EXPECT_EQ(win->windowTitle(), "Zelk 6");
 }
 
-// Clicks the action with this text in an open menu.
-void ClickMenuItem(QWidget* popup, const QString& text) {
-  auto* menu = qobject_cast<QMenu*>(popup);
-  ASSERT_NE(menu, nullptr);
-  for (QAction* a : menu->actions())
-    if (a->text() == text) {
-      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
-      return;
-    }
-  ADD_FAILURE() << "no menu item " << text.toStdString();
-  menu->close();
-}
-
 // Clicks the arrow of a drop-down tool button.
 void ClickArrow(QToolButton* button) {
   QStyleOptionToolButton opt;
@@ -68,17 +55,31 @@ void ClickArrow(QToolButton* button) {
   QTest::mouseClick(button, Qt::LeftButton, {}, arrow.center());
 }
 
+// The panel of a menu that stands in columns, once the menu is up.
+QWidget* ColumnPanel(QWidget* popup) { return popup ? popup->findChild<QWidget*>("ColumnMenuPanel") : nullptr; }
+
+QAction* PanelItem(QWidget* panel, const QString& text) {
+  for (QAction* a : panel->actions())
+    if (a->text() == text) return a;
+  ADD_FAILURE() << "no menu item " << text.toStdString();
+  return nullptr;
+}
+
+QRect ItemRect(QAction* a) { return a ? a->property("zelkItemRect").toRect() : QRect(); }
+
 TEST_F(QtToolBar, ArrowMenuRunsAToolAndTheButtonKeepsIt) {
   ZelkR6(-1);
   TZelkMainFm* bar = MainToolBar();
-  auto* button = qobject_cast<QToolButton*>(Ui().WidgetOf(bar->ToolButtons[3]));
+  auto* button = qobject_cast<QToolButton*>(Ui().WidgetOf(bar->ToolButtons[5]));
   ASSERT_NE(button, nullptr);
   QStringList seen;
   // The arrow drops the menu down; the chosen item runs its tool, which
-  // answers with a box.
+  // answers with a box (the CAD tools' palette is not built).
   test::WhenPopup([&](QWidget* popup) {
     test::Screenshot(popup, "toolbar-menu");
-    ClickMenuItem(popup, "LED");
+    QWidget* panel = ColumnPanel(popup);
+    ASSERT_NE(panel, nullptr);
+    QTest::mouseClick(panel, Qt::LeftButton, {}, ItemRect(PanelItem(panel, "CAD tools")).center());
   });
   test::WhenModal<QMessageBox>([&](QMessageBox* box) {
     seen << box->windowTitle() + ": " + box->text();
@@ -86,10 +87,10 @@ TEST_F(QtToolBar, ArrowMenuRunsAToolAndTheButtonKeepsIt) {
   });
   ClickArrow(button);
   QTRY_COMPARE(seen.size(), 1);
-  EXPECT_EQ(seen[0], "Zelk 6: LED: not available in this build.");
-  EXPECT_EQ(bar->ToolButtons[3]->Tag(), 11);
-  EXPECT_EQ(bar->ToolButtons[3]->ImageIndex(), 11);
-  EXPECT_TRUE(button->toolTip().contains("LED"));
+  EXPECT_EQ(seen[0], "Zelk 6: CAD tools: not available in this build.");
+  EXPECT_EQ(bar->ToolButtons[5]->Tag(), 43);
+  EXPECT_EQ(bar->ToolButtons[5]->ImageIndex(), 43);
+  EXPECT_TRUE(button->toolTip().contains("CAD tools"));
 
   // The face runs the button's tool again.
   test::WhenModal<QMessageBox>([&](QMessageBox* box) {
@@ -98,7 +99,7 @@ TEST_F(QtToolBar, ArrowMenuRunsAToolAndTheButtonKeepsIt) {
   });
   QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
   ASSERT_EQ(seen.size(), 2);
-  EXPECT_EQ(seen[1], "LED: not available in this build.");
+  EXPECT_EQ(seen[1], "CAD tools: not available in this build.");
 }
 
 // Every tool has a picture of its own, drawn for the normal and the doubled
@@ -141,18 +142,6 @@ TEST_F(QtToolBar, ToolsShowTheirPictures) {
   EXPECT_TRUE(cut->toolTip().contains("Cut/plot"));
   QToolTip::hideText();
 }
-
-// The panel of a menu that stands in columns, once the menu is up.
-QWidget* ColumnPanel(QWidget* popup) { return popup ? popup->findChild<QWidget*>("ColumnMenuPanel") : nullptr; }
-
-QAction* PanelItem(QWidget* panel, const QString& text) {
-  for (QAction* a : panel->actions())
-    if (a->text() == text) return a;
-  ADD_FAILURE() << "no menu item " << text.toStdString();
-  return nullptr;
-}
-
-QRect ItemRect(QAction* a) { return a ? a->property("zelkItemRect").toRect() : QRect(); }
 
 // The second and the sixth menus break into two columns where their items
 // say so; a click, or the arrow keys and Enter, choose an item.

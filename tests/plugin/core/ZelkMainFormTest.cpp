@@ -177,11 +177,11 @@ TEST_F(ToolBarTest, TheScaleWarningComesFirstForItsTools) {
     // Tool 8 opens the About box, tool 6 its tool bar, tools 24, 33 and
     // 50, the arranging tools (39, 41, 47, 48) and the search tools (22, 23,
     // 30, 40) their windows, tool 31 its palette, the edge roll (32), the
-    // neon tool (12) and the links (49) their windows, and tools 53, 56, 25,
+    // neon tool (12), the LED tool (11) and the links (49) their windows, and tools 53, 56, 25,
     // 26 and 18 their dialogs, which show no message.
     if (tool != 8 && tool != 6 && tool != 24 && tool != 33 && tool != 50 && tool != 39 && tool != 41 && tool != 47 &&
         tool != 48 && tool != 22 && tool != 23 && tool != 30 && tool != 40 && tool != 31 && tool != 53 && tool != 56 &&
-        tool != 25 && tool != 26 && tool != 32 && tool != 18 && tool != 12 && tool != 49) {
+        tool != 25 && tool != 26 && tool != 32 && tool != 18 && tool != 12 && tool != 11 && tool != 49) {
       EXPECT_EQ(ui.Boxes.size(), warning ? 2u : 1u) << tool;
     }
   }
