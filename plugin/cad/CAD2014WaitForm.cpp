@@ -8,6 +8,7 @@
 #include "platform/host/HostShapeRange.h"
 #include "plugin/cad/CAD2014Form.h"
 #include "plugin/cad/CAD2014NodeOps.h"
+#include "plugin/cad/CAD2014NodesForm.h"
 #include "plugin/cad/CAD2014PathOps.h"
 #include "plugin/cad/CAD2015NodeExtensionForm.h"
 #include "plugin/cad/CAD2018CreateDimentionsForm.h"
@@ -43,40 +44,40 @@ struct TCADOperation {
 
 // The operations by number; the palette's buttons carry these numbers.
 constexpr TCADOperation kCADOperations[34] = {
-    {CADCutFromCurve, CADRun::Wait},          // 0
-    {CADBreakToEqualParts, CADRun::Wait},     // 1
-    {CADDeleteSegment, CADRun::Direct},       // 2
-    {CADExtractSegment, CADRun::Direct},      // 3
-    {CADDuplicatePath, CADRun::Direct},       // 4
-    {CADDeletePath, CADRun::Direct},          // 5
-    {CADExtractPath, CADRun::Direct},         // 6
-    {CADShowHoles, CADRun::Wait},             // 7
-    {nullptr, CADRun::Direct},                // 8 two points information
-    {CADMakeTangent, CADRun::Direct},         // 9
-    {CADMakePerpendicular, CADRun::Direct},   // 10
-    {CADMakeBisector, CADRun::Direct},        // 11
-    {CADConnectTwoPoints, CADRun::Direct},    // 12
-    {nullptr, CADRun::Direct},                // 13 move point
-    {CADIsometricLeft, CADRun::Wait},         // 14
-    {CADIsometricTop, CADRun::Wait},          // 15
-    {CADIsometricRight, CADRun::Wait},        // 16
-    {nullptr, CADRun::Direct},                // 17 pick angle
-    {CADMirror, CADRun::Direct},              // 18
-    {CADBreakApart, CADRun::Wait},            // 19
-    {nullptr, CADRun::Direct},                // 20 force fillet
-    {RunFilletCurve, CADRun::Direct},         // 21
-    {RunNodeExtension, CADRun::Direct},       // 22
-    {RunFoamCutting, CADRun::Direct},         // 23
-    {CADSetFirstPoint, CADRun::Wait},         // 24
-    {CADChangeCurveDirection, CADRun::Wait},  // 25
-    {RunRouteOptimizer, CADRun::Direct},      // 26
-    {RunFingerJointBox, CADRun::Direct},      // 27
-    {RunFingerJointShape, CADRun::Direct},    // 28
-    {RunCreateDimensions, CADRun::Direct},    // 29
-    {RunVolumeCalculator, CADRun::Direct},    // 30
-    {CADSandwichGroup, CADRun::Direct},       // 31
-    {RunSetCurveDirection, CADRun::Direct},   // 32
-    {RunFlange, CADRun::Direct},              // 33
+    {CADCutFromCurve, CADRun::Wait},               // 0
+    {CADBreakToEqualParts, CADRun::Wait},          // 1
+    {CADDeleteSegment, CADRun::Direct},            // 2
+    {CADExtractSegment, CADRun::Direct},           // 3
+    {CADDuplicatePath, CADRun::Direct},            // 4
+    {CADDeletePath, CADRun::Direct},               // 5
+    {CADExtractPath, CADRun::Direct},              // 6
+    {CADShowHoles, CADRun::Wait},                  // 7
+    {[] { ShowNodesDialog(0); }, CADRun::Direct},  // 8 two points information
+    {CADMakeTangent, CADRun::Direct},              // 9
+    {CADMakePerpendicular, CADRun::Direct},        // 10
+    {CADMakeBisector, CADRun::Direct},             // 11
+    {CADConnectTwoPoints, CADRun::Direct},         // 12
+    {[] { ShowNodesDialog(1); }, CADRun::Direct},  // 13 move point
+    {CADIsometricLeft, CADRun::Wait},              // 14
+    {CADIsometricTop, CADRun::Wait},               // 15
+    {CADIsometricRight, CADRun::Wait},             // 16
+    {nullptr, CADRun::Direct},                     // 17 pick angle
+    {CADMirror, CADRun::Direct},                   // 18
+    {CADBreakApart, CADRun::Wait},                 // 19
+    {nullptr, CADRun::Direct},                     // 20 force fillet
+    {RunFilletCurve, CADRun::Direct},              // 21
+    {RunNodeExtension, CADRun::Direct},            // 22
+    {RunFoamCutting, CADRun::Direct},              // 23
+    {CADSetFirstPoint, CADRun::Wait},              // 24
+    {CADChangeCurveDirection, CADRun::Wait},       // 25
+    {RunRouteOptimizer, CADRun::Direct},           // 26
+    {RunFingerJointBox, CADRun::Direct},           // 27
+    {RunFingerJointShape, CADRun::Direct},         // 28
+    {RunCreateDimensions, CADRun::Direct},         // 29
+    {RunVolumeCalculator, CADRun::Direct},         // 30
+    {CADSandwichGroup, CADRun::Direct},            // 31
+    {RunSetCurveDirection, CADRun::Direct},        // 32
+    {RunFlange, CADRun::Direct},                   // 33
 };
 
 // The palette's two flags: open is set when the palette is made and
