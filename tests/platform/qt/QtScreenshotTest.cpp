@@ -156,6 +156,8 @@ const Shot kShots[] = {
     {16, 22, "", "nodeextension", "O"},
     {16, 29, "", "dimensions", "O"},
     {16, 32, "", "curvedirection", "O"},
+    {16, -1, "", "cadpalette"},
+    {16, 8, "", "cadnodes", "O"},
     {16, 33, "", "flange", "O"},
     {16, 33, "click ButtonApply", "flange-applied", "O"},
     {51, {}, "", "hotwire", "O,D,A"},
