@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/host/HostShapeRange.h"
+#include "plugin/cad/CAD2014ForceFilletForm.h"
 #include "plugin/cad/CAD2014Form.h"
 #include "plugin/cad/CAD2014NodeOps.h"
 #include "plugin/cad/CAD2014NodesForm.h"
@@ -38,7 +39,7 @@ namespace {
 enum class CADRun { Direct, Wait };
 
 struct TCADOperation {
-  void (*Run)();  // null: not in this build
+  void (*Run)();
   CADRun How;
 };
 
@@ -61,10 +62,10 @@ constexpr TCADOperation kCADOperations[34] = {
     {CADIsometricLeft, CADRun::Wait},              // 14
     {CADIsometricTop, CADRun::Wait},               // 15
     {CADIsometricRight, CADRun::Wait},             // 16
-    {nullptr, CADRun::Direct},                     // 17 pick angle
+    {CADPickAngle, CADRun::Direct},                // 17
     {CADMirror, CADRun::Direct},                   // 18
     {CADBreakApart, CADRun::Wait},                 // 19
-    {nullptr, CADRun::Direct},                     // 20 force fillet
+    {RunForceFillet, CADRun::Direct},              // 20
     {RunFilletCurve, CADRun::Direct},              // 21
     {RunNodeExtension, CADRun::Direct},            // 22
     {RunFoamCutting, CADRun::Direct},              // 23
@@ -159,10 +160,6 @@ void RunCADOperation(int32_t Operation) {
   const uint8_t index = CADOperationIndex;
   if (index < std::size(kCADOperations)) {
     const TCADOperation& op = kCADOperations[index];
-    if (!op.Run) {
-      ToolNotAvailable("CAD tools");
-      return;
-    }
     if (op.How == CADRun::Direct) {
       op.Run();
       return;

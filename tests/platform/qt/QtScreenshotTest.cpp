@@ -158,6 +158,7 @@ const Shot kShots[] = {
     {16, 32, "", "curvedirection", "O"},
     {16, -1, "", "cadpalette"},
     {16, 8, "", "cadnodes", "O"},
+    {16, 20, "", "forcefillet", "O"},
     {16, 33, "", "flange", "O"},
     {16, 33, "click ButtonApply", "flange-applied", "O"},
     {51, {}, "", "hotwire", "O,D,A"},
