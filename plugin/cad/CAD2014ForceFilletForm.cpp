@@ -169,10 +169,11 @@ void TCAD2014ForceFilletFm::ButtonOKClick(TObject*) {
   const double r = Radius->Value();
   if (r == 0) return;
   int badType = 0, failed = 0;
-  EditProtocol edit("Force fillet", HostRefPoint::BottomLeft);
   // A host failure outside the single runs is told; what was made stays in
-  // the one undo step.
+  // the one undo step, and the document's unit and reference point are put
+  // back.
   RunOrReport([&] {
+    EditProtocol edit("Force fillet", HostRefPoint::BottomLeft);
     ConvertSelectionToCurves(false);
     const HostShapeRangeRef results = HostCreateShapeRange(HostApp);
     // The work is done on copies of the selection, removed at the end.
@@ -230,8 +231,8 @@ void TCAD2014ForceFilletFm::ButtonOKClick(TObject*) {
       HostSetNoFill(HostShapeFill(group));
     }
     for (const HostShapeRef& item : items) HostDeleteShape(item);
+    edit.Close();
   });
-  edit.Close();
   if (badType + failed > 0)
     ZelkMessageBox(TranslateText("Bad shapes.") + " " + std::to_string(badType) + "+" + std::to_string(failed),
                    MB_OK | MB_ICONERROR);

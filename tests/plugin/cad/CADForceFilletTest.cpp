@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "plugin/cad/CAD2014ForceFilletForm.h"
+#include "plugin/core/ToolSummary.h"
+#include "support/HostFakes.h"
 #include "tests/plugin/cad/CADTestKit.h"
 
 namespace zelk {
@@ -102,6 +104,46 @@ TEST_F(CADForceFilletTest, EachPathOnOrOffAndShapesThatAreNoCurves) {
     size_t subPaths = 0;
     for (const auto& s : results) subPaths += s->State().Curve.SubPaths.size();
     EXPECT_EQ(subPaths, 2u);
+  }
+}
+
+TEST_F(CADForceFilletTest, AHostFailureIsToldAndLeavesOneStep) {
+  const char* kRect = R"(<path zelk:name="r" fill="none" stroke="#000" d="M 20 80 L 120 80 L 120 30 L 20 30 Z"/>)";
+  const char* kScript = "set Radius 5\nclick ButtonOK\n";
+  OpenMM(kRect);
+  Select({"r"});
+  int calls = 0;
+  {
+    test::HostFailsAtCall count(1 << 30);
+    RunOperation(20, kScript);
+    calls = count.Calls();
+  }
+  ASSERT_TRUE(ui.Boxes.empty());
+  for (int n : test::FailurePoints(calls, 30)) {
+    SCOPED_TRACE(std::to_string(n) + " of " + std::to_string(calls));
+    OpenMM(kRect);
+    Select({"r"});
+    ui.Boxes.clear();
+    TakeToolFailure();
+    {
+      test::HostFailsAtCall fail(n);
+      RunOperation(20, kScript);
+    }
+    // A failure inside a path's contours counts that path as failed; any
+    // other is told with its reason. Only a step shape that could not be
+    // removed passes unsaid (it stays beside the result). The drawing is
+    // one step further at most.
+    if (ui.Boxes.empty()) {
+      EXPECT_GE(Shapes().size(), 2u);
+    }
+    for (const auto& b : ui.Boxes)
+      EXPECT_TRUE(b.text.starts_with("Unable to proceed.") || b.text.starts_with("Bad shapes.")) << b.text;
+    EXPECT_LE(doc->UndoSteps(), 1);
+    // A host that fails at the very call that closes the group keeps it
+    // open, and that is told.
+    if (doc->CommandGroupDepth() != 0) {
+      EXPECT_FALSE(ui.Boxes.empty());
+    }
   }
 }
 
