@@ -123,7 +123,7 @@ HostShapeRef ContourStep(const HostShapeRef& shape, int direction, double offset
   const auto colour = [](int r, int g, int b) { return HostCreateRGBColor(HostApp, r, g, b); };
   const HostEffectRef effect =
       HostCreateContour(shape, direction, offset, 1, 0, colour(255, 0, 0), colour(255, 255, 255), colour(255, 255, 255),
-                        0, 0, HostContourEnd::Round, HostContourCorner::Round, 0, 0);
+                        0, 0, HostContourEnd::Square, HostContourCorner::Round, 0, 0);
   if (!HostContourValue16(effect)) return nullptr;
   const HostShapeRangeRef parts = HostSeparateEffect(effect);
   if (HostRangeCount(parts) != 2) return nullptr;
