@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QTextCharFormat>
+#include <QTextCursor>
 
 #include <algorithm>
 
@@ -31,6 +33,25 @@ void SyncEditText(TCustomEdit* e, QLineEdit* le) {
   const int start = Utf16Index(t, e->SelStart());
   if (e->SelLength() > 0) le->setSelection(start, Utf16Index(t, e->SelStart() + e->SelLength()) - start);
   else le->setCursorPosition(start);
+}
+
+// A rich edit's lines, each in its own font.
+void ShowRichLines(const TRichEdit& r, QPlainTextEdit* te) {
+  QSignalBlocker block(te);
+  te->clear();
+  QTextCursor cursor(te->document());
+  const TStrings& lines = r.Lines();
+  for (int i = 0; i < lines.Count(); ++i) {
+    const TFont& f = r.LineFont(i);
+    QTextCharFormat format;
+    format.setFontFamilies({ToQ(f.Name)});
+    format.setFontPointSize(f.Size());
+    format.setFontWeight((f.Style & fsBold) ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(f.Style & fsItalic);
+    format.setForeground(ToQColor(f.Color));
+    if (i > 0) cursor.insertBlock();
+    cursor.insertText(ToQ(lines[i]), format);
+  }
 }
 
 void SelectionToModel(Impl& d, TCustomEdit* e, QLineEdit* le) {
@@ -102,6 +123,8 @@ class Edits final : public ControlFamily {
     if (all || p == Prop::Caption || p == Prop::Text) {
       if (auto* le = qobject_cast<QLineEdit*>(w)) {
         SyncEditText(static_cast<TCustomEdit*>(c), le);
+      } else if (auto* rich = qobject_cast<QPlainTextEdit*>(w); rich && As<TRichEdit>(c)) {
+        ShowRichLines(*static_cast<TRichEdit*>(c), rich);
       } else if (auto* te = qobject_cast<QPlainTextEdit*>(w)) {
         const QString t = ToQLines(c->Text());
         if (te->toPlainText() != t) {

@@ -229,6 +229,25 @@ void TMemo::VisitTexts(TextVisitor& v) {
   v.Lines(lines_, nullptr);
 }
 
+void TRichEdit::AppendLine(std::string_view text, const TFont& font) {
+  // The lines written so far keep their fonts; any other change drops them.
+  if (fonts_.size() != static_cast<size_t>(Lines().Count()))
+    fonts_.assign(static_cast<size_t>(Lines().Count()), Font());
+  fonts_.push_back(font);
+  appending_ = true;
+  Lines().Add(std::string(text));
+  appending_ = false;
+}
+
+const TFont& TRichEdit::LineFont(int i) const {
+  return i >= 0 && static_cast<size_t>(i) < fonts_.size() ? fonts_[static_cast<size_t>(i)] : Font();
+}
+
+void TRichEdit::Change() {
+  if (!appending_) fonts_.clear();
+  TMemo::Change();
+}
+
 // --- check boxes and radio buttons ---
 
 void TButtonControl::SetChecked(bool c) {

@@ -149,6 +149,25 @@ class TMemo : public TCustomEdit {
   bool syncing_ = false;
 };
 
+// A memo whose lines each have a font of their own (face, size, colour,
+// style), as a read-only report is written line by line. Lines added
+// otherwise, and a text set as a whole, have the control's font.
+class TRichEdit : public TMemo {
+  ZELK_COMPONENT(TRichEdit, TMemo)
+ public:
+  explicit TRichEdit(TComponent* owner) : TMemo(owner) {}
+  void AppendLine(std::string_view text, const TFont& font);
+  // The font of line i.
+  const TFont& LineFont(int i) const;
+
+ protected:
+  void Change() override;
+
+ private:
+  std::vector<TFont> fonts_;  // of the lines added by AppendLine, from the first
+  bool appending_ = false;
+};
+
 class TButtonControl : public TWinControl {
   ZELK_COMPONENT(TButtonControl, TWinControl)
  public:

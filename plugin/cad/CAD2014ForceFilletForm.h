@@ -2,9 +2,13 @@
 // Picking a curve's direction in the document: the user clicks a curve and
 // gets the direction of the curve at the click, in degrees as the host
 // measures directions. The CAD palette's "Pick angle" and the neon dialog's
-// angle button use it.
+// angle button use it. Also the force fillet, which rounds every corner of
+// the selected curves with the host's contours: out by the radius, in by
+// twice the radius, out by the radius again.
 
 #include "platform/host/HostTypes.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
 
 namespace zelk {
 
@@ -34,5 +38,36 @@ void PickShapeUnderClick(pickangle::TPickShape& Pick);
 // Quiet leaves out the one message ("Convert selection to curves." /
 // "Groups are not allowed.", for a shape that is no curve).
 bool PickCurveAngle(double& Angle, bool Quiet);
+
+// CAD operation 17: the direction of the clicked curve in a box, or that
+// none was found.
+void CADPickAngle();
+
+class TZelkSpinEdit;
+
+// The force fillet's dialog; OK rounds the selection's corners.
+class TCAD2014ForceFilletFm : public TForm {
+  ZELK_COMPONENT(TCAD2014ForceFilletFm, TForm)
+ public:
+  explicit TCAD2014ForceFilletFm(TComponent* owner = nullptr);
+
+  TGroupBox* GroupBox3;  // "Parameters"
+  TLabel* Label1;
+  TZelkSpinEdit* Radius;  // millimetres
+  TLabel* Label2;
+  TComboBox* ecUnits;
+  TCheckBox* EachPath;  // each path of a curve rounded on its own
+  TButton* ButtonOK;
+  TProgressBar* ProgressBar1;
+  TMemo* Memo1;
+
+  void FormCreate(TObject* sender);
+  void FormKeyPress(TObject* sender, char32_t& key);
+  void ecUnitsChange(TObject* sender);
+  void ButtonOKClick(TObject* sender);
+};
+
+// CAD operation 20: the force fillet's dialog for the selection.
+void RunForceFillet();
 
 }  // namespace zelk

@@ -81,11 +81,12 @@ TEST_F(ToolBarTest, MenuItemsRetargetTheirButton) {
   EXPECT_EQ(bar->ToolButtons[5]->Tag(), 43);
   EXPECT_EQ(bar->ToolButtons[5]->ImageIndex(), 43);
   ui.RunScript();  // the face of button 5 now runs tool 31 with -1: the effects palette
-  ASSERT_EQ(ui.Boxes.size(), 2u);
+  ASSERT_EQ(ui.Boxes.size(), 1u);
   EXPECT_EQ(ui.Boxes[0].text, "Select shapes.");  // the shadow on the floor, nothing selected
-  EXPECT_EQ(ui.Boxes[1].text, "CAD tools: not available in this build.");
-  ASSERT_FALSE(ui.OpenForms().empty());
-  EXPECT_EQ(ui.OpenForms().front()->ClassName(), "TEffects2014Fm");
+  // Tool 43 with -1 showed the CAD palette, the effects palette came after.
+  ASSERT_EQ(ui.OpenForms().size(), 3u);
+  EXPECT_EQ(ui.OpenForms()[0]->ClassName(), "TEffects2014Fm");
+  EXPECT_EQ(ui.OpenForms()[1]->ClassName(), "TCAD2014Fm");
 }
 
 TEST_F(ToolBarTest, FormScaleMenu) {
@@ -178,10 +179,12 @@ TEST_F(ToolBarTest, TheScaleWarningComesFirstForItsTools) {
     // 50, the arranging tools (39, 41, 47, 48) and the search tools (22, 23,
     // 30, 40) their windows, tool 31 its palette, the edge roll (32), the
     // neon tool (12), the LED tool (11) and the links (49) their windows, and tools 53, 56, 25,
-    // 26 and 18 their dialogs, which show no message.
+    // 26 and 18 their dialogs, and the CAD tools (16, 19, 29, 42-45) their
+    // palette, which show no message.
     if (tool != 8 && tool != 6 && tool != 24 && tool != 33 && tool != 50 && tool != 39 && tool != 41 && tool != 47 &&
         tool != 48 && tool != 22 && tool != 23 && tool != 30 && tool != 40 && tool != 31 && tool != 53 && tool != 56 &&
-        tool != 25 && tool != 26 && tool != 32 && tool != 18 && tool != 12 && tool != 11 && tool != 49) {
+        tool != 25 && tool != 26 && tool != 32 && tool != 18 && tool != 12 && tool != 11 && tool != 49 && tool != 16 &&
+        tool != 19 && tool != 29 && (tool < 42 || tool > 45)) {
       EXPECT_EQ(ui.Boxes.size(), warning ? 2u : 1u) << tool;
     }
   }
