@@ -74,12 +74,12 @@ TEST_F(QtToolBar, ArrowMenuRunsAToolAndTheButtonKeepsIt) {
   ASSERT_NE(button, nullptr);
   QStringList seen;
   // The arrow drops the menu down; the chosen item runs its tool, which
-  // answers with a box (the CAD tools' palette is not built).
+  // asks for shapes (nothing is selected).
   test::WhenPopup([&](QWidget* popup) {
     test::Screenshot(popup, "toolbar-menu");
     QWidget* panel = ColumnPanel(popup);
     ASSERT_NE(panel, nullptr);
-    QTest::mouseClick(panel, Qt::LeftButton, {}, ItemRect(PanelItem(panel, "CAD tools")).center());
+    QTest::mouseClick(panel, Qt::LeftButton, {}, ItemRect(PanelItem(panel, "Route optimizer")).center());
   });
   test::WhenModal<QMessageBox>([&](QMessageBox* box) {
     seen << box->windowTitle() + ": " + box->text();
@@ -87,10 +87,10 @@ TEST_F(QtToolBar, ArrowMenuRunsAToolAndTheButtonKeepsIt) {
   });
   ClickArrow(button);
   QTRY_COMPARE(seen.size(), 1);
-  EXPECT_EQ(seen[0], "Zelk 6: CAD tools: not available in this build.");
-  EXPECT_EQ(bar->ToolButtons[5]->Tag(), 43);
-  EXPECT_EQ(bar->ToolButtons[5]->ImageIndex(), 43);
-  EXPECT_TRUE(button->toolTip().contains("CAD tools"));
+  EXPECT_EQ(seen[0], "Zelk 6: Select shapes.");
+  EXPECT_EQ(bar->ToolButtons[5]->Tag(), 52);
+  EXPECT_EQ(bar->ToolButtons[5]->ImageIndex(), 52);
+  EXPECT_TRUE(button->toolTip().contains("Route optimizer"));
 
   // The face runs the button's tool again.
   test::WhenModal<QMessageBox>([&](QMessageBox* box) {
@@ -99,7 +99,7 @@ TEST_F(QtToolBar, ArrowMenuRunsAToolAndTheButtonKeepsIt) {
   });
   QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
   ASSERT_EQ(seen.size(), 2);
-  EXPECT_EQ(seen[1], "CAD tools: not available in this build.");
+  EXPECT_EQ(seen[1], "Select shapes.");
 }
 
 // Every tool has a picture of its own, drawn for the normal and the doubled
